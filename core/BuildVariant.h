@@ -1,0 +1,11 @@
+#pragma once
+// What differs between the two programs: tessevar3-hdf5 has the HDF5 reader and says so
+// in its title; tessevar3 lists the HDF5 formats as disabled.
+
+namespace buildvariant {
+
+bool HasHdf5Reader();
+// "Tessevar 3 HDF5 ver 1.09" or "Tessevar 3 ver 1.09".
+const char* ProgramTitle();
+
+}  // namespace buildvariant

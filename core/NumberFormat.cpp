@@ -1,0 +1,143 @@
+#include "core/NumberFormat.h"
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <vector>
+
+namespace numfmt {
+namespace {
+
+// One "C" locale object for the process; per-call switching with uselocale() only
+// affects the calling thread, so worker threads may format at the same time.
+locale_t CLocale() {
+    static locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c_locale;
+}
+
+class ScopedCLocale {
+public:
+    ScopedCLocale() : previous_(uselocale(CLocale())) {}
+    ~ScopedCLocale() { uselocale(previous_); }
+
+private:
+    locale_t previous_;
+};
+
+std::string VFormat(const char* format, va_list args) {
+    ScopedCLocale c_locale;
+    char small[128];
+    va_list copy;
+    va_copy(copy, args);
+    int needed = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (needed < 0) return std::string();
+    if (static_cast<std::size_t>(needed) < sizeof small) return std::string(small, needed);
+    std::vector<char> big(static_cast<std::size_t>(needed) + 1);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    return std::string(big.data(), needed);
+}
+
+}  // namespace
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = VFormat(format, args);
+    va_end(args);
+    return text;
+}
+
+std::string Int(long long value) { return Format("%lld", value); }
+std::string UInt(unsigned long long value) { return Format("%llu", value); }
+std::string Float(double value) { return Format("%f", value); }
+std::string General(double value) { return Format("%g", value); }
+
+std::string Exact(double value) {
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::string text = Format("%.*g", digits, value);
+        double back = 0;
+        if (ParseDouble(text.c_str(), back) && back == value) return text;
+    }
+    return Format("%.17g", value);
+}
+
+bool ParseDouble(const char* text, double& value, std::size_t* end) {
+    if (!text) return false;
+    char* stop = nullptr;
+    errno = 0;
+    double parsed = strtod_l(text, &stop, CLocale());
+    if (stop == text) return false;
+    if (errno == ERANGE && (parsed == HUGE_VAL || parsed == -HUGE_VAL)) return false;
+    value = parsed;
+    if (end) *end = static_cast<std::size_t>(stop - text);
+    return true;
+}
+
+bool ParseFloat(const char* text, float& value, std::size_t* end) {
+    double parsed = 0;
+    if (!ParseDouble(text, parsed, end)) return false;
+    value = static_cast<float>(parsed);
+    return true;
+}
+
+bool ParseInt64(const char* text, long long& value, std::size_t* end) {
+    if (!text) return false;
+    char* stop = nullptr;
+    errno = 0;
+    long long parsed = strtoll_l(text, &stop, 10, CLocale());
+    if (stop == text || errno == ERANGE) return false;
+    value = parsed;
+    if (end) *end = static_cast<std::size_t>(stop - text);
+    return true;
+}
+
+bool ParseUInt64(const char* text, unsigned long long& value, std::size_t* end) {
+    if (!text) return false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '-') return false;  // strtoull would wrap a negative number around
+    char* stop = nullptr;
+    errno = 0;
+    unsigned long long parsed = strtoull_l(text, &stop, 10, CLocale());
+    if (stop == text || errno == ERANGE) return false;
+    value = parsed;
+    if (end) *end = static_cast<std::size_t>(stop - text);
+    return true;
+}
+
+bool ParseInt(const char* text, int& value, std::size_t* end) {
+    long long parsed = 0;
+    std::size_t used = 0;
+    if (!ParseInt64(text, parsed, &used)) return false;
+    if (parsed < INT_MIN || parsed > INT_MAX) return false;
+    value = static_cast<int>(parsed);
+    if (end) *end = used;
+    return true;
+}
+
+double ToDouble(const std::string& text) {
+    double value = 0;
+    ParseDouble(text.c_str(), value);
+    return value;
+}
+
+long long ToInt64(const std::string& text) {
+    long long value = 0;
+    ParseInt64(text.c_str(), value);
+    return value;
+}
+
+int ToInt(const std::string& text) {
+    long long value = ToInt64(text);
+    if (value < INT_MIN) return INT_MIN;
+    if (value > INT_MAX) return INT_MAX;
+    return static_cast<int>(value);
+}
+
+}  // namespace numfmt

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs the build dependencies and builds both programs (optimised) into build/.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+bash "$TV3_ROOT/scripts/install-deps.sh"
+tv3_configure "$TV3_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTV3_BUILD_TESTS=OFF -DTV3_BUILD_BENCH=OFF
+cmake --build "$TV3_BUILD_DIR" -j "$TV3_JOBS"

@@ -1,0 +1,16 @@
+# Shared settings of the build scripts (sourced, not run).
+TV3_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TV3_JOBS="${TV3_JOBS:-$(nproc)}"
+TV3_BUILD_DIR="${TV3_BUILD_DIR:-$TV3_ROOT/build}"
+TV3_ASAN_DIR="${TV3_ASAN_DIR:-$TV3_ROOT/build-asan}"
+
+tv3_configure() {  # tv3_configure BUILD_DIR [cmake options...]
+  local dir="$1"; shift
+  cmake -S "$TV3_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+}
+
+# Runs a command under a private X server with Mesa's software renderer.
+tv3_with_display() {
+  env MESA_SHADER_CACHE_DISABLE=true NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Shared helpers of the tests: unique temporary folders and fixture paths.
+#include <string>
+
+namespace tv3test {
+
+// A fresh folder under $TMPDIR, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Path of a file inside the folder.
+    std::string File(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Path of a file under tests/fixtures.
+std::string FixturePath(const std::string& relative);
+
+// Whole file as bytes ("" when it cannot be read), and a file written from bytes.
+std::string ReadAll(const std::string& path);
+bool WriteAll(const std::string& path, const std::string& bytes);
+
+}  // namespace tv3test
