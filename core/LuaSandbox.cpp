@@ -1,0 +1,76 @@
+#include "core/LuaSandbox.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+namespace luasandbox {
+namespace {
+
+void OpenLibrary(lua_State* L, const char* name, lua_CFunction open) {
+    luaL_requiref(L, name, open, 1);
+    lua_pop(L, 1);
+}
+
+void RemoveGlobal(lua_State* L, const char* name) {
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+}
+
+// Replaces the global os table by one holding only the harmless clock functions.
+void RestrictOs(lua_State* L) {
+    lua_getglobal(L, "os");
+    lua_createtable(L, 0, 4);
+    for (const char* name : {"clock", "time", "date", "difftime"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setglobal(L, "os");
+    lua_pop(L, 1);
+    // luaL_requiref registered the full library in package.loaded; drop that reference.
+    lua_getfield(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    lua_pushnil(L);
+    lua_setfield(L, -2, LUA_OSLIBNAME);
+    lua_pop(L, 1);
+}
+
+}  // namespace
+
+lua_State* NewState() {
+    lua_State* L = luaL_newstate();
+    if (!L) return nullptr;
+    OpenLibrary(L, "_G", luaopen_base);
+    OpenLibrary(L, LUA_STRLIBNAME, luaopen_string);
+    OpenLibrary(L, LUA_TABLIBNAME, luaopen_table);
+    OpenLibrary(L, LUA_MATHLIBNAME, luaopen_math);
+    OpenLibrary(L, LUA_UTF8LIBNAME, luaopen_utf8);
+    OpenLibrary(L, LUA_COLIBNAME, luaopen_coroutine);
+    OpenLibrary(L, LUA_OSLIBNAME, luaopen_os);
+    RestrictOs(L);
+    // The base library's file and chunk loaders reach the file system or accept bytecode.
+    RemoveGlobal(L, "dofile");
+    RemoveGlobal(L, "loadfile");
+    RemoveGlobal(L, "require");
+    // load() stays, but only for text chunks.
+    static const char* const kTextOnlyLoad =
+        "local raw_load = load\n"
+        "load = function(chunk, name, mode, env)\n"
+        "  if env == nil then return raw_load(chunk, name, 't') end\n"
+        "  return raw_load(chunk, name, 't', env)\n"
+        "end\n";
+    if (luaL_loadbufferx(L, kTextOnlyLoad, std::char_traits<char>::length(kTextOnlyLoad),
+                         "=sandbox", "t") != LUA_OK ||
+        lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        lua_close(L);
+        return nullptr;
+    }
+    return L;
+}
+
+int LoadText(lua_State* L, const std::string& code, const char* chunk_name) {
+    return luaL_loadbufferx(L, code.data(), code.size(), chunk_name, "t");
+}
+
+}  // namespace luasandbox

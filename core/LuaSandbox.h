@@ -1,0 +1,19 @@
+#pragma once
+// The one place where Lua states are made. Scripts arrive inside projects and pasted
+// filters that users exchange, so every state is a sandbox: base (without dofile and
+// loadfile), string, table, math, utf8, coroutine, and of os only clock, time, date and
+// difftime. No io, package, require or debug. Chunks load as text only.
+#include <string>
+
+struct lua_State;
+
+namespace luasandbox {
+
+// A new sandboxed state, or nullptr when Lua cannot allocate one. Close with lua_close.
+lua_State* NewState();
+
+// Loads a chunk as text (precompiled chunks are refused) and leaves the function on the
+// stack. Returns the Lua status (LUA_OK on success; on failure the message is on the stack).
+int LoadText(lua_State* L, const std::string& code, const char* chunk_name = "=script");
+
+}  // namespace luasandbox

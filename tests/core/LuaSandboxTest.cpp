@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <string>
+
+#include "core/LuaSandbox.h"
+
+namespace {
+
+// Runs code in a fresh sandbox; returns the text of its single result or "error: ...".
+std::string RunInSandbox(const std::string& code) {
+    lua_State* L = luasandbox::NewState();
+    if (!L) return "no state";
+    std::string result;
+    if (luasandbox::LoadText(L, code) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
+        result = std::string("error: ") + lua_tostring(L, -1);
+    } else {
+        result = luaL_tolstring(L, -1, nullptr);
+    }
+    lua_close(L);
+    return result;
+}
+
+}  // namespace
+
+TEST(LuaSandbox, DangerousLibrariesAreAbsent) {
+    for (const char* name : {"io", "package", "require", "dofile", "loadfile", "debug",
+                             "os.execute", "os.remove", "os.rename", "os.getenv", "os.exit",
+                             "os.tmpname"}) {
+        EXPECT_EQ(RunInSandbox(std::string("return ") + name), "nil") << name;
+    }
+}
+
+TEST(LuaSandbox, OrdinaryLibrariesWork) {
+    EXPECT_EQ(RunInSandbox("return math.floor(math.sqrt(16))"), "4");
+    EXPECT_EQ(RunInSandbox("return string.format('%05.1f', 3.14159)"), "003.1");
+    EXPECT_EQ(RunInSandbox("local t = {3,1,2}; table.sort(t); return table.concat(t, ',')"), "1,2,3");
+    EXPECT_EQ(RunInSandbox("return type(os.clock())"), "number");
+    EXPECT_EQ(RunInSandbox("return utf8.len('\xC3\xA9t\xC3\xA9')"), "3");
+    EXPECT_EQ(RunInSandbox("return load('return 1+1')()"), "2");
+}
+
+TEST(LuaSandbox, PrecompiledChunksAreRefused) {
+    lua_State* L = luasandbox::NewState();
+    ASSERT_NE(L, nullptr);
+    // Bytecode as string.dump makes it, fed back through LoadText and through load().
+    ASSERT_EQ(luasandbox::LoadText(L, "return string.dump(function() return 7 end)"), LUA_OK);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), LUA_OK);
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, -1, &length);
+    std::string bytecode(bytes, length);
+    lua_pop(L, 1);
+    EXPECT_NE(luasandbox::LoadText(L, bytecode), LUA_OK);
+    lua_close(L);
+    EXPECT_EQ(RunInSandbox("local f, err = load(string.dump(function() return 7 end)); return tostring(f)"), "nil");
+}
