@@ -1,0 +1,40 @@
+#include "core/CommandPost.h"
+
+#include <mutex>
+
+#include "app/MainMenuId.h"
+
+namespace commandpost {
+namespace {
+
+std::mutex& PosterMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+Poster& CurrentPoster() {
+    static Poster poster;
+    return poster;
+}
+
+}  // namespace
+
+Poster SetPoster(Poster poster) {
+    std::lock_guard<std::mutex> lock(PosterMutex());
+    Poster previous = std::move(CurrentPoster());
+    CurrentPoster() = std::move(poster);
+    return previous;
+}
+
+void Post(int id, long number, const std::string& text) {
+    PostedCommand command;
+    command.id = id;
+    command.number = number;
+    command.text = text;
+    std::lock_guard<std::mutex> lock(PosterMutex());
+    if (CurrentPoster()) CurrentPoster()(command);
+}
+
+void PostLog(const std::string& text) { Post(ID_LOG_MESSAGE, 0, text); }
+
+}  // namespace commandpost

@@ -1,0 +1,28 @@
+#pragma once
+// Posting a command id to the main frame from anywhere, worker threads included. The
+// display-free code only sees this function; the GUI installs the poster that queues a
+// menu event on the frame, tests install one that records. Posting never runs the
+// command before returning.
+#include <functional>
+#include <string>
+
+namespace commandpost {
+
+struct PostedCommand {
+    int id = 0;
+    long number = 0;       // the event's integer (a list index, a percentage, ...)
+    std::string text;      // the event's string (log lines, item names)
+};
+
+using Poster = std::function<void(const PostedCommand&)>;
+
+// Replaces the poster (nullptr: posts are dropped). Returns the previous one.
+Poster SetPoster(Poster poster);
+
+// Thread-safe.
+void Post(int id, long number = 0, const std::string& text = std::string());
+
+// A line for the log window: posts ID_LOG_MESSAGE with the text.
+void PostLog(const std::string& text);
+
+}  // namespace commandpost
