@@ -1,0 +1,567 @@
+#include "core/FileUtil.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "core/NumberFormat.h"
+
+namespace {
+
+constexpr std::size_t kPlainBlock = 64 * 1024;
+constexpr unsigned kGzBuffer = 512 * 1024;          // zlib's input buffer
+constexpr std::size_t kGzStringBlock = 512 * 1024;  // read size of the string reader
+constexpr std::size_t kGzBufferBlock = 8192;        // read size of the buffer reader
+constexpr std::size_t kGzChunk = 512 * 1024;        // collected blocks, copied once
+
+// A descriptor closed on every path out.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return fd_; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Opens a regular file for reading. Directories, pipes and devices are refused: their
+// sizes are meaningless and reading them may never end.
+int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    if (size) *size = static_cast<std::int64_t>(info.st_size);
+    return fd;
+}
+
+// Reads exactly `count` bytes; false on an error or an early end (the file shrank).
+bool ReadExactly(int fd, char* dest, std::size_t count) {
+    while (count > 0) {
+        const std::size_t want = std::min<std::size_t>(count, 1u << 30);
+        const ssize_t got = ::read(fd, dest, want);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return false;
+        dest += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The whole plain file into `dest` + `extra` zero bytes. Null on any failure.
+std::unique_ptr<char[]> ReadPlainWhole(const std::string& path, std::size_t extra,
+                                       std::uint64_t& length) {
+    std::int64_t size = 0;
+    Fd fd(OpenRegularFile(path, &size));
+    if (fd.Get() < 0 || size < 0) return nullptr;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(size);
+    if (bytes > static_cast<std::uint64_t>(PTRDIFF_MAX) - extra) return nullptr;
+    std::unique_ptr<char[]> data(new (std::nothrow) char[bytes + extra]);
+    if (!data) return nullptr;
+    if (!ReadExactly(fd.Get(), data.get(), bytes)) return nullptr;
+    std::fill(data.get() + bytes, data.get() + bytes + extra, '\0');
+    length = bytes;
+    return data;
+}
+
+// Decompressed data collected in fixed chunks, so that data of unknown size is read in
+// one pass and copied once into a single allocation.
+struct GzChunks {
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::uint64_t total = 0;
+
+    void CopyTo(char* dest) const {
+        std::uint64_t left = total;
+        for (const auto& chunk : chunks) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kGzChunk));
+            std::memcpy(dest, chunk.get(), n);
+            dest += n;
+            left -= n;
+        }
+    }
+};
+
+// Opens a regular file as a gzip stream (zlib reads non-gzip data through unchanged).
+gzFile OpenGz(const std::string& path) {
+    Fd fd(OpenRegularFile(path));
+    if (fd.Get() < 0) return nullptr;
+    gzFile file = gzdopen(fd.Get(), "rb");
+    if (!file) return nullptr;
+    fd.Release();
+    gzbuffer(file, kGzBuffer);
+    return file;
+}
+
+// Closes the stream; false when the data was cut short or damaged.
+bool CloseGz(gzFile file) {
+    int error = Z_OK;
+    gzerror(file, &error);
+    const int closed = gzclose_r(file);
+    return error == Z_OK && closed == Z_OK;
+}
+
+// False on a read error, damaged or truncated data: a broken file is not a short file.
+bool ReadGzChunks(const std::string& path, std::size_t read_block, GzChunks& out) {
+    gzFile file = OpenGz(path);
+    if (!file) return false;
+    std::size_t used = kGzChunk;  // bytes used in the last chunk
+    for (;;) {
+        if (used == kGzChunk) {
+            std::unique_ptr<char[]> chunk(new (std::nothrow) char[kGzChunk]);
+            if (!chunk) {
+                gzclose_r(file);
+                return false;
+            }
+            out.chunks.push_back(std::move(chunk));
+            used = 0;
+        }
+        const std::size_t want = std::min(read_block, kGzChunk - used);
+        const int got = gzread(file, out.chunks.back().get() + used, static_cast<unsigned>(want));
+        if (got < 0) {
+            gzclose_r(file);
+            return false;
+        }
+        if (got == 0) break;
+        used += static_cast<std::size_t>(got);
+        out.total += static_cast<std::uint64_t>(got);
+    }
+    return CloseGz(file);
+}
+
+// Lines of a byte stream, counted block by block.
+class LineCounter {
+public:
+    void Add(const char* data, std::size_t n) {
+        if (n == 0) return;
+        lines_ += std::count(data, data + n, '\n');
+        last_ = data[n - 1];
+        any_ = true;
+    }
+    std::int64_t Lines() const { return lines_ + ((any_ && last_ != '\n') ? 1 : 0); }
+
+private:
+    std::int64_t lines_ = 0;
+    char last_ = '\0';
+    bool any_ = false;
+};
+
+// ---- text decoding for ReadTextFileLines ----
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at `i` (strict: no overlong forms, surrogates or values
+// above U+10FFFF). Returns its length, or 0 when it is invalid.
+std::size_t DecodeUtf8(const char* s, std::size_t n, std::size_t i, std::uint32_t& code) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t len = 0;
+    std::uint32_t min = 0;
+    if (c < 0x80) {
+        code = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        len = 2, code = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3, code = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4, code = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > n) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (t & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return len;
+}
+
+bool IsValidUtf8(const char* s, std::size_t n) {
+    std::uint32_t code = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t len = DecodeUtf8(s, n, i, code);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string Utf16ToUtf8(const char* s, std::size_t n, bool big_endian) {
+    std::string out;
+    out.reserve(n);
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        const unsigned char a = static_cast<unsigned char>(s[i]);
+        const unsigned char b = static_cast<unsigned char>(s[i + 1]);
+        return big_endian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < n) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;  // unpaired surrogate
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+// Windows-1252: the single-byte code page of files made on Windows in the West.
+std::string Cp1252ToUtf8(const char* s, std::size_t n) {
+    static const std::uint16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(n + n / 8);
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        AppendUtf8(out, (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : c);
+    }
+    return out;
+}
+
+std::string DecodeText(const char* s, std::size_t n) {
+    auto starts = [&](const char* mark, std::size_t len) {
+        return n >= len && std::memcmp(s, mark, len) == 0;
+    };
+    if (starts("\xEF\xBB\xBF", 3)) {
+        s += 3, n -= 3;
+        return IsValidUtf8(s, n) ? std::string(s, n) : Cp1252ToUtf8(s, n);
+    }
+    if (starts("\xFF\xFE", 2)) return Utf16ToUtf8(s + 2, n - 2, false);
+    if (starts("\xFE\xFF", 2)) return Utf16ToUtf8(s + 2, n - 2, true);
+    return IsValidUtf8(s, n) ? std::string(s, n) : Cp1252ToUtf8(s, n);
+}
+
+}  // namespace
+
+std::string FileExtension(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name_begin = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= name_begin) return std::string();
+    return path.substr(dot + 1);
+}
+
+bool IsGzPath(const std::string& path) { return FileExtension(path) == "gz"; }
+
+std::int64_t FileSize(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool CanOpenForReading(const std::string& path) {
+    Fd fd(OpenRegularFile(path));
+    return fd.Get() >= 0;
+}
+
+bool ReadTextFileLines(const std::string& path, std::string& text) {
+    std::uint64_t length = 0;
+    std::unique_ptr<char[]> data = ReadPlainWhole(path, 0, length);
+    if (!data) return false;
+    try {
+        const std::string decoded = DecodeText(data.get(), static_cast<std::size_t>(length));
+        data.reset();
+        std::string lines;
+        lines.reserve(decoded.size() + 2);
+        std::size_t begin = 0;
+        const std::size_t n = decoded.size();
+        while (begin < n) {
+            std::size_t end = begin;
+            while (end < n && decoded[end] != '\n' && decoded[end] != '\r') ++end;
+            lines.append(decoded, begin, end - begin);
+            lines += '\n';
+            if (end < n && decoded[end] == '\r' && end + 1 < n && decoded[end + 1] == '\n') ++end;
+            begin = end + 1;
+        }
+        lines += '\n';
+        text += lines;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool ReadFileToString(std::string& bytes, const std::string& path) {
+    if (IsGzPath(path)) return ReadGzFileToString(bytes, path);
+    bytes.clear();
+    std::int64_t size = 0;
+    Fd fd(OpenRegularFile(path, &size));
+    if (fd.Get() < 0) return false;
+    try {
+        bytes.resize(static_cast<std::size_t>(size) + 1);  // zero-filled, last byte included
+    } catch (const std::exception&) {
+        bytes.clear();
+        return false;
+    }
+    if (!ReadExactly(fd.Get(), &bytes[0], static_cast<std::size_t>(size))) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReadGzFileToString(std::string& bytes, const std::string& path) {
+    bytes.clear();
+    GzChunks chunks;
+    if (!ReadGzChunks(path, kGzStringBlock, chunks)) return false;
+    try {
+        bytes.resize(static_cast<std::size_t>(chunks.total) + 1);
+    } catch (const std::exception&) {
+        bytes.clear();
+        return false;
+    }
+    chunks.CopyTo(&bytes[0]);
+    return true;
+}
+
+std::unique_ptr<char[]> ReadFileToBuffer(const std::string& path, std::size_t& size) {
+    if (IsGzPath(path)) return ReadGzFileToBuffer(path, size);
+    std::uint64_t length = 0;
+    std::unique_ptr<char[]> data = ReadPlainWhole(path, 1, length);
+    if (data) size = static_cast<std::size_t>(length) + 1;
+    return data;
+}
+
+std::unique_ptr<char[]> ReadGzFileToBuffer(const std::string& path, std::size_t& size) {
+    GzChunks chunks;
+    if (!ReadGzChunks(path, kGzBufferBlock, chunks)) return nullptr;
+    std::unique_ptr<char[]> data(new (std::nothrow) char[chunks.total + 1]);
+    if (!data) return nullptr;
+    chunks.CopyTo(data.get());
+    data[chunks.total] = '\0';
+    size = static_cast<std::size_t>(chunks.total) + 1;
+    return data;
+}
+
+bool ReadFileBytes(FileBytes& record, const std::string& path) {
+    std::uint64_t length = 0;
+    std::unique_ptr<char[]> data = ReadPlainWhole(path, 1, length);
+    if (!data) return false;
+    record.size = length;
+    record.data = std::move(data);
+    return true;
+}
+
+std::int64_t CountFileLines(const std::string& path) {
+    if (IsGzPath(path)) return CountGzFileLines(path);
+    Fd fd(OpenRegularFile(path));
+    if (fd.Get() < 0) return 0;
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kPlainBlock]);
+    if (!block) return 0;
+    LineCounter counter;
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), block.get(), kPlainBlock);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        if (got == 0) break;
+        counter.Add(block.get(), static_cast<std::size_t>(got));
+    }
+    return counter.Lines();
+}
+
+std::int64_t CountGzFileLines(const std::string& path) {
+    gzFile file = OpenGz(path);
+    if (!file) return 0;
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kPlainBlock]);
+    if (!block) {
+        gzclose_r(file);
+        return 0;
+    }
+    LineCounter counter;
+    for (;;) {
+        const int got = gzread(file, block.get(), static_cast<unsigned>(kPlainBlock));
+        if (got < 0) {
+            gzclose_r(file);
+            return 0;
+        }
+        if (got == 0) break;
+        counter.Add(block.get(), static_cast<std::size_t>(got));
+    }
+    return CloseGz(file) ? counter.Lines() : 0;
+}
+
+std::wstring ToWideString(const std::string& bytes) {
+    const std::size_t n = std::min(bytes.size(), std::strlen(bytes.c_str()));
+    std::wstring wide;
+    wide.reserve(n);
+    std::uint32_t code = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t len = DecodeUtf8(bytes.data(), n, i, code);
+        if (len == 0) return std::wstring();
+        wide += static_cast<wchar_t>(code);
+        i += len;
+    }
+    return wide;
+}
+
+std::string ImageExtOfPath(const std::string& path) {
+    const std::string ext = FileExtension(path);
+    if (ext.empty()) return "no_extention";
+    struct Known {
+        const char* ext;
+        const char* format;
+    };
+    static const Known kKnown[] = {
+        {"bmp", "bmp"},   {"BMP", "bmp"},   {"jpeg", "jpeg"}, {"jpg", "jpeg"},
+        {"JPEG", "jpeg"}, {"JPG", "jpeg"},  {"png", "png"},   {"PNG", "png"},
+        {"gif", "gif"},   {"GIF", "gif"},   {"tga", "tga"},   {"TGA", "tga"},
+        {"tiff", "tiff"}, {"tif", "tiff"},  {"TIFF", "tiff"}, {"TIF", "tiff"},
+        {"hdr", "hdr"},   {"HDR", "hdr"},   {"exr", "exr"},   {"EXR", "exr"},
+    };
+    for (const Known& k : kKnown) {
+        if (ext == k.ext) return k.format;
+    }
+    return "unknown_format";
+}
+
+namespace {
+
+std::string ErrnoText(const char* what, const std::string& path, int code) {
+    return std::string(what) + " " + path + ": " + std::strerror(code);
+}
+
+// A new file beside the target, created exclusively (the umask applies as usual).
+int CreateTempBeside(const std::string& path, std::string& temp_path) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_path = path + ".tmp" + numfmt::Int(static_cast<long long>(::getpid())) + "_" +
+                    numfmt::Int(counter.fetch_add(1));
+        const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAllBytes(int fd, const char* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t put = ::write(fd, data, std::min<std::size_t>(count, 1u << 30));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileFromString(const std::string& path, const std::string& bytes, std::string* error) {
+    std::string temp_path;
+    const int raw_fd = CreateTempBeside(path, temp_path);
+    if (raw_fd < 0) {
+        if (error) *error = ErrnoText("Can't create", temp_path, errno);
+        return false;
+    }
+    // Keep the permissions of a file being replaced.
+    struct stat old_info {};
+    if (::stat(path.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
+        ::fchmod(raw_fd, old_info.st_mode & 07777);
+    }
+
+    bool ok = true;
+    int code = 0;
+    if (IsGzPath(path)) {
+        gzFile file = gzdopen(raw_fd, "wb");
+        if (!file) {
+            code = errno;
+            ::close(raw_fd);
+            ok = false;
+        } else {
+            const char* p = bytes.data();
+            std::size_t left = bytes.size();
+            while (ok && left > 0) {
+                const unsigned want = static_cast<unsigned>(std::min<std::size_t>(left, 1u << 30));
+                const int put = gzwrite(file, p, want);
+                if (put <= 0) {
+                    code = errno;
+                    ok = false;
+                    break;
+                }
+                p += put;
+                left -= static_cast<std::size_t>(put);
+            }
+            // gzclose_w flushes the compressed tail; its failure is a failed write.
+            if (gzclose_w(file) != Z_OK && ok) {
+                code = errno;
+                ok = false;
+            }
+        }
+    } else {
+        Fd fd(raw_fd);
+        if (!WriteAllBytes(fd.Get(), bytes.data(), bytes.size())) {
+            code = errno;
+            ok = false;
+        }
+        if (ok && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
+            code = errno;
+            ok = false;
+        }
+        if (::close(fd.Release()) != 0 && ok) {
+            code = errno;
+            ok = false;
+        }
+    }
+    if (ok && ::rename(temp_path.c_str(), path.c_str()) != 0) {
+        code = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp_path.c_str());
+        if (error) *error = ErrnoText("Can't write", path, code ? code : EIO);
+    }
+    return ok;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Whole-file readers and writers shared by the snapshot readers, the configuration and
+// project files, the mesh readers and the shader loader. A path whose extension is
+// exactly "gz" (case-sensitive) is read or written through zlib; every other path as
+// plain bytes. Paths are UTF-8 and go to the C library as they stand.
+//
+// Failures are values: a file that cannot be opened, is not a regular file, or cannot be
+// read to its end gives false / null / 0. Nothing here shows a message or throws.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The extension of the path's file name without its dot ("" when it has none; a name
+// that only begins with a dot, such as ".gz", has none).
+std::string FileExtension(const std::string& path);
+
+// True when FileExtension(path) is exactly "gz".
+bool IsGzPath(const std::string& path);
+
+// Size in bytes of a regular file, or -1 when it is missing or not a regular file.
+std::int64_t FileSize(const std::string& path);
+
+// True when the path names a regular file that can be opened for reading.
+bool CanOpenForReading(const std::string& path);
+
+// Appends every line of a text file to `text`, each followed by "\n", then one more "\n"
+// (the end marker the line readers look for). The encoding is found from the bytes: a
+// byte-order mark (UTF-8, UTF-16), else UTF-8, else Windows-1252; the result is UTF-8.
+// Lines end at "\n", "\r\n" or a lone "\r". False (text unchanged) when unreadable.
+bool ReadTextFileLines(const std::string& path, std::string& text);
+
+// Whole file into `bytes` (replacing it) with one zero byte appended, which counts in
+// the length. Gzip by extension. On failure `bytes` is left empty.
+bool ReadFileToString(std::string& bytes, const std::string& path);
+bool ReadGzFileToString(std::string& bytes, const std::string& path);
+
+// Whole file as a new array of `size` bytes, the last of which is an appended zero
+// (size = data length + 1). Gzip by extension. Null on failure (size then unchanged).
+std::unique_ptr<char[]> ReadFileToBuffer(const std::string& path, std::size_t& size);
+std::unique_ptr<char[]> ReadGzFileToBuffer(const std::string& path, std::size_t& size);
+
+// Raw bytes of a file, never decompressed: `size` is the file's length and `data` holds
+// size + 1 bytes (the extra one zero).
+struct FileBytes {
+    std::uint64_t size = 0;
+    std::unique_ptr<char[]> data;
+};
+// False (record unchanged) on failure.
+bool ReadFileBytes(FileBytes& record, const std::string& path);
+
+// Lines of a file: the "\n" bytes, plus one for an unterminated last line. An empty file
+// has 0 lines; so has a file that cannot be opened or read. Gzip by extension.
+std::int64_t CountFileLines(const std::string& path);
+std::int64_t CountGzFileLines(const std::string& path);
+
+// The UTF-8 bytes up to the first zero byte as a wide (UTF-32) string; invalid UTF-8
+// gives an empty string.
+std::wstring ToWideString(const std::string& bytes);
+
+// The image format of a file name by its extension: "bmp", "jpeg", "png", "gif", "tga",
+// "tiff", "hdr", "exr"; "no_extention" without an extension, "unknown_format" for anything
+// else (the comparison is case-sensitive: "PNG" and "png" are known, "Png" is not).
+std::string ImageExtOfPath(const std::string& path);
+
+// Writes the bytes as the whole file (gzip by extension). The data goes to a temporary
+// file in the same folder that replaces the target only when everything was written, so a
+// failed write never destroys the old file. `error` (optional) receives a message.
+bool WriteFileFromString(const std::string& path, const std::string& bytes,
+                         std::string* error = nullptr);

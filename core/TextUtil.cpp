@@ -1,0 +1,169 @@
+#include "core/TextUtil.h"
+
+#include <cstring>
+
+#include "core/NumberFormat.h"
+
+std::string CutAtToken(std::string& text, const std::string& token) {
+    const std::size_t pos = token.empty() ? std::string::npos : text.find(token);
+    std::string front;
+    if (pos == std::string::npos) {
+        front.swap(text);
+        return front;
+    }
+    front = text.substr(0, pos);
+    text.erase(0, pos + token.size());
+    return front;
+}
+
+std::string PopCommaField(std::string& text) { return CutAtToken(text, ","); }
+
+std::string LineSplitter::PopLine() {
+    std::string line = CutAtToken(text_, "\n");
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+std::string Trim(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string RangeFieldStart(const std::string& item) {
+    std::string start = item;
+    const std::size_t first = item.find('-');
+    if (first != std::string::npos && first > 0) {
+        start = item.substr(0, first);
+    } else if (first == 0) {
+        // A negative start: its own minus sign is not a separator.
+        const std::size_t second = item.find('-', 1);
+        if (second != std::string::npos) start = item.substr(0, second);
+    }
+    return Trim(start);
+}
+
+std::string RangeFieldEnd(const std::string& item) {
+    std::string rest = (!item.empty() && item[0] == '-') ? item.substr(1) : item;
+    std::size_t dash = rest.find('-');
+    if (dash == std::string::npos) return "-";
+    rest = rest.substr(dash + 1);
+    dash = rest.find('-');
+    if (dash != std::string::npos) rest = rest.substr(dash + 1);
+    return Trim(rest);
+}
+
+std::string RangeFieldStep(const std::string& item) {
+    std::string rest = (!item.empty() && item[0] == '-') ? item.substr(1) : item;
+    std::size_t dash = rest.find('-');
+    if (dash == std::string::npos) return "1";
+    rest = rest.substr(dash + 1);
+    dash = rest.find('-');
+    if (dash == std::string::npos) return "1";
+    return Trim(rest.substr(0, dash));
+}
+
+float FastAtof(const char* text) {
+    if (!text) return 0.0f;
+    const char* p = text;
+    while (*p == ' ') ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    float mantissa = 0.0f;
+    float scale = 1.0f;
+    while (*p >= '0' && *p <= '9') {
+        mantissa = mantissa * 10.0f + static_cast<float>(*p - '0');
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            mantissa = mantissa * 10.0f + static_cast<float>(*p - '0');
+            scale = static_cast<float>(static_cast<double>(scale) * 0.1);
+            ++p;
+        }
+    }
+    if (*p == 'e') {
+        // Rare in the tables; the full parser gets it right.
+        return static_cast<float>(numfmt::ToDouble(text));
+    }
+    const float value = scale * mantissa;
+    return negative ? -value : value;
+}
+
+void FloatsToHalves(std::uint16_t* dest, const float* src, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t a = 0;
+        std::memcpy(&a, &src[i], sizeof a);
+        const std::uint16_t sign = static_cast<std::uint16_t>((a >> 16) & 0x8000u);
+        const std::uint32_t exponent = (a >> 23) & 0xFFu;
+        const std::uint32_t fraction = a & 0x7FFFFFu;
+        std::uint32_t half = 0;
+        if ((a & 0x7FFFFFFFu) == 0) {
+            half = a >> 16;
+        } else if (exponent == 0) {
+            half = sign;  // float subnormals are far below the half range
+        } else if (exponent == 255) {
+            half = fraction == 0 ? (sign | 0x7C00u) : 0xFE00u;
+        } else {
+            const int k = static_cast<int>(exponent) - 112;
+            if (k >= 31) {
+                half = sign | 0x7C00u;
+            } else if (k <= 0) {
+                const int shift = 14 - k;
+                if (shift > 24) {
+                    half = sign;
+                } else {
+                    const std::uint32_t full = fraction | 0x800000u;
+                    std::uint32_t m = full >> shift;
+                    if ((full >> (shift - 1)) & 1u) ++m;
+                    half = sign | m;
+                }
+            } else {
+                half = sign | (static_cast<std::uint32_t>(k) << 10) | (fraction >> 13);
+                if (fraction & 0x1000u) ++half;  // a carry may reach infinity
+            }
+        }
+        dest[i] = static_cast<std::uint16_t>(half);
+    }
+}
+
+void HalvesToFloats(float* dest, const std::uint16_t* src, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t h = src[i];
+        const std::uint32_t sign = h & 0x8000u;
+        const std::uint32_t exponent = (h >> 10) & 0x1Fu;
+        std::uint32_t fraction = h & 0x3FFu;
+        std::uint32_t bits = 0;
+        if ((h & 0x7FFFu) == 0) {
+            bits = h << 16;
+        } else if (exponent == 0) {
+            // Half subnormal: normalise into a float normal.
+            std::uint32_t shifts = 0;
+            fraction <<= 1;
+            while (!(fraction & 0x400u)) {
+                fraction <<= 1;
+                ++shifts;
+            }
+            bits = (sign << 16) | ((fraction & 0x3FFu) << 13) | (0x38000000u - (shifts << 23));
+        } else if (exponent == 31) {
+            bits = fraction == 0 ? ((sign | 0x7F80u) << 16) : 0xFFC00000u;
+        } else {
+            bits = ((exponent << 23) + 0x38000000u) | (sign << 16) | (fraction << 13);
+        }
+        std::memcpy(&dest[i], &bits, sizeof bits);
+    }
+}

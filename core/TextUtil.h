@@ -1,0 +1,49 @@
+#pragma once
+// Small text helpers shared by the readers, the filters and the script editor: cutting
+// texts into fields and lines, the fields of range items ("start-step-end"), a fast
+// decimal parser and the 32-bit float / 16-bit half float conversions. Texts are UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Returns the text in front of the first `token` and leaves the text behind it in `text`.
+// Without the token the whole text is returned and `text` becomes empty. The result is
+// not trimmed. An empty token is never found (so cutting loops always end).
+std::string CutAtToken(std::string& text, const std::string& token);
+
+// CutAtToken with ",".
+std::string PopCommaField(std::string& text);
+
+// Takes lines off the front of a text. A line made on Windows loses its one "\r".
+class LineSplitter {
+public:
+    explicit LineSplitter(std::string text) : text_(std::move(text)) {}
+
+    std::string PopLine();
+    // True when nothing is left (an unterminated last line is still a line).
+    bool Empty() const { return text_.empty(); }
+    const std::string& Rest() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// White space (blank, tab, CR, LF, VT, FF) removed from both ends.
+std::string Trim(const std::string& text);
+
+// Fields of a range item "start", "start-end" or "start-step-end" (only the start may carry
+// its own minus sign), each trimmed. RangeFieldEnd gives "-" for an item without an end;
+// RangeFieldStep gives "1" for an item without a step.
+std::string RangeFieldStart(const std::string& item);
+std::string RangeFieldEnd(const std::string& item);
+std::string RangeFieldStep(const std::string& item);
+
+// Fast decimal parser for large tables: blanks, a sign, digits, a point, digits. A text
+// with a lower-case exponent ("1.5e3") goes through the full "C" number parser. Any other
+// character ends the number; null and texts without digits give 0.
+float FastAtof(const char* text);
+
+// IEEE 754 binary32 <-> binary16, as the snapshot files and exporters store them.
+// Rounding is half up on the dropped bits; NaN becomes 0xFE00 / 0xFFC00000.
+void FloatsToHalves(std::uint16_t* dest, const float* src, std::size_t count);
+void HalvesToFloats(float* dest, const std::uint16_t* src, std::size_t count);
