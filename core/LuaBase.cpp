@@ -1,0 +1,194 @@
+#include "core/LuaBase.h"
+
+#include <utility>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "core/CommandPost.h"
+#include "core/LuaSandbox.h"
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence starting at text[pos], or 0 when it is broken
+// (bad lead byte, missing continuation, overlong form, surrogate, beyond U+10FFFF).
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (pos + length > text.size()) return 0;
+    if (byte(pos + 1) < low || byte(pos + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+bool IsValidUtf8(const std::string& text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
+// Runs protected, so that running out of memory while filling "C" is a status, not a panic.
+int SetFunctionTable(lua_State* L) {
+    const auto* functions = static_cast<const luaL_Reg*>(lua_touserdata(L, 1));
+    lua_newtable(L);
+    if (functions) luaL_setfuncs(L, functions, 0);
+    lua_setglobal(L, "C");
+    return 0;
+}
+
+// A sandboxed state with "C" set, or nullptr.
+lua_State* NewStateWithFunctions(const luaL_Reg* functions) {
+    lua_State* L = luasandbox::NewState();
+    if (!L) return nullptr;
+    lua_pushcfunction(L, SetFunctionTable);
+    lua_pushlightuserdata(L, const_cast<luaL_Reg*>(functions));
+    if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
+        lua_close(L);
+        return nullptr;
+    }
+    return L;
+}
+
+// Loads the text (named by itself, as Lua names string chunks) and runs it keeping all
+// results. The results may fill the stack to its end: room for the caller's pushes is
+// made again afterwards.
+int LoadAndRun(lua_State* L, const std::string& code) {
+    int status = luasandbox::LoadText(L, code, code.c_str());
+    if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    lua_checkstack(L, LUA_MINSTACK);
+    return status;
+}
+
+int RunChunkIn(lua_State*& slot, const std::string& text, const luaL_Reg* functions) {
+    if (!slot) {
+        slot = NewStateWithFunctions(functions);
+        if (!slot) return -1;
+    }
+    static const std::string kEmpty;
+    return LoadAndRun(slot, IsValidUtf8(text) ? text : kEmpty);
+}
+
+void CloseSlot(lua_State*& slot) {
+    if (slot) lua_close(slot);
+    slot = nullptr;
+}
+
+}  // namespace
+
+LuaBase_cls::~LuaBase_cls() {
+    CloseState();
+    CloseNextState();
+}
+
+LuaBase_cls::LuaBase_cls(const LuaBase_cls&) {}
+
+LuaBase_cls& LuaBase_cls::operator=(const LuaBase_cls&) {
+    CloseState();
+    CloseNextState();
+    return *this;
+}
+
+LuaBase_cls::LuaBase_cls(LuaBase_cls&& other) noexcept
+    : luaState(std::exchange(other.luaState, nullptr)),
+      luaNextState(std::exchange(other.luaNextState, nullptr)) {}
+
+LuaBase_cls& LuaBase_cls::operator=(LuaBase_cls&& other) noexcept {
+    if (this != &other) {
+        CloseState();
+        CloseNextState();
+        luaState = std::exchange(other.luaState, nullptr);
+        luaNextState = std::exchange(other.luaNextState, nullptr);
+    }
+    return *this;
+}
+
+int LuaBase_cls::RunChunk(const std::string& text, const luaL_Reg* functions) {
+    return RunChunkIn(luaState, text, functions);
+}
+
+int LuaBase_cls::RunNextChunk(const std::string& text, const luaL_Reg* functions) {
+    return RunChunkIn(luaNextState, text, functions);
+}
+
+void LuaBase_cls::CloseState() { CloseSlot(luaState); }
+
+void LuaBase_cls::CloseNextState() { CloseSlot(luaNextState); }
+
+int32_t LuaBase_cls::CompileScript(const std::string& body, const std::string& arguments,
+                                   const luaL_Reg* functions) {
+    // A state left open would be lost when the slot is overwritten.
+    CloseState();
+    const std::string wrapper =
+        AsciiScriptText("function script(" + arguments + ")\n" + body + "\nend\n");
+    luaState = NewStateWithFunctions(functions);
+    if (!luaState) return -1;
+    return LoadAndRun(luaState, wrapper) == LUA_OK ? 0 : 1;
+}
+
+int32_t LuaBase_cls::CompileScriptFunction(LuaBase_cls* holders, std::size_t holderCount,
+                                           const std::string& body, const std::string& arguments,
+                                           int index, const luaL_Reg* functions) {
+    if (!holders || index < 0 || static_cast<std::size_t>(index) >= holderCount) return -1;
+    return holders[index].CompileScript(body, arguments, functions);
+}
+
+std::string LuaBase_cls::AsciiScriptText(const std::string& text) {
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, pos);
+        if (length == 1) {
+            ascii += text[pos];
+        } else {
+            ascii += '_';
+        }
+        pos += length == 0 ? 1 : length;
+    }
+    return ascii;
+}
+
+void LogLuaError(lua_State* L, const std::string& context) {
+    std::string message;
+    if (L && lua_gettop(L) > 0) {
+        // Numbers convert in place, which keeps the stack's height.
+        std::size_t length = 0;
+        if (const char* text = lua_tolstring(L, -1, &length)) {
+            const std::string raw(text, length);
+            // Messages quote script text; keep the log line valid UTF-8.
+            for (std::size_t pos = 0; pos < raw.size();) {
+                const std::size_t sequence = Utf8SequenceLength(raw, pos);
+                if (sequence == 0) {
+                    message += '?';
+                    ++pos;
+                } else {
+                    message.append(raw, pos, sequence);
+                    pos += sequence;
+                }
+            }
+        }
+    }
+    commandpost::PostLog(message + context);
+}

@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/MainMenuId.h"
+#include "core/CommandPost.h"
+#include "core/LuaBase.h"
+#include "core/LuaSandbox.h"
+
+namespace {
+
+// Records the log lines posted while it lives.
+class LogRecorder {
+public:
+    LogRecorder() {
+        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (command.id == ID_LOG_MESSAGE) lines_.push_back(command.text);
+        });
+    }
+    ~LogRecorder() { commandpost::SetPoster(std::move(previous_)); }
+    std::vector<std::string> Lines() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    commandpost::Poster previous_;
+};
+
+int Seven(lua_State* L) {
+    lua_pushnumber(L, 7);
+    return 1;
+}
+
+int Eight(lua_State* L) {
+    lua_pushnumber(L, 8);
+    return 1;
+}
+
+const luaL_Reg kSevenTable[] = {{"Seven", Seven}, {nullptr, nullptr}};
+const luaL_Reg kEightTable[] = {{"Eight", Eight}, {nullptr, nullptr}};
+const luaL_Reg kEmptyTable[] = {{nullptr, nullptr}};
+
+// Runs "return <expression>" in the state (without disturbing its stack) and gives the
+// result as text, or "error: ...".
+std::string Evaluate(lua_State* L, const std::string& expression) {
+    const int top = lua_gettop(L);
+    const std::string code = "return " + expression;
+    std::string result;
+    if (luasandbox::LoadText(L, code) != LUA_OK || lua_pcall(L, 0, 1, 0) != LUA_OK) {
+        result = std::string("error: ") + lua_tostring(L, -1);
+    } else {
+        result = luaL_tolstring(L, -1, nullptr);
+    }
+    lua_settop(L, top);
+    return result;
+}
+
+// Calls the global "script" with numeric arguments; its first result as text.
+std::string CallScript(lua_State* L, std::initializer_list<double> arguments) {
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "script");
+    for (double argument : arguments) lua_pushnumber(L, argument);
+    std::string result;
+    if (lua_pcall(L, static_cast<int>(arguments.size()), 1, 0) != LUA_OK) {
+        result = std::string("error: ") + lua_tostring(L, -1);
+    } else {
+        result = luaL_tolstring(L, -1, nullptr);
+    }
+    lua_settop(L, top);
+    return result;
+}
+
+std::string StringDumpBytecode() {
+    lua_State* L = luasandbox::NewState();
+    luasandbox::LoadText(L, "return string.dump(function() script = function() return 1 end end)");
+    lua_pcall(L, 0, 1, 0);
+    size_t length = 0;
+    const char* bytes = lua_tolstring(L, -1, &length);
+    std::string bytecode(bytes, length);
+    lua_close(L);
+    return bytecode;
+}
+
+// Both ways a holder opens a state must give the sandbox.
+void ExpectSandboxed(lua_State* L) {
+    ASSERT_NE(L, nullptr);
+    for (const char* name : {"io", "package", "require", "dofile", "loadfile", "debug",
+                             "os.execute", "os.remove", "os.getenv", "os.exit"}) {
+        EXPECT_EQ(Evaluate(L, name), "nil") << name;
+    }
+    EXPECT_EQ(Evaluate(L, "math.floor(math.sqrt(16))"), "4");
+    EXPECT_EQ(Evaluate(L, "string.upper('ab')"), "AB");
+    EXPECT_EQ(Evaluate(L, "table.concat({1, 2}, ',')"), "1,2");
+    EXPECT_EQ(Evaluate(L, "tostring(load(string.dump(function() return 1 end)))"), "nil");
+}
+
+}  // namespace
+
+TEST(LuaBaseSandbox, RunChunkStatesAreSandboxed) {
+    LuaBase_cls holder;
+    EXPECT_EQ(holder.RunChunk("x = 1", kSevenTable), LUA_OK);
+    ExpectSandboxed(holder.State());
+    EXPECT_EQ(holder.RunNextChunk("x = 1"), LUA_OK);
+    ExpectSandboxed(holder.NextState());
+}
+
+TEST(LuaBaseSandbox, CompiledStatesAreSandboxed) {
+    LuaBase_cls holder;
+    ASSERT_EQ(holder.CompileScript("return a", "a", kSevenTable), 0);
+    ExpectSandboxed(holder.State());
+}
+
+TEST(LuaBaseSandbox, PrecompiledChunksAreRefused) {
+    const std::string bytecode = StringDumpBytecode();
+    ASSERT_FALSE(bytecode.empty());
+    ASSERT_EQ(bytecode[0], '\x1b');
+
+    // Never run, whether refused by the loader or dropped as text that is not UTF-8.
+    LuaBase_cls holder;
+    holder.RunChunk(bytecode);
+    EXPECT_EQ(Evaluate(holder.State(), "script"), "nil");
+    holder.RunNextChunk(bytecode);
+    EXPECT_EQ(Evaluate(holder.NextState(), "script"), "nil");
+    // Bytecode as a script body is a compile failure, never run.
+    EXPECT_EQ(holder.CompileScript(bytecode, "", nullptr), 1);
+}
+
+TEST(LuaBaseRunChunk, OpensOnceAndKeepsGlobalsAndTheFirstFunctionTable) {
+    LuaBase_cls holder;
+    EXPECT_EQ(holder.State(), nullptr);
+    EXPECT_EQ(holder.RunChunk("first = 1", kSevenTable), LUA_OK);
+    lua_State* opened = holder.State();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(holder.RunChunk("second = first + 1", kEightTable), LUA_OK);
+    EXPECT_EQ(holder.State(), opened);
+    EXPECT_EQ(Evaluate(opened, "second"), "2");
+    EXPECT_EQ(Evaluate(opened, "C.Seven()"), "7.0");
+    EXPECT_EQ(Evaluate(opened, "C.Eight"), "nil");
+}
+
+TEST(LuaBaseRunChunk, WithoutFunctionTableCIsAnEmptyTable) {
+    for (const luaL_Reg* table : {static_cast<const luaL_Reg*>(nullptr), kEmptyTable}) {
+        LuaBase_cls holder;
+        holder.RunChunk("", table);
+        EXPECT_EQ(Evaluate(holder.State(), "type(C)"), "table");
+        EXPECT_EQ(Evaluate(holder.State(), "next(C)"), "nil");
+    }
+}
+
+TEST(LuaBaseRunChunk, KeepsResultsAndLeavesErrorsOnTheStack) {
+    LuaBase_cls holder;
+    EXPECT_EQ(holder.RunChunk("return 1, 2, 3"), LUA_OK);
+    EXPECT_EQ(lua_gettop(holder.State()), 3);
+    lua_settop(holder.State(), 0);
+
+    EXPECT_EQ(holder.RunChunk("function script( return 1 end"), LUA_ERRSYNTAX);
+    ASSERT_EQ(lua_gettop(holder.State()), 1);
+    EXPECT_NE(std::string(lua_tostring(holder.State(), -1)).find("expected"), std::string::npos);
+    lua_settop(holder.State(), 0);
+
+    EXPECT_EQ(holder.RunChunk("error('boom')"), LUA_ERRRUN);
+    EXPECT_NE(std::string(lua_tostring(holder.State(), -1)).find("boom"), std::string::npos);
+}
+
+TEST(LuaBaseRunChunk, ManyResultsLeaveRoomForTheCaller) {
+    LuaBase_cls holder;
+    EXPECT_EQ(holder.RunChunk("local t = {} for i = 1, 5000 do t[i] = i end return table.unpack(t)"),
+              LUA_OK);
+    lua_State* L = holder.State();
+    EXPECT_EQ(lua_gettop(L), 5000);
+    for (int i = 0; i < LUA_MINSTACK; ++i) lua_pushinteger(L, i);
+    EXPECT_EQ(lua_tointeger(L, -1), LUA_MINSTACK - 1);
+}
+
+TEST(LuaBaseRunChunk, TextReachesLuaAsUtf8) {
+    LuaBase_cls holder;
+    EXPECT_EQ(holder.RunChunk("s = '\xC3\xA9t\xC3\xA9'"), LUA_OK);
+    EXPECT_EQ(Evaluate(holder.State(), "#s"), "5");
+    // Text that is not UTF-8 runs as an empty chunk.
+    EXPECT_EQ(holder.RunChunk("broken = '\xC3('"), LUA_OK);
+    EXPECT_EQ(Evaluate(holder.State(), "broken"), "nil");
+}
+
+TEST(LuaBaseRunChunk, SlotsAreIndependentAndCloseSafely) {
+    LuaBase_cls holder;
+    holder.CloseState();  // nothing open: nothing happens
+    holder.CloseNextState();
+    holder.RunChunk("which = 'first'", kSevenTable);
+    holder.RunNextChunk("which = 'next'", kEightTable);
+    ASSERT_NE(holder.State(), holder.NextState());
+    EXPECT_EQ(Evaluate(holder.State(), "which"), "first");
+    EXPECT_EQ(Evaluate(holder.NextState(), "which .. C.Eight()"), "next8.0");
+
+    holder.CloseState();
+    EXPECT_EQ(holder.State(), nullptr);
+    EXPECT_NE(holder.NextState(), nullptr);
+    holder.CloseState();
+    holder.CloseNextState();
+    EXPECT_EQ(holder.NextState(), nullptr);
+    // A closed slot opens afresh.
+    holder.RunChunk("");
+    EXPECT_EQ(Evaluate(holder.State(), "which"), "nil");
+}
+
+TEST(LuaBaseHolder, CopiesStartEmptyMovesTakeTheStates) {
+    LuaBase_cls original;
+    original.RunChunk("x = 1");
+    original.RunNextChunk("y = 1");
+
+    LuaBase_cls copy(original);
+    EXPECT_EQ(copy.State(), nullptr);
+    EXPECT_EQ(copy.NextState(), nullptr);
+
+    LuaBase_cls assigned;
+    assigned.RunChunk("z = 1");
+    assigned = original;
+    EXPECT_EQ(assigned.State(), nullptr);
+    EXPECT_NE(original.State(), nullptr);
+
+    lua_State* state = original.State();
+    LuaBase_cls moved(std::move(original));
+    EXPECT_EQ(moved.State(), state);
+    EXPECT_EQ(original.State(), nullptr);
+    EXPECT_EQ(original.NextState(), nullptr);
+
+    LuaBase_cls target;
+    target.RunChunk("w = 1");
+    target = std::move(moved);
+    EXPECT_EQ(target.State(), state);
+    EXPECT_EQ(Evaluate(target.State(), "x"), "1");
+    // Whatever is still open closes with the holders (the sanitizer build checks for leaks).
+}
+
+TEST(LuaBaseCompileScriptFunction, DefinesScriptWithTheArgumentsAndFunctionTable) {
+    std::array<LuaBase_cls, 4> holders;
+    EXPECT_EQ(LuaBase_cls::CompileScriptFunction(holders, "return a * b + C.Seven()", "a, b", 2,
+                                                 kSevenTable),
+              0);
+    EXPECT_EQ(holders[0].State(), nullptr);
+    ASSERT_NE(holders[2].State(), nullptr);
+    EXPECT_EQ(CallScript(holders[2].State(), {3, 4}), "19.0");
+    EXPECT_EQ(lua_gettop(holders[2].State()), 0);
+}
+
+TEST(LuaBaseCompileScriptFunction, ReportsFailuresByStatus) {
+    struct Case {
+        const char* body;
+        const char* arguments;
+        int index;
+        int32_t status;
+        const char* messagePart;  // in the message left on the stack; null: no state
+    };
+    const Case cases[] = {
+        {"return x +", "x", 0, 1, "unexpected symbol"},
+        {"return 1", "x y", 0, 1, "expected"},
+        // The wrapper's chunk runs; a body that closes the function early runs code at once.
+        {"end error('at load') function other()", "", 1, 1, "at load"},
+        {"return 1", "", 4, -1, nullptr},
+        {"return 1", "", -1, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::array<LuaBase_cls, 4> holders;
+        EXPECT_EQ(LuaBase_cls::CompileScriptFunction(holders, c.body, c.arguments, c.index, nullptr),
+                  c.status)
+            << c.body;
+        if (c.messagePart) {
+            lua_State* L = holders[c.index].State();
+            ASSERT_NE(L, nullptr);
+            EXPECT_NE(std::string(lua_tostring(L, -1)).find(c.messagePart), std::string::npos)
+                << lua_tostring(L, -1);
+        } else {
+            for (const LuaBase_cls& holder : holders) EXPECT_EQ(holder.State(), nullptr);
+        }
+    }
+    EXPECT_EQ(LuaBase_cls::CompileScriptFunction(nullptr, 0, "return 1", "", 0, nullptr), -1);
+}
+
+TEST(LuaBaseCompileScriptFunction, RecompilingReplacesTheState) {
+    std::array<LuaBase_cls, 1> holders;
+    ASSERT_EQ(LuaBase_cls::CompileScriptFunction(holders, "leftover = 1 return 1", "", 0, nullptr), 0);
+    CallScript(holders[0].State(), {});
+    EXPECT_EQ(Evaluate(holders[0].State(), "leftover"), "1");
+    // No CloseState in between: the earlier state is closed, not leaked or reused.
+    ASSERT_EQ(LuaBase_cls::CompileScriptFunction(holders, "return 2", "", 0, nullptr), 0);
+    EXPECT_EQ(Evaluate(holders[0].State(), "leftover"), "nil");
+    EXPECT_EQ(CallScript(holders[0].State(), {}), "2");
+}
+
+TEST(LuaBaseCompileScriptFunction, NonAsciiCharactersBecomeUnderscores) {
+    LuaBase_cls holder;
+    ASSERT_EQ(holder.CompileScript("return '\xC3\xA9t\xC3\xA9 \xE2\x82\xAC'", "", nullptr), 0);
+    EXPECT_EQ(CallScript(holder.State(), {}), "_t_ _");
+
+    const struct {
+        const char* text;
+        const char* ascii;
+    } cases[] = {
+        {"plain", "plain"},
+        {"\xC3\xA9", "_"},              // two-byte character
+        {"\xF0\x9F\x98\x80!", "_!"},    // four-byte character
+        {"a\xC3(", "a_("},              // broken sequence: the byte alone
+        {"\xE0\x80\x80", "___"},        // overlong form
+        {"\xED\xA0\x80", "___"},        // surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(LuaBase_cls::AsciiScriptText(c.text), c.ascii) << c.ascii;
+}
+
+TEST(LuaBaseCompileScriptFunction, WorkersCompileAtTheSameTime) {
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 40;
+    std::array<LuaBase_cls, 16> holders;
+    std::atomic<int> failures{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) std::this_thread::yield();
+            const std::string body = "return x * " + std::to_string(t) + " + C.Seven()";
+            for (int round = 0; round < kRounds; ++round) {
+                const int index = t * 2 + round % 2;
+                if (LuaBase_cls::CompileScriptFunction(holders, body, "x", index, kSevenTable) != 0) {
+                    ++failures;
+                    continue;
+                }
+                lua_State* L = holders[index].State();
+                lua_getglobal(L, "script");
+                lua_pushnumber(L, round);
+                if (lua_pcall(L, 1, 1, 0) != LUA_OK ||
+                    lua_tonumber(L, -1) != round * t + 7) {
+                    ++failures;
+                }
+                lua_settop(L, 0);
+                if (round % 3 == 0) holders[index].CloseState();
+            }
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(LogLuaError, PostsTheMessageFollowedByTheContext) {
+    LogRecorder log;
+    LuaBase_cls holder;
+    holder.RunChunk("error('bad thing', 0)");
+    lua_State* L = holder.State();
+    LogLuaError(L, "FilterObject::");
+    EXPECT_EQ(lua_gettop(L), 1);  // the message stays
+
+    lua_settop(L, 0);
+    lua_pushinteger(L, 42);
+    LogLuaError(L, "Data Script");
+    EXPECT_EQ(lua_gettop(L), 1);
+
+    lua_settop(L, 0);
+    lua_newtable(L);  // an error object that is no string
+    LogLuaError(L, "Classify::");
+
+    lua_settop(L, 0);
+    LogLuaError(L, "Empty::");
+    LogLuaError(nullptr, "NoState::");
+
+    lua_pushstring(L, "quote \xC3( broken");
+    LogLuaError(L, "Copy Filter");
+
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"bad thingFilterObject::", "42Data Script",
+                                                     "Classify::", "Empty::", "NoState::",
+                                                     "quote ?( brokenCopy Filter"}));
+}
+
+TEST(LogLuaError, WorkerThreadsMayLog) {
+    LogRecorder log;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            LuaBase_cls holder;
+            holder.RunChunk("");
+            lua_pushstring(holder.State(), ("worker " + std::to_string(t)).c_str());
+            LogLuaError(holder.State(), "::");
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(log.Lines().size(), 4u);
+}
