@@ -7,6 +7,8 @@
 
 #include "app/MainMenuId.h"
 #include "core/CommandItem.h"
+#include "core/CommandSetColor.h"
+#include "core/ConfItemArray.h"
 #include "core/CommandSetValue.h"
 #include "tests/core/CommandItemTestFixture.h"
 
@@ -125,4 +127,39 @@ TEST_F(EditHistoryTest, DeletedStepsLeaveTheTargetAsItIs) {
     EXPECT_EQ(d, 4.0);
     UndoCommand();
     EXPECT_EQ(d, 4.0);
+}
+
+TEST_F(EditHistoryTest, SetColorWritesFourFloatsAndLeavesTheRestOfTheItem) {
+    ConfItemFLOATARRAY_cls item;
+    item.Set("ConstantColor=", "0.5 0.5 0.5 1 0.25");
+    const std::string text = item.valueText;
+    ASSERT_EQ(item.count, 5);
+
+    auto colour = [&item](float r, float g, float b, float a) {
+        auto* step = new CommandSetColor_cls;
+        step->target = &item;
+        step->red = r;
+        step->green = g;
+        step->blue = b;
+        step->alpha = a;
+        step->refreshFlags = 3075;
+        return step;
+    };
+    PushCommand(colour(1.0f, 0.0f, 0.125f, item.values[3]),
+                colour(item.values[0], item.values[1], item.values[2], item.values[3]));
+    RedoCommand();
+    EXPECT_EQ(item.values[0], 1.0f);
+    EXPECT_EQ(item.values[1], 0.0f);
+    EXPECT_EQ(item.values[2], 0.125f);
+    EXPECT_EQ(item.values[3], 1.0f);
+    EXPECT_EQ(item.values[4], 0.25f);
+    EXPECT_EQ(item.count, 5);
+    EXPECT_EQ(item.valueText, text);
+    EXPECT_EQ(posted, (std::vector<int>{ID_REFRESH_ATTRIB_PAGES, ID_RELAYOUT_FILTER_PAGES,
+                                        ID_UPDATE_FILTERS, ID_REDRAW_VIEWS}));
+
+    UndoCommand();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(item.values[i], 0.5f) << i;
+    EXPECT_EQ(item.values[3], 1.0f);
+    EXPECT_EQ(item.values[4], 0.25f);
 }
