@@ -1,0 +1,21 @@
+#pragma once
+// The modal boxes through which the program talks to the user, and the exit for a
+// resource the program cannot do without.
+class wxString;
+class wxWindow;
+
+// OK box with the information icon. Note the order: message before caption.
+void ShowInfoBox(wxWindow* parent, const wxString& message, const wxString& caption);
+
+// Yes/No question; true when the user chose Yes. Caption before message; a null
+// C string passed for either shows as empty.
+bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& message);
+
+// OK box without parent for byte strings (UTF-8, else the locale's encoding). Null is empty.
+void ShowByteTextBox(const char* caption, const char* message);
+
+// Shows the box, then ends the process with a failure status. Callable from any thread:
+// a worker hands the box to the GUI thread and waits; should the GUI thread not take it
+// up in time (it may itself be waiting for that worker), the worker ends the process
+// with the message on standard error only.
+[[noreturn]] void FatalErrorExit(const char* caption, const char* message);
