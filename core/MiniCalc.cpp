@@ -30,9 +30,12 @@ int PushEvaluationEnv(lua_State* L) {
     lua_newtable(L);
     if (lua_getfield(L, LUA_REGISTRYINDEX, kEnvMetatableKey) != LUA_TTABLE) {
         lua_pop(L, 1);
-        lua_createtable(L, 0, 1);
+        lua_createtable(L, 0, 2);
         lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
         lua_setfield(L, -2, "__index");
+        // Shared by every evaluation of the state: hidden from the expressions.
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
         lua_pushvalue(L, -1);
         lua_setfield(L, LUA_REGISTRYINDEX, kEnvMetatableKey);
     }
