@@ -1,0 +1,73 @@
+#include "widgets/ColourDialogEX.h"
+
+#include <wx/colordlg.h>
+#include <wx/weakref.h>
+
+#include <cmath>
+
+namespace {
+
+struct SharedColourDialog {
+    wxWeakRef<wxColourDialog> dialog;  // the frame's child: gone when the frame goes
+    wxColour current = *wxBLACK;
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+};
+
+SharedColourDialog& Shared() {
+    static SharedColourDialog shared;
+    return shared;
+}
+
+bool colourDialogInUse = false;
+
+// Values outside 0..1 (HDR colours, script results) would wrap around in a byte.
+unsigned char ToByte(float value) {
+    if (!(value > 0.0f)) return 0;  // negative or NaN
+    if (value >= 1.0f) return 255;
+    return static_cast<unsigned char>(std::trunc(value * 255.0f));
+}
+
+}  // namespace
+
+void ColourDialogEX::Create(wxWindow* parent) {
+    SharedColourDialog& shared = Shared();
+    if (shared.dialog) shared.dialog->Destroy();
+    shared = SharedColourDialog();
+    wxColourData data;
+    data.SetColour(shared.current);
+    data.SetChooseFull(true);
+    shared.dialog = new wxColourDialog(parent, &data);
+}
+
+void ColourDialogEX::SetColour(float r, float g, float b) {
+    SharedColourDialog& shared = Shared();
+    shared.rgb[0] = r;
+    shared.rgb[1] = g;
+    shared.rgb[2] = b;
+    shared.current = wxColour(ToByte(r), ToByte(g), ToByte(b), 255);
+}
+
+int ColourDialogEX::ShowModal() {
+    SharedColourDialog& shared = Shared();
+    if (!shared.dialog || colourDialogInUse) return wxID_CANCEL;
+    colourDialogInUse = true;
+    shared.dialog->GetColourData().SetColour(shared.current);  // custom colours stay
+    const int result = shared.dialog->ShowModal();
+    colourDialogInUse = false;
+    return result;
+}
+
+const float* ColourDialogEX::GetColour() {
+    SharedColourDialog& shared = Shared();
+    if (shared.dialog) {
+        const wxColour colour = shared.dialog->GetColourData().GetColour();
+        shared.rgb[0] = colour.Red() / 255.0f;
+        shared.rgb[1] = colour.Green() / 255.0f;
+        shared.rgb[2] = colour.Blue() / 255.0f;
+    }
+    return shared.rgb;
+}
+
+bool ColourDialogEX::InUse() { return colourDialogInUse; }
+
+wxColourDialog* ColourDialogEX::Dialog() { return Shared().dialog; }

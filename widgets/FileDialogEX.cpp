@@ -1,0 +1,147 @@
+#include "widgets/FileDialogEX.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/weakref.h>
+
+namespace {
+
+// The native dialog fixes its open/save behaviour when it is made, so a show with other
+// style bits rebuilds it, carrying over what the user would expect to keep.
+constexpr long kNativeStyleBits = wxFD_OPEN | wxFD_SAVE | wxFD_OVERWRITE_PROMPT |
+                                  wxFD_NO_FOLLOW | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE |
+                                  wxFD_CHANGE_DIR | wxFD_PREVIEW | wxFD_SHOW_HIDDEN;
+
+struct SharedFileDialog {
+    wxWeakRef<wxFileDialog> dialog;  // the frame's child: gone when the frame goes
+    wxWeakRef<wxWindow> parent;
+    long builtStyle = wxFD_OPEN;
+    bool inUse = false;
+    // Folder and name as last set or chosen, for a rebuild.
+    wxString folder;
+    wxString name;
+};
+
+SharedFileDialog& Shared() {
+    static SharedFileDialog shared;
+    return shared;
+}
+
+wxFileDialog* MakeDialog(wxWindow* parent, const wxString& message, const wxString& folder,
+                         const wxString& name, const wxString& wildcard, long style) {
+    return new wxFileDialog(parent, message, folder, name, wildcard, style, wxDefaultPosition,
+                            wxDefaultSize, "filedlg");
+}
+
+void RebuildIfStyleChanged() {
+    SharedFileDialog& shared = Shared();
+    wxFileDialog* old = shared.dialog;
+    const long wanted = old->GetWindowStyleFlag() & kNativeStyleBits;
+    if (wanted == shared.builtStyle) return;
+    wxFileDialog* rebuilt = MakeDialog(shared.parent, old->GetMessage(), shared.folder,
+                                       shared.name, old->GetWildcard(), wanted);
+    rebuilt->SetFilterIndex(old->GetFilterIndex());
+    old->Destroy();
+    shared.dialog = rebuilt;
+    shared.builtStyle = wanted;
+}
+
+}  // namespace
+
+void FileDialogEX::Create(wxWindow* parent) {
+    SharedFileDialog& shared = Shared();
+    if (shared.dialog) shared.dialog->Destroy();
+    shared = SharedFileDialog();
+    shared.parent = parent;
+    shared.dialog = MakeDialog(parent, "FileDialogEX", wxString(), wxString(), "*.*", wxFD_OPEN);
+}
+
+void FileDialogEX::SetMessage(const wxString& message) {
+    if (wxFileDialog* dialog = Dialog()) dialog->SetMessage(message);
+}
+
+void FileDialogEX::SetPath(const wxString& path) {
+    if (path == "None") return;
+    const wxFileName file(path);
+    wxString folder = file.GetPath(wxPATH_GET_VOLUME);
+    if (folder.empty() && file.IsAbsolute()) folder = wxFileName::GetPathSeparator();
+    SharedFileDialog& shared = Shared();
+    shared.folder = folder;
+    shared.name = file.GetFullName();
+    if (wxFileDialog* dialog = Dialog()) {
+        dialog->SetDirectory(shared.folder);
+        dialog->SetFilename(shared.name);
+    }
+}
+
+void FileDialogEX::SetDirAndName(const wxString& folder, const wxString& name) {
+    SharedFileDialog& shared = Shared();
+    wxFileDialog* dialog = Dialog();
+    if (!folder.empty()) {
+        shared.folder = folder;
+        if (dialog) dialog->SetDirectory(folder);
+    }
+    if (!name.empty()) {
+        shared.name = name;
+        if (dialog) dialog->SetFilename(name);
+    }
+}
+
+void FileDialogEX::SetWildcard(const wxString& spec) {
+    wxFileDialog* dialog = Dialog();
+    if (dialog == nullptr) return;
+    if (spec == "IMAGE") {
+        dialog->SetWildcard(ImageWildcard(false));
+    } else if (spec == "IMAGE|EXR") {
+        dialog->SetWildcard(ImageWildcard(true));
+    } else {
+        dialog->SetWildcard(spec);
+    }
+}
+
+void FileDialogEX::SetStyle(long style) {
+    if (wxFileDialog* dialog = Dialog()) dialog->SetWindowStyleFlag(style);
+}
+
+int FileDialogEX::ShowModal() {
+    SharedFileDialog& shared = Shared();
+    if (!shared.dialog || shared.inUse) return 0;
+    RebuildIfStyleChanged();
+    shared.inUse = true;
+    const int result = shared.dialog->ShowModal();
+    shared.inUse = false;
+    if (wxFileDialog* dialog = Dialog()) {
+        if (result == wxID_OK) {
+            const wxFileName chosen(dialog->GetPath());
+            shared.folder = chosen.GetPath();
+            shared.name = chosen.GetFullName();
+        }
+        dialog->SetWindowStyleFlag(wxFD_OPEN);
+    }
+    return result;
+}
+
+bool FileDialogEX::InUse() { return Shared().inUse; }
+
+wxString FileDialogEX::GetPath() {
+    wxFileDialog* dialog = Dialog();
+    return dialog ? dialog->GetPath() : wxString();
+}
+
+wxFileDialog* FileDialogEX::Dialog() { return Shared().dialog; }
+
+wxString FileDialogEX::ImageWildcard(bool withExr) {
+    const wxString exrExtension = withExr ? ", *.exr" : "";
+    const wxString exrPatterns = withExr ? "*.exr;*.EXR;" : "";
+    wxString wildcard;
+    wildcard << "image (*.png, *.jpg, *.tiff, *.tga, *.bmp" << exrExtension << ")|"
+             << "*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tga;*.TGA;*.bmp;*.BMP;"
+             << exrPatterns << "|png (*.png)|*.png;*.PNG"
+             << "|jpg (*.jpg)|*.jpg;*.JPG;*.jpeg;*.JPEG"
+             << "|tiff (*.tiff)|*.tif;*.TIF;*.tiff;*.TIFF"
+             << "|tga (*.tga)|*.tga;*.TGA"
+             << "|bmp (*.bmp)|*.bmp;*.BMP";
+    if (withExr) wildcard << "|exr (*.exr)|*.exr;*.EXR";
+    wildcard << "|all|*";
+    return wildcard;
+}

@@ -1,0 +1,62 @@
+#include "widgets/wxDialogEXKey.h"
+
+#include <wx/colour.h>
+#include <wx/icon.h>
+#include <wx/frame.h>  // wxFRAME_FLOAT_ON_PARENT
+
+#include "widgets/CommandEvents.h"
+
+wxBEGIN_EVENT_TABLE(wxDialogEXKey, wxDialog)
+    EVT_CLOSE(wxDialogEXKey::OnClose)
+wxEND_EVENT_TABLE()
+
+wxDialogEXKey::wxDialogEXKey(wxWindow* parent, const wxString& title, const wxPoint& pos,
+                             const wxSize& size, const wxBitmap& icon, long style,
+                             const wxString& name)
+    : wxDialog(parent, wxID_ANY, title, pos, size, style | wxFRAME_FLOAT_ON_PARENT, name) {
+    SetBackgroundColour(wxColour("WHEAT"));
+    // The key hook sees every key pressed anywhere in the dialog, before the focused
+    // control does; a plain key-down binding would miss keys typed into entries.
+    Bind(wxEVT_CHAR_HOOK, &wxDialogEXKey::OnKeyDown, this);
+    if (icon.IsOk()) {
+        wxIcon dialogIcon;
+        dialogIcon.CopyFromBitmap(icon);
+        SetIcon(dialogIcon);
+    }
+}
+
+wxDialogEXKey::~wxDialogEXKey() = default;
+
+void wxDialogEXKey::OnKeyDown(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool ctrlW = (key == 'W' || key == 'w') && event.GetModifiers() == wxMOD_CONTROL &&
+                       escapeKeyId_ != wxID_NONE;
+    if (key == WXK_ESCAPE || ctrlW) {
+        // Posted, so the standard Cancel handling runs once, after the key is through;
+        // the focused control still receives the key.
+        SendButtonEvent(this, wxID_CANCEL);
+        event.DoAllowNextEvent();
+        return;
+    }
+    event.Skip();
+}
+
+void wxDialogEXKey::RememberPosition() {
+    if (rememberedPosition_ != nullptr) *rememberedPosition_ = GetPosition();
+}
+
+void wxDialogEXKey::OnClose(wxCloseEvent& event) {
+    RememberPosition();
+    event.Skip();
+}
+
+void wxDialogEXKey::CloseDialog() {
+    RememberPosition();
+    if (IsModal()) {
+        EndModal(wxID_CANCEL);
+    } else if (hideOnClose_) {
+        Hide();
+    } else {
+        Destroy();
+    }
+}
