@@ -158,7 +158,7 @@ void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
 
 class ConfItemEdgeCases : public ::testing::TestWithParam<EdgeCase> {};
 
-TEST_P(ConfItemEdgeCases, ReadsAndWritesAsSpecifiedByTheLineFormat) {
+TEST_P(ConfItemEdgeCases, ReadsAndWritesInTheLineFormat) {
     const EdgeCase& c = GetParam();
     std::unique_ptr<ConfItem_cls> item = MakeItem(c.type);
     ASSERT_TRUE(item);
