@@ -1,0 +1,3 @@
+#include "params/EditRecording.h"
+
+bool RecordEditHistory = true;

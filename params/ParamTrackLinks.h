@@ -1,0 +1,37 @@
+#pragma once
+// What a parameter track needs of the objects around it, as interfaces, so that the
+// display-free track knows neither the group class nor the panels: the group that holds
+// it implements ParamTrackOwner, the track's rows in the parameter list implement
+// ParamTrackView.
+#include <string>
+#include <vector>
+
+class Parameter_cls;
+
+class ParamTrackOwner {
+public:
+    // "link=": key selection acts on all tracks of the group together.
+    virtual bool KeysLinked() const = 0;
+    // The group's tracks (held by value), this one among them.
+    virtual std::vector<Parameter_cls>& Tracks() = 0;
+    // Selects (1) or deselects (0) every key of every track of the group.
+    virtual void SelectAllKeys(int on) = 0;
+    // Sets the group's "strExpression=" text.
+    virtual void SetExpressionText(const std::string& text) = 0;
+
+protected:
+    ~ParamTrackOwner() = default;
+};
+
+class ParamTrackView {
+public:
+    // The key strip's picked key: an index, -1 for none, -2 when a key of another track
+    // of the group is picked.
+    virtual int KeyIndex() const = 0;
+    virtual void SetKeyIndex(int index) = 0;
+    // Shows the track's "timeDepend=" in the row's check box.
+    virtual void ShowTimeDepend(bool on) = 0;
+
+protected:
+    ~ParamTrackView() = default;
+};
