@@ -1,0 +1,57 @@
+#pragma once
+// Helpers of the widget tests: turning the event loop, and a stand-in user for modal
+// dialogs (the toolkit's modal hook answers a dialog before it is shown).
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace widgettest {
+
+// One turn of the event loop: queued events, GTK events, idle (deferred deletions).
+inline void PumpEvents() {
+    for (int i = 0; i < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// Turns the loop until the condition holds or the time is up; returns the condition.
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// While alive, every modal dialog is answered by the function instead of the user: its
+// result is what ShowModal returns (wxID_NONE lets the dialog really show).
+class ModalAnswer : public wxModalDialogHook {
+public:
+    explicit ModalAnswer(std::function<int(wxDialog*)> answer) : answer_(std::move(answer)) {
+        Register();
+    }
+    ~ModalAnswer() override { Unregister(); }
+    int calls = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        ++calls;
+        return answer_(dialog);
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<int(wxDialog*)> answer_;
+};
+
+}  // namespace widgettest
