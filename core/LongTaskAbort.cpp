@@ -1,0 +1,68 @@
+#include "core/LongTaskAbort.h"
+
+#include "core/TaskStopwatch.h"
+
+#include <utility>
+
+std::atomic<bool> AbortRequested{false};
+std::atomic<bool> AutoAbortEnabled{false};
+std::atomic<int> AbortNoteCount{0};
+std::string AbortNoteText;
+std::atomic<long> LastAbortPoll{0};
+
+namespace {
+
+constexpr long kAutoAbortMs = 1000;
+constexpr long kPollIntervalMs = 200;
+
+LongTaskAbortHooks& Hooks() {
+    static LongTaskAbortHooks hooks;
+    return hooks;
+}
+
+}  // namespace
+
+LongTaskAbortHooks SetLongTaskAbortHooks(LongTaskAbortHooks hooks) {
+    std::swap(Hooks(), hooks);
+    return hooks;
+}
+
+void BeginLongTaskAbortChecks() {
+    TaskStopwatch.Start();
+    LastAbortPoll = 0;
+    AbortRequested = false;
+    AbortNoteCount = 0;
+}
+
+bool CheckLongTaskAbort() {
+    if (AbortRequested) {
+        if (AbortNoteCount == 0) {
+            AbortNoteText += "Forced Abort. ";
+            ++AbortNoteCount;
+        }
+        return true;
+    }
+    if (AutoAbortEnabled && TaskStopwatch.Time() > kAutoAbortMs) {
+        AbortNoteText += "Auto Aborted. ";
+        ++AbortNoteCount;
+        AbortRequested = true;
+        return true;
+    }
+    return false;
+}
+
+void PollLongTaskAbort() {
+    const long now = TaskStopwatch.Time();
+    if (now <= LastAbortPoll + kPollIntervalMs) return;
+    const LongTaskAbortHooks& hooks = Hooks();
+    if (hooks.refreshStatus) hooks.refreshStatus();
+    LastAbortPoll = TaskStopwatch.Time();
+    if (hooks.abortButtonPressed && hooks.abortButtonPressed()) AbortRequested = true;
+    if (AbortRequested && hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
+}
+
+std::string TakeAbortNotes() {
+    std::string notes;
+    notes.swap(AbortNoteText);
+    return notes;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Stopping a drawing pass that takes too long, by hand (the play control's Abort button)
+// or automatically after a second ("Auto Abort"). While a paint runs the event loop does
+// not, so the button's click cannot arrive; the drawing loops call PollLongTaskAbort
+// between items, which looks at the button itself, and CheckLongTaskAbort, which tells
+// them to stop. The notes ("Forced Abort. ", "Auto Aborted. ") go to the view's message
+// line. Everything here runs on the GUI thread; the flags are atomic all the same.
+#include <atomic>
+#include <functional>
+#include <string>
+
+extern std::atomic<bool> AbortRequested;
+// Mirrors the play control's "Auto Abort" check box.
+extern std::atomic<bool> AutoAbortEnabled;
+// Notes appended since the paint began.
+extern std::atomic<int> AbortNoteCount;
+// Notes waiting for the view's message line.
+extern std::string AbortNoteText;
+// TaskStopwatch reading of the last poll that did its work.
+extern std::atomic<long> LastAbortPoll;
+
+// What the poll needs of the windows; the frame and the play control install these.
+// Empty functions are skipped.
+struct LongTaskAbortHooks {
+    std::function<void()> refreshStatus;        // the status bar and its gauges
+    std::function<bool()> abortButtonPressed;   // left button down over the shown Abort button
+    std::function<bool()> isPlaying;            // the time line plays
+    std::function<void()> stopPlaying;
+};
+
+// Replaces the hooks; returns the previous ones.
+LongTaskAbortHooks SetLongTaskAbortHooks(LongTaskAbortHooks hooks);
+
+// At the start of a paint: restarts TaskStopwatch and clears the flags, the poll time
+// and the note count.
+void BeginLongTaskAbortChecks();
+
+// True when the current pass must stop. Notes once per paint: "Forced Abort. " for an
+// abort asked for by hand, "Auto Aborted. " when auto abort ends a pass after 1000 ms.
+bool CheckLongTaskAbort();
+
+// At most every 200 ms: refreshes the status, turns a held-down Abort button into an
+// abort request and stops playback once an abort is requested.
+void PollLongTaskAbort();
+
+// The waiting notes, emptied.
+std::string TakeAbortNotes();
