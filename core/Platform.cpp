@@ -579,6 +579,11 @@ bool ChildProcess::Terminate(bool force) {
     return kill(pid_, force ? SIGKILL : SIGTERM) == 0;
 }
 
+pid_t ChildProcess::Pid() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pid_;
+}
+
 ProgramResult ChildProcess::Result() {
     IsRunning();  // collects the end of a program that has ended meanwhile
     std::lock_guard<std::mutex> lock(mutex_);

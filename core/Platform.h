@@ -157,8 +157,10 @@ public:
     // no program runs.
     bool Terminate(bool force = false);
 
-    // The process id while it runs or until it is reaped; 0 before Start.
-    pid_t Pid() const { return pid_; }
+    // The id of the program last started; 0 before Start or after a failed one. Once the
+    // program has ended the id may belong to another process: signal it only through
+    // Terminate.
+    pid_t Pid() const;
 
     // How it ended so far (started but not ended: started true, exited false).
     ProgramResult Result();
@@ -166,7 +168,7 @@ public:
 private:
     void ReapLocked(int status);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     pid_t pid_ = 0;
     bool reaped_ = false;
     ProgramResult result_;
