@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the form tests: a shown frame to host controls, event pumping, and key
+// presses typed through the toolkit's input simulator.
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace formtest {
+
+// Runs the event loop until nothing is pending (queued events, toolkit events), a few
+// rounds so that events queued by handlers are handled too.
+inline void Pump(int rounds = 6) {
+    for (int i = 0; i < rounds; ++i) {
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        wxYield();
+        if (wxTheApp) wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Pumps until the condition holds or about two seconds passed.
+inline bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+        Pump(1);
+        if (done()) return true;
+    }
+    return done();
+}
+
+// Gives the window the keyboard focus for real: its frame raised, the focus set, and
+// the toolkit's focus change delivered.
+inline bool FocusForReal(wxWindow* window) {
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top) top->Raise();
+    window->SetFocus();
+    return PumpUntil([window] { return wxWindow::FindFocus() == window; });
+}
+
+// Types a text (letters, digits and the characters the simulator knows).
+inline void TypeText(const char* text) {
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    Pump();
+}
+
+inline void PressKey(int keyCode, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator sim;
+    sim.Char(keyCode, modifiers);
+    Pump();
+}
+
+// A top-level frame standing in for the main frame: records the menu commands and the
+// key-down events it receives.
+class RecordingFrame : public wxFrame {
+public:
+    RecordingFrame() : wxFrame(nullptr, wxID_ANY, "forms test", wxPoint(50, 50), wxSize(640, 480)) {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+    }
+    std::vector<int> commands;
+};
+
+}  // namespace formtest

@@ -1,0 +1,48 @@
+#include "widgets/EventForward.h"
+
+#include <wx/event.h>
+#include <wx/window.h>
+
+int LastKeyCode = 0;
+int LastKeyModifiers = 0;
+
+namespace {
+
+wxWindow* ParentOfEventWindow(const wxEvent& event) {
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    return window ? window->GetParent() : nullptr;
+}
+
+}  // namespace
+
+int KeyModifierBits(const wxKeyEvent& event) {
+    int bits = 0;
+    if (event.AltDown()) bits |= 1;
+    if (event.RawControlDown()) bits |= 2;
+    if (event.ShiftDown()) bits |= 4;
+    if (event.MetaDown()) bits |= 8;
+    return bits;
+}
+
+void ForwardEventToParent(wxEvent& event) {
+    if (wxWindow* parent = ParentOfEventWindow(event)) {
+        parent->GetEventHandler()->QueueEvent(event.Clone());
+    }
+    event.Skip();
+}
+
+void ForwardKeyToParent(wxKeyEvent& event) {
+    wxWindow* parent = ParentOfEventWindow(event);
+    if (parent == nullptr) return;
+    event.SetId(parent->GetId());
+    parent->GetEventHandler()->QueueEvent(event.Clone());
+}
+
+void PostEnterToParent(wxWindow* entry) {
+    if (entry == nullptr || entry->GetParent() == nullptr) return;
+    wxKeyEvent enter(wxEVT_CHAR);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetId(entry->GetId());
+    enter.SetEventObject(entry);
+    entry->GetParent()->GetEventHandler()->QueueEvent(enter.Clone());
+}
