@@ -53,14 +53,17 @@ lua_State* NewState() {
     RemoveGlobal(L, "dofile");
     RemoveGlobal(L, "loadfile");
     RemoveGlobal(L, "require");
-    // load() stays, but only for text chunks.
-    static const char* const kTextOnlyLoad =
+    // load() stays, but only for text chunks. The global table's metatable is locked: the
+    // program reads and sets globals ("script", "nt", ...) outside protected calls, where
+    // an erroring __index or __newindex would reach Lua's panic handler and abort.
+    static const char* const kPrelude =
         "local raw_load = load\n"
         "load = function(chunk, name, mode, env)\n"
         "  if env == nil then return raw_load(chunk, name, 't') end\n"
         "  return raw_load(chunk, name, 't', env)\n"
-        "end\n";
-    if (luaL_loadbufferx(L, kTextOnlyLoad, std::char_traits<char>::length(kTextOnlyLoad),
+        "end\n"
+        "setmetatable(_G, {__metatable = false})\n";
+    if (luaL_loadbufferx(L, kPrelude, std::char_traits<char>::length(kPrelude),
                          "=sandbox", "t") != LUA_OK ||
         lua_pcall(L, 0, 0, 0) != LUA_OK) {
         lua_close(L);

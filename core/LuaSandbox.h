@@ -2,7 +2,8 @@
 // The one place where Lua states are made. Scripts arrive inside projects and pasted
 // filters that users exchange, so every state is a sandbox: base (without dofile and
 // loadfile), string, table, math, utf8, coroutine, and of os only clock, time, date and
-// difftime. No io, package, require or debug. Chunks load as text only.
+// difftime. No io, package, require or debug. Chunks load as text only. Scripts cannot
+// give the global table a metatable, so the C side's global reads and writes never fail.
 #include <string>
 
 struct lua_State;

@@ -58,3 +58,21 @@ TEST(LuaSandbox, PrecompiledChunksAreRefused) {
     lua_close(L);
     EXPECT_EQ(RunInSandbox("local f, err = load(string.dump(function() return 7 end)); return tostring(f)"), "nil");
 }
+
+TEST(LuaSandbox, GlobalTableMetatableIsLocked) {
+    EXPECT_EQ(RunInSandbox("return tostring(getmetatable(_G))"), "false");
+    EXPECT_EQ(RunInSandbox("return (pcall(setmetatable, _G, {}))"), "false");
+
+    // A strict-mode guard a script tries to install must not turn the program's own
+    // unprotected global accesses into a panic.
+    lua_State* L = luasandbox::NewState();
+    ASSERT_NE(L, nullptr);
+    ASSERT_EQ(luasandbox::LoadText(L, "setmetatable(_G, {__index = error, __newindex = error})"), LUA_OK);
+    EXPECT_NE(lua_pcall(L, 0, 0, 0), LUA_OK);
+    lua_settop(L, 0);
+    lua_pushnumber(L, 0.5);
+    lua_setglobal(L, "nt");
+    EXPECT_EQ(lua_getglobal(L, "undefined"), LUA_TNIL);
+    EXPECT_EQ(lua_getglobal(L, "nt"), LUA_TNUMBER);
+    lua_close(L);
+}
