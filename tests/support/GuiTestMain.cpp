@@ -13,10 +13,14 @@
 
 namespace {
 
+wxAppConsole* CreateTestApp() { return new wxApp; }
+
 class ToolkitEnvironment : public ::testing::Environment {
 public:
     ToolkitEnvironment(int* argc, char** argv) : argc_(argc), argv_(argv) {}
     void SetUp() override {
+        // Windows need a GUI application object; a test file may have registered its own.
+        if (!wxAppConsole::GetInitializerFunction()) wxAppConsole::SetInitializerFunction(&CreateTestApp);
         if (!wxEntryStart(*argc_, argv_)) {
             std::fprintf(stderr, "GUI tests: the toolkit could not start (no display?)\n");
             std::exit(2);
