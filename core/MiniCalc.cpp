@@ -1,5 +1,8 @@
 #include "core/MiniCalc.h"
 
+#include <cmath>
+#include <limits>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -45,6 +48,14 @@ int PushEvaluationEnv(lua_State* L) {
     return 1;
 }
 
+// Numbers beyond the float range become infinities (a plain cast would be undefined).
+float ToFloat(double value) {
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(value);
+}
+
 float Fail(lua_State* L, const char* context) {
     LogLuaError(L, context);
     t_calc.Close();
@@ -85,5 +96,5 @@ float MiniCalc::DoString(const std::string& text) {
     int isNumber = 0;
     const lua_Number value = lua_tonumberx(L, -1, &isNumber);
     lua_settop(L, 0);
-    return isNumber ? static_cast<float>(value) : 0.0f;
+    return isNumber ? ToFloat(value) : 0.0f;
 }

@@ -78,8 +78,10 @@ TEST_F(MiniCalcTest, EvaluatesAsAFloat) {
     for (const auto& c : cases) EXPECT_EQ(MiniCalc::DoString(c.text), c.expected) << c.text;
     EXPECT_TRUE(TakeLines().empty());
 
-    const float infinity = MiniCalc::DoString("1/0");
-    EXPECT_TRUE(std::isinf(infinity) && infinity > 0);
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(MiniCalc::DoString("1/0"), infinity);
+    EXPECT_EQ(MiniCalc::DoString("1e300*1"), infinity);    // beyond the float range
+    EXPECT_EQ(MiniCalc::DoString("-1e300*1"), -infinity);
     EXPECT_TRUE(std::isnan(MiniCalc::DoString("0/0")));
 }
 
