@@ -1,0 +1,60 @@
+#include "widgets/UiFonts.h"
+
+#include "core/FontCatalog.h"
+
+#include <wx/dcscreen.h>
+#include <wx/font.h>
+#include <wx/settings.h>
+
+namespace {
+
+wxFont gUiFonts[kUiFontCount];
+
+constexpr int kSizeNumerators[kUiFontCount] = {864, 1152, 864, 1152, 1536, 2304, 3456, 4608};
+
+// A screen that reports no resolution would otherwise divide by zero.
+int UsablePPI(int ppi) { return ppi > 0 ? ppi : 96; }
+
+wxFont MakeFont(int numerator, int ppi, const wxString& face) {
+    int points = numerator / UsablePPI(ppi);
+    if (points < 1) points = 1;  // absurd resolutions still give a drawable font
+    wxFontInfo info(points);
+    info.Family(wxFONTFAMILY_DEFAULT).Style(wxFONTSTYLE_NORMAL).Weight(wxFONTWEIGHT_NORMAL).Underlined(false);
+    if (!face.empty()) info.FaceName(face);
+    return wxFont(info);
+}
+
+}  // namespace
+
+wxFont* const UiFonts = gUiFonts;
+std::int32_t ScreenPPI = 0;
+
+wxString UiFaceName() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName(); }
+
+void SetupUiFontsForPPI(int ppi) {
+    ScreenPPI = ppi;
+    const wxString face = UiFaceName();
+    for (int i = 0; i < kUiFontCount; ++i) {
+        gUiFonts[i] = MakeFont(kSizeNumerators[i], ppi, i < 2 ? face : wxString());
+    }
+}
+
+void SetupUiFonts() {
+    wxScreenDC dc;
+    SetupUiFontsForPPI(dc.GetPPI().x);
+}
+
+void MakeDefaultFont(wxFont& font) { font = MakeFont(768, ScreenPPI, UiFaceName()); }
+
+std::int32_t TextPixelWidth(const wxString& text) {
+    wxScreenDC dc;
+    dc.SetFont(gUiFonts[0].IsOk() ? gUiFonts[0] : *wxNORMAL_FONT);
+    wxCoord width = 0, height = 0;
+    dc.GetTextExtent(text, &width, &height);
+    return width;
+}
+
+void FontCatalog::Load() {
+    SetupUiFonts();
+    FontCatalog::LoadList(FontCatalog::DefaultResourceFolder());
+}
