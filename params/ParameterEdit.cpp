@@ -275,8 +275,13 @@ bool Parameter_cls::DeleteKeyAt(double time, double width) {
     if (width == -1) width = KeySnapWidth;
     if (keys.empty()) return false;
     if (keys.size() == 1) {
-        // The last key stays; it only moves to the start.
-        keys[0].position = 0.0;
+        // The last key stays; it only moves to the start. Recorded, so that undoing the
+        // deletions before it brings the curve back as it was.
+        if (keys[0].position != 0.0) {
+            ParamKey atStart = keys[0];
+            atStart.position = 0.0;
+            PushAndRun(new ComParamOvwtKeyC_cls(*this, 0, atStart), new ComParamOvwtKeyC_cls(*this, 0, keys[0]));
+        }
         return false;
     }
     const int i = FirstKeyInWindow(*this, time, width);

@@ -1,0 +1,109 @@
+#pragma once
+// Shared set-up of the parameter track tests: a clean edit history with a main frame
+// that records what is posted, the key timing globals at their start values, and tracks
+// built from a list of keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/CommandItem.h"
+#include "core/CommandPost.h"
+#include "params/ComParam.h"
+#include "params/EditRecording.h"
+#include "params/KeyTiming.h"
+#include "params/ParamTrackLinks.h"
+#include "params/Parameter.h"
+
+namespace paramtest {
+
+struct KeySpec {
+    double position;
+    double value;
+    int type = KEY_LINEAR;
+    double slope = 0.0;
+    double ease = 0.0;
+};
+
+// A time-dependent track "Obj x" holding these keys (sorted, automatic slopes set).
+inline Parameter_cls MakeTrack(const std::vector<KeySpec>& specs, int period = 0,
+                               const std::string& fullName = "Obj x", const std::string& component = "x") {
+    Parameter_cls track(fullName, component, 0x2, true);
+    track.wrapPeriod.value = period;
+    track.keys.clear();
+    for (const KeySpec& spec : specs) {
+        ParamKey key;
+        key.type = spec.type;
+        key.position = spec.position;
+        key.value = spec.value;
+        key.slope = spec.slope;
+        key.ease = spec.ease;
+        track.keys.push_back(key);
+    }
+    track.SortKeys();
+    track.UpdateAutoSlopes();
+    return track;
+}
+
+// A track's rows as a recorder: the picked key index and what the check box was shown.
+class RecordingView : public ParamTrackView {
+public:
+    int KeyIndex() const override { return keyIndex; }
+    void SetKeyIndex(int index) override { keyIndex = index; }
+    void ShowTimeDepend(bool on) override { shown.push_back(on); }
+    int keyIndex = -1;
+    std::vector<bool> shown;
+};
+
+inline std::vector<double> Positions(const Parameter_cls& track) {
+    std::vector<double> positions;
+    for (const ParamKey& key : track.keys) positions.push_back(key.position);
+    return positions;
+}
+
+class TrackEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEditHistory();
+        previousPoster_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
+            posted.push_back(command);
+        });
+        SetMainFrameExists(true);
+        CurrentNormalizedTime = 0.0;
+        KeySnapWidth = 0.01;
+        KeySnapCount = 100;
+        DefaultKeySource = nullptr;
+        RecordEditHistory = true;
+        previousFinder_ = SetParameterFinder(nullptr);
+    }
+
+    void TearDown() override {
+        ResetEditHistory();
+        SetMainFrameExists(false);
+        commandpost::SetPoster(previousPoster_);
+        SetParameterFinder(previousFinder_);
+        DefaultKeySource = nullptr;
+        RecordEditHistory = true;
+        CurrentNormalizedTime = 0.0;
+        KeySnapWidth = 0.01;
+        KeySnapCount = 100;
+    }
+
+    void UndoAll() {
+        while (CanUndoCommand()) UndoCommand();
+    }
+
+    bool WasPosted(int id) const {
+        for (const auto& command : posted)
+            if (command.id == id) return true;
+        return false;
+    }
+
+    std::vector<commandpost::PostedCommand> posted;
+
+private:
+    commandpost::Poster previousPoster_;
+    ParameterFinder previousFinder_;
+};
+
+}  // namespace paramtest
