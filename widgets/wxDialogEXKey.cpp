@@ -31,14 +31,22 @@ void wxDialogEXKey::OnKeyDown(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const bool ctrlW = (key == 'W' || key == 'w') && event.GetModifiers() == wxMOD_CONTROL &&
                        escapeKeyId_ != wxID_NONE;
-    if (key == WXK_ESCAPE || ctrlW) {
-        // Posted, so the standard Cancel handling runs once, after the key is through;
-        // the focused control still receives the key.
-        SendButtonEvent(this, wxID_CANCEL);
-        event.DoAllowNextEvent();
+    if (key != WXK_ESCAPE && !ctrlW) {
+        event.Skip();
         return;
     }
-    event.Skip();
+    // Posted, so the standard Cancel handling runs once, after the key is through. The
+    // hook is not skipped: the toolkit's own Escape handling would close the dialog a
+    // second time, or press its OK button when it has no Cancel button.
+    SendButtonEvent(this, wxID_CANCEL);
+    // A handled hook stops the key (this toolkit version ignores DoAllowNextEvent), so
+    // the focused control gets its key-down from here.
+    if (auto* focused = wxDynamicCast(event.GetEventObject(), wxWindow)) {
+        wxKeyEvent keyDown(event);
+        keyDown.SetEventType(wxEVT_KEY_DOWN);
+        keyDown.SetId(focused->GetId());
+        focused->GetEventHandler()->ProcessEvent(keyDown);
+    }
 }
 
 void wxDialogEXKey::RememberPosition() {
