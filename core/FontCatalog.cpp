@@ -46,7 +46,8 @@ bool Unwritable(const std::string& text) {
 }
 
 // fontconfig is loaded at run time: the toolkit brings it into the process anyway, and
-// the program links nothing of it.
+// the program links nothing of it. It stays loaded: its configuration, made on first use,
+// lives as long as the library.
 class Fontconfig {
 public:
     Fontconfig() {
@@ -55,10 +56,12 @@ public:
         ok_ = Bind(patternCreate, "FcPatternCreate") && Bind(patternDestroy, "FcPatternDestroy") &&
               Bind(objectSetBuild, "FcObjectSetBuild") && Bind(objectSetDestroy, "FcObjectSetDestroy") &&
               Bind(fontList, "FcFontList") && Bind(fontSetDestroy, "FcFontSetDestroy") &&
-              Bind(getString, "FcPatternGetString") && Bind(getInteger, "FcPatternGetInteger");
+              Bind(getString, "FcPatternGetString") && Bind(getInteger, "FcPatternGetInteger") &&
+              Bind(loadConfig, "FcInitLoadConfigAndFonts") && Bind(configDestroy, "FcConfigDestroy");
     }
-    ~Fontconfig() {
-        if (lib_) dlclose(lib_);
+    static Fontconfig& Instance() {
+        static Fontconfig fc;
+        return fc;
     }
     Fontconfig(const Fontconfig&) = delete;
     Fontconfig& operator=(const Fontconfig&) = delete;
@@ -72,6 +75,8 @@ public:
     decltype(&FcFontSetDestroy) fontSetDestroy = nullptr;
     decltype(&FcPatternGetString) getString = nullptr;
     decltype(&FcPatternGetInteger) getInteger = nullptr;
+    decltype(&FcInitLoadConfigAndFonts) loadConfig = nullptr;
+    decltype(&FcConfigDestroy) configDestroy = nullptr;
 
 private:
     template <typename F>
@@ -149,13 +154,16 @@ std::string FontCatalog::Lookup(const std::string& name, bool bold, bool italic)
 
 std::vector<FontEntry> FontCatalog::ScanTrueTypeFonts() {
     std::vector<FontEntry> result;
-    Fontconfig fc;
+    Fontconfig& fc = Fontconfig::Instance();
     if (!fc.Ok()) return result;
 
+    // A configuration of our own, so the toolkit's current one is never touched.
+    FcConfig* config = fc.loadConfig();
+    if (!config) return result;
     FcPattern* pattern = fc.patternCreate();
     FcObjectSet* objects = fc.objectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
                                              FC_FONTFORMAT, static_cast<char*>(nullptr));
-    FcFontSet* fonts = (pattern && objects) ? fc.fontList(nullptr, pattern, objects) : nullptr;
+    FcFontSet* fonts = (pattern && objects) ? fc.fontList(config, pattern, objects) : nullptr;
 
     // Per family the best face of each style: weights nearest to regular (80) and bold
     // (200), normal width first.
@@ -191,6 +199,7 @@ std::vector<FontEntry> FontCatalog::ScanTrueTypeFonts() {
     if (fonts) fc.fontSetDestroy(fonts);
     if (objects) fc.objectSetDestroy(objects);
     if (pattern) fc.patternDestroy(pattern);
+    fc.configDestroy(config);
 
     for (auto& [name, faces] : families) {
         FontEntry e;
