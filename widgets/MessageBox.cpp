@@ -36,10 +36,12 @@ struct FatalBoxRequest {
 
 std::atomic<bool> fatalExitUnderWay{false};
 
+// Other threads are still running: static destructors run by exit() would pull objects
+// from under them (and a live std::thread aborts the process), so end at once.
 [[noreturn]] void EndProcessWithFailure() {
     std::fflush(stdout);
     std::fflush(stderr);
-    std::exit(EXIT_FAILURE);
+    std::_Exit(EXIT_FAILURE);
 }
 
 [[noreturn]] void BlockForever() {
