@@ -88,30 +88,38 @@ TEST(ParameterEval, SlopeMatchesDifferenceQuotientOfValue) {
     }
 }
 
-TEST(ParameterEval, AutomaticSlopes) {
+TEST(ParameterEval, AutomaticSlopeRules) {
     // LINEAR: forward difference (0 for the last key); AUTO and SEMIAUTO: centred,
     // one-sided at the ends; HERMITE and STEP keep theirs.
-    Parameter_cls track = MakeTrack({{0.0, 0, KEY_HERMITE_AUTO},
-                                     {0.25, 2, KEY_LINEAR},
-                                     {0.5, 3, KEY_HERMITE, 1.5},
-                                     {0.75, 1, KEY_STEP, 9.0},
-                                     {1.0, 4, KEY_HERMITE_AUTO}});
-    EXPECT_DOUBLE_EQ(track.keys[0].slope, 8);    // (2 - 0) / 0.25
-    EXPECT_DOUBLE_EQ(track.keys[1].slope, 4);    // (3 - 2) / 0.25
-    EXPECT_DOUBLE_EQ(track.keys[2].slope, 1.5);  // kept
-    EXPECT_DOUBLE_EQ(track.keys[3].slope, 9.0);  // kept
-    EXPECT_DOUBLE_EQ(track.keys[4].slope, 12);   // backward difference (4 - 1) / 0.25
-
-    Parameter_cls linearEnd = MakeTrack({{0.0, 0}, {1.0, 5}});
-    EXPECT_DOUBLE_EQ(linearEnd.keys[1].slope, 0);
-
-    Parameter_cls wrapped = MakeTrack({{0.0, 350, KEY_HERMITE_AUTO}, {0.5, 10, KEY_HERMITE_AUTO}}, 360);
-    EXPECT_DOUBLE_EQ(wrapped.keys[0].slope, 40);  // 350 -> 370 over 0.5
-
-    // Two keys at one position give no infinite slope.
-    Parameter_cls stacked = MakeTrack({{0.5, 0, KEY_HERMITE_AUTO}, {0.5, 1, KEY_HERMITE_AUTO}, {1, 2}});
-    for (const ParamKey& key : stacked.keys) EXPECT_TRUE(std::isfinite(key.slope));
-    EXPECT_TRUE(std::isfinite(stacked.ValueAt(0.75)));
+    const std::vector<KeySpec> mixed = {{0.0, 0, KEY_HERMITE_AUTO},
+                                        {0.25, 2, KEY_LINEAR},
+                                        {0.5, 3, KEY_HERMITE, 1.5},
+                                        {0.75, 1, KEY_STEP, 9.0},
+                                        {1.0, 4, KEY_HERMITE_AUTO}};
+    const std::vector<KeySpec> semi = {{0.0, 0}, {0.5, 1, KEY_HERMITE_SEMIAUTO, 0, 0.2}, {1.0, 5}};
+    struct SlopeRule {
+        const char* what;
+        std::vector<KeySpec> keys;
+        int period;
+        int index;
+        double expected;
+    };
+    const SlopeRule rules[] = {
+        {"AUTO first key: one-sided forward", mixed, 0, 0, 8},
+        {"LINEAR key: forward difference", mixed, 0, 1, 4},
+        {"HERMITE keeps its slope", mixed, 0, 2, 1.5},
+        {"STEP keeps its slope", mixed, 0, 3, 9.0},
+        {"AUTO last key: backward difference", mixed, 0, 4, 12},
+        {"LINEAR last key: 0", {{0.0, 0}, {1.0, 5}}, 0, 1, 0},
+        {"SEMIAUTO: centred difference, ease apart", semi, 0, 1, 5},
+        {"wrapped: the short way round", {{0.0, 350, KEY_HERMITE_AUTO}, {0.5, 10, KEY_HERMITE_AUTO}}, 360, 0, 40},
+        {"one key: left alone", {{0.5, 3, KEY_HERMITE_AUTO, 7}}, 0, 0, 7},
+        {"two keys at one position: 0, not infinite", {{0.5, 0, KEY_HERMITE_AUTO}, {0.5, 1}, {1, 2}}, 0, 0, 0},
+    };
+    for (const SlopeRule& rule : rules) {
+        const Parameter_cls track = MakeTrack(rule.keys, rule.period);
+        EXPECT_DOUBLE_EQ(track.keys[rule.index].slope, rule.expected) << rule.what;
+    }
 }
 
 TEST(ParameterEval, UnwrapNearTable) {
