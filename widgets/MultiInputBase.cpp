@@ -1,0 +1,490 @@
+#include "widgets/MultiInputBase.h"
+
+#include <wx/dcscreen.h>
+#include <wx/event.h>
+#include <wx/sizer.h>
+#include <wx/window.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "widgets/AtoiComboCtrl.h"
+#include "widgets/SliderEX.h"
+#include "widgets/SpinCtrlEX.h"
+#include "widgets/TextCtrlEX.h"
+#include "widgets/wxButtonEX.h"
+#include "widgets/wxCheckBoxEX.h"
+#include "widgets/wxStaticTextEX.h"
+
+namespace {
+
+constexpr int kBorder = 2;
+constexpr long kMultiLineStyle = 0x20;  // wxTE_MULTILINE
+
+int PositionOf(double value, int scale) {
+    const double position = value * scale;
+    if (!(position == position)) return 0;
+    if (position >= 2147483647.0) return std::numeric_limits<int>::max();
+    if (position <= -2147483648.0) return std::numeric_limits<int>::min();
+    return static_cast<int>(position);
+}
+
+int TruncateToInt(double value) { return PositionOf(value, 1); }
+
+long long TruncateToInt64(double value) {
+    if (!(value == value)) return 0;
+    if (value >= 9.2233720368547758e18) return std::numeric_limits<long long>::max();
+    if (value <= -9.2233720368547758e18) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(value);
+}
+
+// Button height follows the screen's resolution.
+int ButtonHeight() {
+    static const int ppi = wxScreenDC().GetPPI().x;
+    return ppi <= 96 ? 26 : 32;
+}
+
+bool IsSliderKind(MultiInputKind kind) {
+    return kind == KindIntSlider || kind == KindFloatSlider || kind == KindDoubleSlider ||
+           kind == KindRange;
+}
+
+}  // namespace
+
+MultiInputBase_cls::MultiInputBase_cls(wxWindow* parent) : parentWindow(parent) {}
+
+MultiInputBase_cls::~MultiInputBase_cls() = default;
+
+// ---- declaring items ------------------------------------------------------------------
+
+int MultiInputBase_cls::AddItem(MultiInputKind kind, void* variable, const wxString& label,
+                                bool enabled) {
+    const int index = ItemCount();
+    items.push_back(std::make_unique<MultiInputItem>());
+    MultiInputItem& item = *items.back();
+    item.Set(kind, variable, label, enabled);
+    item.labelWidth = labelWidth;
+    item.controlWidth =
+        (rowMembersToCome > 0 && kind == KindChoice) ? rowChoiceWidth : controlWidth;
+    item.refreshFlags = refreshFlags;
+    item.undoMode = undoMode;
+    item.ownerFilterList = ownerFilterList;
+    if (rowMembersToCome > 0) {
+        item.inRow = true;
+        item.rowHeader = currentRowHeader;
+        --rowMembersToCome;
+    }
+    if (kind == KindRow) {
+        currentRowHeader = index;
+        rowMembersToCome = variable ? *static_cast<const int*>(variable) : 0;
+        item.variable = nullptr;  // the count was read; the caller's integer may go
+    }
+    return index;
+}
+
+int MultiInputBase_cls::AddRow(int count, const wxString& label) {
+    return AddItem(KindRow, &count, label, true);
+}
+
+int MultiInputBase_cls::AddButton(int id, const wxString& label) {
+    const int index = AddItem(KindButton, nullptr, label, true);
+    Item(index).windowId = id;
+    return index;
+}
+
+int MultiInputBase_cls::AddChoice(std::uint32_t* index, std::uint32_t count,
+                                  const wxArrayString& texts, const wxString& label) {
+    // With no texts there is no valid index to fall back to: the variable is left alone.
+    if (index != nullptr && count > 0 && *index >= count) *index = count - 1;
+    const int itemIndex = AddItem(KindChoice, index, label, true);
+    MultiInputItem& item = Item(itemIndex);
+    item.choiceCount = count;
+    for (std::uint32_t i = 0; i < count && i < texts.size(); ++i) item.choiceTexts.Add(texts[i]);
+    return itemIndex;
+}
+
+int MultiInputBase_cls::AddValueSlider(MultiInputKind kind, void* variable,
+                                       const wxString& label, int entryWidth, int sliderWidth) {
+    const int row = AddRow(2, label);
+    MultiInputKind sliderKind;
+    switch (kind) {
+    case KindIntText:
+    case KindIntSpin: sliderKind = KindIntSlider; break;
+    case KindFloatText: sliderKind = KindFloatSlider; break;
+    case KindDoubleText: sliderKind = KindDoubleSlider; break;
+    default:
+        return row;  // the caller fills the row with the next two items
+    }
+    if (entryWidth != -2) controlWidth = entryWidth;
+    AddItem(kind, variable, wxString(), true);
+    if (sliderWidth != -2) controlWidth = sliderWidth;
+    AddItem(sliderKind, variable, wxString(), true);
+    return row;
+}
+
+void MultiInputBase_cls::SetItemRange(int index, double minimum, double maximum, int scale) {
+    auto set = [&](int i) {
+        if (!IsValidIndex(i)) return;
+        MultiInputItem& item = Item(i);
+        item.minimum = minimum;
+        item.maximum = maximum;
+        item.scale = scale;
+    };
+    const int last = ItemCount() - 1;
+    if (index == -1) {
+        set(last);
+    } else if (index == -2) {
+        set(last - 1);
+    } else if (index == -5) {
+        set(last - 1);
+        set(last);
+    } else {
+        set(index);
+    }
+}
+
+// ---- rebinding --------------------------------------------------------------------------
+
+void MultiInputBase_cls::RebindItem(int index, void* variable) {
+    if (!IsValidIndex(index)) return;
+    MultiInputItem& item = Item(index);
+    item.Set(item.kind, variable, wxString(), true);
+}
+
+void MultiInputBase_cls::RebindValueSlider(int rowIndex, MultiInputKind kind, void* variable) {
+    if (IsValidIndex(rowIndex + 1)) Item(rowIndex + 1).Set(kind, variable, wxString(), true);
+    MultiInputKind sliderKind;
+    switch (kind) {
+    case KindIntText: sliderKind = KindIntSlider; break;
+    case KindFloatText: sliderKind = KindFloatSlider; break;
+    case KindDoubleText: sliderKind = KindDoubleSlider; break;
+    default: return;
+    }
+    if (IsValidIndex(rowIndex + 2)) Item(rowIndex + 2).Set(sliderKind, variable, wxString(), true);
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* window) {
+    const wxSize size(item.controlWidth, -1);
+    switch (item.kind) {
+    case KindIntText:
+    case KindUIntText:
+    case KindInt64Text: {
+        auto* entry = new AtoiTextCtrl_cls(window, wxID_ANY, 0, wxDefaultPosition, size);
+        entry->SetInt64Value(item.GetIntValue());
+        return entry;
+    }
+    case KindIntSpin:
+    case KindUIntSpin:
+        return new AtoiSpinCtrl_cls(window, static_cast<int>(item.GetIntValue()),
+                                    wxDefaultPosition, size);
+    case KindIntSlider:
+        return new SliderInt_cls(window, wxID_ANY, static_cast<int>(item.GetIntValue()),
+                                 TruncateToInt(item.minimum), TruncateToInt(item.maximum),
+                                 wxDefaultPosition, size);
+    case KindFloatText:
+        return new AtofTextCtrl_cls(window, item.variable ? *static_cast<float*>(item.variable) : 0.0f,
+                                    wxDefaultPosition, size);
+    case KindDoubleText: {
+        const double value = item.variable ? *static_cast<double*>(item.variable) : 0.0;
+        auto* entry = new AtofTextCtrl_cls(window, static_cast<float>(value), wxDefaultPosition, size);
+        entry->SetDoublePrecision(true);
+        entry->SetDoubleValue(value);
+        entry->lastValue = value;
+        return entry;
+    }
+    case KindFloatSlider:
+    case KindDoubleSlider: {
+        double value = 0.0;
+        if (item.variable != nullptr) {
+            value = item.kind == KindFloatSlider ? *static_cast<float*>(item.variable)
+                                                 : *static_cast<double*>(item.variable);
+        }
+        SliderFloat_cls* slider;
+        const int position = PositionOf(value, item.EffectiveScale());
+        if (item.kind == KindFloatSlider) {
+            slider = new SliderFloat_cls(window, wxID_ANY, position, TruncateToInt(item.minimum),
+                                         TruncateToInt(item.maximum), wxDefaultPosition, size);
+        } else {
+            slider = new SliderDouble_cls(window, wxID_ANY, position, TruncateToInt(item.minimum),
+                                          TruncateToInt(item.maximum), wxDefaultPosition, size);
+        }
+        slider->scale = item.EffectiveScale();
+        return slider;
+    }
+    case KindCheck: {
+        auto* box = new wxCheckBoxEX(window, wxID_ANY, item.inRow ? item.label : wxString(),
+                                     wxDefaultPosition, size, 0, wxDefaultValidator, "checkBox");
+        box->SetValue(item.variable ? *static_cast<bool*>(item.variable) : false);
+        return box;
+    }
+    case KindChoice: {
+        item.maximum = item.choiceCount;
+        const std::uint32_t index = item.variable ? *static_cast<std::uint32_t*>(item.variable) : 0;
+        const wxString shown = index < item.choiceTexts.size() ? item.choiceTexts[index] : wxString();
+        return new AtoiComboCtrl_cls(window, shown, item.choiceTexts, size);
+    }
+    case KindText: {
+        const bool multiLine = (item.textStyle & kMultiLineStyle) != 0;
+        const wxString text =
+            item.variable ? wxString::FromUTF8(*static_cast<std::string*>(item.variable)) : wxString();
+        auto* entry = new AtoSTextCtrl_cls(window, wxID_ANY, text, wxDefaultPosition,
+                                           wxSize(item.controlWidth, multiLine ? 44 : -1),
+                                           item.textStyle);
+        // Enter in a text entry types a new line or is passed on as it is; it does not
+        // commit a second time.
+        entry->commitOnEnter = false;
+        return entry;
+    }
+    case KindWindow:
+        return static_cast<wxWindow*>(item.variable);
+    case KindLabel:
+        return new wxStaticTextEX(window, item.label);
+    case KindButton:
+        return new wxButtonEX(window, item.windowId, item.label, wxDefaultPosition,
+                              wxSize(item.controlWidth, ButtonHeight()), 0, wxDefaultValidator,
+                              "button");
+    case KindRange:
+    case KindIcon:
+        // The dual slider and the icon selector are not part of the toolkit yet: such an
+        // item gets no control, and applies and refreshes nothing.
+        std::fprintf(stderr, "MultiInputBase_cls: no control for item kind %d\n",
+                     static_cast<int>(item.kind));
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* window) {
+    const bool outerHorizontal = outer->GetOrientation() == wxHORIZONTAL;
+    for (int index = 0; index < ItemCount(); ++index) {
+        MultiInputItem& item = Item(index);
+        if (item.kind == KindRow) {
+            auto* row = new wxBoxSizer(wxHORIZONTAL);
+            item.rowSizer = row;
+            // In a horizontal outer sizer wxEXPAND already fills the height; the toolkit
+            // rejects a vertical alignment next to it.
+            (void)outerHorizontal;
+            outer->Add(row, 0, wxFIXED_MINSIZE | wxEXPAND | wxLEFT, kBorder);
+            if (!item.label.empty()) {
+                item.labelControl = new wxStaticTextEX(window, item.label, wxDefaultPosition,
+                                                       wxSize(item.labelWidth, -1));
+                row->Add(item.labelControl, item.labelWidth == -1 ? 1 : 0,
+                         wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
+            }
+            continue;
+        }
+
+        wxBoxSizer* target = nullptr;
+        bool ownRow = true;
+        if (item.inRow) {
+            if (IsValidIndex(item.rowHeader) && Item(item.rowHeader).rowSizer != nullptr) {
+                target = Item(item.rowHeader).rowSizer;
+                ownRow = false;
+            } else {
+                // A row member without its row: shown on a line of its own.
+                std::puts("NULL!!");
+            }
+        }
+        if (ownRow) {
+            target = new wxBoxSizer(wxHORIZONTAL);
+            if (!item.inRow && item.kind != KindButton && !item.label.empty()) {
+                item.labelControl = new wxStaticTextEX(window, item.label, wxDefaultPosition,
+                                                       wxSize(item.labelWidth, -1));
+                target->Add(item.labelControl, item.labelWidth == -1 ? 1 : 0,
+                            wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
+            }
+        }
+
+        wxWindow* control = CreateControl(item, window);
+        item.control = control;
+        if (control != nullptr) {
+            control->Enable(item.enabled);
+            if (item.controlWidth == -1) {
+                target->Add(control, 1,
+                            wxFIXED_MINSIZE | wxEXPAND | wxLEFT | (item.alignment == 1 ? wxRIGHT : 0),
+                            kBorder);
+            } else if (item.alignment == 1) {
+                target->Add(control, 0, wxFIXED_MINSIZE | wxLEFT | wxRIGHT, kBorder);
+            } else {
+                target->Add(control, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
+            }
+            item.windowId = control->GetId();
+
+            if (IsSliderKind(item.kind)) {
+                BindSlider(window, item.windowId);
+            } else if (item.kind == KindCheck) {
+                BindCheckBox(window, item.windowId);
+            } else if (item.kind == KindChoice || item.kind == KindIcon) {
+                BindChoice(window, item.windowId);
+            } else if (item.kind == KindWindow) {
+                BindWindow(window, item.windowId);
+            } else if (item.kind == KindButton) {
+                BindButton(window, item.windowId);
+            }
+
+            if (item.minimum != 0.0 || item.maximum != 0.0) {
+                if (item.kind == KindIntText || item.kind == KindUIntText ||
+                    item.kind == KindInt64Text) {
+                    auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
+                    entry->minValue = TruncateToInt64(item.minimum);
+                    entry->maxValue = TruncateToInt64(item.maximum);
+                } else if (item.kind == KindIntSpin) {
+                    static_cast<AtoiSpinCtrl_cls*>(control)->SetRange(TruncateToInt(item.minimum),
+                                                                       TruncateToInt(item.maximum));
+                }
+            } else if (item.kind == KindIntText) {
+                // Without a range the entry still shows what the 32-bit variable can hold.
+                auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
+                entry->minValue = std::numeric_limits<std::int32_t>::min();
+                entry->maxValue = std::numeric_limits<std::int32_t>::max();
+            } else if (item.kind == KindUIntText) {
+                auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
+                entry->minValue = 0;
+                entry->maxValue = std::numeric_limits<std::uint32_t>::max();
+            }
+        }
+
+        if (ownRow) {
+            if (item.alignment == 1) {
+                outer->Add(target, 0, wxFIXED_MINSIZE | wxALIGN_RIGHT | wxLEFT, kBorder);
+            } else {
+                outer->Add(target, 0, wxFIXED_MINSIZE | wxEXPAND | wxLEFT, kBorder);
+            }
+        }
+    }
+    endSpacer = outer->Add(minimumWidth, -1, 0, 0, 0);
+    return endSpacer;
+}
+
+// ---- hooks -------------------------------------------------------------------------------
+
+void MultiInputBase_cls::AddHook(HookItem_cls* target, HookItem_cls::Handler handler, int key,
+                                 int itemIndex, void* data) {
+    HookItem_cls record;
+    record.handler = handler;
+    record.idFilter = itemIndex == -1 ? -1 : GetItemId(itemIndex);
+    record.key = key;
+    record.target = target;
+    record.data = data;
+    hooks.push_back(record);
+}
+
+void MultiInputBase_cls::CallHooks(int key, void* eventData, int id) {
+    // By index and on a copy: a handler may register further hooks while it runs.
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        const HookItem_cls record = hooks[i];
+        if (record.key != key || record.target == nullptr || record.handler == nullptr) continue;
+        if (record.idFilter != -1 && record.idFilter != id) continue;
+        (record.target->*record.handler)(id, record.data ? record.data : eventData);
+    }
+}
+
+// ---- working with the built form -----------------------------------------------------------
+
+void MultiInputBase_cls::RefreshAll() {
+    for (auto& item : items) item->Refresh();
+}
+
+void MultiInputBase_cls::ApplyItem(int index, bool force) {
+    auto applyOne = [&](int i) {
+        MultiInputItem& item = Item(i);
+        if (item.variable == nullptr) return;
+        const bool changed = item.Apply();
+        if (!changed && !force) return;
+        CallHooks(HookValueChanged, &index, item.windowId);
+        for (int other = 0; other < ItemCount(); ++other) {
+            if (other != i && Item(other).variable == item.variable) Item(other).Refresh();
+        }
+    };
+    if (index == -3) {
+        for (int i = 0; i < ItemCount(); ++i) applyOne(i);
+        return;
+    }
+    if (!IsValidIndex(index)) return;
+    applyOne(index);
+    CallHooks(HookItemApplied, &Item(index), -1);
+}
+
+void MultiInputBase_cls::OnChoice(wxCommandEvent& event) {
+    bool differed = false;
+    for (int i = 0; i < ItemCount(); ++i) {
+        MultiInputItem& item = Item(i);
+        if ((item.kind != KindChoice && item.kind != KindIcon) || item.windowId != event.GetId()) {
+            continue;
+        }
+        const long long before = item.GetIntValue();
+        ApplyItem(i, false);
+        if (item.GetIntValue() != before) differed = true;
+    }
+    if (differed) CallHooks(HookChoiceChanged, &event, event.GetId());
+    CallHooks(HookChoiceEvent, &event, event.GetId());
+    event.Skip();
+}
+
+void MultiInputBase_cls::ShowItem(int index, bool show) {
+    if (!IsValidIndex(index)) return;
+    Item(index).Show(show);
+    if (Item(index).kind != KindRow) return;
+    for (int i = index + 1; i < ItemCount(); ++i) {
+        if (Item(i).rowHeader == index) Item(i).Show(show);
+    }
+}
+
+void MultiInputBase_cls::ShowItemsFrom(int index) {
+    for (int i = index < 0 ? 0 : index; i < ItemCount(); ++i) ShowItem(i, shown);
+}
+
+void MultiInputBase_cls::ShowAll(bool show) {
+    for (auto& item : items) item->Show(show);
+}
+
+void MultiInputBase_cls::EnableItem(int index, bool enable) {
+    if (index == -1) {
+        EnableAll(enable);
+        return;
+    }
+    if (!IsValidIndex(index)) return;
+    auto enableOne = [enable](MultiInputItem& item) {
+        if (wxWindow* control = item.GetControl()) control->Enable(enable);
+        if (item.labelControl != nullptr) item.labelControl->Enable(enable);
+    };
+    MultiInputItem& item = Item(index);
+    enableOne(item);
+    if (item.kind != KindRow) return;
+    for (int i = index + 1; i < ItemCount(); ++i) {
+        if (Item(i).rowHeader == index) enableOne(Item(i));
+    }
+}
+
+void MultiInputBase_cls::EnableAll(bool enable) {
+    for (auto& item : items) {
+        if (wxWindow* control = item->GetControl()) control->Enable(enable);
+        if (item->labelControl != nullptr) item->labelControl->Enable(enable);
+    }
+}
+
+int MultiInputBase_cls::GetItemId(int index) const {
+    return IsValidIndex(index) ? Item(index).windowId : -1;
+}
+
+std::vector<bool> MultiInputBase_cls::GetShownStates() const {
+    std::vector<bool> states;
+    states.reserve(items.size());
+    for (const auto& item : items) {
+        wxWindow* control = item->GetControl();
+        states.push_back(control != nullptr && control->IsShownOnScreen());
+    }
+    return states;
+}
+
+void MultiInputBase_cls::TintXYZ(int index) {
+    const wxColour tints[3] = {wxColour(255, 244, 244), wxColour(244, 255, 244),
+                               wxColour(244, 244, 255)};
+    for (int k = 0; k < 3; ++k) {
+        if (!IsValidIndex(index + k)) continue;
+        if (wxWindow* control = Item(index + k).GetControl()) control->SetBackgroundColour(tints[k]);
+    }
+}
