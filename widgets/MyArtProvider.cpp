@@ -148,7 +148,9 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
         icon = image.GetSubImage(cell);
     }
 
-    if (size == wxSize(-1, -1) || size == icon.GetSize()) return wxBitmap(icon);
+    // A side left at -1 (or any negative value) is no size to scale to: such a request
+    // gets the icon as it is, like the fully unspecified one.
+    if (size.x < 0 || size.y < 0 || size == icon.GetSize()) return wxBitmap(icon);
     wxImage scaled = ScaleImageByArea(icon, size.x, size.y);
     if (!scaled.IsOk()) return wxNullBitmap;
     return wxBitmap(scaled);

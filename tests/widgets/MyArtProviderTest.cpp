@@ -339,8 +339,13 @@ TEST_F(ArtProviderTest, InvalidAnswers) {
     EXPECT_FALSE(provider.CreateBitmap(wxART_PLAY, wxART_OTHER, wxSize(16, 0)).IsOk());
     EXPECT_FALSE(provider.CreateBitmap("wxART_play", wxART_OTHER, wxSize(-1, -1)).IsOk());  // case matters
     EXPECT_FALSE(provider.CreateBitmap(wxART_WARNING, wxART_OTHER, wxSize(-1, -1)).IsOk());
-    // A side of -1 with the other given is no size to scale to.
-    EXPECT_FALSE(provider.CreateBitmap(wxART_PLAY, wxART_OTHER, wxSize(-1, 20)).IsOk());
+}
+
+TEST_F(ArtProviderTest, SizeWithAnUnspecifiedSideGivesTheIconAsItIs) {
+    for (wxSize asked : {wxSize(-1, 20), wxSize(20, -1), wxSize(-5, -5)}) {
+        EXPECT_EQ(ImageDifference(Cut(CellFor(wxART_REPEAT)), Icon(wxART_REPEAT, asked)), "")
+            << asked.x << "x" << asked.y;
+    }
 }
 
 // Installed in front of the stock providers: our ids come from our files, ids we do not
