@@ -135,6 +135,8 @@ private:
     // Value of segment i at fraction d by the type of key i.
     double SegmentValue(int i, double d) const;
     int DefaultKeyType(double time) const;
+    // MoveKey, also giving the index where the key ended (`landed`, when not null).
+    int MoveKeyOnGrid(int index, double timeOffset, int gridCount, int* landed);
     // SelectKeyNear, giving the index of the key hit or -1.
     int SelectNear(double time, double tolerance, bool keepOnMiss, bool exclusive);
 };

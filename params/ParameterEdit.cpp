@@ -122,6 +122,11 @@ bool Parameter_cls::IsEdited(double time) {
 }
 
 int Parameter_cls::MoveKey(int index, double timeOffset, int gridCount) {
+    return MoveKeyOnGrid(index, timeOffset, gridCount, nullptr);
+}
+
+int Parameter_cls::MoveKeyOnGrid(int index, double timeOffset, int gridCount, int* landed) {
+    if (landed) *landed = index;
     if (index < 0 || index >= static_cast<int>(keys.size())) return 0;
     double mergeWidth;
     if (gridCount == -1) {
@@ -141,6 +146,11 @@ int Parameter_cls::MoveKey(int index, double timeOffset, int gridCount) {
     if (into == -1) {
         PushAndRun(new ComParamMoveKey_cls(*this, moving.position, target, mergeWidth),
                    new ComParamMoveKey_cls(*this, target, moving.position, mergeWidth));
+        if (landed) {
+            const auto it = std::find_if(keys.begin(), keys.end(),
+                                         [target](const ParamKey& key) { return key.position == target; });
+            *landed = it != keys.end() ? static_cast<int>(it - keys.begin()) : -1;
+        }
         result = 1;
     } else {
         ParamKey merged = moving;
@@ -151,6 +161,7 @@ int Parameter_cls::MoveKey(int index, double timeOffset, int gridCount) {
                                           moving.type));
         const int mergedIndex = index < into ? into - 1 : into;
         if (mergedIndex >= 0 && mergedIndex < static_cast<int>(keys.size())) keys[mergedIndex].selected = 1;
+        if (landed) *landed = mergedIndex;
         result = 3;
     }
     CloseComBlock("");
@@ -173,24 +184,11 @@ bool Parameter_cls::MoveSelectedKeys(double timeOffset, double valueOffset, doub
         if (!keys[i].selected) return;
         int at = i;
         if (moveTime) {
-            const double before = keys[i].position;
-            const int result = MoveKey(i, timeOffset, grid);
-            if (result != 0) {
-                changed = true;
-                // Where the key went: merged keys take the target's place and are
-                // selected; a moved key sits at its new grid position.
-                const double target = std::clamp(RoundToGrid(before + timeOffset, grid), 0.0, 1.0);
-                at = -1;
-                for (int j = 0; j < static_cast<int>(keys.size()); ++j) {
-                    if (keys[j].position == target && keys[j].selected) {
-                        at = j;
-                        break;
-                    }
-                }
-                if (result == 3 && timeOffset < 0) --i;
-            }
+            const int result = MoveKeyOnGrid(i, timeOffset, grid, &at);
+            if (result != 0) changed = true;
+            if (result == 3 && timeOffset < 0) --i;
         }
-        if (valueOffset != 0 && at >= 0) {
+        if (valueOffset != 0 && at >= 0 && at < static_cast<int>(keys.size())) {
             currentValue = keys[at].value + valueOffset;
             SetKeyAtTime(keys[at].position, 0, 0, width, -1);
         }

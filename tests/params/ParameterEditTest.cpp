@@ -174,6 +174,13 @@ TEST_F(TrackEdit, MoveSelectedKeysInTimeAndValue) {
     EXPECT_EQ(track.keys[2].value, 2);
     UndoCommand();
     EXPECT_EQ(track.ToText(), before);
+
+    // Merged into a key off the grid: the value change follows the merged key.
+    Parameter_cls merging = MakeTrack({{0.2, 1}, {0.503, 7}, {0.9, 2}});
+    merging.keys[0].selected = 1;
+    EXPECT_TRUE(merging.MoveSelectedKeys(0.3, 1, 0.1, 0, 0, 0, 0));
+    EXPECT_EQ(Positions(merging), (std::vector<double>{0.503, 0.9}));
+    EXPECT_EQ(merging.keys[0].value, 2);
 }
 
 TEST_F(TrackEdit, MoveSelectedKeysThatChangesNothingLeavesNoUndoEntry) {
