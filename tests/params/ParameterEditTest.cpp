@@ -398,6 +398,26 @@ TEST_F(TrackEdit, PickKeyInAGroup) {
     EXPECT_EQ(group.tracks[1].CountSelectedKeys(), 0);
 }
 
+TEST_F(TrackEdit, EditsOnATrackWithoutKeys) {
+    // Only a text without an "itemnum " line leaves a track empty; every edit copes.
+    Parameter_cls track = MakeTrack({});
+    EXPECT_FALSE(track.DeleteKeyAt(0.5, -1));
+    EXPECT_FALSE(track.DeleteSelectedKeys());
+    EXPECT_EQ(track.MoveKey(0, 0.1, -1), 0);
+    EXPECT_FALSE(track.MoveSelectedKeys(0.1, 1, -1, 0, 1, 0, 0));
+    EXPECT_FALSE(track.ChangeSelectedSlopes(1, -1));
+    track.SetSelectedKeyType(KEY_STEP);
+    track.SetKeyType(0, KEY_STEP);
+    track.Reverse();
+    track.PickKey(0.5, 0.01, false, true);
+    EXPECT_TRUE(track.keys.empty());
+    track.SetKey(0.5, 3, 0, 0, -1, -1);
+    ASSERT_EQ(track.keys.size(), 1u);
+    EXPECT_EQ(track.keys[0].type, KEY_LINEAR);
+    UndoAll();
+    EXPECT_TRUE(track.keys.empty());
+}
+
 // Any sequence of edits, undone, gives back the track it started from.
 TEST_F(TrackEdit, RandomEditsUndoToTheOriginalText) {
     std::mt19937 random(20261214);
