@@ -5,10 +5,15 @@
 #include "widgets/MyArtProvider.h"
 
 #include "tests/support/TestSupport.h"
+#include "WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/statbmp.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -382,6 +387,53 @@ TEST_F(ArtProviderTest, DrawnIconShowsTheCellOverTheBackground) {
             EXPECT_NEAR(d.b, over(c.b), 3) << x << "," << y;
         }
     }
+}
+
+// On a shown window: the icon the installed provider hands to a static bitmap is what
+// the screen shows, blended over the panel's background.
+TEST_F(ArtProviderTest, ShownInAWindowTheScreenShowsTheCell) {
+    const wxImage cell = Cut(CellFor(wxART_CANCEL));
+    wxArtProvider::Push(new MyArtProvider());
+    // Away from where other test windows usually open, since tests share the display.
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "icon", wxPoint(860, 40), wxSize(200, 120));
+    wxPanel* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(wxColour(255, 255, 255));
+    auto* picture = new wxStaticBitmap(panel, wxID_ANY, wxArtProvider::GetBitmap(wxART_CANCEL, wxART_OTHER),
+                                       wxPoint(30, 30));
+    frame->Show();
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return picture->IsShownOnScreen(); }));
+    frame->Raise();
+    frame->Update();
+    widgettest::PumpEvents();
+    wxMilliSleep(100);
+    widgettest::PumpEvents();
+
+    const wxPoint at = picture->GetScreenPosition();
+    const wxSize shown = picture->GetSize();
+    ASSERT_EQ(shown, cell.GetSize());
+    wxBitmap grab(shown.x, shown.y, 24);
+    {
+        wxMemoryDC dc(grab);
+        wxScreenDC screen;
+        dc.Blit(0, 0, shown.x, shown.y, &screen, at.x, at.y);
+    }
+    frame->Destroy();
+    widgettest::PumpEvents();
+    wxArtProvider::Pop();
+
+    const wxImage seen = grab.ConvertToImage();
+    int compared = 0;
+    for (int y = 0; y < cell.GetHeight(); ++y) {
+        for (int x = 0; x < cell.GetWidth(); ++x) {
+            const Rgba c = PixelOf(cell, x, y);
+            auto over = [&](int v) { return (v * c.a + 255 * (255 - c.a)) / 255; };
+            EXPECT_NEAR(seen.GetRed(x, y), over(c.r), 4) << x << "," << y;
+            EXPECT_NEAR(seen.GetGreen(x, y), over(c.g), 4) << x << "," << y;
+            EXPECT_NEAR(seen.GetBlue(x, y), over(c.b), 4) << x << "," << y;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 256);
 }
 
 // Damaged installations: no icon, no crash, no message box.
