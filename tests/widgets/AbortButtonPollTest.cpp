@@ -15,7 +15,7 @@
 namespace {
 
 TEST(AbortButtonPoll, HeldButtonRequestsAbortThroughThePoll) {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "abort", wxPoint(50, 50), wxSize(300, 200));
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "abort", wxPoint(860, 300), wxSize(300, 200));
     wxButton* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
     frame->Show();
     ASSERT_TRUE(widgettest::PumpUntil([&] { return abort->IsShownOnScreen(); }));
