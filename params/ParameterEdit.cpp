@@ -2,6 +2,7 @@
 // pairs of the steps in params/ComParam.h: push the pair, then run the do step at once.
 // Pairs of one edit share an unnamed block, so they undo as one.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "app/MainMenuId.h"
@@ -171,7 +172,12 @@ int Parameter_cls::MoveKeyOnGrid(int index, double timeOffset, int gridCount, in
 bool Parameter_cls::MoveSelectedKeys(double timeOffset, double valueOffset, double width, double timeMin,
                                      double timeMax, double valueMin, double valueMax) {
     if (width == -1) width = KeySnapWidth;
-    const int grid = width == KeySnapWidth ? KeySnapCount : static_cast<int>(1.0 / width + 0.000001);
+    int grid = KeySnapCount;
+    if (width != KeySnapWidth) {
+        // A width of 0 or below gives no grid; a tiny one the finest grid an int holds.
+        const double steps = width > 0 ? 1.0 / width + 0.000001 : 0.0;
+        grid = steps >= INT_MAX ? INT_MAX : static_cast<int>(steps);
+    }
     const bool moveTime = !(std::fabs(timeOffset) < width / 2);
     if (!moveTime && valueOffset == 0) return false;
     if (keys.empty() || CountSelectedKeys() == 0) return false;

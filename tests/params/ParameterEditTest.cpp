@@ -209,6 +209,13 @@ TEST_F(TrackEdit, MoveSelectedKeysLimits) {
     offGrid.keys[0].selected = 1;
     EXPECT_TRUE(offGrid.MoveSelectedKeys(0.1, 0, 0.1, 0.0, 0.95, 0, 0));
     EXPECT_EQ(offGrid.keys.size(), 2u);
+
+    // Widths without a sensible grid.
+    Parameter_cls fine = MakeTrack({{0.5, 1}});
+    fine.keys[0].selected = 1;
+    EXPECT_TRUE(fine.MoveSelectedKeys(0.25, 0, 1e-15, 0, 0, 0, 0));
+    EXPECT_NEAR(fine.keys[0].position, 0.75, 1e-9);
+    EXPECT_FALSE(fine.MoveSelectedKeys(0.25, 0, 0, 0, 0, 0, 0));
 }
 
 TEST_F(TrackEdit, ChangeSelectedSlopes) {
