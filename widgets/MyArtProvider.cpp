@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -181,30 +182,34 @@ wxImage ScaleImageByArea(const wxImage& sourceIn, int nw, int nh) {
         return wxImage();
     }
 
-    const float f = (float(nw) / float(nh)) / (float(W) / float(H));
+    // The aspect factor in single precision; the spans in double, so that even extreme
+    // targets keep spans of non-zero length.
+    const double f = (float(nw) / float(nh)) / (float(W) / float(H));
     const int channels = alpha ? 4 : 3;
     for (int y = 0; y < nh; ++y) {
-        const float y0 = ((float(y) / nh - 0.5f) * f + 0.5f) * H;
-        const float y1 = ((float(y + 1) / nh - 0.5f) * f + 0.5f) * H;
+        const double y0 = ((double(y) / nh - 0.5) * f + 0.5) * H;
+        const double y1 = ((double(y + 1) / nh - 0.5) * f + 0.5) * H;
+        // The span's parts above and below the source are bands: black and clear, they
+        // only add weight (in one step, however wide the target makes them).
+        const double inY0 = std::max(y0, 0.0);
+        const double inY1 = std::min(y1, double(H));
+        const double outside = std::max(0.0, std::min(y1, 0.0) - y0) + std::max(0.0, y1 - std::max(y0, double(H)));
         for (int x = 0; x < nw; ++x) {
-            const float x0 = float(x) / nw * W;
-            const float x1 = float(x + 1) / nw * W;
+            const double x0 = double(x) / nw * W;
+            const double x1 = double(x + 1) / nw * W;
             double sum[4] = {0, 0, 0, 0};
-            double weight = 0;
+            double weight = (x1 - x0) * outside;
             // Each step covers the part of one source row (column) inside the span, so
             // every row is weighted by how much of it the span covers.
-            for (float sy = y0; sy < y1; sy = std::floor(sy) + 1.0f) {
-                const float wy = std::fmin(std::floor(sy) + 1.0f, y1) - sy;
-                const int r = int(std::floor(sy));
-                if (r < 0 || r >= H) {
-                    weight += double(x1 - x0) * wy;  // band outside the source: black, clear
-                    continue;
-                }
-                for (float sx = x0; sx < x1; sx = std::floor(sx) + 1.0f) {
-                    const float wx = std::fmin(std::floor(sx) + 1.0f, x1) - sx;
+            for (double sy = inY0; sy < inY1; sy = std::floor(sy) + 1.0) {
+                const double wy = std::min(std::floor(sy) + 1.0, inY1) - sy;
+                int r = int(sy);
+                if (r >= H) r = H - 1;
+                for (double sx = x0; sx < x1; sx = std::floor(sx) + 1.0) {
+                    const double wx = std::min(std::floor(sx) + 1.0, x1) - sx;
                     int c = int(sx);
                     if (c >= W) c = W - 1;
-                    const double wxy = double(wx) * wy;
+                    const double wxy = wx * wy;
                     const size_t p = size_t(r) * W + c;
                     weight += wxy;
                     sum[0] += rgb[p * 3 + 0] * wxy;

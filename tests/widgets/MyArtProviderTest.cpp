@@ -503,6 +503,17 @@ TEST(ScaleImageByArea, WiderOpaqueTargetGetsBlackBands) {
     EXPECT_EQ(out.GetGreen(0, 1), 8);  // source rows 0 and 1
 }
 
+TEST(ScaleImageByArea, ExtremeAspectRatiosFinish) {
+    // Each output row of a very wide target spans thousands of rows outside the source.
+    const wxImage src = Gradient(16, 16, true);
+    const wxImage strip = ScaleImageByArea(src, 65536, 1);
+    ASSERT_EQ(strip.GetSize(), wxSize(65536, 1));
+    EXPECT_LE(strip.GetAlpha(0, 0), 1);  // the source is a sliver of each pixel's span
+    const wxImage column = ScaleImageByArea(src, 1, 65536);
+    ASSERT_EQ(column.GetSize(), wxSize(1, 65536));
+    EXPECT_GT(column.GetAlpha(0, 0), 0);  // narrower: only source rows, no bands
+}
+
 TEST(ScaleImageByArea, MaskColourBecomesAlpha) {
     wxImage src(2, 2);
     src.SetRGB(0, 0, 255, 0, 255);
