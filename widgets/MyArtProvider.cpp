@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -131,7 +129,7 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
     const wxString path = iconFolder_ + wxFILE_SEP_PATH + entry->file;
     wxImage image;
     {
-        wxLogNull quiet;  // a missing icon is reported once below, not in a message box
+        wxLogNull quiet;  // a missing icon goes to standard error, not into a message box
         if (!wxFileName::FileExists(path) || !image.LoadFile(path, wxBITMAP_TYPE_ANY)) {
             std::fprintf(stderr, "Icon file cannot be read: %s\n", path.utf8_str().data());
             return wxNullBitmap;
