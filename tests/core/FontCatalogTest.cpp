@@ -97,6 +97,10 @@ TEST_F(FontCatalogTest, EmptyOrMissingListGivesEmptyText) {
     EXPECT_EQ(FontCatalog::Lookup("Sans", true, true), "");
 }
 
+TEST_F(FontCatalogTest, ResourceFolderIsNextToTheExecutable) {
+    EXPECT_EQ(FontCatalog::DefaultResourceFolder(), std::string(TV3_BIN_DIR) + "/Resource");
+}
+
 TEST_F(FontCatalogTest, ListFileInTheResourceFolderIsRead) {
     tv3test::TempDir dir;
     ASSERT_TRUE(tv3test::WriteAll(dir.File("FontList.txt"), "Mine, mine.ttf, mineb.ttf, , \n"));
