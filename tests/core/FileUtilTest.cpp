@@ -82,12 +82,12 @@ TEST(FileUtilPaths, ImageExtOfPath) {
 TEST(FileUtilRead, PlainFileGetsOneZeroByteAppended) {
     TempDir dir;
     const std::string path = dir.File("ten.bin");
-    ASSERT_TRUE(WriteAll(path, std::string("0123\0567\n9", 10)));
+    ASSERT_TRUE(WriteAll(path, std::string("0123\0" "567\n9", 10)));
 
     std::string bytes = "old contents";
     ASSERT_TRUE(ReadFileToString(bytes, path));
     ASSERT_EQ(bytes.size(), 11u);
-    EXPECT_EQ(bytes, WithZero(std::string("0123\0567\n9", 10)));
+    EXPECT_EQ(bytes, WithZero(std::string("0123\0" "567\n9", 10)));
 
     std::size_t size = 0;
     std::unique_ptr<char[]> buffer = ReadFileToBuffer(path, size);
@@ -98,7 +98,7 @@ TEST(FileUtilRead, PlainFileGetsOneZeroByteAppended) {
     FileBytes record;
     ASSERT_TRUE(ReadFileBytes(record, path));
     EXPECT_EQ(record.size, 10u);
-    EXPECT_EQ(std::string(record.data.get(), 10), std::string("0123\0567\n9", 10));
+    EXPECT_EQ(std::string(record.data.get(), 10), std::string("0123\0" "567\n9", 10));
     EXPECT_EQ(record.data[10], '\0');
 }
 
