@@ -125,30 +125,32 @@ bool CloseGz(gzFile file) {
     return error == Z_OK && closed == Z_OK;
 }
 
-// False on a read error, damaged or truncated data: a broken file is not a short file.
+// False on a read error, damaged or truncated data (a broken file is not a short file),
+// and when the data does not fit in memory.
 bool ReadGzChunks(const std::string& path, std::size_t read_block, GzChunks& out) {
     gzFile file = OpenGz(path);
     if (!file) return false;
     std::size_t used = kGzChunk;  // bytes used in the last chunk
-    for (;;) {
-        if (used == kGzChunk) {
-            std::unique_ptr<char[]> chunk(new (std::nothrow) char[kGzChunk]);
-            if (!chunk) {
+    try {
+        for (;;) {
+            if (used == kGzChunk) {
+                out.chunks.emplace_back(new char[kGzChunk]);
+                used = 0;
+            }
+            const std::size_t want = std::min(read_block, kGzChunk - used);
+            const int got = gzread(file, out.chunks.back().get() + used, static_cast<unsigned>(want));
+            if (got < 0) {
                 gzclose_r(file);
                 return false;
             }
-            out.chunks.push_back(std::move(chunk));
-            used = 0;
+            if (got == 0) break;
+            used += static_cast<std::size_t>(got);
+            out.total += static_cast<std::uint64_t>(got);
         }
-        const std::size_t want = std::min(read_block, kGzChunk - used);
-        const int got = gzread(file, out.chunks.back().get() + used, static_cast<unsigned>(want));
-        if (got < 0) {
-            gzclose_r(file);
-            return false;
-        }
-        if (got == 0) break;
-        used += static_cast<std::size_t>(got);
-        out.total += static_cast<std::uint64_t>(got);
+    } catch (const std::bad_alloc&) {
+        gzclose_r(file);
+        out = GzChunks();
+        return false;
     }
     return CloseGz(file);
 }
@@ -534,7 +536,11 @@ bool WriteFileFromString(const std::string& path, const std::string& bytes, std:
                 p += put;
                 left -= static_cast<std::size_t>(put);
             }
-            // gzclose_w flushes the compressed tail; its failure is a failed write.
+            // The compressed tail is flushed and on disk before the rename.
+            if (ok && (gzflush(file, Z_FINISH) != Z_OK || (::fsync(raw_fd) != 0 && errno != EINVAL))) {
+                code = errno;
+                ok = false;
+            }
             if (gzclose_w(file) != Z_OK && ok) {
                 code = errno;
                 ok = false;
