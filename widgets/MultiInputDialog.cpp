@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include <string>
+
 #include "widgets/MultiInputPanel.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
@@ -44,4 +46,51 @@ void MultiInputDialog_cls::OnOK(wxCommandEvent& event) {
         item.Apply();
     }
     event.Skip();
+}
+
+std::vector<std::pair<void*, FormValue>> MultiInputDialog_cls::SnapshotCopies() const {
+    std::vector<std::pair<void*, FormValue>> saved;
+    for (int i = 0; i < panel->ItemCount(); ++i) {
+        const MultiInputItem& item = panel->Item(i);
+        void* v = item.variable;
+        if (v == nullptr) continue;
+        switch (item.kind) {
+        case KindIntText:
+        case KindIntSpin:
+        case KindIntSlider: saved.emplace_back(v, FormValue(*static_cast<std::int32_t*>(v))); break;
+        case KindUIntText:
+        case KindChoice:
+        case KindUIntSpin:
+        case KindIcon: saved.emplace_back(v, FormValue(*static_cast<std::uint32_t*>(v))); break;
+        case KindFloatText:
+        case KindFloatSlider: saved.emplace_back(v, FormValue(*static_cast<float*>(v))); break;
+        case KindDoubleText:
+        case KindDoubleSlider: saved.emplace_back(v, FormValue(*static_cast<double*>(v))); break;
+        case KindRange:
+            saved.emplace_back(v, FormValue(static_cast<double*>(v)[0]));
+            saved.emplace_back(static_cast<double*>(v) + 1, FormValue(static_cast<double*>(v)[1]));
+            break;
+        case KindCheck: saved.emplace_back(v, FormValue(*static_cast<bool*>(v))); break;
+        case KindText: saved.emplace_back(v, FormValue(*static_cast<std::string*>(v))); break;
+        default: break;  // no value of the caller's that the form could write
+        }
+    }
+    return saved;
+}
+
+void MultiInputDialog_cls::RestoreCopies(const std::vector<std::pair<void*, FormValue>>& saved) {
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        void* v = it->first;
+        std::visit([v](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            *static_cast<T*>(v) = value;
+        }, it->second);
+    }
+}
+
+int MultiInputDialog_cls::ShowModal() {
+    const auto saved = SnapshotCopies();
+    const int result = wxDialogEXKey::ShowModal();
+    if (result != wxID_OK) RestoreCopies(saved);
+    return result;
 }
