@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // Returns the text in front of the first `token` and leaves the text behind it in `text`.
 // Without the token the whole text is returned and `text` becomes empty. The result is
