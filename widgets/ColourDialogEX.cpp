@@ -37,6 +37,16 @@ void ColourDialogEX::Create(wxWindow* parent) {
     data.SetColour(shared.current);
     data.SetChooseFull(true);
     shared.dialog = new wxColourDialog(parent, &data);
+    // The toolkit parents a dialog only to a frame already on screen; the dialog must go
+    // with the frame all the same.
+    if (parent == nullptr) return;
+    parent->Bind(wxEVT_DESTROY, [parent, dialog = shared.dialog.get()](wxWindowDestroyEvent& event) {
+        event.Skip();
+        SharedColourDialog& current = Shared();
+        if (event.GetEventObject() != parent || current.dialog.get() != dialog) return;
+        dialog->Destroy();
+        current.dialog = nullptr;
+    });
 }
 
 void ColourDialogEX::SetColour(float r, float g, float b) {

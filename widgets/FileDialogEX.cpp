@@ -29,8 +29,10 @@ SharedFileDialog& Shared() {
 
 wxFileDialog* MakeDialog(wxWindow* parent, const wxString& message, const wxString& folder,
                          const wxString& name, const wxString& wildcard, long style) {
-    return new wxFileDialog(parent, message, folder, name, wildcard, style, wxDefaultPosition,
-                            wxDefaultSize, "filedlg");
+    auto* dialog = new wxFileDialog(parent, message, folder, name, wildcard, style,
+                                    wxDefaultPosition, wxDefaultSize, "filedlg");
+    dialog->SetName("filedlg");  // the native dialog ignores the name given
+    return dialog;
 }
 
 void RebuildIfStyleChanged() {
@@ -54,6 +56,16 @@ void FileDialogEX::Create(wxWindow* parent) {
     shared = SharedFileDialog();
     shared.parent = parent;
     shared.dialog = MakeDialog(parent, "FileDialogEX", wxString(), wxString(), "*.*", wxFD_OPEN);
+    // The toolkit parents a dialog only to a frame already on screen; the dialog must go
+    // with the frame all the same.
+    if (parent == nullptr) return;
+    parent->Bind(wxEVT_DESTROY, [parent](wxWindowDestroyEvent& event) {
+        event.Skip();
+        SharedFileDialog& current = Shared();
+        if (event.GetEventObject() != parent || current.parent != parent) return;
+        if (current.dialog) current.dialog->Destroy();
+        current.dialog = nullptr;
+    });
 }
 
 void FileDialogEX::SetMessage(const wxString& message) {
@@ -111,7 +123,7 @@ int FileDialogEX::ShowModal() {
     const int result = shared.dialog->ShowModal();
     shared.inUse = false;
     if (wxFileDialog* dialog = Dialog()) {
-        if (result == wxID_OK) {
+        if (result == wxID_OK && !dialog->GetPath().empty()) {
             const wxFileName chosen(dialog->GetPath());
             shared.folder = chosen.GetPath();
             shared.name = chosen.GetFullName();

@@ -1,0 +1,328 @@
+// The shared file and colour dialogs: what each show starts from, the style reset after
+// every show, the refused second show, the image wildcards, and the colour conversions.
+#include <gtest/gtest.h>
+#include <wx/colordlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "widgets/ColourDialogEX.h"
+#include "widgets/FileDialogEX.h"
+
+namespace {
+
+using widgettest::ModalAnswer;
+using widgettest::PumpEvents;
+
+class SharedDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "main");
+        FileDialogEX::Create(frame);
+        ColourDialogEX::Create(frame);
+    }
+    void TearDown() override {
+        delete frame;
+        PumpEvents();
+    }
+    // Made before the frame and removed after it: the file chooser reports a folder that
+    // vanishes under it with a modal error box.
+    tv3test::TempDir first, second;
+    wxFrame* frame = nullptr;
+};
+
+// What the file dialog looked like when it was shown.
+struct FileShow {
+    long style = 0;
+    wxString message, wildcard, folder, name;
+};
+
+FileShow Describe(wxDialog* dialog) {
+    FileShow show;
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    if (files == nullptr) return show;
+    show.style = files->GetWindowStyleFlag();
+    show.message = files->GetMessage();
+    show.wildcard = files->GetWildcard();
+    show.folder = files->GetDirectory();
+    show.name = files->GetFilename();
+    return show;
+}
+
+TEST_F(SharedDialogsTest, FileDialogStartsAsAnOpenDialogForAnyFile) {
+    wxFileDialog* dialog = FileDialogEX::Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetMessage(), "FileDialogEX");
+    EXPECT_EQ(dialog->GetWildcard(), "*.*");
+    EXPECT_EQ(dialog->GetName(), "filedlg");
+    EXPECT_TRUE(dialog->HasFlag(wxFD_OPEN));
+    EXPECT_FALSE(dialog->HasFlag(wxFD_SAVE));
+}
+
+TEST_F(SharedDialogsTest, WildcardsTable) {
+    struct Case {
+        const char* spec;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"IMAGE",
+         "image (*.png, *.jpg, *.tiff, *.tga, *.bmp)|"
+         "*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tga;*.TGA;*.bmp;*.BMP;|"
+         "png (*.png)|*.png;*.PNG|"
+         "jpg (*.jpg)|*.jpg;*.JPG;*.jpeg;*.JPEG|"
+         "tiff (*.tiff)|*.tif;*.TIF;*.tiff;*.TIFF|"
+         "tga (*.tga)|*.tga;*.TGA|"
+         "bmp (*.bmp)|*.bmp;*.BMP|"
+         "all|*"},
+        {"IMAGE|EXR",
+         "image (*.png, *.jpg, *.tiff, *.tga, *.bmp, *.exr)|"
+         "*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tga;*.TGA;*.bmp;*.BMP;*.exr;*.EXR;|"
+         "png (*.png)|*.png;*.PNG|"
+         "jpg (*.jpg)|*.jpg;*.JPG;*.jpeg;*.JPEG|"
+         "tiff (*.tiff)|*.tif;*.TIF;*.tiff;*.TIFF|"
+         "tga (*.tga)|*.tga;*.TGA|"
+         "bmp (*.bmp)|*.bmp;*.BMP|"
+         "exr (*.exr)|*.exr;*.EXR|"
+         "all|*"},
+        {"Text file (*.txt)|*.txt|all|*", "Text file (*.txt)|*.txt|all|*"},
+        {"image", "image"},  // only the exact words select the lists
+        {"EXR", "EXR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        FileDialogEX::SetWildcard(c.spec);
+        EXPECT_EQ(FileDialogEX::Dialog()->GetWildcard(), c.expected);
+    }
+}
+
+TEST_F(SharedDialogsTest, FolderAndNameCarryOverBetweenShows) {
+    for (const char* name : {"scene.kvp", "other.kvp"}) {
+        ASSERT_TRUE(tv3test::WriteAll(first.File(name), "x"));
+        ASSERT_TRUE(tv3test::WriteAll(second.File(name), "x"));
+    }
+    std::vector<FileShow> shows;
+    ModalAnswer answer([&](wxDialog* d) {
+        shows.push_back(Describe(d));
+        return wxID_CANCEL;
+    });
+    struct Step {
+        const char* what;
+        std::function<void()> set;
+        wxString folder, name;
+    };
+    const wxString firstFolder = first.Path(), secondFolder = second.Path();
+    const std::vector<Step> steps = {
+        {"full path", [&] { FileDialogEX::SetPath(first.File("scene.kvp")); }, firstFolder,
+         "scene.kvp"},
+        {"None keeps both", [] { FileDialogEX::SetPath("None"); }, firstFolder, "scene.kvp"},
+        {"name only", [] { FileDialogEX::SetDirAndName("", "other.kvp"); }, firstFolder,
+         "other.kvp"},
+        {"folder only", [&] { FileDialogEX::SetDirAndName(secondFolder, ""); }, secondFolder,
+         "other.kvp"},
+        {"nothing", [] { FileDialogEX::SetDirAndName("", ""); }, secondFolder, "other.kvp"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        shows.clear();
+        step.set();
+        EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(shows.size(), 1u);
+        EXPECT_EQ(shows[0].folder, step.folder);
+        EXPECT_EQ(shows[0].name, step.name);
+    }
+}
+
+TEST_F(SharedDialogsTest, EveryShowEndsInOpenStyleAndKeepsWhatWasSet) {
+    tv3test::TempDir& folder = first;
+    std::vector<FileShow> shows;
+    ModalAnswer answer([&](wxDialog* d) {
+        shows.push_back(Describe(d));
+        return wxID_CANCEL;
+    });
+    FileDialogEX::SetMessage("Save Project");
+    FileDialogEX::SetWildcard("Project (*.kvp)|*.kvp");
+    FileDialogEX::SetDirAndName(folder.Path(), "new.kvp");
+
+    FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    FileDialogEX::ShowModal();
+    FileDialogEX::ShowModal();  // no style set: open again
+    FileDialogEX::Dialog()->SetWindowStyleFlag(wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    FileDialogEX::ShowModal();
+    FileDialogEX::ShowModal();
+
+    ASSERT_EQ(shows.size(), 4u);
+    EXPECT_EQ(shows[0].style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
+              wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    EXPECT_FALSE(shows[1].style & wxFD_SAVE);
+    EXPECT_TRUE(shows[1].style & wxFD_OPEN);
+    EXPECT_TRUE(shows[2].style & wxFD_FILE_MUST_EXIST);
+    EXPECT_FALSE(shows[3].style & wxFD_FILE_MUST_EXIST);
+    for (const FileShow& show : shows) {
+        EXPECT_EQ(show.message, "Save Project");
+        EXPECT_EQ(show.wildcard, "Project (*.kvp)|*.kvp");
+        EXPECT_EQ(show.folder, folder.Path());
+    }
+    EXPECT_EQ(shows[0].name, "new.kvp");
+    EXPECT_TRUE(FileDialogEX::Dialog()->HasFlag(wxFD_OPEN));
+}
+
+TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
+    int nestedResult = -1;
+    bool inUseDuringShow = false;
+    ModalAnswer answer([&](wxDialog*) {
+        inUseDuringShow = FileDialogEX::InUse();
+        nestedResult = FileDialogEX::ShowModal();
+        return wxID_OK;
+    });
+    tv3test::TempDir& folder = first;
+    ASSERT_TRUE(tv3test::WriteAll(folder.File("chosen.kvp"), "x"));
+    FileDialogEX::SetPath(folder.File("chosen.kvp"));
+    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_OK);
+    EXPECT_EQ(answer.calls, 1) << "the nested show reached the dialog";
+    EXPECT_EQ(nestedResult, 0);
+    EXPECT_TRUE(inUseDuringShow);
+    EXPECT_FALSE(FileDialogEX::InUse());
+}
+
+TEST_F(SharedDialogsTest, DialogsGoWithTheFrame) {
+    delete frame;
+    frame = nullptr;
+    EXPECT_EQ(FileDialogEX::Dialog(), nullptr);
+    EXPECT_EQ(ColourDialogEX::Dialog(), nullptr);
+    EXPECT_EQ(FileDialogEX::ShowModal(), 0);
+    EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_CANCEL);
+    FileDialogEX::SetPath("/tmp/x.kvp");  // no effect, no crash
+    frame = new wxFrame(nullptr, wxID_ANY, "again");
+}
+
+wxColour ColourOf(wxDialog* dialog) {
+    auto* colours = dynamic_cast<wxColourDialog*>(dialog);
+    return colours ? colours->GetColourData().GetColour() : wxColour();
+}
+
+TEST_F(SharedDialogsTest, ColourFloatsBecomeTruncatedBytes) {
+    struct Case {
+        const char* what;
+        float r, g, b;
+        wxColour expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"half", 1.0f, 0.5f, 0.0f, wxColour(255, 127, 0)},
+        {"just below one", 0.999f, 0.004f, 0.2f, wxColour(254, 1, 51)},
+        {"out of range clamps", 2.0f, -1.0f, nan, wxColour(255, 0, 0)},
+    };
+    std::vector<wxColour> shown;
+    std::vector<bool> full;
+    ModalAnswer answer([&](wxDialog* d) {
+        shown.push_back(ColourOf(d));
+        full.push_back(dynamic_cast<wxColourDialog*>(d)->GetColourData().GetChooseFull());
+        return wxID_CANCEL;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        ColourDialogEX::SetColour(c.r, c.g, c.b);
+        EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], c.expected);
+        EXPECT_EQ(shown[0].Alpha(), 255);
+        EXPECT_TRUE(full.back());
+    }
+}
+
+// The real colour dialog, with a stand-in user who picks a colour (or not) and answers
+// through the dialog's own buttons.
+struct ColourUser {
+    struct Rgba {
+        double red, green, blue, alpha;
+    };
+    // This toolkit build shows a GtkColorSelectionDialog.
+    using SelectionOf = void* (*)(void*);
+    using SetRgba = void (*)(void*, const Rgba*);
+    using Respond = void (*)(void*, int);
+    static constexpr int kOk = -5;      // GTK_RESPONSE_OK
+    static constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+
+    ColourUser()
+        : selectionOf(reinterpret_cast<SelectionOf>(
+              dlsym(RTLD_DEFAULT, "gtk_color_selection_dialog_get_color_selection"))),
+          setRgba(reinterpret_cast<SetRgba>(
+              dlsym(RTLD_DEFAULT, "gtk_color_selection_set_current_rgba"))),
+          respond(reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"))),
+          answer([this](wxDialog* dialog) {
+              timer.Bind(wxEVT_TIMER, [this, dialog](wxTimerEvent&) {
+                  if (pick) setRgba(selectionOf(dialog->GetHandle()), &picked);
+                  respond(dialog->GetHandle(), pick ? kOk : kCancel);
+              });
+              timer.StartOnce(50);
+              return static_cast<int>(wxID_NONE);  // really show it
+          }) {}
+
+    SelectionOf selectionOf;
+    SetRgba setRgba;
+    Respond respond;
+    bool pick = true;
+    Rgba picked{0.2, 0.4, 0.8, 1.0};
+    wxTimer timer;
+    ModalAnswer answer;
+};
+
+TEST_F(SharedDialogsTest, GetColourGivesTheChosenColourOrTheOneSetBefore) {
+    ColourUser user;
+    ASSERT_NE(user.selectionOf, nullptr);
+    ASSERT_NE(user.setRgba, nullptr);
+    ASSERT_NE(user.respond, nullptr);
+
+    ColourDialogEX::SetColour(1.0f, 0.5f, 0.0f);
+    EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_OK);
+    const float* rgb = ColourDialogEX::GetColour();
+    EXPECT_FLOAT_EQ(rgb[0], 0.2f);
+    EXPECT_FLOAT_EQ(rgb[1], 0.4f);
+    EXPECT_FLOAT_EQ(rgb[2], 0.8f);
+
+    user.pick = false;
+    ColourDialogEX::SetColour(1.0f, 0.5f, 0.0f);
+    EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_CANCEL);
+    rgb = ColourDialogEX::GetColour();
+    EXPECT_FLOAT_EQ(rgb[0], 1.0f);
+    EXPECT_FLOAT_EQ(rgb[1], 127.0f / 255.0f);
+    EXPECT_FLOAT_EQ(rgb[2], 0.0f);
+}
+
+TEST_F(SharedDialogsTest, ColourDialogRefusesASecondShowAndKeepsCustomColours) {
+    int nestedResult = -1;
+    wxColour nestedSawColour;
+    std::vector<wxColour> customSeen;
+    ModalAnswer answer([&](wxDialog* d) {
+        auto* colours = dynamic_cast<wxColourDialog*>(d);
+        customSeen.push_back(colours->GetColourData().GetCustomColour(3));
+        if (customSeen.size() == 1) {
+            colours->GetColourData().SetCustomColour(3, wxColour(1, 2, 3));
+            ColourDialogEX::SetColour(0.0f, 1.0f, 0.0f);
+            nestedResult = ColourDialogEX::ShowModal();
+            nestedSawColour = colours->GetColourData().GetColour();
+        }
+        return static_cast<int>(wxID_CANCEL);
+    });
+    ColourDialogEX::SetColour(0.0f, 0.0f, 1.0f);
+    ColourDialogEX::ShowModal();
+    EXPECT_EQ(nestedResult, wxID_CANCEL);
+    EXPECT_EQ(nestedSawColour, wxColour(0, 0, 255)) << "the refused show changed the dialog";
+    EXPECT_FALSE(ColourDialogEX::InUse());
+    ColourDialogEX::ShowModal();
+    ASSERT_EQ(customSeen.size(), 2u);
+    EXPECT_EQ(customSeen[1], wxColour(1, 2, 3));
+}
+
+}  // namespace
