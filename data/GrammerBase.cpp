@@ -1,0 +1,210 @@
+#include "data/GrammerBase.h"
+
+#include "core/CommandPost.h"
+#include "core/NumberFormat.h"
+
+namespace {
+
+const char* const kDataFormatLabels[DataFormatKindCount] = {
+    "Simple Binary", "Simple Ascii", "HDF5 (SIMPLE)", "HDF5 (VESK)", "Maya PDC",
+};
+
+// Label, bytes at float / double / half.
+struct CodeInfo {
+    const char* label;
+    int bytes[GrammarPrecisionCount];
+};
+
+const CodeInfo kItemCodes[GrammarItemCodeCount] = {
+    {"x y z", {12, 24, 6}},
+    {"Vx Vy Vz", {12, 24, 6}},
+    {"Dummy", {4, 8, 2}},
+    {"Dummy*3", {12, 24, 6}},
+    {"Dummy*10", {40, 80, 20}},
+    {"Radius", {4, 8, 2}},
+    {"ID", {4, 4, 4}},
+    {"Type", {4, 4, 4}},
+    {"Value1", {4, 8, 2}},
+    {"Color RGB", {3, 3, 3}},
+    {"Color RGBA", {4, 4, 4}},
+    {"index", {4, 4, 4}},
+    {"Ax Ay Az", {12, 24, 6}},
+    {"Jx Jy Jz", {12, 24, 6}},
+    {"dRadius", {4, 8, 2}},
+    {"dValue1", {4, 8, 2}},
+    {"x", {4, 8, 2}},
+    {"y", {4, 8, 2}},
+    {"z", {4, 8, 2}},
+    {"Vx", {4, 8, 2}},
+    {"Vy", {4, 8, 2}},
+    {"Vz", {4, 8, 2}},
+    {"Long ID", {8, 8, 8}},
+};
+
+struct HeadInfo {
+    const char* label;
+    int bytes[GrammarPrecisionCount];
+    int values;
+};
+
+const HeadInfo kHeadCodes[GrammarHeadCodeCount] = {
+    {"Time", {4, 8, 2}, 1},
+    {"Number", {4, 4, 4}, 1},
+    {"Dummy", {4, 8, 2}, 1},
+    {"Dummy*3", {12, 24, 6}, 3},
+    {"Dummy*10", {40, 80, 20}, 10},
+};
+
+const char* const kPrecisionLabels[GrammarPrecisionCount] = {
+    "Float Base", "Double Base", "Half Float Base",
+};
+
+const char* const kDirectionLabels[2] = {
+    "Horizontal(abcabcabc...)", "Vertical(aaabbbccc...)",
+};
+
+// Integers in a value text, counted the way the array item reads them (stopping at the
+// first text that is not one).
+int CountIntegers(const std::string& text) {
+    int found = 0;
+    const char* at = text.c_str();
+    long long ignored = 0;
+    std::size_t used = 0;
+    while (numfmt::ParseInt64(at, ignored, &used)) {
+        ++found;
+        at += used;
+    }
+    return found;
+}
+
+void StoreCodes(ConfItemINTARRAY_cls& item, std::vector<int>& codes) {
+    const int kept = codes.size() > static_cast<std::size_t>(GrammerBase_cls::kMaxCodes)
+                         ? GrammerBase_cls::kMaxCodes
+                         : static_cast<int>(codes.size());
+    if (kept < static_cast<int>(codes.size())) {
+        commandpost::PostLog("Grammar " + item.key + " " + numfmt::Int(static_cast<long long>(codes.size())) +
+                             " codes, only the first " + numfmt::Int(kept) + " are kept");
+    }
+    item.count = kept;
+    for (int i = 0; i < kept; ++i) item.values[i] = codes[i];
+    codes.clear();
+    codes.shrink_to_fit();
+}
+
+std::vector<int> CodesOf(const ConfItemINTARRAY_cls& item) {
+    std::vector<int> codes;
+    const int n = item.ElementCount();
+    codes.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        // Codes beyond int are no code at all; keep them recognisably invalid.
+        const std::int64_t v = item.values[i];
+        codes.push_back(v < -1 || v > 0x7fffffff ? -1 : static_cast<int>(v));
+    }
+    return codes;
+}
+
+bool HasCode(const ConfItemINTARRAY_cls& item, int code) {
+    const int n = item.ElementCount();
+    for (int i = 0; i < n; ++i) {
+        if (item.values[i] == code) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* DataFormatLabel(std::int64_t kind) {
+    return kind >= 0 && kind < DataFormatKindCount ? kDataFormatLabels[kind] : "";
+}
+
+const char* GrammarItemLabel(std::int64_t code) {
+    return code >= 0 && code < GrammarItemCodeCount ? kItemCodes[code].label : "";
+}
+
+const char* GrammarHeadLabel(std::int64_t code) {
+    return code >= 0 && code < GrammarHeadCodeCount ? kHeadCodes[code].label : "";
+}
+
+const char* GrammarPrecisionLabel(std::int64_t precision) {
+    return precision >= 0 && precision < GrammarPrecisionCount ? kPrecisionLabels[precision] : "";
+}
+
+const char* GrammarDirectionLabel(std::int64_t direction) {
+    return direction >= 0 && direction < 2 ? kDirectionLabels[direction] : "";
+}
+
+GrammarPrecision GrammarPrecisionOf(std::uint32_t storedValue) {
+    if (storedValue == GRAMMAR_PRECISION_DOUBLE) return GRAMMAR_PRECISION_DOUBLE;
+    if (storedValue == GRAMMAR_PRECISION_HALF) return GRAMMAR_PRECISION_HALF;
+    return GRAMMAR_PRECISION_FLOAT;
+}
+
+bool GrammarCodeArray_cls::ReadLine(const std::string& line) {
+    if (!ConfItemINTARRAY_cls::ReadLine(line)) return false;
+    const int written = CountIntegers(valueText);
+    if (written > kMaxElements) {
+        commandpost::PostLog("Grammar " + key + " " + numfmt::Int(written) + " codes, only the first " +
+                             numfmt::Int(kMaxElements) + " are kept");
+    }
+    return true;
+}
+
+GrammerBase_cls::GrammerBase_cls(const std::string& prefix) : Prefix(prefix) {
+    Group.applyDefaults = true;
+    Group.Add(DataType, Prefix + "DataType=", "0");
+    Group.Add(HeadCodes, Prefix + "GrammerHead=", "0 1");
+    Group.Add(BodyCodes, Prefix + "GrammerBody=", "0 1 5 6 7 8");
+    Group.Add(HeadPrecision, Prefix + "GrammerBaseHead=", "0");
+    Group.Add(BodyPrecision, Prefix + "GrammerBaseBody=", "0");
+    Group.Add(Direction, Prefix + "GrammerDirection=", "0");
+}
+
+void GrammerBase_cls::SetHeadCodes(std::vector<int> codes) { StoreCodes(HeadCodes, codes); }
+
+void GrammerBase_cls::SetBodyCodes(std::vector<int> codes) { StoreCodes(BodyCodes, codes); }
+
+std::vector<int> GrammerBase_cls::HeadCodeList() const { return CodesOf(HeadCodes); }
+
+std::vector<int> GrammerBase_cls::BodyCodeList() const { return CodesOf(BodyCodes); }
+
+bool GrammerBase_cls::HeadHasCode(int code) const { return HasCode(HeadCodes, code); }
+
+bool GrammerBase_cls::BodyHasCode(int code) const { return HasCode(BodyCodes, code); }
+
+int GrammerBase_cls::ItemCodeBytes(std::int64_t code, GrammarPrecision precision) {
+    if (code < 0 || code >= GrammarItemCodeCount) return 0;
+    return kItemCodes[code].bytes[GrammarPrecisionOf(precision)];
+}
+
+int GrammerBase_cls::HeadCodeBytes(std::int64_t code, GrammarPrecision precision) {
+    if (code < 0 || code >= GrammarHeadCodeCount) return 0;
+    return kHeadCodes[code].bytes[GrammarPrecisionOf(precision)];
+}
+
+int GrammerBase_cls::HeadCodeValues(std::int64_t code) {
+    if (code < 0 || code >= GrammarHeadCodeCount) return 0;
+    return kHeadCodes[code].values;
+}
+
+int GrammerBase_cls::HeadSize() const {
+    const GrammarPrecision precision = HeadPrecisionKind();
+    int bytes = 0;
+    const int n = HeadCodes.ElementCount();
+    for (int i = 0; i < n; ++i) bytes += HeadCodeBytes(HeadCodes.values[i], precision);
+    return bytes;
+}
+
+int GrammerBase_cls::BodyRecordSize() const {
+    const GrammarPrecision precision = BodyPrecisionKind();
+    int bytes = 0;
+    const int n = BodyCodes.ElementCount();
+    for (int i = 0; i < n; ++i) bytes += ItemCodeBytes(BodyCodes.values[i], precision);
+    return bytes;
+}
+
+int GrammerBase_cls::HeadValueCount() const {
+    int values = 0;
+    const int n = HeadCodes.ElementCount();
+    for (int i = 0; i < n; ++i) values += HeadCodeValues(HeadCodes.values[i]);
+    return values;
+}
