@@ -1,0 +1,117 @@
+#pragma once
+// The particle arrays of one snapshot. Which arrays exist follows from the snapshot's
+// interpolation kind, the external-position flag and the optional-array flags the header
+// pass sets; readers and workers are handed a SnapDataView of them.
+//
+// Threads: a reader thread writes the arrays between the slot's Requested and Loaded
+// bytes, the interpolation workers the velocity and coefficient arrays between
+// Interpolating and Interpolated; allocation, resizing and freeing happen on the thread
+// that owns the slot while nobody else uses the arrays.
+#include <cstdint>
+#include <memory>
+
+class SnapSlot_cls;
+
+// How a snapshot moves towards the next one.
+enum SnapInterpolationKind : std::int32_t {
+    SNAP_INTERPOLATION_LINEAR = 0,   // velocity and rate arrays
+    SNAP_INTERPOLATION_HERMITE = 1,  // also the two coefficient arrays
+    SNAP_INTERPOLATION_STEP = 2,     // no motion arrays
+};
+
+// The `InterpolateType=` values a snapshot keeps.
+enum SnapInterpolateType : std::uint32_t {
+    SNAP_INTERPOLATE_LINEAR = 0,   // "LINEAR"
+    SNAP_INTERPOLATE_HERMITE = 1,  // "HERMITE"
+    SNAP_INTERPOLATE_NONE = 2,     // "No Interpolate"
+};
+
+// The arrays of a snapshot at one allocation; null where an array does not exist. A new
+// record is made on every allocation or resize, so a view handed out earlier is never
+// changed behind its holder's back.
+struct SnapDataView {
+    float* Positions = nullptr;     // 3 per particle
+    float* Velocities = nullptr;    // 3 per particle
+    float* HermiteC2 = nullptr;     // 3 per particle
+    float* HermiteC3 = nullptr;     // 3 per particle
+    float* Radius = nullptr;
+    float* RadiusRate = nullptr;
+    float* Value1 = nullptr;
+    float* Value1Rate = nullptr;
+    std::uint8_t* Types = nullptr;
+    std::int32_t* Ids = nullptr;
+    std::int64_t* LongIds = nullptr;
+    std::uint8_t* Colors = nullptr;  // R G B A per particle
+};
+
+class SnapData_cls {
+public:
+    explicit SnapData_cls(SnapSlot_cls* slot = nullptr);
+    ~SnapData_cls();
+    SnapData_cls(const SnapData_cls&) = delete;
+    SnapData_cls& operator=(const SnapData_cls&) = delete;
+
+    // Frees the arrays, sets Count to n and, for n > 0, creates the arrays the current
+    // flags call for: colours white and opaque, every other array zero. False, with a log
+    // line, when n is negative (nothing changes) or the arrays cannot be had (the
+    // snapshot is then empty: Count 0, no arrays).
+    bool Allocate(std::int64_t n);
+    // Deletes every array and the view; Count becomes -1 (not loaded) in every case.
+    void Free();
+
+    // Which arrays the current flags call for.
+    bool WantsPositions() const { return ExternalPositions == 0; }
+    bool WantsVelocities() const { return ExternalPositions == 0 && Kind != SNAP_INTERPOLATION_STEP; }
+    bool WantsHermite() const { return ExternalPositions == 0 && Kind == SNAP_INTERPOLATION_HERMITE; }
+    bool WantsRadius() const { return HasRadius != 0; }
+    bool WantsRadiusRate() const { return HasRadius != 0 && Kind != SNAP_INTERPOLATION_STEP; }
+    bool WantsValue1() const { return HasValue1 != 0; }
+    bool WantsValue1Rate() const { return HasValue1 != 0 && Kind != SNAP_INTERPOLATION_STEP; }
+    bool WantsColors() const { return HasColor != 0; }
+    bool WantsIds() const { return HasId != 0; }
+    bool WantsLongIds() const { return HasLongId != 0; }
+    // Bytes per particle of the arrays the current flags call for.
+    std::int64_t BytesPerParticle() const;
+
+    SnapSlot_cls* Slot = nullptr;
+    std::unique_ptr<SnapDataView> View;
+    std::unique_ptr<float[]> Positions;
+    std::unique_ptr<float[]> Velocities;
+    std::unique_ptr<float[]> HermiteC2;
+    std::unique_ptr<float[]> HermiteC3;
+    std::unique_ptr<float[]> Radius;
+    std::unique_ptr<float[]> RadiusRate;
+    std::unique_ptr<float[]> Value1;
+    std::unique_ptr<float[]> Value1Rate;
+    std::unique_ptr<std::uint8_t[]> Types;
+    std::unique_ptr<std::uint8_t[]> Colors;
+    std::unique_ptr<std::int32_t[]> Ids;
+    std::unique_ptr<std::int64_t[]> LongIds;
+    std::int64_t Count = -1;        // -1: not loaded
+    std::int64_t CountInFile = 0;   // before the particle cap
+    bool Allocated = false;
+    std::uint32_t InterpolateType = SNAP_INTERPOLATE_HERMITE;
+    std::int32_t Kind = SNAP_INTERPOLATION_HERMITE;
+    std::uint32_t ExternalPositions = 0;
+    std::uint32_t VariableNumber = 0;
+    std::uint32_t SearchLimit = 0;
+    std::uint8_t HasId = 1;
+    std::uint8_t HasLongId = 0;
+    std::uint8_t HasRadius = 1;
+    std::uint8_t HasValue1 = 1;
+    std::uint8_t HasColor = 1;
+
+private:
+    friend bool ResizeScriptSnapData(SnapData_cls* target, std::int64_t n);
+    void RebuildView();
+    void ReleaseArrays();
+};
+
+// Resizes the snapshot a data script works on (the loader's script target) to n
+// particles: the first min(old count, n) entries of every array stay; new particles get
+// type 0, radius 1, rates and value1 0, white opaque colour, ids equal to their index and
+// zero motion; an array whose flag is set but that did not exist is created with those
+// values (a new radius array all 1). A snapshot without arrays is allocated instead.
+// False, with a log line and nothing changed, for a null target, a negative n or arrays
+// that cannot be had.
+bool ResizeScriptSnapData(SnapData_cls* target, std::int64_t n);
