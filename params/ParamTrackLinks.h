@@ -31,6 +31,9 @@ public:
     virtual void SetKeyIndex(int index) = 0;
     // Shows the track's "timeDepend=" in the row's check box.
     virtual void ShowTimeDepend(bool on) = 0;
+    // The track row where the strip's rubber band started (`bandTrack`), or -1 when none
+    // did: the group's band selection reaches from the row under the mouse to it.
+    virtual int BandTrack() const { return -1; }
 
 protected:
     ~ParamTrackView() = default;

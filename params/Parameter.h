@@ -18,6 +18,7 @@
 #include "core/ConfItemGroup.h"
 #include "params/ParamKey.h"
 
+class LineSplitter;
 class ParamTrackOwner;
 class ParamTrackView;
 
@@ -89,6 +90,15 @@ public:
     // "#declare <name> = ..." of the track's value as a function of the POV-Ray variable
     // t0 (the normalised time the exported scene declares from its clock).
     std::string ExportPovRay(const std::string& declaredName) const;
+
+    // --- key clipboard (params/ParameterClipboard.cpp) ---
+    // "Parameter_<component>", "itemnum <n>" and one line per selected key with its position
+    // shifted by the offset; empty without selected keys.
+    std::string SelectedKeysText(double offset) const;
+    // Takes this track's part of a key text off the splitter (a part for another component
+    // is used up without effect) and puts its keys at their positions plus
+    // CurrentNormalizedTime; keys beyond 1 are dropped. One block.
+    void PasteKeysText(LineSplitter& splitter);
 
     // --- edits (each one recorded in the edit history as do/undo steps) ---
     void SetKey(double time, double value, double slope, double ease, double width, int type);

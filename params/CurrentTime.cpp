@@ -1,0 +1,3 @@
+#include "params/CurrentTime.h"
+
+double CurrentTime = 0.0;
