@@ -1,10 +1,12 @@
 #include "widgets/wxDialogEXKey.h"
 
 #include <wx/colour.h>
+#include <wx/font.h>
 #include <wx/icon.h>
 #include <wx/frame.h>  // wxFRAME_FLOAT_ON_PARENT
 
 #include "widgets/CommandEvents.h"
+#include "widgets/UiFonts.h"
 
 wxBEGIN_EVENT_TABLE(wxDialogEXKey, wxDialog)
     EVT_CLOSE(wxDialogEXKey::OnClose)
@@ -15,6 +17,7 @@ wxDialogEXKey::wxDialogEXKey(wxWindow* parent, const wxString& title, const wxPo
                              const wxString& name)
     : wxDialog(parent, wxID_ANY, title, pos, size, style | wxFRAME_FLOAT_ON_PARENT, name) {
     SetBackgroundColour(wxColour("WHEAT"));
+    if (UiFonts[0].IsOk()) SetFont(UiFonts[0]);  // empty until start-up sizes the fonts
     // The key hook sees every key pressed anywhere in the dialog, before the focused
     // control does; a plain key-down binding would miss keys typed into entries.
     Bind(wxEVT_CHAR_HOOK, &wxDialogEXKey::OnKeyDown, this);
