@@ -1,0 +1,98 @@
+#pragma once
+// Shared set-up of the parameter group tests: the track test fixture (clean edit history,
+// recorded posts, key timing at its start values) plus a clipboard held in memory, and
+// groups built from key lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/MainMenuId.h"
+#include "params/CurrentTime.h"
+#include "params/ParamGroup.h"
+#include "params/ParamGroupLinks.h"
+#include "params/TextClipboard.h"
+#include "tests/params/ParamTestSupport.h"
+
+namespace grouptest {
+
+using paramtest::KeySpec;
+
+// Replaces the keys of a track (sorted, automatic slopes).
+inline void SetKeys(Parameter_cls& track, const std::vector<KeySpec>& specs) {
+    track.keys.clear();
+    for (const KeySpec& spec : specs) {
+        ParamKey key;
+        key.type = spec.type;
+        key.position = spec.position;
+        key.value = spec.value;
+        key.slope = spec.slope;
+        key.ease = spec.ease;
+        track.keys.push_back(key);
+    }
+    track.SortKeys();
+    track.UpdateAutoSlopes();
+}
+
+inline std::vector<std::string> XYZ() { return {"x", "y", "z"}; }
+
+// A scene object as a recorder of what the groups do to it.
+class FakeObject : public ParamGroupObject {
+public:
+    explicit FakeObject(int objectId) : id(objectId) {}
+    bool IsSelected() const override { return selected; }
+    void SetSelected(bool on) override { selected = on; }
+    void ClearPickMark() override { pickMark = false; }
+    std::int32_t ObjectId() const override { return id; }
+    ParamGroup_cls* RootGroup() const override { return root; }
+    int id;
+    bool selected = false;
+    bool pickMark = true;
+    ParamGroup_cls* root = nullptr;
+};
+
+class FakeRow : public ParamGroupView {
+public:
+    void UpdateIcons() override { ++icons; }
+    void UpdateColour() override { ++colours; }
+    int icons = 0;
+    int colours = 0;
+};
+
+class GroupTest : public paramtest::TrackEditTest {
+protected:
+    void SetUp() override {
+        TrackEditTest::SetUp();
+        CurrentTime = 0.0;
+        clipboard.clear();
+        hasClipboard = true;
+        textclipboard::Install(
+            [this](std::string& text) {
+                if (!hasClipboard) return false;
+                text = clipboard;
+                return true;
+            },
+            [this](const std::string& text) {
+                clipboard = text;
+                return true;
+            });
+    }
+
+    void TearDown() override {
+        textclipboard::Install(nullptr, nullptr);
+        CurrentTime = 0.0;
+        TrackEditTest::TearDown();
+    }
+
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        for (const auto& command : posted)
+            if (command.id == ID_LOG_MESSAGE) lines.push_back(command.text);
+        return lines;
+    }
+
+    std::string clipboard;
+    bool hasClipboard = true;
+};
+
+}  // namespace grouptest
