@@ -57,18 +57,32 @@ void ForwardEventToTop(wxWindow* window, wxEvent& event) {
     QueueCopy(top, event);
 }
 
-void InstallFrameCommandPoster(wxWindow* frame) {
-    if (frame == nullptr) return;
-    commandpost::SetPoster([frame](const commandpost::PostedCommand& command) {
+namespace {
+
+// A named type, so that the frame can tell its own poster from one installed later.
+struct FrameCommandPoster {
+    wxWindow* frame;
+    void operator()(const commandpost::PostedCommand& command) const {
         wxCommandEvent event(wxEVT_MENU, command.id);
         event.SetInt(static_cast<int>(command.number));
         event.SetExtraLong(command.number);
         if (!command.text.empty()) event.SetString(wxString::FromUTF8(command.text));
         QueueCopy(frame, event);
-    });
-    // Posts run under the poster's lock, so once this returns no worker touches the frame.
+    }
+};
+
+}  // namespace
+
+void InstallFrameCommandPoster(wxWindow* frame) {
+    if (frame == nullptr) return;
+    commandpost::SetPoster(FrameCommandPoster{frame});
+    // Posts run under the poster's lock, so once the poster is replaced no worker touches
+    // the frame any more. A poster installed after this one stays.
     frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == frame) commandpost::SetPoster(nullptr);
         event.Skip();
+        if (event.GetEventObject() != frame) return;
+        commandpost::Poster current = commandpost::SetPoster(nullptr);
+        const auto* ours = current.target<FrameCommandPoster>();
+        if (ours == nullptr || ours->frame != frame) commandpost::SetPoster(std::move(current));
     });
 }

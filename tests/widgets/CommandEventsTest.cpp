@@ -197,6 +197,18 @@ TEST_F(PostingTest, ManyWorkersPostingKeepEachWorkersOrder) {
     }
 }
 
+TEST_F(PostingTest, DestroyingTheFrameKeepsAPosterInstalledLater) {
+    InstallFrameCommandPoster(frame);
+    std::vector<int> recorded;
+    commandpost::SetPoster([&](const commandpost::PostedCommand& c) { recorded.push_back(c.id); });
+    delete frame;
+    frame = nullptr;
+    commandpost::Post(ID_REDRAW_VIEWS);
+    EXPECT_EQ(recorded, (std::vector<int>{ID_REDRAW_VIEWS}));
+    commandpost::SetPoster(nullptr);
+    frame = new wxFrame(nullptr, wxID_ANY, "next");
+}
+
 TEST_F(PostingTest, DestroyingTheFrameRemovesItsPoster) {
     InstallFrameCommandPoster(frame);
     delete frame;
