@@ -6,6 +6,8 @@
 
 namespace {
 
+const std::string kBlockBegin = "-BeginConfItem";
+
 struct BindingItems {
     ConfItemUINT_cls Preference_cls::*button;
     ConfItemBOOLARRAY_cls Preference_cls::*modifiers;
@@ -113,11 +115,21 @@ void Preference_cls::WriteBlocks(std::string& text) const {
 }
 
 bool Preference_cls::ReadBlocks(std::istream& in, const std::string& line) {
-    // The same line is offered to both blocks; at most one of them opens with it.
-    const bool mouse = mouseGroup.ReadBlock(in, line);
-    const bool param = paramGroup.ReadBlock(in, line);
-    if (mouse || param) ClampToRanges();
-    return mouse || param;
+    std::string header = line;
+    if (!header.empty() && header.back() == '\r') header.pop_back();
+    const bool mouse = header == kBlockBegin + mouseGroup.name;
+    if (!mouse && header != kBlockBegin + paramGroup.name) return false;
+
+    // Workers read these values without a lock: read the block into a copy and publish
+    // only values that are in range.
+    Preference_cls staging;
+    ConfItemGroup& target = mouse ? mouseGroup : paramGroup;
+    ConfItemGroup& copy = mouse ? staging.mouseGroup : staging.paramGroup;
+    copy.CopyValues(target);
+    copy.ReadBlock(in, line);
+    staging.ClampToRanges();
+    target.CopyValues(copy);
+    return true;
 }
 
 void Preference_cls::ReadPixelFormatLines(const std::string& configText) {
