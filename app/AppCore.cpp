@@ -1,0 +1,439 @@
+#include "app/AppCore.h"
+
+#include <wx/artprov.h>
+#include <wx/gdicmn.h>
+#include <wx/stdpaths.h>
+#include <wx/stopwatch.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/thread.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <thread>
+
+#include "app/FrameMain.h"
+#include "app/InformationSettings.h"
+#include "app/InitializeParallel.h"
+#include "app/MainMenuId.h"
+#include "app/NetworkAdapterList.h"
+#include "app/OverlaySettings.h"
+#include "app/SceneConfigRecord.h"
+#include "app/ShortcutMap.h"
+#include "app/StartupSteps.h"
+#include "core/BuildVariant.h"
+#include "core/CommandItem.h"
+#include "core/FontCatalog.h"
+#include "core/Preference.h"
+#include "core/Platform.h"
+#include "core/Random15.h"
+#include "data/DataLoader.h"
+#include "data/DataSequenceList.h"
+#include "data/ExternalPositionFile.h"
+#include "data/HDF5Reader.h"
+#include "data/PDCReader.h"
+#include "data/PeriodicBoundary.h"
+#include "dataio/DataExporter.h"
+#include "filters/FilterCtrl.h"
+#include "params/GraphEditorSettings.h"
+#include "params/TimeLine.h"
+#include "params/gui/GraphEditorDialogCtrl.h"
+#include "pov/PovRayCtrl.h"
+#include "render/ColorCurveEditorRecord.h"
+#include "render/DrawOptionSettings.h"
+#include "render/ExposureSettings.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "scene/gui/CameraPathCtrl.h"
+#include "scene/gui/TexPropertyCtrl.h"
+#include "scripting/LuaTable.h"
+#include "scripting/SnapModifier.h"
+#include "view/ImageSaveSettings.h"
+#include "view/ImgSequence.h"
+#include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
+#include "widgets/ColourDialogEX.h"
+#include "widgets/CommandEvents.h"
+#include "widgets/FileDialogEX.h"
+#include "widgets/MessageBox.h"
+#include "widgets/MyArtProvider.h"
+#include "widgets/WindowPlacement.h"
+
+AppCore* TheAppCore = nullptr;
+std::atomic<bool> StartupInProgress{false};
+std::string TimeVariablesText;
+
+namespace {
+
+constexpr int kMainFrameWidth = 1280;
+
+// The start-up threads leave the GUI thread nothing to do but wait.
+void WaitForFlag(const std::atomic<bool>& done) {
+    while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void Step(const char* name) { startupsteps::Record(name); }
+
+}  // namespace
+
+int MainFrameHeightFor(int displayHeight) { return displayHeight > 960 ? 1020 : 960; }
+
+AppCore::AppCore() {
+    TheAppCore = this;
+    wxStopWatch stopwatch;
+    Step("Core:Start");
+
+    executableFolder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().utf8_string();
+    Step("Core:ExecutableFolder");
+
+    std::atomic<bool> doneA{false};
+    auto* threadA = new InitializeParallel_cls(&doneA, this);
+    if (threadA->Create() != wxTHREAD_NO_ERROR) {
+        delete threadA;
+        FatalErrorExit("Error!", "Can't create thread");
+    }
+    Step("Core:CreateThreadA");
+
+    wxArtProvider::Push(new MyArtProvider);
+    Step("Core:ArtProvider");
+    FontCatalog::Load();
+    Step("Core:FontCatalog");
+
+    drawOptions = std::make_unique<DrawOptionSettings>();
+    drawOptions->InitConfig();
+    Step("Core:DrawOptions");
+    for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
+    Step("Core:FilterLists");
+    exposureSettings = std::make_unique<ExposureSettings>();
+    Step("Core:Exposure");
+    informationSettings = std::make_unique<InformationSettings>();
+    Step("Core:Information");
+    overlaySettings = std::make_unique<OverlaySettings>();
+    Step("Core:Overlay");
+    pdcReader = std::make_unique<PDCReader_cls>();
+    Step("Core:PDCReader");
+    hdf5Reader = std::make_unique<HDF5Reader_cls>();
+    Step("Core:HDF5Reader");
+    luaTables = std::make_unique<LuaTable_cls>();
+    Step("Core:LuaTables");
+
+    const wxRect area = wxGetClientDisplayRect();
+    displayWidth = area.width;
+    displayHeight = area.height;
+    StartupInProgress = true;
+    Step("Core:DisplayArea");
+
+    wxRect frameRect(0, 0, kMainFrameWidth, MainFrameHeightFor(displayHeight));
+    FitRectToDisplay(frameRect);
+    frame = new FrameMain_cls(buildvariant::ProgramTitle(), this, frameRect.x, frameRect.y,
+                              frameRect.width, frameRect.height);
+    Step("Core:CreateFrame");
+
+    threadA->Run();
+    initializeTimeA = static_cast<std::int32_t>(stopwatch.Time());
+    Step("Core:StartThreadA");
+    WaitForFlag(doneA);
+    Step("Core:ThreadADone");
+
+    // Windows are made on the GUI thread only: the shared dialogs the first thread's
+    // sequence names come right after it.
+    FileDialogEX::Create(frame);
+    Step("Core:SharedFileDialog");
+    ColourDialogEX::Create(frame);
+    Step("Core:SharedColourDialog");
+
+    frame->BuildLayout();
+    initializeTimeB = static_cast<std::int32_t>(stopwatch.Time());
+    Step("Core:BuildLayout");
+
+    RegisterSettingsOwners();
+    Step("Core:RegisterSettingsOwners");
+
+    // Still missing: the parameter rows and the "Camera Path" root group (made from the
+    // camera and anchor paths' groups) come with the parameter rows and scene objects.
+
+    std::atomic<bool> doneB{false};
+    auto* threadB = new InitializeParallelB_cls(&doneB, this);
+    if (threadB->Create() != wxTHREAD_NO_ERROR) {
+        delete threadB;
+        FatalErrorExit("Error!", "Can't create thread");
+    }
+    threadB->Run();
+    Step("Core:StartThreadB");
+
+    // The dialogs made meanwhile read no setting the second thread writes.
+    cameraPathCtrl->CreateDialog(frame);
+    graphEditorDialog->CreateDialog(frame);
+    texPropertyCtrl->CreateDialog(frame);
+    Step("Core:CreateToolDialogs");
+
+    remoteSession = platform::IsRemoteSession();
+    if (remoteSession && frame->preferences) frame->preferences->ApplyRemoteSessionOverride();
+    Step("Core:RemoteSessionCheck");
+
+    WaitForFlag(doneB);
+    Step("Core:ThreadBDone");
+
+    ApplySettingsToGui();
+    frame->UpdateRecentMenu();
+    Step("Core:UpdateRecentMenu");
+
+    StartupInProgress = false;
+    SendMenuEvent(frame, ID_REDRAW_VIEWS);
+    initializeTimeC = static_cast<std::int32_t>(stopwatch.Time());
+    Step("Core:Done");
+}
+
+void AppCore::InitializeAppObjects() {
+    networkAdapters = std::make_unique<NetworkAdapterList>();
+    Step("ThreadA:NetworkAdapters");
+    ipAddresses = std::make_unique<std::vector<std::string>>(platform::ListIPv4Addresses());
+    Step("ThreadA:IpAddresses");
+
+    // Never seeded, so the table is the same in every run.
+    Random15 random;
+    randomTable = std::make_unique<float[]>(kRandomTableSize);
+    for (int i = 0; i < kRandomTableSize; ++i) {
+        randomTable[i] = static_cast<float>(random.Next()) / static_cast<float>(Random15::kMax);
+    }
+    Step("ThreadA:RandomTable");
+
+    cameraPath = std::make_unique<CameraPath_cls>();
+    anchorPath = std::make_unique<AnchorPath_cls>("Anchor", 1);
+    Step("ThreadA:CameraAnchorPaths");
+
+    dataLoader = std::make_unique<DataLoader_cls>(this);
+    dataLoader->ConnectReaders(pdcReader.get(), hdf5Reader.get());
+    dataExporter = std::make_unique<DataExporter_cls>(dataLoader.get());
+    Step("ThreadA:LoaderExporter");
+
+    externalPositions = std::make_unique<ExternalPositionFile_cls>();
+    Step("ThreadA:ExternalPositionFile");
+    periodicBoundary = std::make_unique<PeriodicBoundary_cls>();
+    periodicBoundary->InitConfig();
+    Step("ThreadA:PeriodicBoundary");
+
+    cameraPathCtrl = std::make_unique<CameraPathCtrl_cls>(cameraPath.get(), anchorPath.get());
+    lightSources = std::make_unique<LightSRCCtrl_cls>();
+    colorCurveEditor = std::make_unique<ColorCurveEditorRecord>();
+    graphEditorSettings = std::make_unique<GraphEditorSettings>();
+    graphEditorDialog = std::make_unique<GraphEditorDialogCtrl_cls>();
+    texPropertyCtrl = std::make_unique<TexPropertyCtrl_cls>();
+    imgSequence = std::make_unique<ImgSequence_cls>(this);
+    stereoSettings = std::make_unique<StereoSettings>();
+    povRayCtrl = std::make_unique<PovRayCtrl_cls>();
+    Step("ThreadA:SceneAndOutputObjects");
+
+    std::uint64_t freeMB = 0;
+    if (const auto bytes = platform::AvailableMemoryBytes()) freeMB = *bytes / 1048576u;
+    dataSequences = std::make_unique<DataSequenceList_cls>(SnapshotMemoryBudgetMB(freeMB));
+    Step("ThreadA:DataSequenceStore");
+
+    timeLine = std::make_unique<TimeLine_cls>(this);
+    snapModifier = std::make_unique<SnapModifier_cls>();
+    frame->shortcutMap = new ShortcutMap_cls;
+    Step("ThreadA:TimeLineModifierShortcuts");
+
+    sceneConfig = std::make_unique<SceneConfigRecord>();
+    sceneConfig->frame = frame;
+    sceneConfig->timeLine = timeLine.get();
+    Step("ThreadA:SceneConfigRecord");
+
+    TheShaderCtrl = new ShaderCtrl_cls;
+    Step("ThreadA:ShaderCtrl");
+
+    hungAppTimeout = platform::HungAppTimeout().value_or(-1);
+    Step("ThreadA:HungAppTimeout");
+}
+
+void AppCore::ReadStartupSettings() {
+    ReadSettings(ConfigFilePath());
+    Step("ThreadB:ReadSettings");
+    ReadRecentList(RecentFilePath());
+    Step("ThreadB:ReadRecentList");
+    TimeVariablesText += "nt = normalized time\n";
+    TimeVariablesText += "time = time\n";
+    TimeVariablesText += "frame = frame\n";
+}
+
+void AppCore::ApplySettingsToGui() {
+    frame->Freeze();
+    // Still missing: the loader's working grammar, light and stereo rows, the tool dialogs'
+    // refresh and the full menu bar; they come with their subsystems.
+    ClearEditHistory();
+    frame->Thaw();
+    Step("Core:ApplySettingsToGui");
+}
+
+std::string AppCore::ConfigFilePath() const {
+    return (std::filesystem::path(executableFolder) / "Tessevar3Configure.txt").string();
+}
+
+std::string AppCore::RecentFilePath() const {
+    return (std::filesystem::path(executableFolder) / "Tessevar3Recent.txt").string();
+}
+
+AppCore::~AppCore() {
+    Step("Core:Destroy");
+    // Undo steps may point at the objects deleted below.
+    ClearEditHistory();
+
+    networkAdapters.reset();
+    ipAddresses.reset();
+    drawOptions.reset();
+    for (auto& list : filterLists) list.reset();
+    overlaySettings.reset();
+    dataSequences.reset();
+    periodicBoundary.reset();
+    dataLoader.reset();
+    exposureSettings.reset();
+    informationSettings.reset();
+    dataExporter.reset();
+    if (externalPositions) externalPositions->Clear();
+    externalPositions.reset();
+    cameraPath.reset();
+    colorCurveEditor.reset();
+    texPropertyCtrl.reset();
+    povRayCtrl.reset();
+    anchorPath.reset();
+    timeLine.reset();
+    lightSources.reset();
+    luaTables.reset();
+    cameraPathCtrl.reset();
+    imgSequence.reset();
+    sceneConfig.reset();
+    stereoSettings.reset();
+    snapModifier.reset();
+    pdcReader.reset();
+    hdf5Reader.reset();
+    randomTable.reset();
+    graphEditorDialog.reset();
+    graphEditorSettings.reset();
+    Step("Core:Destroyed");
+    TheAppCore = nullptr;
+}
+
+namespace {
+
+// A settings owner made of two functions, for owners whose sections are not a plain group.
+class FunctionSettingsOwner : public SettingsOwner {
+public:
+    using Writer = std::function<void(std::string&)>;
+    using Reader = std::function<bool(std::istream&, const std::string&)>;
+    FunctionSettingsOwner(Writer writer, Reader reader)
+        : writer_(std::move(writer)), reader_(std::move(reader)) {}
+    void WriteSettingsSection(SettingsSection, SettingsFileKind, std::string& text) override {
+        if (writer_) writer_(text);
+    }
+    bool ReadSettingsLine(SettingsReadPlace, SettingsFileKind, std::istream& in,
+                          const std::string& line) override {
+        return reader_ ? reader_(in, line) : false;
+    }
+
+private:
+    Writer writer_;
+    Reader reader_;
+};
+
+}  // namespace
+
+void AppCore::RegisterSettingsOwners() {
+    using S = SettingsSection;
+    using R = SettingsReadPlace;
+    settings.ClearOwners();
+    settingsAdapters.clear();
+    auto addOwner = [this](S section, R place, FunctionSettingsOwner::Writer writer,
+                           FunctionSettingsOwner::Reader reader) {
+        settingsAdapters.push_back(
+            std::make_unique<FunctionSettingsOwner>(std::move(writer), std::move(reader)));
+        settings.AddWriter(section, settingsAdapters.back().get());
+        settings.AddReader(place, settingsAdapters.back().get());
+    };
+
+    settings.AddGroupBlock(S::DataLoaderBlock, R::LoaderGroups, &dataLoader->Group);
+    settings.AddGroupBlock(S::GrammarPDCBlock, R::LoaderGroups, &dataLoader->PDCGroup);
+    settings.AddGroupBlock(S::GrammarHDF5Block, R::LoaderGroups, &dataLoader->HDF5Group);
+    settings.AddGroupBlock(S::ReadPDCBlock, R::LoaderGroups, &pdcReader->Group);
+    settings.AddGroupBlock(S::ReadHDF5Block, R::LoaderGroups, &hdf5Reader->Group);
+    settings.AddGroupLines(S::DataExporterLines, R::DataExporter, &dataExporter->Group);
+    settings.AddGroupBlock(S::FrameMainConfList, R::FrameMainConfList, &frame->FrameMainConfList);
+    PovRayCtrl_cls* pov = povRayCtrl.get();
+    addOwner(S::PovRayPaths, R::PovRay, [pov](std::string& text) { text += pov->PathLines(); },
+             [pov](std::istream&, const std::string& line) { return pov->ReadConfig(line); });
+    settings.AddGroupLines(S::ImageSaveLines, R::ImageSave, &TheImageSaveSettings().Group);
+    if (frame->preferences) {
+        settings.AddWriter(S::PreferenceLines, frame->preferences);
+        settings.AddWriter(S::PreferenceBlocks, frame->preferences);
+        settings.AddReader(R::PreferenceBlocks, frame->preferences);
+    }
+    ShortcutMap_cls* shortcuts = frame->shortcutMap;
+    addOwner(S::Shortcuts, R::Shortcuts,
+             [shortcuts](std::string& text) { if (shortcuts) shortcuts->WriteShortcuts(text); },
+             [shortcuts](std::istream& in, const std::string& line) {
+                 return shortcuts && shortcuts->ReadShortcuts(in, line);
+             });
+    FrameMain_cls* mainFrame = frame;
+    addOwner(S::ViewSettings, R::ViewSettings,
+             [mainFrame](std::string& text) { mainFrame->AppendViewSettings(text); }, nullptr);
+    settings.AddGroupBlock(S::TimeLine, R::TimeLine, &timeLine->Group);
+    settings.AddGroupLines(S::DrawOptions, R::DrawOptions, &drawOptions->Group);
+    settings.AddGroupLines(S::OverlaySettings, R::OverlaySettings, &overlaySettings->Group);
+    settings.AddGroupLines(S::ExposureSettings, R::ExposureSettings, &exposureSettings->Group);
+    settings.AddGroupBlock(S::LuaTables, R::LuaTables, &luaTables->Group);
+    settings.AddGroupLines(S::PeriodicBoundary, R::PeriodicBoundary, &periodicBoundary->Group);
+    settings.AddGroupBlock(S::SnapModifier, R::SnapModifier, &snapModifier->Group);
+    StereoSettings* stereo = stereoSettings.get();
+    addOwner(S::Stereo, R::Stereo,
+             [stereo](std::string& text) { text += "--StereoGram\n" + stereo->Group.ItemsText(); },
+             [stereo](std::istream&, const std::string& line) { return stereo->Group.ReadLine(line); });
+    addOwner(S::PovRaySettings, R::PovRay, [pov](std::string& text) { pov->WriteConfig(text); },
+             nullptr);
+    settings.AddGroupBlock(S::GraphEditorPanel, R::GraphEditorPanel, &graphEditorSettings->Group);
+    if (TheShaderCtrl) settings.AddGroupBlock(S::ShaderCtrl, R::ShaderCtrl, &TheShaderCtrl->Group);
+    settings.AddGroupLines(S::ExternalPositionFile, R::ExternalPositionFile, &externalPositions->Group);
+    addOwner(S::FilterLists, R::FilterLists,
+             [this](std::string& text) {
+                 for (const auto& list : filterLists) list->WriteText(text);
+             },
+             [this](std::istream& in, const std::string& line) {
+                 for (const auto& list : filterLists) {
+                     if (list->ReadText(in, line, false)) return true;
+                 }
+                 return false;
+             });
+    // Still missing, with their subsystems: the data sequence, camera, anchor and light
+    // sections, the view colours and the shadow settings.
+
+    settings.SetProjectPathItem(&frame->LastFileKVP);
+    settings.SetVersionItem(&frame->VersionProject);
+    settings.SetRecentList(&recentList);
+    settings.SetReadStartHook([] { StartupInProgress = true; });
+}
+
+bool AppCore::WriteSettings(const std::string& path, SettingsFileKind kind) {
+    const SettingsFileResult result = settings.Write(path, kind);
+    if (!result.ok && !result.detail.empty()) wxLogMessage("%s", wxString::FromUTF8(result.detail));
+    return result.ok;
+}
+
+void AppCore::ReadSettings(const std::string& path) {
+    const SettingsFileResult result = settings.Read(path);
+    if (result.ok || result.message.empty()) return;
+    if (wxIsMainThread()) {
+        ShowByteTextBox(result.caption.c_str(), result.message.c_str());
+    } else {
+        wxLogMessage("%s", wxString::FromUTF8(result.message));
+    }
+}
+
+void AppCore::SaveOnExit() {
+    // The loader and exporter dialogs, whose lists would be taken over first, do not
+    // exist yet.
+    settings.SaveOnExit(ConfigFilePath(), RecentFilePath());
+}
+
+void AppCore::ReadRecentList(const std::string& path) { recentList.Read(path); }
+
+void AppCore::AddRecentPath(const std::string& path) { recentList.Add(path); }

@@ -1,0 +1,141 @@
+#pragma once
+// The application core: the one object that builds, owns and finally deletes every
+// app-wide object. Other code reaches it through TheAppCore. The main frame belongs to
+// the toolkit's window tree; the shortcut map, the shader manager and the shared dialogs
+// are process-wide and not deleted here.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RecentProjectList.h"
+#include "core/SettingsFile.h"
+
+class AnchorPath_cls;
+class CameraPath_cls;
+class CameraPathCtrl_cls;
+class DataExporter_cls;
+class DataLoader_cls;
+class DataSequenceList_cls;
+class DrawOptionSettings;
+class ExposureSettings;
+class ExternalPositionFile_cls;
+class FilterCtrl;
+class FrameMain_cls;
+class GraphEditorDialogCtrl_cls;
+class GraphEditorSettings;
+class HDF5Reader_cls;
+class ImgSequence_cls;
+class InformationSettings;
+class LightSRCCtrl_cls;
+class LuaTable_cls;
+class NetworkAdapterList;
+class OverlaySettings;
+class PDCReader_cls;
+class PeriodicBoundary_cls;
+class PovRayCtrl_cls;
+class SnapModifier_cls;
+class StereoSettings;
+class TexPropertyCtrl_cls;
+class TimeLine_cls;
+struct ColorCurveEditorRecord;
+struct SceneConfigRecord;
+
+class AppCore {
+public:
+    static constexpr int kRecentCount = RecentProjectList::kPlaceCount;
+    static constexpr int kRandomTableSize = 4096;
+
+    // Builds the whole application: objects, both start-up threads, the main frame.
+    AppCore();
+    ~AppCore();
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    // Body of the first start-up thread: the app-wide objects that need no window.
+    void InitializeAppObjects();
+    // Body of the second start-up thread: the configuration file and the recent list.
+    void ReadStartupSettings();
+    // Pushes settings just read into the windows; clears the edit history.
+    void ApplySettingsToGui();
+
+    // The settings files (configuration, projects, recent list), through `settings`.
+    bool WriteSettings(const std::string& path, SettingsFileKind kind);
+    // A project that cannot be read is reported in a box (GUI thread) or the log.
+    void ReadSettings(const std::string& path);
+    // The configuration file and the recent list, at close.
+    void SaveOnExit();
+    void ReadRecentList(const std::string& path);
+    void AddRecentPath(const std::string& path);
+    // Registers every settings owner made so far with `settings`, in file order.
+    void RegisterSettingsOwners();
+
+    // Files next to the executable.
+    std::string ConfigFilePath() const;
+    std::string RecentFilePath() const;
+
+    // Start-up timings in ms from the start of the constructor (About box).
+    std::int32_t initializeTimeA = 0;
+    std::int32_t initializeTimeB = 0;
+    std::int32_t initializeTimeC = 0;
+
+    std::unique_ptr<DrawOptionSettings> drawOptions;
+    std::array<std::unique_ptr<FilterCtrl>, 3> filterLists;  // 0 "Filtering", 1 "Object", 2 "World"
+    std::unique_ptr<OverlaySettings> overlaySettings;
+    std::unique_ptr<DataSequenceList_cls> dataSequences;
+    std::unique_ptr<PeriodicBoundary_cls> periodicBoundary;
+    std::unique_ptr<DataLoader_cls> dataLoader;
+    std::unique_ptr<DataExporter_cls> dataExporter;
+    std::unique_ptr<ExposureSettings> exposureSettings;
+    std::unique_ptr<InformationSettings> informationSettings;
+    std::unique_ptr<CameraPath_cls> cameraPath;
+    std::unique_ptr<AnchorPath_cls> anchorPath;
+    std::unique_ptr<CameraPathCtrl_cls> cameraPathCtrl;
+    std::unique_ptr<LightSRCCtrl_cls> lightSources;
+    std::unique_ptr<LuaTable_cls> luaTables;
+    std::unique_ptr<GraphEditorDialogCtrl_cls> graphEditorDialog;
+    std::unique_ptr<TexPropertyCtrl_cls> texPropertyCtrl;
+    std::unique_ptr<ImgSequence_cls> imgSequence;
+    std::unique_ptr<PovRayCtrl_cls> povRayCtrl;
+    std::unique_ptr<SceneConfigRecord> sceneConfig;
+    std::unique_ptr<ColorCurveEditorRecord> colorCurveEditor;
+    std::unique_ptr<ExternalPositionFile_cls> externalPositions;
+    std::unique_ptr<GraphEditorSettings> graphEditorSettings;
+    std::unique_ptr<TimeLine_cls> timeLine;
+    std::unique_ptr<StereoSettings> stereoSettings;
+    std::unique_ptr<SnapModifier_cls> snapModifier;
+    FrameMain_cls* frame = nullptr;  // owned by the window tree
+    std::unique_ptr<NetworkAdapterList> networkAdapters;
+    std::unique_ptr<std::vector<std::string>> ipAddresses;
+    std::unique_ptr<PDCReader_cls> pdcReader;
+    std::unique_ptr<HDF5Reader_cls> hdf5Reader;
+    std::unique_ptr<float[]> randomTable;  // kRandomTableSize values in [0, 1]
+
+    std::string executableFolder;  // without a trailing separator
+    RecentProjectList recentList;  // place 0 the newest
+    SettingsFile settings;
+    std::vector<std::unique_ptr<SettingsOwner>> settingsAdapters;
+    std::int32_t displayWidth = 0;   // client area of the primary display at start-up
+    std::int32_t displayHeight = 0;
+    std::int32_t hungAppTimeout = -1;  // -1: not available
+    // Displayed on another machine: the preferences then force plain refreshes and no
+    // frame-buffer objects.
+    bool remoteSession = false;
+};
+
+// The core; valid from the first step of its constructor to the last of its destructor.
+extern AppCore* TheAppCore;
+
+// True while the core is built and again from a settings or project read until the main
+// frame's next idle pass; while it is set the views do not paint.
+extern std::atomic<bool> StartupInProgress;
+
+// The predefined variables of per-frame expressions, shown by the expression editors.
+// Filled by the second start-up thread; read-only afterwards.
+extern std::string TimeVariablesText;
+
+// The main frame's height for a display client area `displayHeight` pixels high: 960 when
+// it is at most 960, else 1020 (the width is always 1280).
+int MainFrameHeightFor(int displayHeight);

@@ -1,0 +1,212 @@
+#include "app/FrameMain.h"
+
+#include <wx/artprov.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+
+#include "app/AppCore.h"
+#include "app/ShortcutMap.h"
+#include "app/StartupSteps.h"
+#include "core/BuildVariant.h"
+#include "core/CommandItem.h"
+#include "core/FileUtil.h"
+#include "core/Preference.h"
+#include "core/ThreadCount.h"
+#include "data/DataSequenceList.h"
+#include "widgets/ArtIds.h"
+#include "widgets/CommandEvents.h"
+#include "widgets/UiFonts.h"
+
+FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y, int width,
+                             int height)
+    : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(width, height),
+              wxDEFAULT_FRAME_STYLE, "frame"),
+      timer(this, 0) {
+    // Shown at once but frozen until the application start-up thaws it, so the window
+    // appears in one piece.
+    Show(true);
+    Freeze();
+    DragAcceptFiles(true);
+
+    core = owner;
+    TheFrameMain = this;
+    InstallFrameCommandPoster(this);
+    SetMainFrameExists(true);
+
+    SetIcon(wxArtProvider::GetIcon(wxART_PARTICLE, wxART_FRAME_ICON));
+    SetFont(UiFonts[0]);
+
+    logWindow = new wxLogWindow(this, "Log", false, false);
+    previousLog_ = wxLog::SetActiveTarget(logWindow);
+    wxLog::SetLogLevel(wxLOG_Debug);
+    if (wxFrame* logFrame = logWindow->GetFrame()) {
+        logFrame->SetWindowStyleFlag(logFrame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+    }
+
+    Bind(wxEVT_SIZE, &FrameMain_cls::OnSize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &FrameMain_cls::OnClose, this);
+    startupsteps::Record("Frame:Constructed");
+}
+
+FrameMain_cls::~FrameMain_cls() {
+    timer.Stop();
+    delete preferences;
+    preferences = nullptr;
+    delete shortcutMap;
+    shortcutMap = nullptr;
+    if (logWindow) {
+        // Not closed by the close handler (a frame destroyed without closing).
+        wxLog::SetActiveTarget(previousLog_);
+        delete logWindow;
+        logWindow = nullptr;
+    }
+    SetMainFrameExists(false);
+    if (TheFrameMain == this) TheFrameMain = nullptr;
+    startupsteps::Record("Frame:Destroyed");
+}
+
+void FrameMain_cls::BuildLayout() {
+    preferences = new Preference_cls;
+    // The two settings that choose the views' pixel format are needed before any view
+    // exists; everything else is read later with the whole configuration.
+    if (core) {
+        std::string configText;
+        if (ReadFileToString(configText, core->ConfigFilePath())) {
+            preferences->ReadPixelFormatLines(configText);
+        }
+    }
+
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    timer.Start(500, wxTIMER_CONTINUOUS);
+
+    FrameMainConfList.name = "FrameMainConfList";
+    FrameMainConfList.applyDefaults = true;
+    FrameMainConfList.Add(LastFileKVP, "LastFileKVP=", "None");
+    FrameMainConfList.Add(LastFileGRM, "LastFileGRM=", "None");
+    FrameMainConfList.Add(LastFileOUT, "LastFileOUT=", "None");
+    FrameMainConfList.Add(LastFileOBJ, "LastFileOBJ=", "None");
+    FrameMainConfList.Add(LastFileTEX, "LastFileTEX=", "None");
+    FrameMainConfList.Add(LastFileTXT, "LastFileTXT=", "None");
+    FrameMainConfList.Add(LastFileLTBL, "LastFileLTBL=", "None");
+    FrameMainConfList.Add(LastFileLSCR, "LastFileLSCR=", "None");
+    FrameMainConfList.Add(MemoString, "MemoString=", "Memo");
+    FrameMainConfList.Add(VersionProject, "VersionProject=", "1.09");
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,
+                                    "splitter");
+    splitter->SetSashGravity(0.0);
+    topHalf = new wxPanel(splitter, wxID_ANY);
+    bottomHalf = new wxPanel(splitter, wxID_ANY);
+    topHalf->SetBackgroundColour(*wxWHITE);
+    bottomHalf->SetBackgroundColour(*wxBLACK);
+    splitter->SplitHorizontally(topHalf, bottomHalf, -30);
+    sizer->Add(splitter, 1, wxEXPAND);
+
+    CreateMainMenus();
+
+    wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, 0, "status_line");
+    const int widths[5] = {-1, 180, 180, 240, 90};
+    status->SetFieldsCount(5, widths);
+    for (int i = 0; i < 5; ++i) status->SetStatusText(wxEmptyString, i);
+    gauge1 = new wxGauge(status, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
+                         wxDefaultValidator, "gauge");
+    gauge2 = new wxGauge(status, wxID_ANY, 0, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
+                         wxDefaultValidator, "gauge");
+
+    SetSizer(sizer, true);
+    Layout();
+    PlaceGauges();
+
+    ReadProcessorCount();
+    bottomPaneHeight = (core && core->displayHeight > 1000) ? 210 : 150;
+    startupsteps::Record("Frame:BuildLayout");
+}
+
+void FrameMain_cls::CreateMainMenus() {
+    // The File menu's recent-project submenu; the other items come with the command table.
+    menuBar = new wxMenuBar;
+    auto* fileMenu = new wxMenu;
+    recentMenu = new wxMenu;
+    fileMenu->Append(wxID_ANY, wxString::Format("%s(&R)", wxGetTranslation("Recent Project")),
+                     recentMenu, "Recent Opend Project");
+    menuBar->Append(fileMenu, wxGetTranslation("File(&F)"));
+    SetMenuBar(menuBar);
+}
+
+void FrameMain_cls::UpdateTitle() {
+    const wxString path = wxString::FromUTF8(LastFileKVP.valueText);
+    if (path.empty()) {
+        SetTitle(buildvariant::ProgramTitle());
+    } else if (projectBound) {
+        SetTitle("Tessevar3 - " + path);
+    }
+    // Otherwise ("None", or a path read from the configuration but not opened) it stays.
+}
+
+void FrameMain_cls::UpdateRecentMenu() {
+    if (!recentMenu || !core) return;
+    while (recentMenu->GetMenuItemCount() > 0) {
+        recentMenu->Destroy(recentMenu->FindItemByPosition(0));
+    }
+    bool added = false;
+    for (int j = 0; j < AppCore::kRecentCount; ++j) {
+        const std::string& place = core->recentList.Place(j);
+        if (place.empty()) continue;
+        const wxFileName file(wxString::FromUTF8(place));
+        wxString label = file.GetFullName();
+        if (j == 0) {
+            const std::string keyText =
+                shortcutMap ? shortcutMap->AccelText(kRecentProjectCommand) : std::string();
+            label += "\t" + wxString::FromUTF8(keyText);
+        }
+        recentMenu->Append(kFirstRecentId + j, label, file.GetPath());
+        added = true;
+    }
+    if (!added) {
+        recentMenu->Append(kEmptyRecentId, "empty...", wxEmptyString);
+        recentMenu->Enable(kEmptyRecentId, false);
+    }
+}
+
+void FrameMain_cls::AppendViewSettings(std::string&) const {}
+
+void FrameMain_cls::PlaceGauges() {
+    wxStatusBar* status = GetStatusBar();
+    if (!status || !gauge1 || !gauge2) return;
+    wxRect field;
+    if (status->GetFieldRect(1, field)) {
+        gauge1->SetSize(field.x, field.y + 2, field.width, field.height - 4);
+    }
+    if (status->GetFieldRect(4, field)) {
+        gauge2->SetSize(field.x, field.y + 2, field.width, field.height - 4);
+    }
+    gauge1->SetRange(100);
+    gauge2->SetRange(100);
+}
+
+void FrameMain_cls::OnSize(wxSizeEvent& event) {
+    PlaceGauges();
+    event.Skip();
+}
+
+void FrameMain_cls::OnClose(wxCloseEvent& event) {
+    // No help viewer and no reader threads exist yet, so there is nothing to end or wait
+    // for before the settings are written.
+    if (logWindow) {
+        wxLog::SetActiveTarget(previousLog_);
+        if (wxFrame* logFrame = logWindow->GetFrame()) logFrame->Close(false);
+        delete logWindow;
+        logWindow = nullptr;
+    }
+    AppQuitting = true;
+    if (core) core->SaveOnExit();
+    startupsteps::Record("Frame:Closed");
+    event.Skip();
+}

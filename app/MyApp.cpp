@@ -1,0 +1,69 @@
+#include "app/MyApp.h"
+
+#include <wx/image.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/StartupSteps.h"
+
+bool MyApp::OnInit() {
+    startupsteps::Record("App:OnInit");
+    locale_ = std::make_unique<wxLocale>();
+    locale_->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+    wxLocale::AddCatalogLookupPathPrefix(".");
+    wxLocale::AddCatalogLookupPathPrefix("./locale");
+    locale_->AddCatalog("Tessevar2");
+    startupsteps::Record("App:Locale");
+
+    std::ios::sync_with_stdio(false);
+    std::setlocale(LC_ALL, "");
+    // Files are written and read in the classic convention whatever the user's locale;
+    // the number formatter does that on its own, so the locale only reaches messages.
+
+    wxImage::AddHandler(new wxBMPHandler);
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    wxImage::AddHandler(new wxTIFFHandler);
+    wxImage::AddHandler(new wxTGAHandler);
+    startupsteps::Record("App:ImageHandlers");
+
+    core_ = new AppCore;
+    startupsteps::Record("App:CoreCreated");
+
+    // The extra view frame comes with the views.
+    SetTopWindow(core_->frame);
+    if (core_->frame->IsFrozen()) core_->frame->Thaw();
+    startupsteps::Record("App:ShowFrames");
+
+    StartCloseRequestWatch();
+    return true;
+}
+
+int MyApp::OnExit() {
+    delete core_;
+    core_ = nullptr;
+    startupsteps::Record("App:OnExit");
+    startupsteps::WriteToEnvironmentFile();
+    return 0;
+}
+
+// Test hook: with TV3_CLOSE_WHEN_FILE naming a file, the main frame is asked to close as
+// soon as that file exists, the way a user closes it.
+void MyApp::StartCloseRequestWatch() {
+    const char* path = std::getenv("TV3_CLOSE_WHEN_FILE");
+    if (!path || !*path) return;
+    const std::string requestFile = path;
+    closeRequestTimer_.Bind(wxEVT_TIMER, [this, requestFile](wxTimerEvent&) {
+        std::error_code error;
+        if (!std::filesystem::exists(requestFile, error)) return;
+        closeRequestTimer_.Stop();
+        if (TheAppCore && TheAppCore->frame) TheAppCore->frame->Close(false);
+    });
+    closeRequestTimer_.Start(100);
+}

@@ -1,0 +1,3 @@
+#include "app/NetworkAdapterList.h"
+
+NetworkAdapterList::NetworkAdapterList() : adapters(platform::ListNetworkAdapters()) {}

@@ -1,0 +1,18 @@
+#pragma once
+// The camera path (scene object "Camera") and the anchor path (scene object "Anchor",
+// picked under id 1). Still missing: the scene-object base, their parameter groups (the
+// "Camera Path" root group the start-up builds from them), keys and their text sections.
+#include <string>
+
+class CameraPath_cls {
+public:
+    CameraPath_cls() = default;
+    std::string name = "Camera";
+};
+
+class AnchorPath_cls {
+public:
+    AnchorPath_cls(const std::string& objectName, int objectId) : name(objectName), id(objectId) {}
+    std::string name;
+    int id = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The light sources: seven slots and the count in use (`LightNumber=`, written as a bare
+// line). Still missing: the lights' settings and groups, lighting, the editor and the text
+// section.
+#include <array>
+
+#include "core/ConfItem.h"
+#include "core/ConfItemGroup.h"
+
+// One light slot. Still missing: its scene object, type and items.
+class LightSRC_cls {
+public:
+    explicit LightSRC_cls(int slotIndex) : slot(slotIndex) {}
+    int slot = 0;
+};
+
+class LightSRCCtrl_cls {
+public:
+    static constexpr int kSlotCount = 7;
+
+    LightSRCCtrl_cls();
+    ~LightSRCCtrl_cls();
+    LightSRCCtrl_cls(const LightSRCCtrl_cls&) = delete;
+    LightSRCCtrl_cls& operator=(const LightSRCCtrl_cls&) = delete;
+
+    ConfItemGroup Group;
+    ConfItemINT_cls LightNumber;
+    std::array<LightSRC_cls*, kSlotCount> lights{};
+    int selectedLight = 0;
+};
