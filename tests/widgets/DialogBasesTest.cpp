@@ -141,7 +141,8 @@ TEST_F(DialogBaseTest, EscapeHidesAModelessDialogWithoutDestroyingIt) {
 }
 
 // A real key press through the X server: the dialog closes and the entry that has the
-// focus still receives the key.
+// focus still receives the key. Tests running in parallel share the X server, so a key
+// that lands in another program's window is tried again, and at worst the test skips.
 TEST_F(DialogBaseTest, EscapeTypedIntoAnEntryClosesTheDialogAndReachesTheEntry) {
     wxDialogEXKey* dialog = new wxDialogEXKey(frame, "typed", wxDefaultPosition, wxSize(300, 120));
     wxTextCtrl* entry = new wxTextCtrl(dialog, wxID_ANY, "text");
@@ -151,15 +152,23 @@ TEST_F(DialogBaseTest, EscapeTypedIntoAnEntryClosesTheDialogAndReachesTheEntry) 
         e.Skip();
     });
     ShowAndSettle(frame);
-    ShowAndSettle(dialog);
-    dialog->Raise();
-    entry->SetFocus();
-    if (!PumpUntil([&] { return wxWindow::FindFocus() == entry; }, std::chrono::seconds(3))) {
-        dialog->Destroy();
-        GTEST_SKIP() << "the X server gave no keyboard focus to the dialog";
+    bool delivered = false;
+    for (int attempt = 0; attempt < 5 && !delivered; ++attempt) {
+        if (!dialog->IsShown()) ShowAndSettle(dialog);
+        dialog->Raise();
+        entry->SetFocus();
+        if (!PumpUntil([&] { return wxWindow::FindFocus() == entry; }, std::chrono::seconds(2))) {
+            continue;
+        }
+        wxUIActionSimulator simulator;
+        simulator.Char(WXK_ESCAPE);
+        delivered = PumpUntil([&] { return !entryKeys.empty() || !dialog->IsShown(); },
+                              std::chrono::seconds(2));
     }
-    wxUIActionSimulator simulator;
-    simulator.Char(WXK_ESCAPE);
+    if (!delivered) {
+        dialog->Destroy();
+        GTEST_SKIP() << "the key never reached this program's window on the shared display";
+    }
     EXPECT_TRUE(PumpUntil([&] { return !dialog->IsShown(); }, std::chrono::seconds(5)));
     EXPECT_NE(std::find(entryKeys.begin(), entryKeys.end(), WXK_ESCAPE), entryKeys.end());
     dialog->Destroy();
