@@ -71,7 +71,8 @@ bool ParamGroup_cls::FromText(std::istream& in, const std::string& header, std::
     const int blockTracks = std::clamp(dimension.value, 0, TrackCount());
     for (int i = 0; i < blockTracks; ++i) {
         if (!std::getline(in, line)) {
-            if (error) *error = "ParamGroup " + name + ": the block ends before the track of " + componentNames[i];
+            if (error && error->empty())
+                *error = "ParamGroup " + name + ": the block ends before the track of " + componentNames[i];
             break;
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
