@@ -14,7 +14,8 @@ bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& message
 // OK box without parent for byte strings (UTF-8, else the locale's encoding). Null is empty.
 void ShowByteTextBox(const char* caption, const char* message);
 
-// Shows the box, then ends the process with a failure status. Callable from any thread:
+// Shows the box, then ends the process at once with a failure status (no exit handlers or
+// static destructors: other threads may still be running). Callable from any thread:
 // a worker hands the box to the GUI thread and waits; should the GUI thread not take it
 // up in time (it may itself be waiting for that worker), the worker ends the process
 // with the message on standard error only.

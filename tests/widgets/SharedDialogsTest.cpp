@@ -174,6 +174,13 @@ TEST_F(SharedDialogsTest, EveryShowEndsInOpenStyleAndKeepsWhatWasSet) {
     }
     EXPECT_EQ(shows[0].name, "new.kvp");
     EXPECT_TRUE(FileDialogEX::Dialog()->HasFlag(wxFD_OPEN));
+
+    // Shows without a style change reuse the one native dialog, which keeps the folder
+    // the user last browsed to.
+    wxFileDialog* before = FileDialogEX::Dialog();
+    FileDialogEX::ShowModal();
+    FileDialogEX::ShowModal();
+    EXPECT_EQ(FileDialogEX::Dialog(), before);
 }
 
 TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
