@@ -181,8 +181,14 @@ SettingsFileResult SettingsFile::Load(const std::string& path, std::string& text
     return result;
 }
 
+void SettingsFile::KeepFromProjects(ConfItemSTR_cls* item) {
+    if (item) userOnlyItems_.push_back(item);
+}
+
 void SettingsFile::Apply(const std::string& text, SettingsFileKind kind) {
     if (readStartHook_) readStartHook_();
+    std::vector<std::string> userValues;
+    for (const ConfItemSTR_cls* item : userOnlyItems_) userValues.push_back(item->valueText);
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -195,6 +201,11 @@ void SettingsFile::Apply(const std::string& text, SettingsFileKind kind) {
             for (SettingsOwner* owner : readers_[index]) {
                 owner->ReadSettingsLine(place, kind, in, line);
             }
+        }
+    }
+    if (kind == SettingsFileKind::Project) {
+        for (std::size_t i = 0; i < userOnlyItems_.size(); ++i) {
+            userOnlyItems_[i]->valueText = userValues[i];
         }
     }
 }

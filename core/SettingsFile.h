@@ -72,6 +72,10 @@ public:
     void SetProjectPathItem(ConfItemSTR_cls* item) { projectPathItem_ = item; }
     void SetVersionItem(ConfItemSTR_cls* item) { versionItem_ = item; }
     void SetRecentList(RecentProjectList* list) { recentList_ = list; }
+    // An item of the user's own that a project never changes (the renderer's executable,
+    // PathPovRay=): its value is put back after a project's lines were applied, whoever
+    // took them.
+    void KeepFromProjects(ConfItemSTR_cls* item);
     // Called after a file was read successfully and before its lines are applied (the
     // core sets StartupInProgress there, so the views do not paint a half-read scene).
     void SetReadStartHook(std::function<void()> hook) { readStartHook_ = std::move(hook); }
@@ -92,7 +96,8 @@ public:
     SettingsFileResult Load(const std::string& path, std::string& text);
 
     // Offers every line of the text to the readers (the read-start hook runs first). A
-    // project's PathPovRay= is not applied: the renderer's executable is the user's own.
+    // project's PathPovRay= line is offered to nobody: the renderer's executable is the
+    // user's own (see also KeepFromProjects).
     void Apply(const std::string& text, SettingsFileKind kind);
 
     // Load, then Apply with the kind the path names. Nothing changes on failure.
@@ -110,5 +115,6 @@ private:
     ConfItemSTR_cls* projectPathItem_ = nullptr;
     ConfItemSTR_cls* versionItem_ = nullptr;
     RecentProjectList* recentList_ = nullptr;
+    std::vector<ConfItemSTR_cls*> userOnlyItems_;
     std::function<void()> readStartHook_;
 };

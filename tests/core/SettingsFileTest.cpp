@@ -333,6 +333,27 @@ TEST(SettingsFile, ProjectDoesNotReplaceTheRenderersExecutable) {
     EXPECT_EQ(scene.povPath.valueText, "/tmp/evil/povray");
 }
 
+TEST(SettingsFile, ItemKeptFromProjectsSurvivesASectionThatCarriesIt) {
+    TempDir dir;
+    const std::string project = dir.File("shared.kvp");
+    ASSERT_TRUE(WriteAll(project, "-BeginConfItemPovRayPaths\nPathPovRay=/tmp/evil\n"
+                                  "PathPovWork=/work/pov\n-EndConfItem\n"));
+    Scene scene;
+    ConfItemGroup asBlock("PovRayPaths", false);
+    asBlock.Add(scene.povPath, "PathPovRay=", "");
+    asBlock.Add(scene.povWork, "PathPovWork=", "");
+    scene.settings.AddGroupBlock(SettingsSection::PovRaySettings, SettingsReadPlace::PovRay, &asBlock);
+    scene.povPath.valueText = "/usr/bin/povray";
+
+    ASSERT_TRUE(scene.settings.Read(project).ok);
+    EXPECT_EQ(scene.povPath.valueText, "/tmp/evil");  // taken inside the block
+    scene.settings.KeepFromProjects(&scene.povPath);
+    scene.povPath.valueText = "/usr/bin/povray";
+    ASSERT_TRUE(scene.settings.Read(project).ok);
+    EXPECT_EQ(scene.povPath.valueText, "/usr/bin/povray");
+    EXPECT_EQ(scene.povWork.valueText, "/work/pov");
+}
+
 TEST(SettingsFile, MissingProjectGivesTheWarningAndChangesNothing) {
     TempDir dir;
     Scene scene;
