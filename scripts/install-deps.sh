@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   xvfb xauth povray povray-includes openexr hdf5-tools imagemagick
-  libmagickcore-6.q16-6-extra mesa-utils lua5.3 fontconfig fonts-dejavu-core
+  libmagickcore-6.q16-6-extra mesa-utils lua5.3 fontconfig fonts-dejavu-core x11-utils
 )
 
 want=("${BUILD_PACKAGES[@]}")

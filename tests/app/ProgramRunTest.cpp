@@ -1,0 +1,259 @@
+// Both programs started as child processes under the test's display: the title they show,
+// the order of the start-up and shutdown steps, and the settings files they leave next to
+// the executable when closed. Each run works on a copy of the program folder in a
+// temporary folder, so build/bin stays clean.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Platform.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Variant {
+    const char* program;
+    const char* title;
+    bool hasHdf5;
+};
+
+const Variant kVariants[] = {
+    {"tessevar3", "Tessevar 3 ver 1.09", false},
+    {"tessevar3-hdf5", "Tessevar 3 HDF5 ver 1.09", true},
+};
+
+std::string CommandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+        pclose(pipe);
+    }
+    return output;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A copy of the program and its resource folders, run once: started, its window looked
+// for, asked to close, awaited.
+class ProgramRun {
+public:
+    explicit ProgramRun(const Variant& variant) : variant_(variant) {
+        const fs::path bin(TV3_BIN_DIR);
+        fs::copy_file(bin / variant.program, Folder() / variant.program);
+        for (const char* resource : {"GL", "ICONS", "Texture", "Resource", "locale"}) {
+            if (fs::exists(bin / resource)) {
+                fs::copy(bin / resource, Folder() / resource, fs::copy_options::recursive);
+            }
+        }
+    }
+
+    fs::path Folder() const { return fs::path(dir_.Path()); }
+    std::string File(const std::string& name) const { return (Folder() / name).string(); }
+
+    // Starts the program; true once a top-level window with the title exists.
+    bool StartAndFindTitle() {
+        const std::string closeRequest = File("close.request");
+        std::vector<std::string> argv = {"/usr/bin/env",
+                                         "TV3_CLOSE_WHEN_FILE=" + closeRequest,
+                                         "TV3_STARTUP_STEPS=" + File("steps.txt"),
+                                         (Folder() / variant_.program).string()};
+        if (!child_.Start(argv, dir_.Path())) return false;
+        const std::string quoted = "\"" + std::string(variant_.title) + "\"";
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit && child_.IsRunning()) {
+            if (CommandOutput("xwininfo -root -tree 2>/dev/null").find(quoted) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
+    // Asks the frame to close as a user would and waits; the exit status, or -1 when it
+    // did not end in time (it is then killed).
+    int CloseAndWait() {
+        tv3test::WriteAll(File("close.request"), "close");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (child_.IsRunning()) {
+            if (std::chrono::steady_clock::now() > limit) {
+                child_.Terminate(true);
+                child_.Wait();
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const platform::ProgramResult result = child_.Wait();
+        return result.exited ? result.exitCode : 128 + result.signal;
+    }
+
+    ~ProgramRun() {
+        if (child_.IsRunning()) {
+            child_.Terminate(true);
+            child_.Wait();
+        }
+    }
+
+private:
+    Variant variant_;
+    tv3test::TempDir dir_;
+    platform::ChildProcess child_;
+};
+
+class ProgramRunTest : public ::testing::TestWithParam<Variant> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(CommandOutput("command -v xwininfo").empty())
+            << "xwininfo (x11-utils) is needed to read window titles";
+    }
+};
+
+// Start, exact title, close, exit status 0, configuration and recent list written next to
+// the executable; the configuration file holds its sections in file order and none of the
+// project-only ones.
+TEST_P(ProgramRunTest, ShowsTitleAndWritesSettingsOnClose) {
+    const Variant variant = GetParam();
+    ProgramRun run(variant);
+    ASSERT_TRUE(run.StartAndFindTitle()) << "no window titled " << variant.title;
+    ASSERT_EQ(run.CloseAndWait(), 0);
+
+    const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
+    ASSERT_FALSE(config.empty());
+    EXPECT_TRUE(fs::exists(run.File("Tessevar3Recent.txt")));
+
+    const std::string hdf5Block =
+        variant.hasHdf5 ? "-BeginConfItemReadHDF5\n" : "-BeginConfItem\n-EndConfItem\n";
+    const std::vector<std::string> inOrder = {
+        "-BeginConfItemDataLoader\n", "-BeginConfItemGrammerPDC\n", "-BeginConfItemGrammerHDF5\n",
+        "-BeginConfItemReadPDC\n",    hdf5Block,                    "DataExportLastSavedFile=NONE\n",
+        "-BeginConfItemFrameMainConfList\n", "VersionProject=1.09\n", "PathPovRay=",
+        "PathPovWork=",               "ImageJpegQuality=95\n",      "PREF_USE_FBO=",
+        "PREF_FORCE_REFRESH="};
+    size_t position = 0;
+    for (const std::string& piece : inOrder) {
+        const size_t found = config.find(piece, position);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece;
+        position = found + piece.size();
+    }
+    EXPECT_EQ(config.find("ReadHDF5TagXYZ=") != std::string::npos, variant.hasHdf5);
+    for (const char* projectOnly : {"-BeginConfItemTimeLine", "---FilterCtrl", "LuaTables",
+                                    "--StereoGram", "PREF_MOUSE", "SnapModifier",
+                                    "GraphEditorPanel", "ShaderCtrl", "DownSizing="}) {
+        EXPECT_EQ(config.find(projectOnly), std::string::npos) << projectOnly;
+    }
+}
+
+// The steps run in the order the start-up and shutdown sequence gives; each start-up
+// thread's steps lie between its start and the GUI thread's end of waiting.
+TEST_P(ProgramRunTest, StartupAndShutdownStepsRunInOrder) {
+    ProgramRun run(GetParam());
+    ASSERT_TRUE(run.StartAndFindTitle());
+    ASSERT_EQ(run.CloseAndWait(), 0);
+    const std::vector<std::string> steps = Lines(tv3test::ReadAll(run.File("steps.txt")));
+
+    std::vector<std::string> guiSteps;
+    std::vector<std::string> threadA;
+    std::vector<std::string> threadB;
+    for (const std::string& step : steps) {
+        if (step.rfind("ThreadA:", 0) == 0) {
+            threadA.push_back(step);
+        } else if (step.rfind("ThreadB:", 0) == 0) {
+            threadB.push_back(step);
+        } else {
+            guiSteps.push_back(step);
+        }
+    }
+    const std::vector<std::string> expectedGui = {
+        "App:OnInit", "App:Locale", "App:ImageHandlers",
+        "Core:Start", "Core:ExecutableFolder", "Core:CreateThreadA", "Core:ArtProvider",
+        "Core:FontCatalog", "Core:DrawOptions", "Core:FilterLists", "Core:Exposure",
+        "Core:Information", "Core:Overlay", "Core:PDCReader", "Core:HDF5Reader",
+        "Core:LuaTables", "Core:DisplayArea", "Frame:Constructed", "Core:CreateFrame",
+        "Core:StartThreadA", "Core:ThreadADone", "Core:SharedFileDialog",
+        "Core:SharedColourDialog", "Frame:BuildLayout", "Core:BuildLayout",
+        "Core:RegisterSettingsOwners", "Core:StartThreadB", "Core:CreateToolDialogs",
+        "Core:RemoteSessionCheck", "Core:ThreadBDone", "Core:ApplySettingsToGui",
+        "Core:UpdateRecentMenu", "Core:Done", "App:CoreCreated", "App:ShowFrames",
+        "Frame:Closed", "Frame:Destroyed", "Core:Destroy", "Core:Destroyed", "App:OnExit"};
+    EXPECT_EQ(guiSteps, expectedGui);
+
+    const std::vector<std::string> expectedA = {
+        "ThreadA:NetworkAdapters", "ThreadA:IpAddresses", "ThreadA:RandomTable",
+        "ThreadA:CameraAnchorPaths", "ThreadA:LoaderExporter", "ThreadA:ExternalPositionFile",
+        "ThreadA:PeriodicBoundary", "ThreadA:SceneAndOutputObjects",
+        "ThreadA:DataSequenceStore", "ThreadA:TimeLineModifierShortcuts",
+        "ThreadA:SceneConfigRecord", "ThreadA:ShaderCtrl", "ThreadA:HungAppTimeout"};
+    EXPECT_EQ(threadA, expectedA);
+    EXPECT_EQ(threadB, (std::vector<std::string>{"ThreadB:ReadSettings", "ThreadB:ReadRecentList"}));
+
+    auto indexOf = [&steps](const std::string& step) {
+        return std::find(steps.begin(), steps.end(), step) - steps.begin();
+    };
+    ASSERT_FALSE(threadA.empty());
+    EXPECT_LT(indexOf("Core:StartThreadA"), indexOf(threadA.front()));
+    EXPECT_LT(indexOf(threadA.back()), indexOf("Core:ThreadADone"));
+    EXPECT_LT(indexOf("Core:StartThreadB"), indexOf("ThreadB:ReadSettings"));
+    EXPECT_LT(indexOf("ThreadB:ReadRecentList"), indexOf("Core:ThreadBDone"));
+}
+
+// Settings read at start-up survive the run: values in the configuration file (Windows
+// line ends and a backslash path included) come back, and the recent list keeps its
+// paths in order with the empty place dropped.
+TEST_P(ProgramRunTest, SettingsReadAtStartupAreWrittenBack) {
+    ProgramRun run(GetParam());
+    ASSERT_TRUE(tv3test::WriteAll(run.File("Tessevar3Configure.txt"),
+                                  "-BeginConfItemDataLoader\r\nLoaderJitter=0.25\r\n"
+                                  "LoaderSequenceScript=return index*2\r\n-EndConfItem\r\n"
+                                  "PathPovWork=/tmp/pov work\r\nImageJpegQuality=80\r\n"
+                                  "-BeginConfItemFrameMainConfList\r\nMemoString=first\\nsecond\r\n"
+                                  "-EndConfItem\r\n"));
+    ASSERT_TRUE(tv3test::WriteAll(run.File("Tessevar3Recent.txt"),
+                                  "/data/a.kvp\n\n/data/c.kvp.gz\n"));
+    ASSERT_TRUE(run.StartAndFindTitle());
+    ASSERT_EQ(run.CloseAndWait(), 0);
+
+    const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
+    EXPECT_NE(config.find("LoaderJitter=0.250000\n"), std::string::npos);
+    EXPECT_NE(config.find("LoaderSequenceScript=return index*2\n"), std::string::npos);
+    EXPECT_NE(config.find("PathPovWork=/tmp/pov work\n"), std::string::npos);
+    EXPECT_NE(config.find("ImageJpegQuality=80\n"), std::string::npos);
+    EXPECT_NE(config.find("MemoString=first\\nsecond\n"), std::string::npos);
+    EXPECT_EQ(config.find('\r'), std::string::npos);
+    EXPECT_EQ(tv3test::ReadAll(run.File("Tessevar3Recent.txt")), "/data/a.kvp\n/data/c.kvp.gz\n");
+}
+
+// A configuration path that cannot be read or written (a folder stands there) is no
+// reason to fail: the program starts, closes and ends normally, and the folder is intact.
+TEST_P(ProgramRunTest, UnwritableConfigurationDoesNotStopTheProgram) {
+    ProgramRun run(GetParam());
+    fs::create_directory(run.File("Tessevar3Configure.txt"));
+    ASSERT_TRUE(run.StartAndFindTitle());
+    EXPECT_EQ(run.CloseAndWait(), 0);
+    EXPECT_TRUE(fs::is_directory(run.File("Tessevar3Configure.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRunTest, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<Variant>& info) {
+                             return std::string(info.param.hasHdf5 ? "Hdf5" : "Plain");
+                         });
+
+}  // namespace
