@@ -12,6 +12,9 @@
 // may hold several owners; they are called in the order of registration. Owners must
 // outlive the SettingsFile (or be registered only while they live).
 //
+// Opening a project: Load first, and tear the current scene down only when that worked;
+// then Apply the text (Read does both for a file that replaces nothing).
+//
 // Writing goes to a temporary file beside the target that replaces it only when the
 // whole text was written, so a failed save never damages the old file. The project path
 // item is bound and the recent list updated only after a successful write.
