@@ -9,12 +9,47 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace formtest {
+
+// The pointer and the keyboard focus belong to the whole X display, and ctest runs test
+// cases as parallel processes on one display: a test that shows windows or drives input
+// holds this lock (one file per display) for its whole run.
+class InputLock {
+public:
+    InputLock() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "none";
+        for (char& c : display) {
+            if (c == '/' || c == ':') c = '_';
+        }
+        const std::string path =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/tv3-gui-input" + display + ".lock";
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~InputLock() {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+    InputLock(const InputLock&) = delete;
+    InputLock& operator=(const InputLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // Runs the event loop until nothing is pending (queued events, toolkit events), a few
 // rounds so that events queued by handlers are handled too.

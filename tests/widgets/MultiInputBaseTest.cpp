@@ -29,6 +29,7 @@ public:
 
 class FormBuilderTest : public ::testing::Test {
 protected:
+    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
     void SetUp() override {
         ResetEditHistory();
         frame = new formtest::RecordingFrame();

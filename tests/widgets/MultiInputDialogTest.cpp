@@ -18,6 +18,7 @@ namespace {
 
 class FormDialogTest : public ::testing::Test {
 protected:
+    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
     void SetUp() override {
         ResetEditHistory();
         frame = new formtest::RecordingFrame();

@@ -22,6 +22,7 @@ public:
 
 class SliderTest : public ::testing::Test {
 protected:
+    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
     void SetUp() override {
         ResetEditHistory();
         frame = new formtest::RecordingFrame();

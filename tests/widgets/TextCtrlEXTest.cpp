@@ -38,6 +38,7 @@ public:
 
 class EntryTest : public ::testing::Test {
 protected:
+    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
     void SetUp() override {
         frame = new formtest::RecordingFrame();
         panel = new EventRecorder(frame);

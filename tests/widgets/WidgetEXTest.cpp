@@ -28,6 +28,7 @@ public:
 
 class WidgetEXTest : public ::testing::Test {
 protected:
+    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
     void SetUp() override {
         frame = new formtest::RecordingFrame();
         receiver = new Receiver(frame);
@@ -143,7 +144,7 @@ TEST_F(ListDragTest, DragSetsSourceAndTargetAndTellsTheOwner) {
     Drag(RowPoint(2), RowPoint(0));
     EXPECT_EQ(list->dragSourceRow, 2);
     EXPECT_EQ(list->dropTargetRow, 0);
-    EXPECT_TRUE(formtest::PumpUntil([&] { return !receiver->leftUpIds.empty(); }));
+    ASSERT_TRUE(formtest::PumpUntil([&] { return !receiver->leftUpIds.empty(); }));
     EXPECT_EQ(receiver->leftUpIds.front(), list->GetId());
     EXPECT_FALSE(wxListCtrlEX::dragCursorShown);
 }
