@@ -1,0 +1,35 @@
+#include "params/gui/ParamClipboard.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "params/TextClipboard.h"
+
+void InstallParamClipboard() {
+    textclipboard::Install(&ReadClipboardText, &WriteClipboardText);
+}
+
+bool ReadClipboardText(std::string& text) {
+    wxClipboard* clipboard = wxTheClipboard;
+    if (!clipboard || !clipboard->Open()) return false;
+    bool read = false;
+    if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
+        wxTextDataObject data;
+        if (clipboard->GetData(data)) {
+            const wxScopedCharBuffer utf8 = data.GetText().utf8_str();
+            text.assign(utf8.data(), utf8.length());
+            read = true;
+        }
+    }
+    clipboard->Close();
+    return read;
+}
+
+bool WriteClipboardText(const std::string& text) {
+    wxClipboard* clipboard = wxTheClipboard;
+    if (!clipboard || !clipboard->Open()) return false;
+    // The clipboard owns the data object once it is set.
+    const bool written = clipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text.data(), text.size())));
+    clipboard->Close();
+    return written;
+}
