@@ -12,6 +12,7 @@
 #include "widgets/SliderEX.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
+#include "widgets/UiFonts.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
 #include "widgets/wxStaticTextEX.h"
@@ -38,9 +39,9 @@ long long TruncateToInt64(double value) {
     return static_cast<long long>(value);
 }
 
-// Button height follows the screen's resolution.
+// Button height follows the screen's resolution (read here when start-up has not yet).
 int ButtonHeight() {
-    static const int ppi = wxScreenDC().GetPPI().x;
+    const int ppi = ScreenPPI > 0 ? ScreenPPI : wxScreenDC().GetPPI().x;
     return ppi <= 96 ? 26 : 32;
 }
 
@@ -223,7 +224,9 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
         item.maximum = item.choiceCount;
         const std::uint32_t index = item.variable ? *static_cast<std::uint32_t*>(item.variable) : 0;
         const wxString shown = index < item.choiceTexts.size() ? item.choiceTexts[index] : wxString();
-        return new AtoiComboCtrl_cls(window, shown, item.choiceTexts, size);
+        auto* combo = new AtoiComboCtrl_cls(window, shown, item.choiceTexts, size);
+        if (UiFonts[0].IsOk()) combo->SetFont(UiFonts[0]);
+        return combo;
     }
     case KindText: {
         const bool multiLine = (item.textStyle & kMultiLineStyle) != 0;
@@ -258,16 +261,17 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
 }
 
 wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* window) {
-    const bool outerHorizontal = outer->GetOrientation() == wxHORIZONTAL;
     for (int index = 0; index < ItemCount(); ++index) {
         MultiInputItem& item = Item(index);
         if (item.kind == KindRow) {
             auto* row = new wxBoxSizer(wxHORIZONTAL);
             item.rowSizer = row;
-            // In a horizontal outer sizer wxEXPAND already fills the height; the toolkit
-            // rejects a vertical alignment next to it.
-            (void)outerHorizontal;
+            // (In a horizontal outer sizer wxEXPAND already fills the height; the toolkit
+            // rejects a vertical alignment next to it, so none is added.)
             outer->Add(row, 0, wxFIXED_MINSIZE | wxEXPAND | wxLEFT, kBorder);
+            // Captions pass their clicks on to the host themselves (wxStaticTextEX), where
+            // the host's mouse handler raises HookMouse with the caption's id; so there is
+            // nothing to bind here, and captionClicksOff has nothing to switch off.
             if (!item.label.empty()) {
                 item.labelControl = new wxStaticTextEX(window, item.label, wxDefaultPosition,
                                                        wxSize(item.labelWidth, -1));

@@ -5,6 +5,7 @@
 #include "app/MainMenuId.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/EventForward.h"
+#include "widgets/UiFonts.h"
 
 wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxPanel)
     EVT_CHAR(MultiInputPanel_cls::OnChar)
@@ -17,6 +18,7 @@ MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent)
               "panel"),
       MultiInputBase_cls(parent) {
     SetBackgroundColour(wxColour(191, 216, 216));
+    if (UiFonts[0].IsOk()) SetFont(UiFonts[0]);  // empty until start-up sizes the fonts
 }
 
 MultiInputPanel_cls::~MultiInputPanel_cls() = default;

@@ -182,14 +182,12 @@ void AtoiTextCtrl_cls::Commit(bool post) {
     // Read in 64 bits: the range below (or the form's item) decides what fits.
     long long v = GetInt64Value();
     long long plain = 0;
-    // A typed whole number is taken as it is: the single-precision calculator would
-    // round numbers beyond 2^24.
+    // A typed whole number ("-4") is taken as it is: the single-precision calculator
+    // would round numbers beyond 2^24.
     if (MiniCalc::IsExpression(line) && !IsPlainInt64(line, plain)) {
         v = TruncateToInt64(MiniCalc::DoString(line));
         SetInt64Value(v);
         SetInsertionPointEnd();
-    } else if (MiniCalc::IsExpression(line)) {
-        v = plain;
     }
     if (!(minValue == -1 && maxValue == -1)) {
         v = v >= minValue ? v : minValue;
