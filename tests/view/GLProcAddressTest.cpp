@@ -16,11 +16,6 @@ using glproc::GLFeature;
 
 namespace {
 
-// The test main starts the toolkit with wxEntryStart, which without a registered creator
-// makes a console application and never opens GTK; windows need the GUI one.
-wxAppConsole* CreateGuiApp() { return new wxApp; }
-const wxAppInitializer guiAppInitializer(&CreateGuiApp);
-
 TEST(GLProcAddress, ParsesVersionTexts) {
     struct Case {
         const char* text;
