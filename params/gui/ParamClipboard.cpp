@@ -16,8 +16,9 @@ bool ReadClipboardText(std::string& text) {
     if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
         wxTextDataObject data;
         if (clipboard->GetData(data)) {
-            const wxScopedCharBuffer utf8 = data.GetText().utf8_str();
-            text.assign(utf8.data(), utf8.length());
+            // Kept in a variable: the UTF-8 buffer may point into the string's storage.
+            const wxString content = data.GetText();
+            text = content.utf8_string();
             read = true;
         }
     }
