@@ -226,9 +226,10 @@ void AppCore::InitializeAppObjects() {
     povRayCtrl = std::make_unique<PovRayCtrl_cls>();
     Step("ThreadA:SceneAndOutputObjects");
 
-    std::uint64_t freeMB = 0;
-    if (const auto bytes = platform::AvailableMemoryBytes()) freeMB = *bytes / 1048576u;
-    dataSequences = std::make_unique<DataSequenceList_cls>(SnapshotMemoryBudgetMB(freeMB));
+    // Free memory that cannot be read is not "none": the smallest budget applies then.
+    std::int32_t budgetMB = 4096;
+    if (const auto bytes = platform::AvailableMemoryBytes()) budgetMB = SnapshotMemoryBudgetMB(*bytes / 1048576u);
+    dataSequences = std::make_unique<DataSequenceList_cls>(budgetMB);
     Step("ThreadA:DataSequenceStore");
 
     timeLine = std::make_unique<TimeLine_cls>(this);

@@ -120,6 +120,13 @@ void FrameMain_cls::BuildLayout() {
     gauge2 = new wxGauge(status, wxID_ANY, 0, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
                          wxDefaultValidator, "gauge");
 
+    // The frame's size event comes before the status bar has its new width, so the field
+    // rectangles read there are the old ones: the gauges follow the bar's own size too.
+    status->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        PlaceGauges();
+        event.Skip();
+    });
+
     SetSizer(sizer, true);
     Layout();
     PlaceGauges();
