@@ -209,7 +209,7 @@ void ParamGroup_cls::SetEditedExpression(const std::string& text) {
     while (!edited.empty() && std::string(" \t\r\n\v\f").find(edited.back()) != std::string::npos)
         edited.pop_back();
     const std::string old = strExpression.valueText;
-    if (tracks.empty() || edited == old) return;
+    if (tracks.empty()) return;  // the step is carried by the first track
     PushCommand(new ComParamSetExpression_cls(tracks.front(), edited),
                 new ComParamSetExpression_cls(tracks.front(), old));
     RedoCommand();

@@ -76,7 +76,7 @@ public:
     // the headings through the message catalogue (none: as they are).
     std::string ExpressionHelpText(std::string (*translate)(const char* text) = nullptr) const;
     // The editor's OK: the text without trailing white space becomes "strExpression=" as one
-    // undo step (nothing when it is unchanged, or the group has no track to carry the step).
+    // undo step (nothing for a group without tracks: the step is carried by a track).
     void SetEditedExpression(const std::string& text);
     // The component name as a Lua identifier: other characters become "_", a leading digit
     // gets a "_" in front.

@@ -159,10 +159,10 @@ TEST_F(GroupTest, EditedExpressionIsOneUndoStep) {
     group.SetEditedExpression("return 2*x,y,z \n\t");
     EXPECT_EQ(group.strExpression.valueText, "return 2*x,y,z");
     EXPECT_EQ(EditHistoryCount(), 1u);
-    group.SetEditedExpression("return 2*x,y,z");
-    EXPECT_EQ(EditHistoryCount(), 1u);  // unchanged: nothing recorded
+    EXPECT_TRUE(WasPosted(ID_REDRAW_VIEWS));
     UndoCommand();
     EXPECT_EQ(group.strExpression.valueText, "return x,y,z");
+    EXPECT_FALSE(CanUndoCommand());
 }
 
 TEST_F(GroupTest, HelpTextListsTheVariables) {
