@@ -8,16 +8,43 @@ namespace {
 
 const char kSkipValue[] = "!!SKIP!!";
 
-std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+// Text values are one line in the file: a line break is written as backslash and 'n'.
+// A backslash itself is written doubled, so that a script holding "\n" inside a string
+// literal reads back as written; a lone backslash before anything else stays as it is,
+// which keeps older files reading the same.
+std::string EscapeValueText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeValueText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-        out.append(text, start, at - start);
-        out += to;
-        start = at + from.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (text[i + 1] == 'n') {
+                out += '\n';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
     }
-    out.append(text, start, std::string::npos);
     return out;
 }
 
@@ -59,7 +86,7 @@ bool ConfItem_cls::TakeValue(const std::string& line) {
     const std::size_t found = line.find(key);
     if (found == std::string::npos) return false;
     // Prefixed lines ("XSize=5" for "Size=") keep the established cut at the key's length.
-    valueText = ReplaceAll(line.substr(key.size()), "\\n", "\n");
+    valueText = UnescapeValueText(line.substr(key.size()));
     return true;
 }
 
@@ -79,7 +106,7 @@ bool ConfItemSTR_cls::ReadLine(const std::string& line) { return TakeValue(line)
 
 std::string ConfItemSTR_cls::WriteLine() const {
     if (valueText == kSkipValue) return std::string();
-    return key + ReplaceAll(valueText, "\n", "\\n") + "\n";
+    return key + EscapeValueText(valueText) + "\n";
 }
 
 std::string ConfItemSTR_cls::ValueText() const { return valueText; }

@@ -40,6 +40,20 @@ std::string Trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+        out.append(text, start, at - start);
+        out += to;
+        start = at + from.size();
+    }
+    out.append(text, start, std::string::npos);
+    return out;
+}
+
 std::string RangeFieldStart(const std::string& item) {
     std::string start = item;
     const std::size_t first = item.find('-');

@@ -32,6 +32,10 @@ private:
 // White space (blank, tab, CR, LF, VT, FF) removed from both ends.
 std::string Trim(const std::string& text);
 
+// Every occurrence of `from` replaced by `to`, left to right, never rescanning what was
+// put in. An empty `from` changes nothing.
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
+
 // Fields of a range item "start", "start-end" or "start-step-end" (only the start may carry
 // its own minus sign), each trimmed. RangeFieldEnd gives "-" for an item without an end;
 // RangeFieldStep gives "1" for an item without a step.

@@ -96,7 +96,8 @@ const EdgeCase kEdgeCases[] = {
     // Text items.
     {"LineFeedWrittenEscapedAndRestored", CONFITEM_STR, "T=", true, "x", "T=x\n",
      {"T=one\\ntwo"}, true, "T=one\\ntwo\n", "one\ntwo", "one\ntwo"},
-    {"BackslashNInTextReadsBackAsLineFeed", CONFITEM_STR, "T=", true, "C:\\new", "T=C:\\new\n",
+    // A backslash is written doubled; a file's lone backslash-n is still a line feed.
+    {"BackslashWrittenDoubledLoneBackslashNReadsAsLineFeed", CONFITEM_STR, "T=", true, "C:\\new", "T=C:\\\\new\n",
      {"T=C:\\new"}, true, "T=C:\\new\n", "C:\new", "C:\new"},
     {"SkipValueWritesNoLine", CONFITEM_STR, "T=", true, "!!SKIP!!", "", {}, true, "", "!!SKIP!!", "!!SKIP!!"},
     {"NoDefaultsLeavesValueTextNone", CONFITEM_STR, "T=", false, "abc", "T=NONE\n", {}, true, "T=NONE\n",
@@ -291,3 +292,21 @@ TEST(ConfItem, NumbersUseThePointUnderADecimalCommaLocale) {
 }
 
 }  // namespace
+
+// A Lua script kept in a text item holds "\n" inside its string literals and real line
+// breaks between statements; both must come back as they were, or the script no longer runs.
+TEST(ConfItemText, ScriptsWithBackslashesRoundTrip) {
+    const std::string script = "print(\"a\\nb\")\nlocal path = \"C:\\\\data\\\\new\"\nreturn 1";
+    ConfItemSTR_cls item;
+    item.Set("Script=", script);
+    const std::string line = item.WriteLine();
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line in the file";
+    ConfItemSTR_cls back;
+    back.Set("Script=", "");
+    ASSERT_TRUE(back.ReadLine(line.substr(0, line.size() - 1)));
+    EXPECT_EQ(back.valueText, script);
+
+    // Older files: a lone backslash before anything but 'n' or another backslash is kept.
+    ASSERT_TRUE(back.ReadLine("Script=C:\\temp\\x\\n2"));
+    EXPECT_EQ(back.valueText, "C:\\temp\\x\n2");
+}
