@@ -1,8 +1,10 @@
 #include "app/MyApp.h"
 
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -15,7 +17,14 @@
 bool MyApp::OnInit() {
     startupsteps::Record("App:OnInit");
     locale_ = std::make_unique<wxLocale>();
-    locale_->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+    {
+        // A language the system cannot set only means untranslated texts: the toolkit's
+        // warning box would stop the start-up for nothing.
+        wxLogNull quiet;
+        if (!locale_->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT)) {
+            std::fprintf(stderr, "The system's language is not available; texts stay untranslated\n");
+        }
+    }
     wxLocale::AddCatalogLookupPathPrefix(".");
     wxLocale::AddCatalogLookupPathPrefix("./locale");
     locale_->AddCatalog("Tessevar2");

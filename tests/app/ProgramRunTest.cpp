@@ -71,12 +71,12 @@ public:
     std::string File(const std::string& name) const { return (Folder() / name).string(); }
 
     // Starts the program; true once a top-level window with the title exists.
-    bool StartAndFindTitle() {
+    bool StartAndFindTitle(const std::vector<std::string>& extraEnvironment = {}) {
         const std::string closeRequest = File("close.request");
-        std::vector<std::string> argv = {"/usr/bin/env",
-                                         "TV3_CLOSE_WHEN_FILE=" + closeRequest,
-                                         "TV3_STARTUP_STEPS=" + File("steps.txt"),
-                                         (Folder() / variant_.program).string()};
+        std::vector<std::string> argv = {"/usr/bin/env", "TV3_CLOSE_WHEN_FILE=" + closeRequest,
+                                         "TV3_STARTUP_STEPS=" + File("steps.txt")};
+        argv.insert(argv.end(), extraEnvironment.begin(), extraEnvironment.end());
+        argv.push_back((Folder() / variant_.program).string());
         if (!child_.Start(argv, dir_.Path())) return false;
         const std::string quoted = "\"" + std::string(variant_.title) + "\"";
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -249,6 +249,15 @@ TEST_P(ProgramRunTest, UnwritableConfigurationDoesNotStopTheProgram) {
     ASSERT_TRUE(run.StartAndFindTitle());
     EXPECT_EQ(run.CloseAndWait(), 0);
     EXPECT_TRUE(fs::is_directory(run.File("Tessevar3Configure.txt")));
+}
+
+// A language the system does not have leaves the texts untranslated; no box stops the
+// start-up, and the frame still closes on request.
+TEST_P(ProgramRunTest, UnavailableLanguageDoesNotStopTheStartup) {
+    ProgramRun run(GetParam());
+    ASSERT_TRUE(run.StartAndFindTitle({"LANG=xx_YY.UTF-8", "LC_ALL=xx_YY.UTF-8"}));
+    EXPECT_EQ(run.CloseAndWait(), 0);
+    EXPECT_TRUE(fs::exists(run.File("Tessevar3Configure.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRunTest, ::testing::ValuesIn(kVariants),
