@@ -36,6 +36,16 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
     return text;
 }
 
+// Runs inside the protected call, so that even looking up "script" (which may allocate)
+// cannot raise an error outside one.
+int CallScript(lua_State* L) {
+    const int arguments = lua_gettop(L);
+    lua_getglobal(L, "script");
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return;
     for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
@@ -170,7 +180,7 @@ std::vector<double> ParamGroup_cls::ApplyExpression(const std::vector<double>& v
         lua_pushstring(L, "too many values for the expression");
         return fail();
     }
-    lua_getglobal(L, "script");
+    lua_pushcfunction(L, CallScript);
     lua_pushnumber(L, CurrentTime);
     lua_pushnumber(L, CurrentNormalizedTime);
     for (const double value : values) lua_pushnumber(L, value);
