@@ -36,8 +36,8 @@ ExpressionFunctionProvider SetExpressionFunctionProvider(ExpressionFunctionProvi
 using ParamGroupReleaseHandler = std::function<void(const class ParamGroup_cls*)>;
 ParamGroupReleaseHandler SetParamGroupReleaseHandler(ParamGroupReleaseHandler handler);
 
-// Track refresh flags of scratch and pasted colour groups (redraw, frame rebuild, colour
-// curve editor).
+// Track refresh flags of colour groups and of the scratch group of a paste: attribute pages,
+// views, colour curve editor, filters, particle frame.
 constexpr std::uint64_t PARAM_GROUP_PASTE_REFRESH_FLAGS = 6179;
 
 class ParamGroup_cls : public HookItem_cls, public LuaBase_cls, public ParamTrackOwner {
