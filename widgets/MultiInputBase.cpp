@@ -177,9 +177,13 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
         return entry;
     }
     case KindIntSpin:
-    case KindUIntSpin:
-        return new AtoiSpinCtrl_cls(window, static_cast<int>(item.GetIntValue()),
-                                    wxDefaultPosition, size);
+    case KindUIntSpin: {
+        // GTK draws its spin buttons beside the text: narrower than its natural width
+        // the entry part would vanish, so a smaller control width is not taken.
+        auto* spin = new AtoiSpinCtrl_cls(window, static_cast<int>(item.GetIntValue()));
+        if (item.controlWidth > spin->GetBestSize().x) spin->SetInitialSize(size);
+        return spin;
+    }
     case KindIntSlider:
         return new SliderInt_cls(window, wxID_ANY, static_cast<int>(item.GetIntValue()),
                                  TruncateToInt(item.minimum), TruncateToInt(item.maximum),

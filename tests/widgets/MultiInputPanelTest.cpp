@@ -135,6 +135,45 @@ TEST_F(FormPanelTest, IntEntryClampsToItsRangeAndTo32Bits) {
     EXPECT_EQ(static_cast<wxTextCtrl*>(Control(wideIndex))->GetValue(), "2147483647");
 }
 
+TEST_F(FormPanelTest, UnsignedEntryIsHeldInsideItsRange) {
+    struct Case {
+        const char* typed;
+        std::uint32_t expected;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"17", 17u, "17"},
+        {"-5", 0u, "0"},
+        {"5000000000", 4294967295u, "4294967295"},
+        {"3*4", 12u, "12"},
+    };
+    std::uint32_t value = 1;
+    const int index = form->AddItem(KindUIntText, &value, "Unsigned");
+    BuildAndShow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(formtest::FocusForReal(Control(index)));
+        formtest::TypeText(c.typed);
+        formtest::PressKey(WXK_RETURN);
+        EXPECT_EQ(value, c.expected);
+        EXPECT_EQ(static_cast<wxTextCtrl*>(Control(index))->GetValue(), c.shown);
+        // Away and back, so the next focus selects the text again.
+        Control(index)->GetParent()->SetFocus();
+        formtest::Pump();
+    }
+}
+
+TEST_F(FormPanelTest, SpinIsNeverNarrowerThanItsButtonsNeed) {
+    std::int32_t value = 0;
+    form->controlWidth = 30;
+    const int narrow = form->AddItem(KindIntSpin, &value, "Narrow");
+    form->controlWidth = 400;
+    const int wide = form->AddItem(KindIntSpin, &value, "Wide");
+    BuildAndShow();
+    EXPECT_GT(Control(narrow)->GetSize().x, 30);
+    EXPECT_EQ(Control(wide)->GetSize().x, 400);
+}
+
 TEST_F(FormPanelTest, DoubleEntryKeepsDoublePrecision) {
     double value = 0.1;
     const int index = form->AddItem(KindDoubleText, &value, "Exact");

@@ -70,6 +70,31 @@ TEST_F(WidgetEXTest, KeyOnAButtonReachesTheParentWithTheParentsId) {
     EXPECT_EQ(buttonChars, 0) << "the key-down is consumed: no character follows";
 }
 
+TEST_F(WidgetEXTest, ForwardModeChoosesParentTopLevelOrNobody) {
+    auto* button = Add(new wxButtonEX(receiver, wxID_ANY, "Button"));
+    std::vector<int> frameKeyIds;
+    frame->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) { frameKeyIds.push_back(e.GetId()); });
+    struct Case {
+        int mode;
+        size_t toParent, toTop;
+    };
+    for (const Case& c : {Case{1, 1, 0}, Case{0, 0, 1}, Case{2, 0, 0}}) {
+        SCOPED_TRACE(c.mode);
+        receiver->keyIds.clear();
+        frameKeyIds.clear();
+        button->forwardMode = c.mode;
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'Q';
+        key.SetId(button->GetId());
+        key.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(key);
+        formtest::Pump();
+        EXPECT_EQ(receiver->keyIds.size(), c.toParent);
+        EXPECT_EQ(frameKeyIds.size(), c.toTop);
+        if (!frameKeyIds.empty()) EXPECT_EQ(frameKeyIds.front(), frame->GetId());
+    }
+}
+
 TEST_F(WidgetEXTest, RightClickOnABitmapButtonReachesTheParentWithTheButtonsId) {
     const wxBitmap bitmap = wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_BUTTON);
     auto* button = Add(new wxBitmapButtonEX(receiver, wxID_ANY, bitmap));
