@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/gauge.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/splitter.h>
@@ -127,6 +128,14 @@ TEST_F(AppCoreTest, FrameHasTitleSizeAndLayout) {
         EXPECT_EQ(status->GetStatusWidth(i), widths[i]) << i;
         EXPECT_TRUE(status->GetStatusText(i).empty()) << i;
     }
+    EXPECT_FALSE(frame_->GetIcons().IsEmpty());
+    EXPECT_TRUE(frame_->timer.IsRunning());
+    EXPECT_EQ(frame_->timer.GetInterval(), 500);
+    ASSERT_NE(frame_->logWindow, nullptr);
+    EXPECT_EQ(wxLog::GetActiveTarget(), frame_->logWindow);
+    EXPECT_FALSE(frame_->logWindow->GetFrame()->IsShown());
+    EXPECT_TRUE(frame_->logWindow->GetFrame()->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_EQ(wxLog::GetLogLevel(), wxLOG_Debug);
     EXPECT_EQ(frame_->gauge1->GetName(), "gauge");
     EXPECT_EQ(frame_->gauge1->GetParent(), status);
     EXPECT_EQ(frame_->gauge2->GetParent(), status);

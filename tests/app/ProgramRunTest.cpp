@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -249,6 +250,34 @@ TEST_P(ProgramRunTest, UnwritableConfigurationDoesNotStopTheProgram) {
     ASSERT_TRUE(run.StartAndFindTitle());
     EXPECT_EQ(run.CloseAndWait(), 0);
     EXPECT_TRUE(fs::is_directory(run.File("Tessevar3Configure.txt")));
+}
+
+// The two preferences that choose the views' pixel format are read from the configuration
+// before the views exist and written back; the other three preference lines are not read
+// back and return to their defaults.
+TEST_P(ProgramRunTest, OnlyThePixelFormatPreferencesAreReadBack) {
+    ProgramRun run(GetParam());
+    ASSERT_TRUE(tv3test::WriteAll(run.File("Tessevar3Configure.txt"),
+                                  "PREF_USE_FBO=0\nPREF_USE_QUADBUFFER=0\nPREF_GL_DEPTH_BIT=1\n"
+                                  "PREF_IO_THREAD=3\nPREF_FORCE_REFRESH=1\n"));
+    ASSERT_TRUE(run.StartAndFindTitle({"SSH_CONNECTION="}));  // a local display
+    ASSERT_EQ(run.CloseAndWait(), 0);
+    const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
+    EXPECT_NE(config.find("PREF_USE_FBO=1\nPREF_USE_QUADBUFFER=0\nPREF_GL_DEPTH_BIT=1\n"
+                          "PREF_IO_THREAD=1\nPREF_FORCE_REFRESH=0\n"),
+              std::string::npos)
+        << config;
+}
+
+// Displayed on another machine, the program redraws by invalidating and draws without
+// frame-buffer objects from the start.
+TEST_P(ProgramRunTest, RemoteSessionForcesRefreshWithoutFrameBuffers) {
+    ProgramRun run(GetParam());
+    ASSERT_TRUE(run.StartAndFindTitle({"SSH_CONNECTION=10.0.0.1 50000 10.0.0.2 22"}));
+    ASSERT_EQ(run.CloseAndWait(), 0);
+    const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
+    EXPECT_NE(config.find("PREF_USE_FBO=0\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("PREF_FORCE_REFRESH=1\n"), std::string::npos) << config;
 }
 
 // A language the system does not have leaves the texts untranslated; no box stops the
