@@ -10,6 +10,7 @@ extern "C" {
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/TextUtil.h"
 #include "params/ComParam.h"
 #include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
@@ -44,12 +45,6 @@ int CallScript(lua_State* L) {
     lua_insert(L, 1);
     lua_call(L, arguments, LUA_MULTRET);
     return lua_gettop(L);
-}
-
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    if (from.empty()) return;
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
 }
 
 }  // namespace
@@ -240,8 +235,8 @@ Parameter_cls* ParamGroup_cls::FindParameter(const std::string& fullName) {
 }
 
 void ParamGroup_cls::ReplaceName(const std::string& oldText, const std::string& newText) {
-    ReplaceAll(displayName, oldText, newText);
-    for (Parameter_cls& track : tracks) ReplaceAll(track.name, oldText, newText);
+    displayName = ReplaceAll(displayName, oldText, newText);
+    for (Parameter_cls& track : tracks) track.name = ReplaceAll(track.name, oldText, newText);
     for (ParamGroup_cls* child : childGroups) {
         if (child) child->ReplaceName(oldText, newText);
     }

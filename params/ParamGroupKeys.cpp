@@ -126,14 +126,8 @@ bool ParamGroup_cls::MoveSelectedKeyByXY(double timeOffset, double valueOffset, 
     bool changed = false;
     OpenEditBlock("MoveSelectedKeyByXY");
     for (Parameter_cls& track : tracks) {
-        const int depth = EditHistoryBlockDepth();
         if (track.MoveSelectedKeys(timeOffset, valueOffset, width, timeMin, timeMax, valueMin, valueMax))
             changed = true;
-        // A track whose keys could not move steps back over its own block with the
-        // history's undo, which inside an open block walks on to the outermost block's
-        // start (undoing the tracks before it). Running forward again restores them; the
-        // track's block stays inside ours as a step that changes nothing.
-        if (EditHistoryBlockDepth() < depth) RedoCommand();
     }
     CloseEditBlock("MoveSelectedKeyByXY");
     return changed;

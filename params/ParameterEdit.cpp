@@ -243,8 +243,10 @@ bool Parameter_cls::MoveSelectedKeys(double timeOffset, double valueOffset, doub
     CloseComBlock("");
 
     if (!changed && valueOffset == 0) {
-        // Nothing moved: step back over the block so the edit leaves no undo entry.
-        UndoCommand();
+        // Nothing moved: step back over the block so the edit leaves no undo entry. Inside
+        // an enclosing block that undo would walk on to the outer block's start, so the
+        // empty block is left there as a step that changes nothing.
+        if (EditHistoryBlockDepth() == 0) UndoCommand();
         return false;
     }
     return true;
