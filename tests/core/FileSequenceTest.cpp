@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/LogRecorder.h"
+
 #include <climits>
 #include <mutex>
 #include <string>
@@ -22,26 +24,7 @@ using tv3test::WriteAll;
 
 namespace {
 
-// Collects the log lines posted while it lives.
-class LogRecorder {
-public:
-    LogRecorder() {
-        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (command.id == ID_LOG_MESSAGE) lines_.push_back(command.text);
-        });
-    }
-    ~LogRecorder() { commandpost::SetPoster(previous_); }
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    commandpost::Poster previous_;
-};
+using tv3test::LogRecorder;
 
 void MakeFiles(const TempDir& dir, const char* pattern, int first, int last) {
     for (int n = first; n <= last; ++n) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/LogRecorder.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -20,26 +22,7 @@ extern "C" {
 
 namespace {
 
-// Records the log lines posted while it lives.
-class LogRecorder {
-public:
-    LogRecorder() {
-        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (command.id == ID_LOG_MESSAGE) lines_.push_back(command.text);
-        });
-    }
-    ~LogRecorder() { commandpost::SetPoster(std::move(previous_)); }
-    std::vector<std::string> Lines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    commandpost::Poster previous_;
-};
+using tv3test::LogRecorder;
 
 int Seven(lua_State* L) {
     lua_pushnumber(L, 7);

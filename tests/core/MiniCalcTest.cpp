@@ -12,29 +12,17 @@
 #include "app/MainMenuId.h"
 #include "core/CommandPost.h"
 #include "core/MiniCalc.h"
+#include "tests/support/LogRecorder.h"
 
 namespace {
 
 // Records the log lines posted while the test runs.
 class MiniCalcTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (command.id == ID_LOG_MESSAGE) lines_.push_back(command.text);
-        });
-    }
-    void TearDown() override { commandpost::SetPoster(std::move(previous_)); }
-
-    std::vector<std::string> TakeLines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(lines_, {});
-    }
+    std::vector<std::string> TakeLines() { return log_.TakeLines(); }
 
 private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    commandpost::Poster previous_;
+    tv3test::LogRecorder log_;
 };
 
 bool EndsWith(const std::string& text, const std::string& tail) {
