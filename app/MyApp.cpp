@@ -32,8 +32,10 @@ bool MyApp::OnInit() {
 
     std::ios::sync_with_stdio(false);
     std::setlocale(LC_ALL, "");
-    // Files are written and read in the classic convention whatever the user's locale;
-    // the number formatter does that on its own, so the locale only reaches messages.
+    // Numbers stay in the classic convention: Lua's number texts and every printf-style
+    // format follow LC_NUMERIC, and scripts, files and grammars must not see a decimal
+    // comma. Everything else (messages, character classes) follows the user.
+    std::setlocale(LC_NUMERIC, "C");
 
     wxImage::AddHandler(new wxBMPHandler);
     wxImage::AddHandler(new wxPNGHandler);
