@@ -378,7 +378,8 @@ void AppCore::RegisterSettingsOwners() {
     FrameMain_cls* mainFrame = frame;
     addOwner(S::ViewSettings, R::ViewSettings,
              [mainFrame](std::string& text) { mainFrame->AppendViewSettings(text); }, nullptr);
-    settings.AddGroupBlock(S::TimeLine, R::TimeLine, &timeLine->Group);
+    settings.AddWriter(S::TimeLine, timeLine.get());
+    settings.AddReader(R::TimeLine, timeLine.get());
     settings.AddGroupLines(S::DrawOptions, R::DrawOptions, &drawOptions->Group);
     settings.AddGroupLines(S::OverlaySettings, R::OverlaySettings, &overlaySettings->Group);
     settings.AddGroupLines(S::ExposureSettings, R::ExposureSettings, &exposureSettings->Group);
