@@ -255,3 +255,7 @@ void AdjustExternalPositions(ExternalPositionFile_cls& holder, const LoaderAdjus
     arrays.Positions = holder.positions.data();
     AdjustParticles(arrays, holder.positionCount, positionsOnly);
 }
+
+void AdjustExternalPositions(ExternalPositionFile_cls& holder, const DataLoader_cls& loader) {
+    AdjustExternalPositions(holder, loader.ExternalAdjustSettings());
+}

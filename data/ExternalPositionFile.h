@@ -76,3 +76,5 @@ private:
 // Adjusts the holder's triples: translation, per-axis scale and jitter (no radii), split
 // over workers like a snapshot. Called by Load.
 void AdjustExternalPositions(ExternalPositionFile_cls& holder, const LoaderAdjustSettings& adjust);
+// The same with the loader's current settings.
+void AdjustExternalPositions(ExternalPositionFile_cls& holder, const DataLoader_cls& loader);
