@@ -408,6 +408,8 @@ double TimeLine_cls::GetDataTime(int frame, double subFrame, int sample) const {
 
 int TimeLine_cls::GetDataFrame(int frame, double subFrame) const {
     if (TimeUseTimeRemap.value) {
+        if (frame == -1) frame = currentFrame;
+        if (subFrame == -1) subFrame = currentSubFrame;
         const std::vector<double> values = remapGroup->GetValues(GetNormalizedTime(frame, subFrame, 0));
         const double t = values.empty() ? 0.0 : values[0];
         return std::max(0, TruncToInt(t + 0.00001));
