@@ -675,6 +675,13 @@ int TimeLine_cls::NextBlurSample() const {
     return next;
 }
 
+void TimeLine_cls::StartBlurSampling() {
+    if (!TimeUseMotionBlur.value) return;
+    blurSampling = true;
+    // One before the first sample of the direction: the first step steps onto it.
+    blurSample = playDirection > 0 ? -1 : blurSamples;
+}
+
 // ---- text ----
 
 void TimeLine_cls::ParseMarkers() {

@@ -162,6 +162,10 @@ public:
     bool GetNextPlayPosition(int& frame, int& subFrame) const;
     // The sample index the next step will show.
     int NextBlurSample() const;
+    // The image-sequence start: with "TimeUseMotionBlur=" on, each following step shows
+    // the next sample of the same frame, the frame advancing when the sample index wraps.
+    // Call after playback started (the direction decides the first sample).
+    void StartBlurSampling();
     // The execution of the start and stop steps.
     void BeginPlayback(int direction);
     void EndPlayback(int frame, int subFrame);

@@ -178,8 +178,10 @@ TEST_F(PlaybackTest, MotionBlurShowsEverySampleOfAFrameBeforeTheNext) {
     WorkArea(0, 100);
     At(10);
     timeLine->StartStopAnimation(1);
-    timeLine->blurSampling = true;
-    timeLine->blurSample = -1;
+    timeLine->StartBlurSampling();  // "TimeUseMotionBlur=" off: no samples
+    EXPECT_FALSE(timeLine->blurSampling);
+    timeLine->TimeUseMotionBlur.value = true;
+    timeLine->StartBlurSampling();
     const auto forward = Run(6);
     EXPECT_EQ(forward, (std::vector<std::vector<int>>{
                            {10, 0, 0}, {10, 0, 1}, {10, 0, 2}, {10, 0, 3}, {11, 0, 0}, {11, 0, 1}}));
@@ -190,8 +192,7 @@ TEST_F(PlaybackTest, MotionBlurShowsEverySampleOfAFrameBeforeTheNext) {
 
     At(10);
     timeLine->StartStopAnimation(-1);
-    timeLine->blurSampling = true;
-    timeLine->blurSample = timeLine->blurSamples;
+    timeLine->StartBlurSampling();
     EXPECT_EQ(Run(5), (std::vector<std::vector<int>>{{10, 0, 3}, {10, 0, 2}, {10, 0, 1}, {10, 0, 0}, {9, 0, 3}}));
 }
 
