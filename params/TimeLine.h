@@ -128,7 +128,7 @@ public:
     void SetMarkerFrame(int index, int frame);
     void SetMarkerTag(int index, int tag);
 
-    // --- conversions (frame -1: current; see the .cpp for the rules) ---
+    // --- conversions (frame and sub-frame -1: the current ones; rules in the .cpp) ---
     // frame -2: active-area start, -3: its end.
     double GetNormalizedTime(int frame, double subFrame, int sample) const;
     double GetDataTime(int frame = -1, double subFrame = -1, int sample = -1) const;

@@ -14,6 +14,28 @@ namespace {
 using paramtest::KeySpec;
 using timelinetest::TimeLineTest;
 
+TEST_F(TimeLineTest, DefaultsDescribeAHundredFrameScene) {
+    EXPECT_EQ(timeLine->SceneLength(), 100);
+    EXPECT_EQ(timeLine->SubFrames(), 1);
+    EXPECT_EQ(timeLine->PlayStep(), 1);
+    EXPECT_EQ(timeLine->TimeWorkAreaMin.value, 0);
+    EXPECT_EQ(timeLine->TimeWorkAreaMax.value, 100);
+    EXPECT_EQ(timeLine->TimeActiveAreaMin.value, 0);
+    EXPECT_EQ(timeLine->TImeActiveAreaMax.value, 100);
+    EXPECT_FALSE(timeLine->TimeRepeat.value);
+    EXPECT_EQ(timeLine->prefetchCount, 3);
+    EXPECT_EQ(timeLine->framePeriodMs, 30);
+    EXPECT_EQ(timeLine->remapGroup->name, "Time Remap");
+    ASSERT_EQ(timeLine->remapGroup->TrackCount(), 1);
+    EXPECT_EQ(timeLine->remapGroup->tracks[0].name, "Time Remap Time");
+    EXPECT_EQ(timeLine->remapGroup->tracks[0].refreshFlags, 0x4806u);
+    EXPECT_FALSE(timeLine->remapGroup->tracks[0].TimeDependent());
+    KeySnapWidth = 0.5;
+    timeLine->SetSceneLength(100);
+    EXPECT_DOUBLE_EQ(KeySnapWidth, 0.01);
+    EXPECT_EQ(KeySnapCount, 100);
+}
+
 struct ConversionCase {
     std::string name;
     int length;
