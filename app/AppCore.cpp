@@ -261,8 +261,9 @@ void AppCore::ReadStartupSettings() {
 
 void AppCore::ApplySettingsToGui() {
     frame->Freeze();
-    // Still missing: the loader's working grammar, light and stereo rows, the tool dialogs'
-    // refresh and the full menu bar; they come with their subsystems.
+    dataLoader->CopyToWorkingSettings();
+    // Still missing: light and stereo rows, the tool dialogs' refresh and the full menu
+    // bar; they come with their subsystems.
     ClearEditHistory();
     frame->Thaw();
     Step("Core:ApplySettingsToGui");
@@ -431,8 +432,9 @@ void AppCore::ReadSettings(const std::string& path) {
 }
 
 void AppCore::SaveOnExit() {
-    // The loader and exporter dialogs, whose lists would be taken over first, do not
-    // exist yet.
+    if (dataLoader && dataLoader->Dialog) dataLoader->EnsureLoaderDialog();
+    // The exporter's grammar dialog, whose lists would be taken over too, does not exist
+    // yet.
     settings.SaveOnExit(ConfigFilePath(), RecentFilePath());
 }
 
