@@ -501,18 +501,10 @@ int TimeLine_cls::NormalizeFramePosition(int& frame, int& subFrame) const {
 int TimeLine_cls::GetSteppedFrame(int count, bool clampToPlayRange) const {
     const int step = PlayStep();
     long long f = static_cast<long long>(count) * step + currentFrame;
-    const int s = currentSubFrame;
     if (f > SceneLength()) f = WrapPastSceneEnd(count < 0 ? -1 : (count > 0 ? 1 : 0));
     if (clampToPlayRange) {
-        const int rangeEnd = PlayRangeEnd();
-        const int subEnd = TimeWorkAreaSubMax.value;
-        if (f >= rangeEnd) {
-            if (subEnd < SubFrames()) {
-                if (!(f == rangeEnd && s < subEnd)) f = rangeEnd;
-            } else {
-                f = rangeEnd;
-            }
-        }
+        // Only the frame counts here: whatever the sub-frame, the end frame is the limit.
+        if (f >= PlayRangeEnd()) f = PlayRangeEnd();
         if (f < PlayRangeStart()) f = PlayRangeStart();
     }
     return ClampToInt(step * (f / step));
