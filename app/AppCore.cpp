@@ -233,6 +233,10 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:DataSequenceStore");
 
     timeLine = std::make_unique<TimeLine_cls>(this);
+    TimeLine_cls* timeLineForLoader = timeLine.get();
+    dataLoader->hooks.normalizedTimeOfFrame = [timeLineForLoader](int frame) {
+        return timeLineForLoader->GetNormalizedTime(frame, 0, 0);
+    };
     snapModifier = std::make_unique<SnapModifier_cls>();
     frame->shortcutMap = new ShortcutMap_cls;
     Step("ThreadA:TimeLineModifierShortcuts");

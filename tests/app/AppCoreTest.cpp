@@ -96,7 +96,10 @@ TEST_F(AppCoreTest, ObjectsOfTheStartupThreadsExist) {
     EXPECT_EQ(core_->dataLoader->pdcReader, core_->pdcReader.get());
     EXPECT_EQ(core_->dataLoader->hdf5Reader, core_->hdf5Reader.get());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(core_->filterLists[i]->index, i);
-    EXPECT_NE(core_->timeLine, nullptr);
+    ASSERT_NE(core_->timeLine, nullptr);
+    ASSERT_TRUE(core_->dataLoader->hooks.normalizedTimeOfFrame);
+    EXPECT_DOUBLE_EQ(core_->dataLoader->hooks.normalizedTimeOfFrame(50),
+                     core_->timeLine->GetNormalizedTime(50, 0, 0));
     EXPECT_NE(frame_->shortcutMap, nullptr);
     EXPECT_NE(frame_->preferences, nullptr);
     EXPECT_NE(core_->networkAdapters, nullptr);
