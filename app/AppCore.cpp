@@ -131,9 +131,9 @@ AppCore::AppCore() {
                               frameRect.width, frameRect.height);
     Step("Core:CreateFrame");
 
+    Step("Core:StartThreadA");  // before it runs: its own steps follow at once
     threadA->Run();
     initializeTimeA = static_cast<std::int32_t>(stopwatch.Time());
-    Step("Core:StartThreadA");
     WaitForFlag(doneA);
     Step("Core:ThreadADone");
 
@@ -160,8 +160,8 @@ AppCore::AppCore() {
         delete threadB;
         FatalErrorExit("Error!", "Can't create thread");
     }
-    threadB->Run();
     Step("Core:StartThreadB");
+    threadB->Run();
 
     // The dialogs made meanwhile read no setting the second thread writes.
     cameraPathCtrl->CreateDialog(frame);

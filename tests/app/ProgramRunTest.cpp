@@ -79,13 +79,28 @@ public:
         argv.insert(argv.end(), extraEnvironment.begin(), extraEnvironment.end());
         argv.push_back((Folder() / variant_.program).string());
         if (!child_.Start(argv, dir_.Path())) return false;
-        const std::string quoted = "\"" + std::string(variant_.title) + "\"";
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < limit && child_.IsRunning()) {
-            if (CommandOutput("xwininfo -root -tree 2>/dev/null").find(quoted) != std::string::npos) {
+            if (HasOwnWindowWithTitle()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+
+    // A window with exactly the title that belongs to this run's process (other runs may
+    // share the display).
+    bool HasOwnWindowWithTitle() {
+        const std::string quoted = " \"" + std::string(variant_.title) + "\":";
+        const std::string pidLine = "_NET_WM_PID(CARDINAL) = " + std::to_string(child_.Pid());
+        for (const std::string& line : Lines(CommandOutput("xwininfo -root -tree 2>/dev/null"))) {
+            if (line.find(quoted) == std::string::npos) continue;
+            const size_t start = line.find("0x");
+            if (start == std::string::npos) continue;
+            const std::string id = line.substr(start, line.find(' ', start) - start);
+            if (CommandOutput("xprop -id " + id + " _NET_WM_PID 2>/dev/null").find(pidLine) !=
+                std::string::npos) {
                 return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return false;
     }
