@@ -257,6 +257,24 @@ TEST_P(ProgramRunTest, SettingsReadAtStartupAreWrittenBack) {
     EXPECT_EQ(tv3test::ReadAll(run.File("Tessevar3Recent.txt")), "/data/a.kvp\n/data/c.kvp.gz\n");
 }
 
+// A damaged configuration file (binary bytes, numbers that are not numbers, a very long
+// line, a block that never ends) is read without harm and replaced by a sound one.
+TEST_P(ProgramRunTest, DamagedConfigurationIsReadAndReplaced) {
+    ProgramRun run(GetParam());
+    std::string damaged = "\x01\x02\xff\xfe binary\n";
+    damaged += "LoaderJitter=not a number\nImageJpegQuality=99999999999999999999\n";
+    damaged += std::string(200000, 'x') + "\n";
+    damaged += "PREF_GL_DEPTH_BIT=-7\n-BeginConfItemDataLoader\nLoaderScale=1 2\n";
+    ASSERT_TRUE(tv3test::WriteAll(run.File("Tessevar3Configure.txt"), damaged));
+    ASSERT_TRUE(tv3test::WriteAll(run.File("Tessevar3Recent.txt"), std::string("\x00\xff\n", 3)));
+    ASSERT_TRUE(run.StartAndFindTitle());
+    ASSERT_EQ(run.CloseAndWait(), 0);
+    const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
+    EXPECT_EQ(config.rfind("-BeginConfItemDataLoader\n", 0), 0u);
+    EXPECT_NE(config.find("-BeginConfItemFrameMainConfList\n"), std::string::npos);
+    EXPECT_EQ(config.find("binary"), std::string::npos);
+}
+
 // A configuration path that cannot be read or written (a folder stands there) is no
 // reason to fail: the program starts, closes and ends normally, and the folder is intact.
 TEST_P(ProgramRunTest, UnwritableConfigurationDoesNotStopTheProgram) {
