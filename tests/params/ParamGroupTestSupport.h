@@ -18,21 +18,7 @@ namespace grouptest {
 
 using paramtest::KeySpec;
 
-// Replaces the keys of a track (sorted, automatic slopes).
-inline void SetKeys(Parameter_cls& track, const std::vector<KeySpec>& specs) {
-    track.keys.clear();
-    for (const KeySpec& spec : specs) {
-        ParamKey key;
-        key.type = spec.type;
-        key.position = spec.position;
-        key.value = spec.value;
-        key.slope = spec.slope;
-        key.ease = spec.ease;
-        track.keys.push_back(key);
-    }
-    track.SortKeys();
-    track.UpdateAutoSlopes();
-}
+using paramtest::SetKeys;
 
 inline std::vector<std::string> XYZ() { return {"x", "y", "z"}; }
 

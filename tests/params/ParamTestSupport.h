@@ -26,10 +26,8 @@ struct KeySpec {
 };
 
 // A time-dependent track "Obj x" holding these keys (sorted, automatic slopes set).
-inline Parameter_cls MakeTrack(const std::vector<KeySpec>& specs, int period = 0,
-                               const std::string& fullName = "Obj x", const std::string& component = "x") {
-    Parameter_cls track(fullName, component, 0x2, true);
-    track.wrapPeriod.value = period;
+// Replaces the keys of a track (sorted, automatic slopes set).
+inline void SetKeys(Parameter_cls& track, const std::vector<KeySpec>& specs) {
     track.keys.clear();
     for (const KeySpec& spec : specs) {
         ParamKey key;
@@ -42,6 +40,13 @@ inline Parameter_cls MakeTrack(const std::vector<KeySpec>& specs, int period = 0
     }
     track.SortKeys();
     track.UpdateAutoSlopes();
+}
+
+inline Parameter_cls MakeTrack(const std::vector<KeySpec>& specs, int period = 0,
+                               const std::string& fullName = "Obj x", const std::string& component = "x") {
+    Parameter_cls track(fullName, component, 0x2, true);
+    track.wrapPeriod.value = period;
+    SetKeys(track, specs);
     return track;
 }
 
