@@ -1,0 +1,71 @@
+#pragma once
+// Simple ASCII snapshot files read by a column grammar: the header pass (time and particle
+// count) and the body pass, which splits the lines over four workers that fill the
+// snapshot's arrays. Horizontal bodies hold one line per particle with the body items in
+// order; vertical bodies one block of lines per item (three and ten blocks for the triple
+// and tenfold dummies), each block one line per particle of the file.
+//
+// The files come from outside: every value is parsed token by token into its own
+// destination, a line that stops early leaves the particle's other values as they were
+// set before the read, and counts never exceed the lines the file holds.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/SnapData.h"
+
+// The grammar items an ASCII read uses, taken from the loader's working copy.
+struct AsciiLayout {
+    std::vector<int> HeadCodes;
+    std::vector<int> BodyCodes;
+    bool Vertical = false;
+};
+
+// What the header pass found.
+struct AsciiHeaderInfo {
+    bool Opened = false;     // false: the file could not be read (counts 0, a log line)
+    bool HasTime = false;    // the head has a "Time" item
+    double Time = 0.0;
+    std::int64_t CountInFile = 0;  // before the particle cap
+    std::int64_t Count = 0;        // after the cap
+};
+
+// Lines of the header: one per "Time", "Number" and "Dummy", three per "Dummy*3", ten per
+// "Dummy*10"; other head codes take none.
+std::int64_t AsciiHeaderLineCount(const std::vector<int>& headCodes);
+// Lines per particle in a vertical body: one block per item, three and ten for the
+// dummies, none for codes without a value (11 to 15 and unknown codes).
+std::int64_t AsciiVerticalBlockCount(const std::vector<int>& bodyCodes);
+
+// Header pass. The path is read as gzip when its extension is exactly "gz". The count
+// in the file is the "Number" item (negative gives 0) but never more than the body lines
+// hold (divided by the blocks of a vertical body); without "Number" it is what the body
+// lines hold. `particleLimit` (0 = none) caps Count.
+AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layout,
+                                std::uint32_t particleLimit);
+
+// One of the four workers of a body pass; worker w parses a contiguous quarter of the
+// body's bytes, cut at line ends.
+class ThreadAsciiReader_cls {
+public:
+    static constexpr int kWorkerCount = 4;
+
+    // Body pass: reads the whole file (gzip by extension) and fills `snapshot`'s arrays
+    // for its Count particles, the file holding CountInFile per block. Before parsing,
+    // radius becomes 1, value1 0, and position, velocity and type 0. `progress` (may be
+    // null) receives 0..100 while worker 0 parses; `ID_UPDATE_STATUS` is posted with it.
+    // When the file cannot be read the snapshot is emptied (Count 0), a log line says
+    // why, and false is returned.
+    static bool ReadFile(const std::string& path, const AsciiLayout& layout,
+                         SnapData_cls& snapshot,
+                         std::atomic<std::int32_t>* progress = nullptr);
+
+    // Parses an in-memory file text (header included) into the arrays of `view` for
+    // `count` particles, the file holding `countInFile` per block. The arrays must hold
+    // `count` particles; nothing is initialised here. Used by ReadFile and the tests.
+    static void ParseText(const char* text, std::size_t length, const AsciiLayout& layout,
+                          const SnapDataView& view, std::int64_t count,
+                          std::int64_t countInFile,
+                          std::atomic<std::int32_t>* progress = nullptr);
+};
