@@ -1,25 +1,119 @@
 #pragma once
-// The reader of PDC particle cache files, as far as start-up and the settings files need
-// it: the group "ReadPDC" naming the file attribute connected to each particle array.
-// Still missing: reading files, the connection plan and the messages.
+// The reader of PDC particle cache files: a big-endian header with the particle count and
+// a list of named attributes (integer, double or vector, once or once per particle). The
+// "ReadPDC" group names the attribute connected to each particle array; a reading plan
+// (GrammerPDC_cls) turns the connections into offsets and types, and ReadValues fills a
+// snapshot's arrays from it, converting between attribute and array shapes.
+//
+// Every count, name length and offset is checked against the file's real size before it is
+// used, so a damaged file gives a message and no particles, never a wild read.
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
-#include "core/ConfItem.h"
-#include "core/ConfItemGroup.h"
+#include "core/ConfItemArray.h"
+#include "data/FormatReaderBase.h"
 
-class PDCReader_cls {
+struct SnapDataView;
+
+enum PDCAttributeType : std::int32_t {
+    PDC_INTEGER = 0,
+    PDC_INTEGER_ARRAY = 1,
+    PDC_DOUBLE = 2,
+    PDC_DOUBLE_ARRAY = 3,
+    PDC_VECTOR = 4,
+    PDC_VECTOR_ARRAY = 5,
+};
+
+// "Integer" ... "Vector Array"; "" for an unknown code.
+const char* PDCAttributeTypeText(std::int32_t code);
+// Bytes of an attribute's data for n particles; 0 for an unknown code (no data follows).
+std::int64_t PDCAttributeDataSize(std::int32_t code, std::int64_t n);
+
+struct PDCAttributeRecord {
+    std::string Name;      // the file's 8-bit name as it stands
+    std::string TypeText;
+    std::int32_t TypeCode = 0;
+    std::int64_t DataOffset = 0;  // file position just after the type code
+
+    // Reads one record at the file's position and moves past its data. False (with the
+    // reason in `error`) when the record or its data reaches beyond `fileSize`.
+    bool Read(std::FILE* file, std::int32_t particleCount, std::int64_t fileSize,
+              std::string& error);
+};
+
+// The reading plan: parallel lists, one entry per connection, at most 16.
+class GrammerPDC_cls {
+public:
+    GrammerPDC_cls();
+    GrammerPDC_cls(const GrammerPDC_cls&) = delete;
+    GrammerPDC_cls& operator=(const GrammerPDC_cls&) = delete;
+
+    int ConnectionCount() const;
+    // Empties the three lists.
+    void Clear();
+
+    ConfItemGroup Group;                 // "GrammerPDC": only the codes are saved
+    ConfItemINTARRAY_cls BodyCodes;      // "PDCGrammerBody="
+    ConfItemINTARRAY_cls DataOffsets;    // not saved
+    ConfItemINTARRAY_cls AttributeTypes; // not saved
+};
+
+// Where ReadValues puts each array; null where the snapshot has none.
+struct PDCDestinations {
+    float* Positions = nullptr;
+    float* Velocities = nullptr;
+    float* Accelerations = nullptr;
+    float* Jerks = nullptr;
+    std::int32_t* Ids = nullptr;
+    std::uint8_t* Types = nullptr;
+    float* Radius = nullptr;
+    float* Value1 = nullptr;
+    float* RadiusRate = nullptr;
+    float* Value1Rate = nullptr;
+
+    // Accelerations and jerks are the snapshot's Hermite coefficient arrays.
+    static PDCDestinations FromView(const SnapDataView& view);
+};
+
+class PDCReader_cls : public FormatReaderBase_cls {
 public:
     PDCReader_cls();
 
-    ConfItemGroup Group;
-    ConfItemSTR_cls TagXYZ;
-    ConfItemSTR_cls TagVXVYVZ;
-    ConfItemSTR_cls TagAXAYAZ;
-    ConfItemSTR_cls TagJXJYJZ;
-    ConfItemSTR_cls TagID;
-    ConfItemSTR_cls TagType;
-    ConfItemSTR_cls TagRadius;
-    ConfItemSTR_cls TagDRadius;
-    ConfItemSTR_cls TagValue1;
-    ConfItemSTR_cls TagDValue1;
+    // Reads the header and attribute records of the file at `path`. False, with a message,
+    // when it cannot be opened or is not a sound PDC file; the header then reads as empty.
+    bool ReadFileHeader(const std::string& path);
+    // The reading part of ReadFileHeader, on a file open for binary reading.
+    bool ReadHeader(std::FILE* file);
+
+    // Fills the plan from Attributes and the connection items; always true.
+    bool BuildConnectionList(GrammerPDC_cls& plan) const;
+
+    // Reads every planned connection into the destinations, `count` particles (never more
+    // than the header's ParticleCount is read; the rest is zero). Conversion messages are
+    // appended to Messages.
+    void ReadValues(std::FILE* file, const GrammerPDC_cls& plan, std::int64_t count,
+                    const PDCDestinations& to);
+
+    // The connect (6614..6623) and detach (6613) commands of the panel on record `row`.
+    void ApplyConnectCommand(std::int32_t commandId, std::int32_t row);
+
+    std::vector<PDCAttributeRecord> Attributes;
+    std::int32_t FormatVersion = 0;
+    std::int32_t AttributeCount = 0;
+    std::int32_t ParticleCount = 0;
+
+private:
+    void ClearHeader();
 };
+
+// The reader thread's PDC step: a private reader takes the application reader's
+// connections, reads the header, plans and fills `count` particles of `arrays`, then
+// reports its messages as one log line. False when nothing could be read.
+bool ReadPDCSnapshot(const PDCReader_cls& appReader, const std::string& path,
+                     const SnapDataView& arrays, std::int64_t count);
+
+bool ReadBigEndianInt32(std::FILE* file, std::int32_t& value);
+bool ReadBigEndianDouble(std::FILE* file, double& value);
+bool ReadBigEndianVector(std::FILE* file, double xyz[3]);
