@@ -1,0 +1,519 @@
+#include "data/ThreadAsciiReader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "app/MainMenuId.h"
+#include "core/CommandPost.h"
+#include "core/FileUtil.h"
+#include "core/NumberFormat.h"
+#include "data/GrammerBase.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Layout of the lines
+
+std::int64_t HeadCodeLines(int code) {
+    switch (code) {
+        case GRAMMAR_HEAD_TIME:
+        case GRAMMAR_HEAD_NUMBER:
+        case GRAMMAR_HEAD_DUMMY: return 1;
+        case GRAMMAR_HEAD_DUMMY3: return 3;
+        case GRAMMAR_HEAD_DUMMY10: return 10;
+        default: return 0;
+    }
+}
+
+std::int64_t BodyCodeBlocks(int code) {
+    switch (code) {
+        case GRAMMAR_ITEM_DUMMY3: return 3;
+        case GRAMMAR_ITEM_DUMMY10: return 10;
+        case GRAMMAR_ITEM_POSITION:
+        case GRAMMAR_ITEM_VELOCITY:
+        case GRAMMAR_ITEM_DUMMY:
+        case GRAMMAR_ITEM_RADIUS:
+        case GRAMMAR_ITEM_ID:
+        case GRAMMAR_ITEM_TYPE:
+        case GRAMMAR_ITEM_VALUE1:
+        case GRAMMAR_ITEM_COLOR_RGB:
+        case GRAMMAR_ITEM_COLOR_RGBA:
+        case GRAMMAR_ITEM_X:
+        case GRAMMAR_ITEM_Y:
+        case GRAMMAR_ITEM_Z:
+        case GRAMMAR_ITEM_VX:
+        case GRAMMAR_ITEM_VY:
+        case GRAMMAR_ITEM_VZ:
+        case GRAMMAR_ITEM_LONG_ID: return 1;
+        default: return 0;  // 11..15 and unknown codes hold no value in ASCII files
+    }
+}
+
+// Where one value of a line goes.
+enum class SlotKind : std::uint8_t {
+    Float,      // float array element
+    SkipFloat,  // a floating value that is checked and dropped
+    Type,       // integer, clamped to 0..3, into the type bytes
+    Id32,       // integer, low 32 bits
+    Id64,       // 64-bit integer
+    Colour,     // integer, low 8 bits, into one colour byte
+    SkipInt,    // an integer that is checked and dropped
+};
+
+struct ValueSlot {
+    SlotKind kind = SlotKind::SkipFloat;
+    void* base = nullptr;       // element of particle 0 (component offset included)
+    std::int64_t stride = 0;    // elements per particle
+};
+
+// The values of one kind of line, in order.
+using LinePlan = std::vector<ValueSlot>;
+
+ValueSlot FloatSlot(float* array, int component, int stride) {
+    if (!array) return {SlotKind::SkipFloat, nullptr, 0};
+    return {SlotKind::Float, array + component, stride};
+}
+
+// The values of body code `code` as they stand in a line, appended to `plan`.
+void AppendCodeSlots(int code, const SnapDataView& view, LinePlan& plan) {
+    switch (code) {
+        case GRAMMAR_ITEM_POSITION:
+            for (int c = 0; c < 3; ++c) plan.push_back(FloatSlot(view.Positions, c, 3));
+            break;
+        case GRAMMAR_ITEM_VELOCITY:
+            for (int c = 0; c < 3; ++c) plan.push_back(FloatSlot(view.Velocities, c, 3));
+            break;
+        case GRAMMAR_ITEM_DUMMY: plan.push_back({SlotKind::SkipFloat, nullptr, 0}); break;
+        case GRAMMAR_ITEM_DUMMY3:
+            for (int c = 0; c < 3; ++c) plan.push_back({SlotKind::SkipFloat, nullptr, 0});
+            break;
+        case GRAMMAR_ITEM_DUMMY10:
+            for (int c = 0; c < 10; ++c) plan.push_back({SlotKind::SkipFloat, nullptr, 0});
+            break;
+        case GRAMMAR_ITEM_RADIUS: plan.push_back(FloatSlot(view.Radius, 0, 1)); break;
+        case GRAMMAR_ITEM_VALUE1: plan.push_back(FloatSlot(view.Value1, 0, 1)); break;
+        case GRAMMAR_ITEM_ID:
+            if (view.Ids) plan.push_back({SlotKind::Id32, view.Ids, 1});
+            else plan.push_back({SlotKind::SkipInt, nullptr, 0});
+            break;
+        case GRAMMAR_ITEM_LONG_ID:
+            if (view.LongIds) plan.push_back({SlotKind::Id64, view.LongIds, 1});
+            else plan.push_back({SlotKind::SkipInt, nullptr, 0});
+            break;
+        case GRAMMAR_ITEM_TYPE:
+            if (view.Types) plan.push_back({SlotKind::Type, view.Types, 1});
+            else plan.push_back({SlotKind::SkipInt, nullptr, 0});
+            break;
+        case GRAMMAR_ITEM_COLOR_RGB:
+        case GRAMMAR_ITEM_COLOR_RGBA: {
+            const int channels = code == GRAMMAR_ITEM_COLOR_RGB ? 3 : 4;
+            for (int c = 0; c < channels; ++c) {
+                if (view.Colors) plan.push_back({SlotKind::Colour, view.Colors + c, 4});
+                else plan.push_back({SlotKind::SkipInt, nullptr, 0});
+            }
+            break;
+        }
+        case GRAMMAR_ITEM_X:
+        case GRAMMAR_ITEM_Y:
+        case GRAMMAR_ITEM_Z:
+            plan.push_back(FloatSlot(view.Positions, code - GRAMMAR_ITEM_X, 3));
+            break;
+        case GRAMMAR_ITEM_VX:
+        case GRAMMAR_ITEM_VY:
+        case GRAMMAR_ITEM_VZ:
+            plan.push_back(FloatSlot(view.Velocities, code - GRAMMAR_ITEM_VX, 3));
+            break;
+        default: break;
+    }
+}
+
+// Horizontal: one plan for every line. Vertical: one plan per block; a dummy block's lines
+// are not looked at (an empty plan).
+std::vector<LinePlan> BuildPlans(const AsciiLayout& layout, const SnapDataView& view) {
+    std::vector<LinePlan> plans;
+    if (!layout.Vertical) {
+        plans.emplace_back();
+        for (int code : layout.BodyCodes) AppendCodeSlots(code, view, plans.back());
+        return plans;
+    }
+    for (int code : layout.BodyCodes) {
+        const std::int64_t blocks = BodyCodeBlocks(code);
+        if (code == GRAMMAR_ITEM_DUMMY || code == GRAMMAR_ITEM_DUMMY3 ||
+            code == GRAMMAR_ITEM_DUMMY10) {
+            for (std::int64_t b = 0; b < blocks; ++b) plans.emplace_back();
+            continue;
+        }
+        if (blocks == 0) continue;
+        plans.emplace_back();
+        AppendCodeSlots(code, view, plans.back());
+    }
+    return plans;
+}
+
+// ---------------------------------------------------------------------------------------
+// Tokens
+
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A floating token at [p, tokenEnd) as C's "%f" reads it. `consumed` receives the
+// characters that formed the number. False when it does not start with a number.
+bool ParseFloatToken(const char* p, const char* tokenEnd, float& value, std::size_t& consumed) {
+    const char* start = p;
+    if (*start == '+' && start + 1 < tokenEnd && start[1] != '-') ++start;
+    float parsed = 0.0f;
+    const auto result = std::from_chars(start, tokenEnd, parsed, std::chars_format::general);
+    if (result.ec == std::errc() && result.ptr == tokenEnd) {
+        value = parsed;
+        consumed = static_cast<std::size_t>(tokenEnd - p);
+        return true;
+    }
+    // Rare forms (hexadecimal, out of range, trailing characters) go through the full
+    // "C" parser on a bounded copy of the token.
+    char buffer[128];
+    const std::size_t length = std::min<std::size_t>(tokenEnd - p, sizeof(buffer) - 1);
+    std::memcpy(buffer, p, length);
+    buffer[length] = '\0';
+    double wide = 0.0;
+    std::size_t used = 0;
+    if (!numfmt::ParseDouble(buffer, wide, &used) || used == 0) return false;
+    value = static_cast<float>(wide);
+    consumed = used;
+    return true;
+}
+
+bool ParseIntToken(const char* p, const char* tokenEnd, std::int64_t& value, std::size_t& consumed) {
+    const char* start = p;
+    if (*start == '+' && start + 1 < tokenEnd && start[1] != '-') ++start;
+    std::int64_t parsed = 0;
+    const auto result = std::from_chars(start, tokenEnd, parsed, 10);
+    if (result.ec != std::errc()) return false;
+    value = parsed;
+    consumed = static_cast<std::size_t>(result.ptr - p);
+    return true;
+}
+
+// Parses one line [p, end) by the plan into particle `particle`. Stops at the first value
+// the line does not hold or that is not a number; what it did not give stays as it was.
+void ParseLine(const char* p, const char* end, const LinePlan& plan, std::int64_t particle) {
+    for (const ValueSlot& slot : plan) {
+        while (p < end && IsBlank(*p)) ++p;
+        if (p >= end) return;
+        const char* tokenEnd = p;
+        while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
+        std::size_t consumed = 0;
+        switch (slot.kind) {
+            case SlotKind::Float:
+            case SlotKind::SkipFloat: {
+                float value = 0.0f;
+                if (!ParseFloatToken(p, tokenEnd, value, consumed)) return;
+                if (slot.kind == SlotKind::Float)
+                    static_cast<float*>(slot.base)[particle * slot.stride] = value;
+                break;
+            }
+            default: {
+                std::int64_t value = 0;
+                if (!ParseIntToken(p, tokenEnd, value, consumed)) return;
+                switch (slot.kind) {
+                    case SlotKind::Type:
+                        static_cast<std::uint8_t*>(slot.base)[particle] =
+                            static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 3));
+                        break;
+                    case SlotKind::Id32:
+                        static_cast<std::int32_t*>(slot.base)[particle] =
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+                        break;
+                    case SlotKind::Id64:
+                        static_cast<std::int64_t*>(slot.base)[particle] = value;
+                        break;
+                    case SlotKind::Colour:
+                        static_cast<std::uint8_t*>(slot.base)[particle * slot.stride] =
+                            static_cast<std::uint8_t>(value & 0xFF);
+                        break;
+                    default: break;
+                }
+                break;
+            }
+        }
+        // A number glued to other characters ends the line, as a scanner would stop there.
+        if (p + consumed != tokenEnd) return;
+        p = tokenEnd;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Workers
+
+const char* LineEnd(const char* p, const char* end) {
+    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    return found ? static_cast<const char*>(found) : end;
+}
+
+std::int64_t CountLineFeeds(const char* p, const char* end) {
+    std::int64_t lines = 0;
+    while (p < end) {
+        const char* lf = LineEnd(p, end);
+        if (lf == end) break;
+        ++lines;
+        p = lf + 1;
+    }
+    return lines;
+}
+
+// Runs job(w) for w = 0..workers-1, each on its own thread; a thread that cannot be
+// started has its job run on the calling thread.
+template <typename Job>
+void RunWorkers(int workers, const Job& job) {
+    std::vector<std::thread> threads;
+    std::vector<int> inline_jobs;
+    threads.reserve(workers);
+    for (int w = 0; w < workers; ++w) {
+        try {
+            threads.emplace_back(job, w);
+        } catch (const std::system_error&) {
+            inline_jobs.push_back(w);
+        }
+    }
+    if (!inline_jobs.empty())
+        commandpost::PostLog("ASCII reader: a worker thread could not be started; its lines are read on the reader thread");
+    for (int w : inline_jobs) job(w);
+    for (std::thread& thread : threads) thread.join();
+}
+
+struct ByteChunk {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    std::int64_t firstLine = 0;  // body line index of the chunk's first line
+};
+
+// A stream of file bytes, gzip by extension.
+class ByteSource {
+public:
+    explicit ByteSource(const std::string& path) {
+        if (IsGzPath(path)) gz_ = gzopen(path.c_str(), "rb");
+        else file_ = std::fopen(path.c_str(), "rb");
+    }
+    ~ByteSource() {
+        if (gz_) gzclose(gz_);
+        if (file_) std::fclose(file_);
+    }
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+
+    bool IsOpen() const { return gz_ != nullptr || file_ != nullptr; }
+    // Bytes read, 0 at the end, -1 on a read error.
+    long Read(char* buffer, unsigned size) {
+        if (gz_) return gzread(gz_, buffer, size);
+        const std::size_t got = std::fread(buffer, 1, size, file_);
+        if (got == 0 && std::ferror(file_)) return -1;
+        return static_cast<long>(got);
+    }
+
+private:
+    gzFile gz_ = nullptr;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+std::int64_t AsciiHeaderLineCount(const std::vector<int>& headCodes) {
+    std::int64_t lines = 0;
+    for (int code : headCodes) lines += HeadCodeLines(code);
+    return lines;
+}
+
+std::int64_t AsciiVerticalBlockCount(const std::vector<int>& bodyCodes) {
+    std::int64_t blocks = 0;
+    for (int code : bodyCodes) blocks += BodyCodeBlocks(code);
+    return blocks;
+}
+
+AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layout,
+                                std::uint32_t particleLimit) {
+    AsciiHeaderInfo info;
+    const std::int64_t headerLines = AsciiHeaderLineCount(layout.HeadCodes);
+
+    // One pass over the file: the first header lines are kept (a header value needs no
+    // more than 254 characters), every line is counted.
+    constexpr std::size_t kKeptLineLength = 254;
+    std::vector<std::string> header;
+    std::string current;
+    std::int64_t lineFeeds = 0;
+    bool pendingLine = false;  // bytes after the last line feed
+    {
+        ByteSource source(path);
+        if (!source.IsOpen()) {
+            commandpost::PostLog("Load Header Ascii Error: cannot open " + path);
+            return info;
+        }
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const long got = source.Read(buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (got < 0) {
+                commandpost::PostLog("Load Header Ascii Error: cannot read " + path);
+                return info;
+            }
+            if (got == 0) break;
+            const char* p = buffer.data();
+            const char* end = p + got;
+            while (p < end) {
+                const char* lf = LineEnd(p, end);
+                if (static_cast<std::int64_t>(header.size()) < headerLines &&
+                    current.size() < kKeptLineLength) {
+                    current.append(p, std::min<std::size_t>(lf - p, kKeptLineLength - current.size()));
+                }
+                if (lf == end) {
+                    pendingLine = true;
+                    break;
+                }
+                ++lineFeeds;
+                pendingLine = false;
+                if (static_cast<std::int64_t>(header.size()) < headerLines) header.push_back(current);
+                current.clear();
+                p = lf + 1;
+            }
+        }
+    }
+    std::int64_t totalLines = lineFeeds;
+    if (pendingLine) {
+        ++totalLines;
+        if (static_cast<std::int64_t>(header.size()) < headerLines) header.push_back(current);
+    }
+    info.Opened = true;
+
+    bool hasNumber = false;
+    std::int64_t number = 0;
+    std::size_t line = 0;
+    for (int code : layout.HeadCodes) {
+        if (line >= header.size()) break;  // the file ends inside its header
+        if (code == GRAMMAR_HEAD_TIME) {
+            info.HasTime = true;
+            info.Time = numfmt::ToDouble(header[line]);
+        } else if (code == GRAMMAR_HEAD_NUMBER) {
+            hasNumber = true;
+            number = std::max<std::int64_t>(0, numfmt::ToInt64(header[line]));
+        }
+        line += static_cast<std::size_t>(HeadCodeLines(code));
+    }
+    if (std::find(layout.HeadCodes.begin(), layout.HeadCodes.end(), GRAMMAR_HEAD_TIME) !=
+        layout.HeadCodes.end())
+        info.HasTime = true;
+    if (std::find(layout.HeadCodes.begin(), layout.HeadCodes.end(), GRAMMAR_HEAD_NUMBER) !=
+        layout.HeadCodes.end())
+        hasNumber = true;
+
+    std::int64_t bodyLines = std::max<std::int64_t>(0, totalLines - headerLines);
+    if (layout.Vertical) {
+        const std::int64_t blocks = AsciiVerticalBlockCount(layout.BodyCodes);
+        bodyLines = blocks > 0 ? bodyLines / blocks : 0;
+    }
+    info.CountInFile = hasNumber ? std::min(number, bodyLines) : bodyLines;
+    info.Count = info.CountInFile;
+    if (particleLimit != 0 && particleLimit < info.Count) info.Count = particleLimit;
+    return info;
+}
+
+void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
+                                      const AsciiLayout& layout, const SnapDataView& view,
+                                      std::int64_t count, std::int64_t countInFile,
+                                      std::atomic<std::int32_t>* progress) {
+    if (!text || count <= 0) return;
+    countInFile = std::max(countInFile, count);
+    const char* const end = text + length;
+
+    // Skip the header lines.
+    const char* body = text;
+    for (std::int64_t h = AsciiHeaderLineCount(layout.HeadCodes); h > 0 && body < end; --h) {
+        const char* lf = LineEnd(body, end);
+        body = lf == end ? end : lf + 1;
+    }
+
+    const std::vector<LinePlan> plans = BuildPlans(layout, view);
+    if (plans.empty()) return;
+    const std::int64_t blockLines = layout.Vertical ? countInFile : count;
+    const std::int64_t wantedLines =
+        layout.Vertical ? blockLines * static_cast<std::int64_t>(plans.size()) : count;
+
+    // Four contiguous byte ranges cut after line feeds; each worker counts its line feeds
+    // first so every line knows its index.
+    const std::size_t bodyBytes = static_cast<std::size_t>(end - body);
+    ByteChunk chunks[kWorkerCount];
+    const char* cut = body;
+    for (int w = 0; w < kWorkerCount; ++w) {
+        chunks[w].begin = cut;
+        const char* nominal = w + 1 == kWorkerCount ? end : body + bodyBytes * (w + 1) / kWorkerCount;
+        if (nominal < cut) nominal = cut;
+        if (nominal < end && nominal > body && nominal[-1] != '\n') {
+            const char* lf = LineEnd(nominal, end);
+            nominal = lf == end ? end : lf + 1;
+        }
+        chunks[w].end = nominal;
+        cut = nominal;
+    }
+    std::int64_t feeds[kWorkerCount] = {};
+    RunWorkers(kWorkerCount, [&](int w) { feeds[w] = CountLineFeeds(chunks[w].begin, chunks[w].end); });
+    for (int w = 1; w < kWorkerCount; ++w) chunks[w].firstLine = chunks[w - 1].firstLine + feeds[w - 1];
+
+    const bool vertical = layout.Vertical;
+    RunWorkers(kWorkerCount, [&](int w) {
+        const ByteChunk& chunk = chunks[w];
+        const std::int64_t chunkLines = std::max<std::int64_t>(1, feeds[w]);
+        constexpr std::int64_t kProgressStep = 65536;
+        std::int64_t line = chunk.firstLine;
+        const char* p = chunk.begin;
+        while (p < chunk.end && line < wantedLines) {
+            const char* lf = LineEnd(p, chunk.end);
+            if (vertical) {
+                const std::int64_t block = line / blockLines;
+                const std::int64_t particle = line - block * blockLines;
+                if (particle < count) ParseLine(p, lf, plans[static_cast<std::size_t>(block)], particle);
+            } else {
+                ParseLine(p, lf, plans[0], line);
+            }
+            ++line;
+            if (w == 0 && progress && (line - chunk.firstLine) % kProgressStep == 0) {
+                const auto percent = static_cast<std::int32_t>((line - chunk.firstLine) * 100 / chunkLines);
+                progress->store(std::min<std::int32_t>(percent, 99));
+                commandpost::Post(ID_UPDATE_STATUS);
+            }
+            if (lf == chunk.end) break;
+            p = lf + 1;
+        }
+    });
+}
+
+bool ThreadAsciiReader_cls::ReadFile(const std::string& path, const AsciiLayout& layout,
+                                     SnapData_cls& snapshot,
+                                     std::atomic<std::int32_t>* progress) {
+    if (progress) progress->store(0);
+    const std::int64_t count = snapshot.View ? std::max<std::int64_t>(0, snapshot.Count) : 0;
+    if (count > 0) {
+        const SnapDataView& view = *snapshot.View;
+        const auto n = static_cast<std::size_t>(count);
+        if (view.Radius) std::fill_n(view.Radius, n, 1.0f);
+        if (view.Value1) std::fill_n(view.Value1, n, 0.0f);
+        if (view.Positions) std::fill_n(view.Positions, 3 * n, 0.0f);
+        if (view.Velocities) std::fill_n(view.Velocities, 3 * n, 0.0f);
+        if (view.Types) std::fill_n(view.Types, n, std::uint8_t{0});
+    }
+
+    std::string bytes;
+    if (!ReadFileToString(bytes, path)) {
+        commandpost::PostLog("ASCII snapshot file could not be read: " + path);
+        snapshot.Allocate(0);
+        return false;
+    }
+    if (count == 0) return true;
+    std::size_t length = bytes.size();
+    if (length > 0 && bytes[length - 1] == '\0') --length;  // the appended end mark
+    ParseText(bytes.data(), length, layout, *snapshot.View, count, snapshot.CountInFile, progress);
+    return true;
+}
