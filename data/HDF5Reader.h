@@ -1,15 +1,149 @@
 #pragma once
-// The reader of HDF5 snapshot files, as far as start-up and the settings files need it:
-// the group "ReadHDF5" naming the dataset connected to each particle array. In the program
-// without the HDF5 reader the group has no name and no items, so its block is the two
-// marker lines alone and a "ReadHDF5" block from the other program is not taken.
-// Still missing: reading files, the node and attribute lists and the messages.
+// The reader of HDF5 snapshot files: one snapshot per group. Its group "ReadHDF5" names the
+// dataset connected to each particle array; ReadTree lists a file's groups, datasets and
+// attributes, AnalyseGroups turns that list into one snapshot per group, ReadGroup reads
+// one group into a snapshot's arrays.
+//
+// In the program without the HDF5 library (TV3_WITH_HDF5=0) the class keeps its place but
+// is empty: the group has no name and no items (its block is the two marker lines alone,
+// and a "ReadHDF5" block from the other program is not taken), ReadTree and AnalyseGroups
+// fail without a message and ReadGroup writes nothing.
+//
+// Files come from outside: every dimension and index entry is checked before it is used,
+// no HDF5 exception leaves this class, and failures become messages (Messages, reported
+// as one log line by ReportMessages). The HDF5 library is not thread-safe: every call into
+// it, including the closing of kept dataset handles, holds one process-wide lock.
+//
+// Each reader object belongs to one thread at a time; a reader thread works on a private
+// copy (CopySettingsFrom) of the application's reader.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/ConfItem.h"
+#include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
+#include "data/SnapData.h"
+
+// One attribute of the root or of a group, as the panel shows it.
+struct HDF5AttributeRecord {
+    std::string owner;      // "File" for the root, else the owning group's own name
+    std::string typeName;   // HDF5TypeName of its type
+    std::string name;
+    std::string valueText;
+    float floatValue = 0.0f;        // one float or double (narrowed)
+    std::int32_t intValue = 0;      // one int or uint
+    bool hasFloatValue = false;
+    bool hasIntValue = false;
+    // The snapshot group that owns it; -1 for the root and for groups that are no snapshot.
+    std::int32_t snapshotGroup = -1;
+};
+
+// An open dataset kept for the later reads; only the library side knows its contents.
+class HDF5DatasetHandle;
+struct HDF5DatasetHandleDeleter {
+    void operator()(HDF5DatasetHandle* handle) const;  // closes it under the library lock
+};
+
+enum HDF5NodeKind : std::int32_t {
+    HDF5_NODE_GROUP = 0,
+    HDF5_NODE_DATASET = 1,
+    HDF5_NODE_TYPE = 2,
+};
+
+// One child of a group: a group, a dataset or a named data type.
+struct HDF5NodeRecord {
+    std::unique_ptr<HDF5DatasetHandle, HDF5DatasetHandleDeleter> dataset;  // datasets only
+    std::int32_t kind = HDF5_NODE_GROUP;
+    std::string name;          // within its group
+    std::string kindText;      // "GROUP", "DATASET" or "TYPE"
+    std::string information;   // datasets: type name and extent, e.g. "float(1000x3)"
+    std::vector<std::uint64_t> dims;  // datasets: the extent (empty for a scalar)
+    bool isSnapshotGroup = false;     // a group not named "Header"
+};
+
+// What the analysis of a file gives: one snapshot per group. The loader settings keep the
+// codes of the connected datasets ("GrammerHDF5"); the header pass and the reader threads
+// build one of their own.
+class GrammerHDF5_cls {
+public:
+    GrammerHDF5_cls();
+    GrammerHDF5_cls(const GrammerHDF5_cls&) = delete;
+    GrammerHDF5_cls& operator=(const GrammerHDF5_cls&) = delete;
+
+    bool BodyHasCode(int code) const;
+
+    std::int32_t GroupCount = 0;
+    std::vector<float> GroupTimes;            // -9999 everywhere when a group has no "time"
+    std::vector<std::int32_t> GroupNumbers;   // particles of each group
+    ConfItemGroup Group;
+    ConfItemINTARRAY_cls HeadCodes;   // "HDF5GrammerHead=": stored, not used by the reading
+    ConfItemINTARRAY_cls BodyCodes;   // "HDF5GrammerBody=": codes of group 0's datasets
+};
+
+// The time of a group without a "time" attribute.
+constexpr float kHDF5NoTime = -9999.0f;
 
 class HDF5Reader_cls {
 public:
     HDF5Reader_cls();
+    ~HDF5Reader_cls();
+    HDF5Reader_cls(const HDF5Reader_cls&) = delete;
+    HDF5Reader_cls& operator=(const HDF5Reader_cls&) = delete;
+
+    // Settings ----------------------------------------------------------------------------
+    // Reads the "ReadHDF5" block when `line` opens it (see ConfItemGroup::ReadBlock).
+    bool ReadBlock(std::istream& in, const std::string& line);
+    // Takes the other reader's settings through their block text, as a reader thread does.
+    void CopySettingsFrom(const HDF5Reader_cls& other);
+
+    // Reading -----------------------------------------------------------------------------
+    // Replaces the records with the tree of the file at `path` (the path as it is, any
+    // characters). False, with empty records and no message, when it is no HDF5 file or
+    // cannot be read. The file stays open in the library until ClearRecords.
+    bool ReadTree(const std::string& path);
+    // Closes the kept datasets and forgets every record.
+    void ClearRecords();
+    // Turns the records into snapshot groups: count, times, particle numbers and the body
+    // codes of group 0. False, with the reason in Messages, when there is no snapshot group
+    // or the groups disagree; the grammar keeps what was found in either case.
+    bool AnalyseGroups(GrammerHDF5_cls& grammar);
+    // Reads snapshot group `g` into `target`, whose arrays hold room for `n` particles (null
+    // arrays are skipped). `hermite`: the snapshot has acceleration and jerk arrays
+    // (HermiteC2, HermiteC3). Arrays the file does not give keep their values except the
+    // defaults (zero motion, type 0, id = index). Problems are appended to Messages.
+    // Afterwards IndexArray and IndexCount describe group g.
+    void ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
+                   const SnapDataView& target);
+    // The same into entry g of a table of snapshots (one per group); nothing when the
+    // table has no entry g.
+    void ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
+                   const std::vector<SnapDataView>& tables);
+
+    // The panel's connect command (ids 6613..6626) on record `record` of the attribute list
+    // (list 0) or the node list (list 1); a record outside the list does nothing.
+    void ApplyConnectCommand(int command, int record, int list);
+
+    // Lookups ------------------------------------------------------------------------------
+    // The n-th attribute record (list order) with this name, or null.
+    const HDF5AttributeRecord* FindAttribute(const std::string& name, int n) const;
+    // The attribute of snapshot group g with this name, or null.
+    const HDF5AttributeRecord* FindGroupAttribute(const std::string& name, int g) const;
+    // The first node record with this name inside snapshot group g, or null.
+    const HDF5NodeRecord* FindDataset(const std::string& name, int g) const;
+    // First dimension of that dataset; -1 when it is missing or a scalar.
+    std::int64_t DatasetLength(int g, const std::string& name) const;
+
+    // Tags shown by the panel in front of a name: particle items, then the name; header
+    // items, then the name.
+    std::string ParticleTagText(const std::string& name) const;
+    std::string HeaderTagText(const std::string& name) const;
+
+    // Posts MessagePrefix + Messages as one log line and empties Messages; nothing when
+    // there is nothing to say. Safe on any thread (the line is posted).
+    void ReportMessages();
 
     ConfItemGroup Group;
     ConfItemSTR_cls TagXYZ;
@@ -25,4 +159,16 @@ public:
     ConfItemSTR_cls TagIndex;
     ConfItemSTR_cls TagTime;
     ConfItemSTR_cls TagNumber;
+
+    std::string Messages;
+    std::string MessagePrefix;
+
+    std::vector<std::unique_ptr<HDF5AttributeRecord>> AttributeList;
+    std::vector<std::unique_ptr<HDF5NodeRecord>> NodeList;
+    // Row of each particle slot of the group read last: slot i takes dataset row
+    // IndexArray[i]. IndexCount entries; -1 before the first read.
+    std::unique_ptr<std::int32_t[]> IndexArray;
+    std::int32_t IndexCount = -1;
+    // Particles of the group being read; no dataset may have more rows.
+    std::int64_t ParticleCapacity = 0;
 };

@@ -1,7 +1,548 @@
 #include "data/HDF5Reader.h"
 
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "core/CommandPost.h"
+#include "core/NumberFormat.h"
+#include "data/GrammerBase.h"
+
 #if TV3_WITH_HDF5
-HDF5Reader_cls::HDF5Reader_cls() : Group("ReadHDF5", true) {
+#include <H5Cpp.h>
+
+#include <mutex>
+#include <set>
+#endif
+
+// ---------------------------------------------------------------------------------------
+// Parts shared by both programs: the analysis result, tags, connect commands, lookups.
+
+GrammerHDF5_cls::GrammerHDF5_cls() : Group("GrammerHDF5", true) {
+    Group.Add(HeadCodes, "HDF5GrammerHead=", "");
+    Group.Add(BodyCodes, "HDF5GrammerBody=", "");
+}
+
+bool GrammerHDF5_cls::BodyHasCode(int code) const {
+    const int count = BodyCodes.ElementCount();
+    for (int i = 0; i < count; ++i) {
+        if (BodyCodes.values[i] == code) return true;
+    }
+    return false;
+}
+
+HDF5Reader_cls::~HDF5Reader_cls() { ClearRecords(); }
+
+bool HDF5Reader_cls::ReadBlock(std::istream& in, const std::string& line) {
+    return Group.ReadBlock(in, line);
+}
+
+void HDF5Reader_cls::CopySettingsFrom(const HDF5Reader_cls& other) {
+    std::string text;
+    other.Group.WriteBlock(text);
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (ReadBlock(in, line)) break;
+    }
+}
+
+std::string HDF5Reader_cls::ParticleTagText(const std::string& name) const {
+    struct Tagged {
+        const ConfItemSTR_cls* item;
+        const char* tag;
+    };
+    const Tagged order[] = {
+        {&TagXYZ, "[xyz]"},     {&TagVXVYVZ, "[v]"},      {&TagAXAYAZ, "[a]"},
+        {&TagJXJYJZ, "[j]"},    {&TagRadius, "[rad]"},    {&TagDRadius, "[drad]"},
+        {&TagValue1, "[val1]"}, {&TagDValue1, "[dval1]"}, {&TagID, "[ID]"},
+        {&TagType, "[type]"},
+    };
+    std::string text;
+    for (const Tagged& t : order) {
+        if (t.item->valueText == name) text += t.tag;
+    }
+    return text + name;
+}
+
+std::string HDF5Reader_cls::HeaderTagText(const std::string& name) const {
+    std::string text;
+    if (TagTime.valueText == name) text += "[time]";
+    if (TagNumber.valueText == name) text += "[num]";
+    return text + name;
+}
+
+void HDF5Reader_cls::ReportMessages() {
+    if (Messages.empty()) return;
+    commandpost::PostLog(MessagePrefix + Messages);
+    Messages.clear();
+}
+
+void HDF5Reader_cls::ApplyConnectCommand(int command, int record, int list) {
+    std::string name;
+    if (list == 0) {
+        if (record < 0 || record >= static_cast<int>(AttributeList.size())) return;
+        name = AttributeList[record]->name;
+    } else if (list == 1) {
+        if (record < 0 || record >= static_cast<int>(NodeList.size())) return;
+        name = NodeList[record]->name;
+    } else {
+        return;
+    }
+    ConfItemSTR_cls* const all[] = {&TagXYZ,    &TagVXVYVZ, &TagAXAYAZ,  &TagJXJYJZ, &TagID,
+                                    &TagType,   &TagRadius, &TagDRadius, &TagValue1, &TagDValue1,
+                                    &TagTime,   &TagNumber, &TagIndex};
+    if (command == 6613) {
+        for (ConfItemSTR_cls* item : all) {
+            if (item->valueText == name) item->valueText = "NONE";
+        }
+        return;
+    }
+    ConfItemSTR_cls* target = nullptr;
+    switch (command) {
+        case 6614: target = &TagXYZ; break;
+        case 6615: target = &TagVXVYVZ; break;
+        case 6616: target = &TagAXAYAZ; break;
+        case 6617: target = &TagJXJYJZ; break;
+        case 6618: target = &TagRadius; break;
+        case 6619: target = &TagDRadius; break;
+        case 6620: target = &TagID; break;
+        case 6621: target = &TagType; break;
+        case 6622: target = &TagValue1; break;
+        case 6623: target = &TagDValue1; break;
+        case 6624: target = &TagIndex; break;
+        case 6625: target = &TagTime; break;
+        case 6626: target = &TagNumber; break;
+        default: return;
+    }
+    target->valueText = name;
+}
+
+const HDF5AttributeRecord* HDF5Reader_cls::FindAttribute(const std::string& name, int n) const {
+    int seen = 0;
+    for (const auto& record : AttributeList) {
+        if (record->name != name) continue;
+        if (seen == n) return record.get();
+        ++seen;
+    }
+    return nullptr;
+}
+
+const HDF5AttributeRecord* HDF5Reader_cls::FindGroupAttribute(const std::string& name, int g) const {
+    if (g < 0) return nullptr;
+    for (const auto& record : AttributeList) {
+        if (record->snapshotGroup == g && record->name == name) return record.get();
+    }
+    return nullptr;
+}
+
+const HDF5NodeRecord* HDF5Reader_cls::FindDataset(const std::string& name, int g) const {
+    if (g < 0) return nullptr;
+    int current = -1;
+    for (const auto& record : NodeList) {
+        if (record->isSnapshotGroup) {
+            ++current;
+            if (current > g) return nullptr;
+            continue;
+        }
+        if (current == g && record->kind == HDF5_NODE_DATASET && record->name == name) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
+std::int64_t HDF5Reader_cls::DatasetLength(int g, const std::string& name) const {
+    const HDF5NodeRecord* record = FindDataset(name, g);
+    // A scalar has no rows to count.
+    if (!record || record->dims.empty()) return -1;
+    const std::uint64_t rows = record->dims[0];
+    return rows > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(rows);
+}
+
+namespace {
+
+// Codes of the items whose text is `name`, in the order the body codes list them.
+void AppendCodesOf(const HDF5Reader_cls& reader, const std::string& name, std::vector<int>& codes) {
+    struct Coded {
+        const ConfItemSTR_cls* item;
+        int code;
+    };
+    const Coded order[] = {
+        {&reader.TagIndex, GRAMMAR_ITEM_INDEX},        {&reader.TagXYZ, GRAMMAR_ITEM_POSITION},
+        {&reader.TagVXVYVZ, GRAMMAR_ITEM_VELOCITY},    {&reader.TagAXAYAZ, GRAMMAR_ITEM_ACCELERATION},
+        {&reader.TagJXJYJZ, GRAMMAR_ITEM_JERK},        {&reader.TagID, GRAMMAR_ITEM_ID},
+        {&reader.TagType, GRAMMAR_ITEM_TYPE},          {&reader.TagRadius, GRAMMAR_ITEM_RADIUS},
+        {&reader.TagDRadius, GRAMMAR_ITEM_RADIUS_RATE}, {&reader.TagValue1, GRAMMAR_ITEM_VALUE1},
+        {&reader.TagDValue1, GRAMMAR_ITEM_VALUE1_RATE},
+    };
+    for (const Coded& c : order) {
+        if (c.item->valueText == name) codes.push_back(c.code);
+    }
+}
+
+}  // namespace
+
+bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
+    int groupCount = 0;
+    for (const auto& record : NodeList) {
+        if (record->isSnapshotGroup) ++groupCount;
+    }
+    std::vector<std::vector<int>> codes(static_cast<std::size_t>(groupCount));
+    int current = -1;
+    for (const auto& record : NodeList) {
+        if (record->isSnapshotGroup) {
+            ++current;
+            continue;
+        }
+        if (record->kind == HDF5_NODE_DATASET && current >= 0) {
+            AppendCodesOf(*this, record->name, codes[static_cast<std::size_t>(current)]);
+        }
+    }
+    if (groupCount == 0) {
+        // Also the answer of the program without the library: it never has records, and
+        // it has nothing to say about a file it cannot read.
+        if (MessagePrefix.empty()) return false;
+        Messages = "HDF5 Error. No group detected.";
+        return false;
+    }
+
+    const std::vector<int>& first = codes[0];
+    const int kept = std::min<int>(static_cast<int>(first.size()), ConfArray_cls::kMaxElements);
+    grammar.BodyCodes.count = kept;
+    for (int i = 0; i < kept; ++i) grammar.BodyCodes.values[i] = first[static_cast<std::size_t>(i)];
+    bool listsAgree = true;
+    for (const auto& list : codes) {
+        if (list != first) listsAgree = false;
+    }
+
+    bool mismatch = false;
+    std::string detail;
+    static const char* const checkedNames[] = {"index",  "vxvyvz",  "axayaz", "jxjyjz", "ID",
+                                               "radius", "dradius", "value1", "dvalue1"};
+    std::vector<std::int64_t> positionRows(static_cast<std::size_t>(groupCount));
+    for (int g = 0; g < groupCount; ++g) {
+        const std::int64_t m = DatasetLength(g, TagXYZ.valueText);
+        positionRows[static_cast<std::size_t>(g)] = m;
+        for (const char* name : checkedNames) {
+            const std::int64_t length = DatasetLength(g, name);
+            if (length != -1 && length != m) {
+                mismatch = true;
+                detail += numfmt::Int(g) + ":" + name;
+            }
+        }
+    }
+
+    grammar.GroupCount = groupCount;
+    grammar.GroupTimes.assign(static_cast<std::size_t>(groupCount), kHDF5NoTime);
+    grammar.GroupNumbers.assign(static_cast<std::size_t>(groupCount), 0);
+
+    // Each group's own "time": an attribute of the root or of a "Header" group is no
+    // group's time. A group without one leaves every group without a time.
+    bool allTimes = true;
+    for (int g = 0; g < groupCount; ++g) {
+        const HDF5AttributeRecord* time = FindGroupAttribute("time", g);
+        if (!time || !time->hasFloatValue) {
+            allTimes = false;
+            break;
+        }
+        grammar.GroupTimes[static_cast<std::size_t>(g)] = time->floatValue;
+    }
+    if (!allTimes) std::fill(grammar.GroupTimes.begin(), grammar.GroupTimes.end(), kHDF5NoTime);
+
+    // The particle number: the group's "number", else the rows of its position dataset (or
+    // of the longest dataset it has). A number above the rows of every dataset in the file
+    // describes particles no group holds and would only cost memory: it is cut there.
+    std::int64_t fileRows = 0;
+    for (const auto& record : NodeList) {
+        if (record->kind == HDF5_NODE_DATASET && !record->dims.empty()) {
+            fileRows = std::max<std::int64_t>(
+                fileRows, static_cast<std::int64_t>(std::min<std::uint64_t>(record->dims[0], INT32_MAX)));
+        }
+    }
+    for (int g = 0; g < groupCount; ++g) {
+        std::int64_t number = -1;
+        const HDF5AttributeRecord* attr = FindGroupAttribute("number", g);
+        if (attr && attr->hasIntValue && attr->intValue >= 0) number = attr->intValue;
+        if (number < 0) number = positionRows[static_cast<std::size_t>(g)];
+        if (number < 0) {
+            int current = -1;
+            for (const auto& record : NodeList) {
+                if (record->isSnapshotGroup) {
+                    ++current;
+                    continue;
+                }
+                if (current == g && record->kind == HDF5_NODE_DATASET && !record->dims.empty()) {
+                    number = std::max<std::int64_t>(
+                        number, static_cast<std::int64_t>(std::min<std::uint64_t>(record->dims[0], INT32_MAX)));
+                }
+            }
+        }
+        if (number < 0) number = 0;
+        if (number > fileRows) {
+            Messages += "HDF5 Error. Particle number " + numfmt::Int(number) + " of group " + numfmt::Int(g) +
+                        " exceeds every dataset; " + numfmt::Int(fileRows) + " used\n";
+            number = fileRows;
+        }
+        grammar.GroupNumbers[static_cast<std::size_t>(g)] = static_cast<std::int32_t>(number);
+    }
+
+    if (mismatch) {
+        Messages = "HDF5 Error. Particle number are not same in a group.\n" + detail;
+        return false;
+    }
+    if (listsAgree) return true;
+    Messages = "HDF5 Error. Dataset are not same between groups.";
+    return false;
+}
+
+void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
+                               const std::vector<SnapDataView>& tables) {
+    if (g < 0 || g >= static_cast<int>(tables.size())) return;
+    ReadGroup(grammar, g, n, hermite, tables[static_cast<std::size_t>(g)]);
+}
+
+#if TV3_WITH_HDF5
+// =======================================================================================
+// With the library.
+
+namespace {
+
+// The library build is not thread-safe: the GUI thread and up to four reader threads call
+// it, so every call, object destructor included, holds this lock.
+std::recursive_mutex& LibraryLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+struct LibraryGuard {
+    LibraryGuard() : hold(LibraryLock()) {
+        static std::once_flag quiet;
+        // The C library would print its error stack for every failure we handle.
+        std::call_once(quiet, [] { H5::Exception::dontPrint(); });
+    }
+    std::lock_guard<std::recursive_mutex> hold;
+};
+
+// No file may make us list an unbounded number of records (hard links can repeat a
+// subtree any number of times).
+constexpr std::size_t kMaxNodeRecords = 1000000;
+constexpr std::size_t kMaxAttributeRecords = 1000000;
+// Attribute values larger than this are listed without their value.
+constexpr hssize_t kMaxAttributeElements = 65536;
+
+std::string HDF5TypeName(hid_t type) {
+    std::string name;
+    if (H5Tget_class(type) == H5T_STRING) name = "string";
+    const hid_t native = H5Tget_native_type(type, H5T_DIR_ASCEND);
+    struct Named {
+        hid_t type;
+        const char* name;
+    };
+    const Named order[] = {
+        {H5T_NATIVE_SCHAR, "char"},  {H5T_NATIVE_UCHAR, "uchar"},   {H5T_NATIVE_SHORT, "short"},
+        {H5T_NATIVE_INT, "int"},     {H5T_NATIVE_UINT, "uint"},     {H5T_NATIVE_LLONG, "llong"},
+        {H5T_NATIVE_ULLONG, "ullong"}, {H5T_NATIVE_FLOAT, "float"}, {H5T_NATIVE_DOUBLE, "double"},
+    };
+    for (const Named& n : order) {
+        if (H5Tequal(type, n.type) > 0 || (native >= 0 && H5Tequal(native, n.type) > 0)) name = n.name;
+    }
+    if (native >= 0) H5Tclose(native);
+    return name;
+}
+
+template <typename T>
+bool ReadAttributeValues(const H5::Attribute& attribute, const H5::PredType& memoryType, hssize_t count,
+                         std::vector<T>& values) {
+    values.assign(static_cast<std::size_t>(count), T{});
+    attribute.read(memoryType, values.data());
+    return true;
+}
+
+void FillAttributeValue(const H5::Attribute& attribute, HDF5AttributeRecord& record) {
+    const H5::DataSpace space = attribute.getSpace();
+    const hssize_t count = space.getSimpleExtentNpoints();
+    if (count <= 0 || count > kMaxAttributeElements) return;
+    const H5::DataType type = attribute.getDataType();
+    if (record.typeName == "string") {
+        const H5::StrType stringType = attribute.getStrType();
+        // A variable-length text is read as one text; an array of them has no single value.
+        if (stringType.isVariableStr() && count != 1) return;
+        std::string text;
+        attribute.read(stringType, text);
+        const std::size_t storedSize = static_cast<std::size_t>(attribute.getStorageSize());
+        if (!stringType.isVariableStr() && text.size() > storedSize) text.resize(storedSize);
+        const std::size_t zero = text.find('\0');
+        if (zero != std::string::npos) text.resize(zero);
+        record.valueText = text;
+        return;
+    }
+    // Values are read in the native form of their own type, so a file written with the
+    // other byte order shows the same numbers.
+    if (record.typeName == "int") {
+        std::vector<std::int32_t> values;
+        ReadAttributeValues(attribute, H5::PredType::NATIVE_INT32, count, values);
+        if (count == 1) {
+            record.intValue = values[0];
+            record.hasIntValue = true;
+            record.valueText = numfmt::Format("%d", values[0]) + "(int)";
+        } else {
+            for (std::int32_t v : values) record.valueText += numfmt::Format("%d ", v);
+            record.valueText += "(int)";
+        }
+    } else if (record.typeName == "uint") {
+        std::vector<std::uint32_t> values;
+        ReadAttributeValues(attribute, H5::PredType::NATIVE_UINT32, count, values);
+        if (count == 1) {
+            record.intValue = static_cast<std::int32_t>(values[0]);
+            record.hasIntValue = true;
+            record.valueText = numfmt::Format("%u", values[0]) + "(uint)";
+        } else {
+            for (std::uint32_t v : values) record.valueText += numfmt::Format("%u ", v);
+            record.valueText += "(uint)";
+        }
+    } else if (record.typeName == "double") {
+        std::vector<double> values;
+        ReadAttributeValues(attribute, H5::PredType::NATIVE_DOUBLE, count, values);
+        if (count == 1) {
+            record.floatValue = static_cast<float>(values[0]);
+            record.hasFloatValue = true;
+            record.valueText = numfmt::Format("%f", static_cast<double>(record.floatValue)) + "(double)";
+        } else {
+            for (double v : values) record.valueText += numfmt::Format("%g ", v);
+            record.valueText += "(double)";
+        }
+    } else if (record.typeName == "float") {
+        std::vector<float> values;
+        ReadAttributeValues(attribute, H5::PredType::NATIVE_FLOAT, count, values);
+        if (count == 1) {
+            record.floatValue = values[0];
+            record.hasFloatValue = true;
+            record.valueText = numfmt::Format("%f", static_cast<double>(values[0])) + "(float)";
+        } else {
+            for (float v : values) record.valueText += numfmt::Format("%f ", static_cast<double>(v));
+            record.valueText += "(float)";
+        }
+    }
+}
+
+}  // namespace
+
+class HDF5DatasetHandle {
+public:
+    explicit HDF5DatasetHandle(const H5::DataSet& opened) : dataset(opened) {}
+    H5::DataSet dataset;
+};
+
+void HDF5DatasetHandleDeleter::operator()(HDF5DatasetHandle* handle) const {
+    LibraryGuard guard;
+    delete handle;
+}
+
+namespace {
+
+// Walks a file's tree into the reader's records.
+class TreeWalker {
+public:
+    explicit TreeWalker(HDF5Reader_cls& reader) : reader_(reader) {}
+
+    void ReadAttributes(const H5::H5Object& object, const std::string& owner, int snapshotGroup) {
+        const int count = object.getNumAttrs();
+        for (int i = 0; i < count; ++i) {
+            if (reader_.AttributeList.size() >= kMaxAttributeRecords) return;
+            auto record = std::make_unique<HDF5AttributeRecord>();
+            record->owner = owner;
+            record->snapshotGroup = snapshotGroup;
+            try {
+                const H5::Attribute attribute = object.openAttribute(static_cast<unsigned>(i));
+                record->name = attribute.getName();
+                const H5::DataType type = attribute.getDataType();
+                record->typeName = HDF5TypeName(type.getId());
+                FillAttributeValue(attribute, *record);
+            } catch (const H5::Exception&) {
+                // An attribute that cannot be read is listed by what is known of it.
+                record->valueText.clear();
+                record->hasFloatValue = record->hasIntValue = false;
+            }
+            reader_.AttributeList.push_back(std::move(record));
+        }
+    }
+
+    void ReadChildren(const H5::Group& group) {
+        const hsize_t count = group.getNumObjs();
+        for (hsize_t i = 0; i < count; ++i) {
+            if (reader_.NodeList.size() >= kMaxNodeRecords) return;
+            try {
+                ReadChild(group, i);
+            } catch (const H5::Exception&) {
+                // A dangling or unreadable link: the rest of the group is still read.
+            }
+        }
+    }
+
+private:
+    void ReadChild(const H5::Group& group, hsize_t index) {
+        H5L_info_t link{};
+        if (H5Lget_info_by_idx(group.getId(), ".", H5_INDEX_NAME, H5_ITER_INC, index, &link, H5P_DEFAULT) < 0) {
+            return;
+        }
+        // Links into other files are not followed: a snapshot file opens no other file.
+        if (link.type != H5L_TYPE_HARD && link.type != H5L_TYPE_SOFT) return;
+        const std::string name = group.getObjnameByIdx(index);
+        const H5O_type_t type = group.childObjType(index, H5_INDEX_NAME, H5_ITER_INC, ".");
+        auto record = std::make_unique<HDF5NodeRecord>();
+        record->name = name;
+        if (type == H5O_TYPE_GROUP) {
+            const H5::Group child = group.openGroup(name);
+            H5O_info_t info{};
+            if (H5Oget_info2(child.getId(), &info, H5O_INFO_BASIC) < 0) return;
+            // A group that contains itself through a link is listed once, not followed.
+            if (ancestors_.count(info.addr) != 0) return;
+            record->kind = HDF5_NODE_GROUP;
+            record->kindText = "GROUP";
+            record->isSnapshotGroup = name != "Header";
+            int snapshotGroup = -1;
+            if (record->isSnapshotGroup) snapshotGroup = nextSnapshot_++;
+            reader_.NodeList.push_back(std::move(record));
+            ReadAttributes(child, name, snapshotGroup);
+            ancestors_.insert(info.addr);
+            ReadChildren(child);
+            ancestors_.erase(info.addr);
+        } else if (type == H5O_TYPE_DATASET) {
+            const H5::DataSet dataset = group.openDataSet(name);
+            const H5::DataSpace space = dataset.getSpace();
+            const int rank = space.getSimpleExtentNdims();
+            if (rank > 0 && rank <= H5S_MAX_RANK) {
+                std::vector<hsize_t> extent(static_cast<std::size_t>(rank), 0);
+                space.getSimpleExtentDims(extent.data());
+                record->dims.assign(extent.begin(), extent.end());
+            }
+            const H5::DataType type = dataset.getDataType();
+            record->kind = HDF5_NODE_DATASET;
+            record->kindText = "DATASET";
+            record->information = HDF5TypeName(type.getId()) + "(";
+            for (std::size_t d = 0; d < record->dims.size(); ++d) {
+                if (d > 0) record->information += "x";
+                record->information += numfmt::UInt(record->dims[d]);
+            }
+            record->information += ")";
+            record->dataset.reset(new HDF5DatasetHandle(dataset));
+            reader_.NodeList.push_back(std::move(record));
+        } else if (type == H5O_TYPE_NAMED_DATATYPE) {
+            record->kind = HDF5_NODE_TYPE;
+            record->kindText = "TYPE";
+            reader_.NodeList.push_back(std::move(record));
+        }
+    }
+
+    HDF5Reader_cls& reader_;
+    std::set<haddr_t> ancestors_;
+    int nextSnapshot_ = 0;
+};
+
+}  // namespace
+
+HDF5Reader_cls::HDF5Reader_cls() : Group("ReadHDF5", true), MessagePrefix("HDF5 Warning::") {
     Group.Add(TagXYZ, "ReadHDF5TagXYZ=", "xyz");
     Group.Add(TagVXVYVZ, "ReadHDF5TagVXVYVZ=", "vxvyvz");
     Group.Add(TagAXAYAZ, "ReadHDF5TagAXAYAZ=", "axayaz");
@@ -16,7 +557,211 @@ HDF5Reader_cls::HDF5Reader_cls() : Group("ReadHDF5", true) {
     Group.Add(TagTime, "ReadHDF5TagTime=", "time");
     Group.Add(TagNumber, "ReadHDF5TagNumber=", "number");
 }
+
+void HDF5Reader_cls::ClearRecords() {
+    LibraryGuard guard;
+    NodeList.clear();
+    AttributeList.clear();
+}
+
+bool HDF5Reader_cls::ReadTree(const std::string& path) {
+    ClearRecords();
+    LibraryGuard guard;
+    try {
+        // The path as it is: the library takes the bytes of the name, any characters.
+        if (!H5::H5File::isHdf5(path.c_str())) return false;
+        H5::H5File file(path.c_str(), H5F_ACC_RDONLY);
+        const H5::Group root = file.openGroup("/");
+        TreeWalker walker(*this);
+        walker.ReadAttributes(root, "File", -1);
+        walker.ReadChildren(root);
+        return true;
+    } catch (const H5::Exception&) {
+    } catch (const std::exception&) {
+    }
+    // A file that passed the signature test but cannot be read: nothing of it is kept.
+    NodeList.clear();
+    AttributeList.clear();
+    return false;
+}
+
+namespace {
+
+enum class DatasetShape { Vector, Scalar };
+
+// Reads the rows of `record` into `rows` as `memoryType`, after the checks of its shape.
+// False (message appended) when the dataset does not fit.
+template <typename T>
+bool ReadRows(HDF5Reader_cls& reader, const HDF5NodeRecord& record, DatasetShape shape,
+              const H5::PredType& memoryType, std::vector<T>& rows, std::int64_t& rowCount) {
+    const std::size_t rank = record.dims.size();
+    if (shape == DatasetShape::Vector) {
+        if (rank != 2) {
+            reader.Messages += "HDF5 Error. Detect dimension != 2 for array nx3\n";
+            return false;
+        }
+        bool fits = true;
+        if (record.dims[0] > static_cast<std::uint64_t>(reader.ParticleCapacity)) {
+            reader.Messages += "HDF5 Error. Detect 1st data size larger than PNum\n";
+            fits = false;
+        }
+        if (record.dims[1] != 3) {
+            reader.Messages += "HDF5 Error. Detect 2nd data size other than 3\n";
+            fits = false;
+        }
+        if (!fits) return false;
+    } else {
+        if (rank != 1) {
+            reader.Messages += "HDF5 Error. Detect dimension != 1 for array\n";
+            return false;
+        }
+        if (record.dims[0] > static_cast<std::uint64_t>(reader.ParticleCapacity)) {
+            reader.Messages += "HDF5 Error. Detect data size larger than PNum\n";
+            return false;
+        }
+    }
+    rowCount = static_cast<std::int64_t>(record.dims[0]);
+    const std::size_t width = shape == DatasetShape::Vector ? 3 : 1;
+    rows.assign(static_cast<std::size_t>(rowCount) * width, T{});
+    if (rowCount == 0) return true;
+    try {
+        LibraryGuard guard;
+        record.dataset->dataset.read(rows.data(), memoryType);
+    } catch (const H5::Exception&) {
+        reader.Messages += "HDF5 Error. Cannot read dataset " + record.name + "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
+                               const SnapDataView& target) {
+    n = std::clamp<std::int64_t>(n, 0, INT32_MAX);
+    ParticleCapacity = n;
+    const std::size_t count = static_cast<std::size_t>(n);
+    const bool anyCodes = grammar.BodyCodes.ElementCount() > 0;
+
+    if (!grammar.BodyHasCode(GRAMMAR_ITEM_VELOCITY) && target.Velocities) {
+        std::fill(target.Velocities, target.Velocities + 3 * count, 0.0f);
+    }
+    if (hermite && !grammar.BodyHasCode(GRAMMAR_ITEM_ACCELERATION) && target.HermiteC2) {
+        std::fill(target.HermiteC2, target.HermiteC2 + 3 * count, 0.0f);
+    }
+    if (hermite && !grammar.BodyHasCode(GRAMMAR_ITEM_JERK) && target.HermiteC3) {
+        std::fill(target.HermiteC3, target.HermiteC3 + 3 * count, 0.0f);
+    }
+    if (!grammar.BodyHasCode(GRAMMAR_ITEM_TYPE) && target.Types) std::fill(target.Types, target.Types + count, 0);
+    if ((!anyCodes || !grammar.BodyHasCode(GRAMMAR_ITEM_ID)) && target.Ids) {
+        for (std::size_t i = 0; i < count; ++i) target.Ids[i] = static_cast<std::int32_t>(i);
+    }
+
+    // The index: slot i takes dataset row IndexArray[i].
+    bool indexRead = false;
+    const HDF5NodeRecord* indexRecord = FindDataset("index", g);
+    if (indexRecord && indexRecord->dataset) {
+        std::vector<std::int32_t> entries;
+        std::int64_t entryCount = 0;
+        if (ReadRows(*this, *indexRecord, DatasetShape::Scalar, H5::PredType::NATIVE_INT32, entries, entryCount)) {
+            if (entryCount != IndexCount || !IndexArray) IndexArray.reset(new std::int32_t[entries.size() + 1]());
+            std::copy(entries.begin(), entries.end(), IndexArray.get());
+            IndexCount = static_cast<std::int32_t>(entryCount);
+            indexRead = true;
+        }
+    }
+    if (indexRead) {
+        // Every entry must name a row; a bad one becomes row 0. Only the first few are
+        // told one by one, so a damaged index cannot flood the log.
+        std::int64_t bad = 0;
+        for (std::int32_t i = 0; i < IndexCount; ++i) {
+            if (IndexArray[i] < 0 || IndexArray[i] >= IndexCount) {
+                IndexArray[i] = 0;
+                if (++bad <= 16) Messages += "HDF5 Error. Index overflow is detected";
+            }
+        }
+        if (bad > 16) Messages += "\nHDF5 Error. " + numfmt::Int(bad) + " index entries overflow\n";
+    } else {
+        if (IndexCount != n || !IndexArray) IndexArray.reset(new std::int32_t[count + 1]());
+        for (std::size_t i = 0; i < count; ++i) IndexArray[i] = static_cast<std::int32_t>(i);
+        IndexCount = static_cast<std::int32_t>(n);
+    }
+
+    // Copies the rows named by the index into the slots: never beyond the slots, the index
+    // or the rows the dataset has.
+    auto copyRows = [&](auto* destination, const auto& rows, std::int64_t rowCount, std::size_t width) {
+        const std::int64_t slots = std::min<std::int64_t>({rowCount, IndexCount, n});
+        for (std::int64_t i = 0; i < slots; ++i) {
+            const std::int64_t row = IndexArray[i];
+            if (row < 0 || row >= rowCount) continue;
+            for (std::size_t c = 0; c < width; ++c) {
+                destination[static_cast<std::size_t>(i) * width + c] = rows[static_cast<std::size_t>(row) * width + c];
+            }
+        }
+    };
+    auto readFloats = [&](float* destination, const ConfItemSTR_cls& tag, DatasetShape shape) {
+        if (!destination) return;
+        const HDF5NodeRecord* record = FindDataset(tag.valueText, g);
+        if (!record || !record->dataset) return;
+        std::vector<float> rows;
+        std::int64_t rowCount = 0;
+        if (!ReadRows(*this, *record, shape, H5::PredType::NATIVE_FLOAT, rows, rowCount)) return;
+        copyRows(destination, rows, rowCount, shape == DatasetShape::Vector ? 3 : 1);
+    };
+
+    readFloats(target.Positions, TagXYZ, DatasetShape::Vector);
+    readFloats(target.Velocities, TagVXVYVZ, DatasetShape::Vector);
+    if (hermite) {
+        readFloats(target.HermiteC2, TagAXAYAZ, DatasetShape::Vector);
+        readFloats(target.HermiteC3, TagJXJYJZ, DatasetShape::Vector);
+    }
+    readFloats(target.Radius, TagRadius, DatasetShape::Scalar);
+    readFloats(target.RadiusRate, TagDRadius, DatasetShape::Scalar);
+    readFloats(target.Value1, TagValue1, DatasetShape::Scalar);
+    readFloats(target.Value1Rate, TagDValue1, DatasetShape::Scalar);
+
+    if (target.Ids) {
+        const HDF5NodeRecord* record = FindDataset(TagID.valueText, g);
+        std::vector<std::int32_t> rows;
+        std::int64_t rowCount = 0;
+        if (record && record->dataset &&
+            ReadRows(*this, *record, DatasetShape::Scalar, H5::PredType::NATIVE_INT32, rows, rowCount)) {
+            copyRows(target.Ids, rows, rowCount, 1);
+        }
+    }
+    if (target.Types) {
+        const HDF5NodeRecord* record = FindDataset(TagType.valueText, g);
+        std::vector<std::uint8_t> rows;
+        std::int64_t rowCount = 0;
+        if (record && record->dataset &&
+            ReadRows(*this, *record, DatasetShape::Scalar, H5::PredType::NATIVE_UINT8, rows, rowCount)) {
+            // Particle types are 0 to 3: each has one render attribute.
+            for (std::uint8_t& type : rows) type = std::min<std::uint8_t>(type, 3);
+            copyRows(target.Types, rows, rowCount, 1);
+        }
+    }
+}
+
 #else
-// Unnamed and empty: this program has no HDF5 reader to configure.
+// =======================================================================================
+// Without the library: nothing to configure, no file is ever opened.
+
+class HDF5DatasetHandle {};
+
+void HDF5DatasetHandleDeleter::operator()(HDF5DatasetHandle* handle) const { delete handle; }
+
+// Unnamed and empty, and no message prefix: this program has nothing to report.
 HDF5Reader_cls::HDF5Reader_cls() : Group("", true) {}
+
+void HDF5Reader_cls::ClearRecords() {
+    NodeList.clear();
+    AttributeList.clear();
+}
+
+bool HDF5Reader_cls::ReadTree(const std::string&) {
+    ClearRecords();
+    return false;
+}
+
+void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls&, int, std::int64_t, bool, const SnapDataView&) {}
 #endif
