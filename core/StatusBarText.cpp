@@ -1,0 +1,64 @@
+#include "core/StatusBarText.h"
+
+RenderProgressValues RenderProgress;
+
+namespace statusbar {
+
+std::string PhaseText(int phase, int percent, int passIndex, int passCount, int eyeCount, int eye,
+                      const BlurSampleProgress& blur) {
+    std::string text;
+    if (phase == 0) {
+        text = "Drawing ";
+    } else if (phase == 1) {
+        text = "Shadow ";
+    } else if (phase == 2) {
+        text = "Drawing LH";
+    }
+    if (percent == -1) return std::string();
+    text += std::to_string(percent) + "%";
+    if (passCount != 1) {
+        text += "(" + std::to_string(passIndex + 1) + "/" + std::to_string(passCount) + ")";
+    }
+    if (eyeCount == 2) text += eye == 0 ? "L" : "R";
+    if (blur.active) {
+        text += "(" + std::to_string(blur.sample + 1) + "/" + std::to_string(blur.count) + ")";
+    }
+    return text;
+}
+
+std::string LoadingText(bool readingXYZ, const std::vector<ReaderSlotProgress>& slots) {
+    if (readingXYZ) return "Reading XYZ";
+    std::string text;
+    for (const ReaderSlotProgress& slot : slots) {
+        if (slot.percent == 100) continue;
+        text += std::to_string(slot.frame) + "-Load" + std::to_string(slot.percent) + "% ";
+    }
+    return text;
+}
+
+namespace {
+
+// Byte offset where the last `count` characters of UTF-8 text begin (0 when it has fewer).
+std::size_t LastCharactersStart(const std::string& text, std::size_t count) {
+    std::size_t pos = text.size();
+    std::size_t seen = 0;
+    while (pos > 0 && seen < count) {
+        --pos;
+        if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) ++seen;
+    }
+    return pos;
+}
+
+}  // namespace
+
+std::string FileText(const std::string& resolvedName, const std::string& nominalName,
+                     const std::string& scriptText) {
+    std::string text = resolvedName.empty() ? nominalName : resolvedName;
+    if (text == "EmptyFile" || text == "EmptyFile.gz") text = scriptText;
+    constexpr std::size_t kShownCharacters = 50;
+    const std::size_t start = LastCharactersStart(text, kShownCharacters);
+    if (start > 0) text = ".." + text.substr(start);
+    return text;
+}
+
+}  // namespace statusbar
