@@ -1,21 +1,16 @@
 #pragma once
-// The store of loaded data sequences: one sequence place, the current sequence (always 0)
-// and the snapshot cache's memory budget. Still missing: snapshot slots, loading, trimming
-// and the sequence's text; the store only records what start-up sets.
+// The store of loaded data sequences: the sequence (exactly one, number 0, is used), the
+// current sequence index and the snapshot cache's memory budget. Trimming, readiness and
+// the text form act on the current sequence.
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "data/DataSequence.h"
 
 // Set by the main frame's close handler; once it is set no new snapshot load starts.
 extern std::atomic<bool> AppQuitting;
-
-// One opened file sequence. Still missing: its 10000 snapshot slots, render attributes,
-// particle drawer and files.
-class DataSequence_cls {
-public:
-    explicit DataSequence_cls(int sequenceIndex) : index(sequenceIndex) {}
-    int index = 0;
-};
 
 class DataSequenceList_cls {
 public:
@@ -23,6 +18,15 @@ public:
     explicit DataSequenceList_cls(std::int32_t budgetMB);
 
     DataSequence_cls* Current() { return sequence.get(); }
+
+    // Called from every idle pass with the current data frame and the time line's animation
+    // step: drops the snapshots the step skips, then frees snapshots far from the current
+    // one while the estimate exceeds the budget.
+    void TrimMemory(std::int32_t currentIndex, std::int32_t step);
+    // Recomputes memoryInUseMB from the arrays that exist now.
+    void UpdateMemoryInUse();
+    bool IsSnapReady(std::int32_t index, double fraction, bool playing);
+    std::string ToText() const;
 
     std::unique_ptr<DataSequence_cls> sequence;
     std::int32_t currentIndex = 0;

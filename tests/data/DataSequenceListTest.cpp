@@ -21,7 +21,7 @@ TEST(DataSequenceList, HoldsOneSequenceAndTheBudget) {
     EXPECT_EQ(store.memoryBudgetMB, 2457);
     EXPECT_EQ(store.currentIndex, 0);
     ASSERT_NE(store.Current(), nullptr);
-    EXPECT_EQ(store.Current()->index, 0);
+    EXPECT_EQ(store.Current()->SequenceNumber, 0);
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#pragma once
+// One loaded file sequence: 10000 snapshot slots, the numbered file-name pattern that names
+// their files, and the orchestration of a load: the header pass, the reader thread, the
+// interpolation towards the next snapshot, the waits for them and the unloading of
+// snapshots the cache gives up.
+//
+// Every operation here runs on the GUI thread. The reader threads and the interpolator are
+// reached through DataSequenceServices, which their owners install; a missing service means
+// "nothing of that kind runs" (a load without a reader service starts nothing).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ConfItem.h"
+#include "core/FileSequence.h"
+#include "data/SnapSlot.h"
+
+struct LoaderWorkingSettings;
+
+// 1 while the GUI thread waits for the interpolator; the views do not paint meanwhile.
+extern std::atomic<std::uint8_t> WaitingForInterpolation;
+// 1 while the GUI thread waits for a reader; the views do not paint meanwhile. Set by the
+// installed reader wait (SnapSlot_cls::SetReaderWait).
+extern std::atomic<std::uint8_t> GbGLLockForLoadingData;
+
+// How a sequence reaches the reader threads, the interpolator and the render attributes.
+struct DataSequenceServices {
+    // The settings a load works from (the loader's working copy); null gives the defaults
+    // of a simple binary load.
+    const LoaderWorkingSettings* working = nullptr;
+
+    // True when a reader entry is idle.
+    std::function<bool()> hasIdleReader;
+    // Runs a reader on the slot's file (it fills every slot of SameFileSlots and sets
+    // Loaded on them). False when none could be started.
+    std::function<bool(SnapSlot_cls& slot, const std::string& name)> startReader;
+    // Header of a file by data format: sets the snapshot's Count and CountInFile (checked
+    // against the file's size) and, when the file carries one, the slot's Time; for HDF5
+    // every slot of SameFileSlots. False when the file cannot be read or is malformed.
+    std::function<bool(SnapSlot_cls& slot, const std::string& name, std::int32_t dataType)> readHeader;
+    // Number of snapshot groups in an HDF5 file; 0 when they cannot be listed.
+    std::function<std::int32_t(const std::string& firstFile)> hdf5GroupCount;
+
+    // True while an interpolator runs.
+    std::function<bool()> interpolatorRunning;
+    // Returns once the running interpolator has finished (and releases it).
+    std::function<void()> waitForInterpolator;
+    // Starts the interpolation from a's snapshot towards b's (a == b: stand still); sets
+    // a.Interpolated when done. False when nothing was started.
+    std::function<bool(SnapSlot_cls& a, SnapSlot_cls& b, float dt, std::uint32_t pairingMode)> startInterpolation;
+
+    // Whether the render attributes need interpolation data even at fraction 0.
+    std::function<bool()> needsInterpolationData;
+    // The text of the four render attributes, and a line offered to them.
+    std::function<std::string()> renderAttributesText;
+    std::function<void(const std::string& line)> renderAttributesFromText;
+};
+
+// The arguments a sequence is opened with (loader items and the time line's frame count).
+struct SequenceOpenSettings {
+    bool asSequence = true;
+    std::int32_t start = 0;
+    std::int32_t step = 1;
+    std::int32_t max = -1;
+    std::string indexScript;
+    std::int32_t frameCount = 1;
+};
+
+class DataSequence_cls {
+public:
+    static constexpr std::int32_t kSlotCount = 10000;
+
+    explicit DataSequence_cls(std::int32_t sequenceNumber);
+    // Waits for the readers and the interpolator, then frees every snapshot.
+    ~DataSequence_cls();
+    DataSequence_cls(const DataSequence_cls&) = delete;
+    DataSequence_cls& operator=(const DataSequence_cls&) = delete;
+
+    // Assigns the files of the pattern to the slots; returns SnapshotsPerFile.
+    std::int32_t OpenFiles(const std::string& path, bool asSequence, std::int32_t start, std::int32_t step,
+                           std::int32_t max, const std::string& indexScript, std::int32_t frameCount);
+    void AssignFiles(const std::string& indexScript);
+    // False (nothing assigned) when the groups of the first file cannot be listed.
+    bool AssignHDF5Groups(const std::string& indexScript);
+
+    // Requests the snapshot of an index and what its display needs.
+    void PrepareSnap(std::int32_t index, double fraction, bool playing, bool wait);
+    // index -2: every slot (and with clear the pattern); otherwise that slot only.
+    void ResetSlots(std::int32_t index, bool clear);
+    // Unloads the one snapshot the cache can best spare; false when there is none.
+    bool FreeOneSnapshot(std::int32_t currentIndex, std::int32_t step);
+    // Unloads every loaded snapshot j (with its file's other snapshots) whose j mod step
+    // is above 1, keeping the current one and its successor.
+    void DropSkippedSnapshots(std::int32_t currentIndex, std::int32_t step);
+    // Bytes of every snapshot array that exists now.
+    std::int64_t MemoryInUseBytes() const;
+    bool IsSnapReady(std::int32_t index, double fraction, bool playing);
+    // Returns once no reader fills a slot of this sequence and no interpolator runs.
+    void WaitForLoaders();
+
+    // The load steps of one slot.
+    void BeginLoad(SnapSlot_cls& slot, bool waitForReaderEntry);
+    void LoadFile(SnapSlot_cls& slot, const std::string& fileName);
+    // Nothing when no interpolator runs or the slot's pending state differs from expected.
+    void WaitForInterpolation(SnapSlot_cls& slot, bool expectedPending);
+
+    // "DataSequence<n>=<n>\n", the pattern and the render attributes' text.
+    std::string ToText() const;
+    // Takes the sequence line (and the pattern line after it) when the line holds the key;
+    // every line is offered to the render attributes. True when the key was found.
+    bool FromText(std::istream& in, const std::string& line, const SequenceOpenSettings& open);
+
+    // The index clamped to the snapshots (0..count-1; 0..9999 while there are none).
+    std::int32_t ClampIndex(std::int32_t index) const;
+    std::int32_t SnapshotCount() const;
+    std::int32_t FileCount() const { return fileCount_; }
+    // True when the slot's header could not be read (its snapshot is empty).
+    bool HeaderFailed(std::int32_t index) const;
+
+    SnapSlot_cls& Slot(std::int32_t index) { return *slots_[static_cast<std::size_t>(ClampIndex(index))]; }
+
+    DataSequenceServices services;
+    std::int32_t SequenceNumber = 0;
+    // The particle drawer and the four render attributes belong to the renderer; they are
+    // reached through the services until it exists.
+    FileSequence_cls Files;
+    std::int32_t SnapshotsPerFile = 1;
+    ConfItemSTR_cls SequenceItem;
+
+private:
+    bool NeedsInterpolation(double fraction, bool playing) const;
+    bool InterpolatorRunning() const;
+    void StartInterpolation(SnapSlot_cls& a, SnapSlot_cls& b, bool wait);
+    // Unloads the slot and the other snapshots of its file, once no thread uses them.
+    void Unload(SnapSlot_cls& slot);
+    // Marks the slots of a file whose read never starts as loaded and empty.
+    void MarkLoadedEmpty(SnapSlot_cls& slot);
+
+    std::vector<std::unique_ptr<SnapSlot_cls>> slots_;
+    // Bytes allocated by the header pass, per slot; the reader may resize later, so a
+    // loaded slot is measured from its arrays instead.
+    std::vector<std::int64_t> headerBytes_;
+    std::vector<std::uint8_t> headerFailed_;
+    std::int32_t fileCount_ = 0;
+};
