@@ -1,0 +1,564 @@
+#include "data/BinarySnapReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <functional>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "app/MainMenuId.h"
+#include "core/CommandPost.h"
+#include "core/FileUtil.h"
+#include "core/NumberFormat.h"
+#include "core/TextUtil.h"
+#include "data/DataLoader.h"
+
+namespace {
+
+// Blocks of whole records: big enough that a read call costs little, small enough that a
+// block is still in the cache when it is converted.
+constexpr std::int64_t kBlockBytes = 4 << 20;
+constexpr std::int64_t kSkipBufferBytes = 1 << 20;
+
+std::string Num(std::int64_t value) { return numfmt::Format("%lld", static_cast<long long>(value)); }
+
+// A file read front to back, plain or gzip. Reads and skips report what they really did,
+// so a short file is seen, never overrun.
+class BinaryInput {
+public:
+    BinaryInput() = default;
+    ~BinaryInput() { Close(); }
+    BinaryInput(const BinaryInput&) = delete;
+    BinaryInput& operator=(const BinaryInput&) = delete;
+
+    bool Open(const std::string& path) {
+        Close();
+        gzip_ = IsGzPath(path);
+        if (FileSize(path) < 0) return false;  // missing, or not a regular file
+        if (gzip_) {
+            gz_ = gzopen(path.c_str(), "rb");
+            if (!gz_) return false;
+            gzbuffer(gz_, 1 << 18);
+        } else {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd_ < 0) return false;
+#ifdef POSIX_FADV_SEQUENTIAL
+            ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+        }
+        return true;
+    }
+
+    void Close() {
+        if (gz_) gzclose(gz_);
+        if (fd_ >= 0) ::close(fd_);
+        gz_ = nullptr;
+        fd_ = -1;
+    }
+
+    // Bytes read (fewer only at the end of the file or on an error).
+    std::int64_t Read(void* dest, std::int64_t bytes) {
+        char* out = static_cast<char*>(dest);
+        std::int64_t total = 0;
+        while (total < bytes) {
+            const std::int64_t want = std::min<std::int64_t>(bytes - total, 1 << 30);
+            std::int64_t got = 0;
+            if (gz_) {
+                got = gzread(gz_, out + total, static_cast<unsigned>(want));
+            } else if (fd_ >= 0) {
+                got = ::read(fd_, out + total, static_cast<std::size_t>(want));
+                if (got < 0 && errno == EINTR) continue;
+            }
+            if (got <= 0) break;
+            total += got;
+        }
+        return total;
+    }
+
+    // Bytes skipped (fewer only at the end of the file).
+    std::int64_t Skip(std::int64_t bytes) {
+        if (bytes <= 0) return 0;
+        if (fd_ >= 0) {
+            const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+            const off_t end = ::lseek(fd_, 0, SEEK_END);
+            if (here < 0 || end < 0) return 0;
+            const std::int64_t step = std::min<std::int64_t>(bytes, std::max<std::int64_t>(0, end - here));
+            ::lseek(fd_, here + step, SEEK_SET);
+            return step;
+        }
+        if (!scratch_) scratch_ = std::make_unique<char[]>(kSkipBufferBytes);
+        std::int64_t total = 0;
+        while (total < bytes) {
+            const std::int64_t got = Read(scratch_.get(), std::min(bytes - total, kSkipBufferBytes));
+            if (got <= 0) break;
+            total += got;
+        }
+        return total;
+    }
+
+    bool IsGzip() const { return gzip_; }
+
+private:
+    bool gzip_ = false;
+    int fd_ = -1;
+    gzFile gz_ = nullptr;
+    std::unique_ptr<char[]> scratch_;
+};
+
+// Reads one block on a thread of its own while the caller converts the previous one; the
+// input is used by one thread at a time. When no thread can be had the read happens on
+// the caller's thread.
+class ThreadReadBuffer_cls {
+public:
+    void Start(BinaryInput& input, char* dest, std::int64_t bytes) {
+        got_ = 0;
+        try {
+            thread_ = std::thread([this, &input, dest, bytes] { got_ = input.Read(dest, bytes); });
+        } catch (const std::system_error&) {
+            got_ = input.Read(dest, bytes);
+        }
+    }
+    std::int64_t Wait() {
+        if (thread_.joinable()) thread_.join();
+        return got_;
+    }
+    ~ThreadReadBuffer_cls() { Wait(); }
+
+private:
+    std::thread thread_;
+    std::int64_t got_ = 0;
+};
+
+// Where one body item goes.
+enum class ColumnKind {
+    Floats,     // `components` floating values into a float array
+    Id32,       // 32-bit identifier
+    Long64,     // 64-bit identifier
+    TypeByte,   // 32-bit type; the lowest byte kept, above 3 becomes 3
+    TypeClamp,  // 32-bit type clamped to 0..3 (the fixed-record layout)
+    ColourRGB,
+    ColourRGBA,
+    Skip,       // read past: dummies, arrays the snapshot lacks, codes without a destination
+};
+
+struct Column {
+    ColumnKind kind = ColumnKind::Skip;
+    int storedBytes = 0;     // bytes of one particle's item in the file
+    int recordOffset = 0;    // offset within a horizontal record
+    int components = 0;      // floating values (Floats)
+    float* floats = nullptr; // first destination float of particle 0
+    int stride = 0;          // floats per particle in that array
+    std::int32_t* ids = nullptr;
+    std::int64_t* longIds = nullptr;
+    std::uint8_t* bytes = nullptr;  // types or colours
+};
+
+struct ColumnPlan {
+    std::vector<Column> columns;
+    int recordBytes = 0;
+    GrammarPrecision precision = GRAMMAR_PRECISION_FLOAT;
+};
+
+int FloatBytes(GrammarPrecision precision) {
+    return precision == GRAMMAR_PRECISION_DOUBLE ? 8 : precision == GRAMMAR_PRECISION_HALF ? 2 : 4;
+}
+
+Column FloatColumn(float* base, int stride, int offset, int components) {
+    Column column;
+    if (!base) return column;
+    column.kind = ColumnKind::Floats;
+    column.floats = base + offset;
+    column.stride = stride;
+    column.components = components;
+    return column;
+}
+
+ColumnPlan BuildColumnPlan(const BinaryLayout& layout, const SnapDataView& view, bool fixedTypes) {
+    ColumnPlan plan;
+    plan.precision = layout.BodyPrecision;
+    int offset = 0;
+    for (int code : layout.BodyCodes) {
+        Column column;
+        switch (code) {
+        case GRAMMAR_ITEM_POSITION: column = FloatColumn(view.Positions, 3, 0, 3); break;
+        case GRAMMAR_ITEM_VELOCITY: column = FloatColumn(view.Velocities, 3, 0, 3); break;
+        case GRAMMAR_ITEM_RADIUS: column = FloatColumn(view.Radius, 1, 0, 1); break;
+        case GRAMMAR_ITEM_VALUE1: column = FloatColumn(view.Value1, 1, 0, 1); break;
+        case GRAMMAR_ITEM_X: case GRAMMAR_ITEM_Y: case GRAMMAR_ITEM_Z:
+            column = FloatColumn(view.Positions, 3, code - GRAMMAR_ITEM_X, 1);
+            break;
+        case GRAMMAR_ITEM_VX: case GRAMMAR_ITEM_VY: case GRAMMAR_ITEM_VZ:
+            column = FloatColumn(view.Velocities, 3, code - GRAMMAR_ITEM_VX, 1);
+            break;
+        case GRAMMAR_ITEM_ID:
+            if (view.Ids) { column.kind = ColumnKind::Id32; column.ids = view.Ids; }
+            break;
+        case GRAMMAR_ITEM_LONG_ID:
+            if (view.LongIds) { column.kind = ColumnKind::Long64; column.longIds = view.LongIds; }
+            break;
+        case GRAMMAR_ITEM_TYPE:
+            if (view.Types) {
+                column.kind = fixedTypes ? ColumnKind::TypeClamp : ColumnKind::TypeByte;
+                column.bytes = view.Types;
+            }
+            break;
+        case GRAMMAR_ITEM_COLOR_RGB:
+            if (view.Colors) { column.kind = ColumnKind::ColourRGB; column.bytes = view.Colors; }
+            break;
+        case GRAMMAR_ITEM_COLOR_RGBA:
+            if (view.Colors) { column.kind = ColumnKind::ColourRGBA; column.bytes = view.Colors; }
+            break;
+        default:  // dummies and codes 11 to 15: no destination, skipped by their size
+            break;
+        }
+        column.storedBytes = GrammerBase_cls::ItemCodeBytes(code, layout.BodyPrecision);
+        column.recordOffset = offset;
+        offset += column.storedBytes;
+        plan.columns.push_back(column);
+    }
+    plan.recordBytes = offset;
+    return plan;
+}
+
+inline float LoadFloat(const unsigned char* p, GrammarPrecision precision) {
+    if (precision == GRAMMAR_PRECISION_DOUBLE) {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        return static_cast<float>(d);
+    }
+    if (precision == GRAMMAR_PRECISION_HALF) {
+        std::uint16_t h;
+        std::memcpy(&h, p, sizeof h);
+        float f;
+        HalvesToFloats(&f, &h, 1);
+        return f;
+    }
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    return f;
+}
+
+inline std::uint8_t TypeFromStored(const unsigned char* p, ColumnKind kind) {
+    std::int32_t value;
+    std::memcpy(&value, p, sizeof value);
+    if (kind == ColumnKind::TypeClamp) return static_cast<std::uint8_t>(value < 0 ? 0 : value > 3 ? 3 : value);
+    const std::uint8_t low = static_cast<std::uint8_t>(value & 0xFF);
+    return low > 3 ? 3 : low;
+}
+
+// One particle's item from its stored bytes.
+inline void ConvertItem(const Column& column, GrammarPrecision precision, const unsigned char* p,
+                        std::int64_t particle) {
+    switch (column.kind) {
+    case ColumnKind::Floats: {
+        float* dest = column.floats + particle * column.stride;
+        const int step = FloatBytes(precision);
+        for (int c = 0; c < column.components; ++c) dest[c] = LoadFloat(p + c * step, precision);
+        break;
+    }
+    case ColumnKind::Id32: std::memcpy(&column.ids[particle], p, 4); break;
+    case ColumnKind::Long64: std::memcpy(&column.longIds[particle], p, 8); break;
+    case ColumnKind::TypeByte:
+    case ColumnKind::TypeClamp: column.bytes[particle] = TypeFromStored(p, column.kind); break;
+    case ColumnKind::ColourRGB: std::memcpy(&column.bytes[particle * 4], p, 3); break;
+    case ColumnKind::ColourRGBA: std::memcpy(&column.bytes[particle * 4], p, 4); break;
+    case ColumnKind::Skip: break;
+    }
+}
+
+// The fixed float record 0 1 5 6 7 8 (40 bytes), the common case, without the plan.
+void ConvertFixedFloatRecords(const unsigned char* records, std::int64_t first, std::int64_t n,
+                              const SnapDataView& view) {
+    float* pos = view.Positions + first * 3;
+    float* vel = view.Velocities + first * 3;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const unsigned char* r = records + i * 40;
+        std::memcpy(pos + i * 3, r, 12);
+        std::memcpy(vel + i * 3, r + 12, 12);
+        if (view.Radius) std::memcpy(&view.Radius[first + i], r + 24, 4);
+        if (view.Ids) std::memcpy(&view.Ids[first + i], r + 28, 4);
+        std::int32_t type;
+        std::memcpy(&type, r + 32, 4);
+        view.Types[first + i] = static_cast<std::uint8_t>(type < 0 ? 0 : type > 3 ? 3 : type);
+        if (view.Value1) std::memcpy(&view.Value1[first + i], r + 36, 4);
+    }
+}
+
+void ConvertRecords(const ColumnPlan& plan, const unsigned char* records, std::int64_t first,
+                    std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
+        const unsigned char* r = records + i * plan.recordBytes;
+        for (const Column& column : plan.columns) {
+            if (column.kind != ColumnKind::Skip) ConvertItem(column, plan.precision, r + column.recordOffset, first + i);
+        }
+    }
+}
+
+void ReportProgress(std::atomic<std::int32_t>* progress, std::int32_t percent) {
+    if (!progress) return;
+    progress->store(percent, std::memory_order_relaxed);
+    commandpost::Post(ID_UPDATE_STATUS);
+}
+
+void LogShortFile(const std::string& path, std::int64_t readParticles, std::int64_t count) {
+    commandpost::PostLog("Binary snapshot file " + path + " is shorter than its header promises: " +
+                         Num(readParticles) + " of " + Num(count) +
+                         " particles read, the rest keep default values");
+}
+
+// Horizontal body, double-buffered: the next block is read while the current one is
+// converted. Returns the particles that got bytes from the file.
+std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedFloat,
+                         const SnapDataView& view, std::int64_t count,
+                         std::atomic<std::int32_t>* progress) {
+    const std::int64_t record = plan.recordBytes;
+    const std::int64_t block = std::max<std::int64_t>(1, std::min(count, kBlockBytes / record));
+    std::unique_ptr<unsigned char[]> buffers[2];
+    try {
+        buffers[0].reset(new unsigned char[block * record]);
+        buffers[1].reset(new unsigned char[block * record]);
+    } catch (const std::bad_alloc&) {
+        commandpost::PostLog("Binary snapshot: no memory for the read buffers");
+        return 0;
+    }
+
+    ThreadReadBuffer_cls reader;
+    std::int64_t first = 0;
+    std::int64_t inBlock = std::min(block, count);
+    reader.Start(input, reinterpret_cast<char*>(buffers[0].get()), inBlock * record);
+    int current = 0;
+    std::int64_t delivered = 0;
+    while (first < count) {
+        ReportProgress(progress, static_cast<std::int32_t>(first * 100 / count));
+        const std::int64_t got = reader.Wait();
+        const std::int64_t next = first + inBlock;
+        const std::int64_t nextBlock = std::min(block, count - next);
+        const bool complete = got == inBlock * record;
+        if (complete && nextBlock > 0) {
+            reader.Start(input, reinterpret_cast<char*>(buffers[1 - current].get()), nextBlock * record);
+        }
+        // A partial last record reads as zeros where the file ends.
+        const std::int64_t records = (got + record - 1) / record;
+        if (got < records * record) std::memset(buffers[current].get() + got, 0, records * record - got);
+        if (fixedFloat) {
+            ConvertFixedFloatRecords(buffers[current].get(), first, records, view);
+        } else {
+            ConvertRecords(plan, buffers[current].get(), first, records);
+        }
+        delivered = first + records;
+        if (!complete) break;
+        first = next;
+        inBlock = nextBlock;
+        current = 1 - current;
+    }
+    reader.Wait();
+    return delivered;
+}
+
+// One column of a vertical body: `count` values, then the values of the particles beyond
+// the cap skipped. Returns the particles that got bytes; fewer than count at the end of
+// the file.
+std::int64_t ReadVerticalColumn(BinaryInput& input, const Column& column, GrammarPrecision precision,
+                                std::int64_t count, std::int64_t skipAfter, std::vector<unsigned char>& scratch,
+                                const std::function<void(std::int64_t)>& onChunk) {
+    const std::int64_t size = column.storedBytes;
+    if (size <= 0) return count;
+    if (column.kind == ColumnKind::Skip) {
+        const std::int64_t want = size * (count + skipAfter);
+        const std::int64_t got = input.Skip(want);
+        return got == want ? count : std::min(count, got / size);
+    }
+    const std::int64_t chunk = std::max<std::int64_t>(1, kBlockBytes / size);
+    if (static_cast<std::int64_t>(scratch.size()) < chunk * size) scratch.resize(static_cast<std::size_t>(chunk * size));
+    std::int64_t done = 0;
+    while (done < count) {
+        const std::int64_t n = std::min(chunk, count - done);
+        const std::int64_t got = input.Read(scratch.data(), n * size);
+        const std::int64_t items = (got + size - 1) / size;
+        if (got < items * size) std::memset(scratch.data() + got, 0, static_cast<std::size_t>(items * size - got));
+        const unsigned char* p = scratch.data();
+        if (column.kind == ColumnKind::Floats && precision == GRAMMAR_PRECISION_FLOAT && column.stride == column.components) {
+            std::memcpy(column.floats + done * column.stride, p, static_cast<std::size_t>(items * size));
+        } else {
+            for (std::int64_t i = 0; i < items; ++i) ConvertItem(column, precision, p + i * size, done + i);
+        }
+        done += items;
+        if (got < n * size) return done;
+        if (onChunk) onChunk(done);
+    }
+    const std::int64_t want = size * skipAfter;
+    if (input.Skip(want) != want) return count;  // this column is whole; the next ones will see the end
+    return count;
+}
+
+std::int64_t ReadVerticalBody(BinaryInput& input, const ColumnPlan& plan, std::int64_t count,
+                              std::int64_t countInFile, std::atomic<std::int32_t>* progress) {
+    const std::int64_t skipAfter = std::max<std::int64_t>(0, countInFile - count);
+    std::vector<unsigned char> scratch;
+    const std::int64_t columns = static_cast<std::int64_t>(plan.columns.size());
+    std::int64_t fewest = count;
+    for (std::int64_t k = 0; k < columns; ++k) {
+        const auto onChunk = [&](std::int64_t done) {
+            ReportProgress(progress, static_cast<std::int32_t>((k * 100 + done * 100 / std::max<std::int64_t>(1, count)) / columns));
+        };
+        const std::int64_t got = ReadVerticalColumn(input, plan.columns[k], plan.precision, count, skipAfter, scratch, onChunk);
+        fewest = std::min(fewest, got);
+        if (got < count) break;  // the file ends here; later columns keep their defaults
+    }
+    return fewest;
+}
+
+// A code of a hand-edited list outside int range is no code at all.
+int CodeOf(std::int64_t stored) { return stored < INT32_MIN || stored > INT32_MAX ? -1 : static_cast<int>(stored); }
+
+}  // namespace
+
+int BinaryLayout::HeadSize() const {
+    int bytes = 0;
+    for (int code : HeadCodes) bytes += GrammerBase_cls::HeadCodeBytes(code, HeadPrecision);
+    return bytes;
+}
+
+int BinaryLayout::BodyRecordSize() const {
+    int bytes = 0;
+    for (int code : BodyCodes) bytes += GrammerBase_cls::ItemCodeBytes(code, BodyPrecision);
+    return bytes;
+}
+
+bool BinaryLayout::IsFixedLayout() const { return BodyCodes == std::vector<int>{0, 1, 5, 6, 7, 8}; }
+
+BinaryLayout BinaryLayoutOf(const LoaderWorkingSettings& working) {
+    BinaryLayout layout;
+    for (int i = 0; i < working.HeadCodes.ElementCount(); ++i) layout.HeadCodes.push_back(CodeOf(working.HeadCodes.values[i]));
+    for (int i = 0; i < working.BodyCodes.ElementCount(); ++i) layout.BodyCodes.push_back(CodeOf(working.BodyCodes.values[i]));
+    layout.HeadPrecision = GrammarPrecisionOf(working.HeadPrecision.value);
+    layout.BodyPrecision = GrammarPrecisionOf(working.BodyPrecision.value);
+    layout.Vertical = working.Direction.value == GRAMMAR_DIRECTION_VERTICAL;
+    layout.ParticleLimit = working.PNumLimit;
+    return layout;
+}
+
+BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& layout) {
+    BinaryHeaderInfo info;
+    BinaryInput input;
+    if (!input.Open(path)) {
+        commandpost::PostLog("Binary snapshot file " + path + " cannot be read");
+        return info;
+    }
+    const std::int64_t headSize = layout.HeadSize();
+    std::vector<unsigned char> head(static_cast<std::size_t>(headSize));
+    if (input.Read(head.data(), headSize) != headSize) {
+        commandpost::PostLog("Binary snapshot file " + path + " is shorter than its header");
+        return info;
+    }
+
+    const GrammarPrecision precision = layout.HeadPrecision;
+    bool hasNumber = false;
+    std::int64_t stated = 0;
+    std::size_t at = 0;
+    for (int code : layout.HeadCodes) {
+        const int bytes = GrammerBase_cls::HeadCodeBytes(code, precision);
+        if (code == GRAMMAR_HEAD_TIME) {
+            // A double time passes through a float, as every time of a snapshot does.
+            info.Time = static_cast<float>(LoadFloat(&head[at], precision));
+            info.HasTime = true;
+        } else if (code == GRAMMAR_HEAD_NUMBER) {
+            std::int32_t number;
+            std::memcpy(&number, &head[at], sizeof number);
+            stated = number;
+            hasNumber = true;
+        }
+        at += static_cast<std::size_t>(bytes);
+    }
+
+    const std::int64_t record = layout.BodyRecordSize();
+    if (hasNumber && stated < 0) {
+        commandpost::PostLog("Binary snapshot file " + path + " states a negative particle count (" + Num(stated) + "); nothing is read");
+        return info;
+    }
+    if (record <= 0) {
+        commandpost::PostLog("Binary snapshot file " + path + ": the grammar's record size is 0; nothing is read");
+        return info;
+    }
+
+    // What the body really holds; for gzip that means decompressing, but never further
+    // than a stated count needs.
+    std::int64_t body = 0;
+    if (input.IsGzip()) {
+        const std::int64_t want = hasNumber ? stated * record : INT64_MAX;
+        body = input.Skip(want);
+    } else {
+        body = std::max<std::int64_t>(0, FileSize(path) - headSize);
+    }
+
+    if (hasNumber) {
+        info.CountInFile = stated;
+        const std::int64_t holds = (body + record - 1) / record;
+        info.Count = std::min(stated, holds);
+        if (info.Count < stated) {
+            commandpost::PostLog("Binary snapshot file " + path + " states " + Num(stated) + " particles but holds only " +
+                                 Num(holds) + "; " + Num(holds) + " are read");
+        }
+    } else {
+        info.CountInFile = body / record;
+        info.Count = info.CountInFile;
+    }
+    if (layout.ParticleLimit != 0 && info.Count > layout.ParticleLimit) info.Count = layout.ParticleLimit;
+    info.Opened = true;
+    return info;
+}
+
+void SetSnapDefaults(const SnapDataView& view, std::int64_t begin, std::int64_t end) {
+    if (begin < 0) begin = 0;
+    if (end <= begin) return;
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    if (view.Types) std::memset(view.Types + begin, 0, n);
+    if (view.Positions) std::fill(view.Positions + begin * 3, view.Positions + end * 3, 0.0f);
+    if (view.Velocities) std::fill(view.Velocities + begin * 3, view.Velocities + end * 3, 0.0f);
+    if (view.Radius) std::fill(view.Radius + begin, view.Radius + end, 1.0f);
+    if (view.Value1) std::fill(view.Value1 + begin, view.Value1 + end, 0.0f);
+    for (std::int64_t i = begin; i < end; ++i) {
+        if (view.Ids) view.Ids[i] = static_cast<std::int32_t>(i);
+        if (view.LongIds) view.LongIds[i] = i;
+    }
+}
+
+bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
+                    std::int64_t count, std::int64_t countInFile, std::atomic<std::int32_t>* progress) {
+    BinaryInput input;
+    if (!input.Open(path)) {
+        commandpost::PostLog("Binary snapshot file " + path + " cannot be read");
+        return false;
+    }
+    if (count <= 0) return true;
+    if (countInFile < count) countInFile = count;
+
+    const bool fixed = !layout.Vertical && layout.IsFixedLayout() && view.Velocities && view.Positions && view.Types;
+    const ColumnPlan plan = BuildColumnPlan(layout, view, fixed);
+    if (!fixed) SetSnapDefaults(view, 0, count);
+    if (plan.recordBytes <= 0) return true;
+
+    const std::int64_t headSize = layout.HeadSize();
+    std::int64_t delivered = 0;
+    if (input.Skip(headSize) == headSize) {
+        if (layout.Vertical) {
+            delivered = ReadVerticalBody(input, plan, count, countInFile, progress);
+        } else {
+            delivered = ReadRowBody(input, plan, fixed && layout.BodyPrecision == GRAMMAR_PRECISION_FLOAT, view,
+                                    count, progress);
+        }
+    }
+    if (delivered < count) {
+        if (fixed) SetSnapDefaults(view, delivered, count);
+        LogShortFile(path, delivered, count);
+    }
+    ReportProgress(progress, 100);
+    return true;
+}

@@ -1,0 +1,408 @@
+#include "data/ThreadFileReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "app/MainMenuId.h"
+#include "core/CommandPost.h"
+#include "core/NumberFormat.h"
+#include "data/DataLoader.h"
+#include "data/GrammerBase.h"
+#include "data/SnapSlot.h"
+
+ReaderSlotEntry ReaderSlotTable[kReaderSlotCount];
+
+namespace {
+
+// "Variable (Read and Sort)": particles are sorted by identifier after reading.
+constexpr std::uint32_t kPairingReadAndSort = 3;
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// A slot's snapshot is freed only after this wait, so no reader can still write to it.
+void InstallSnapSlotReaderWait() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SnapSlot_cls::SetReaderWait([](SnapSlot_cls& slot) {
+            const int entry = ReaderSlotOfFile(slot.Index);
+            if (entry >= 0) WaitForReaderSlot(entry);
+        });
+    });
+}
+
+bool AdjustsAnything(const LoaderAdjustSettings& s) {
+    return s.translateOn || s.scaleOn || s.value1FactorOn || s.logarithmOn || s.jitter != 0.0f;
+}
+
+SnapDataView ViewOf(const SnapData_cls& snapshot) {
+    return snapshot.Allocated && snapshot.View ? *snapshot.View : SnapDataView{};
+}
+
+std::int64_t CountOf(const SnapData_cls& snapshot) {
+    return snapshot.Allocated && snapshot.View ? std::max<std::int64_t>(0, snapshot.Count) : 0;
+}
+
+// Element k takes old element order[k]; `bytes` per element.
+void Permute(void* data, std::size_t bytes, const std::vector<std::int64_t>& order,
+             std::vector<unsigned char>& scratch) {
+    if (!data) return;
+    const std::size_t n = order.size();
+    unsigned char* base = static_cast<unsigned char*>(data);
+    std::memcpy(scratch.data(), base, n * bytes);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::memcpy(base + k * bytes, scratch.data() + static_cast<std::size_t>(order[k]) * bytes, bytes);
+    }
+}
+
+// The identifier search of the interpolation: widening windows around the hint.
+std::int64_t FindId32Near(const std::int32_t* ids, std::int64_t count, std::int64_t hint, std::int32_t id,
+                          std::uint32_t depth) {
+    const auto window = [&](std::int64_t width) -> std::int64_t {
+        const std::int64_t from = std::max<std::int64_t>(0, hint - width);
+        const std::int64_t to = std::min(count, hint + width);
+        for (std::int64_t j = from; j < to; ++j) {
+            if (ids[j] == id) return j;
+        }
+        return -1;
+    };
+    for (std::int64_t width : {10, 100}) {
+        const std::int64_t j = window(width);
+        if (j >= 0) return j;
+    }
+    if (depth >= 2) return -1;
+    for (std::int64_t width : {1000, 10000}) {
+        const std::int64_t j = window(width);
+        if (j >= 0) return j;
+    }
+    if (depth == 1) return -1;
+    for (std::int64_t j = 0; j < count; ++j) {
+        if (ids[j] == id) return j;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int UsedReaderSlots(int ioThreadPreference) {
+    return std::clamp(ioThreadPreference, 1, kReaderSlotCount);
+}
+
+bool HasIdleReaderSlot(int ioThreadPreference) {
+    const int used = UsedReaderSlots(ioThreadPreference);
+    for (int e = 0; e < used; ++e) {
+        if (ReaderSlotTable[e].Reader.load() == nullptr) return true;
+    }
+    return false;
+}
+
+int ReaderSlotOfFile(std::int32_t fileIndex) {
+    for (int e = 0; e < kReaderSlotCount; ++e) {
+        if (ReaderSlotTable[e].Reader.load() != nullptr && ReaderSlotTable[e].FileIndex.load() == fileIndex) return e;
+    }
+    return -1;
+}
+
+int StartFileReader(SnapData_cls& snapshot, const std::string& path, DataLoader_cls& loader,
+                    int ioThreadPreference) {
+    InstallSnapSlotReaderWait();
+    const int used = UsedReaderSlots(ioThreadPreference);
+    for (int e = 0; e < used; ++e) {
+        ReaderSlotEntry& entry = ReaderSlotTable[e];
+        if (entry.Reader.load() != nullptr) continue;
+        entry.FileIndex = snapshot.Slot ? snapshot.Slot->Index : -1;
+        entry.Done = 0;
+        entry.Progress = 0;
+        auto* reader = new ThreadFileReader_cls;
+        reader->Init(e, &snapshot, path, snapshot.Count, snapshot.CountInFile, snapshot.HasId, snapshot.HasLongId,
+                     loader);
+        entry.Reader = reader;
+        if (!reader->Run()) {
+            // No thread: the file is read here rather than left unread.
+            commandpost::PostLog("Can't create thread: " + path + " is read on the calling thread");
+            reader->Entry();
+        }
+        return e;
+    }
+    return -1;
+}
+
+bool ReapReaderSlot(int entryNumber) {
+    if (entryNumber < 0 || entryNumber >= kReaderSlotCount) return false;
+    ReaderSlotEntry& entry = ReaderSlotTable[entryNumber];
+    ThreadFileReader_cls* reader = entry.Reader.load();
+    if (!reader || entry.Done.load(std::memory_order_acquire) == 0) return false;
+    reader->Join();
+    delete reader;
+    entry.FileIndex = -1;
+    entry.Reader = nullptr;
+    return true;
+}
+
+void ReapFinishedReaders() {
+    for (int e = 0; e < kReaderSlotCount; ++e) ReapReaderSlot(e);
+}
+
+void WaitForReaderSlot(int entryNumber) {
+    if (entryNumber < 0 || entryNumber >= kReaderSlotCount) return;
+    ReaderSlotEntry& entry = ReaderSlotTable[entryNumber];
+    while (entry.Reader.load() != nullptr && entry.Done.load(std::memory_order_acquire) == 0) SleepMs(5);
+    ReapReaderSlot(entryNumber);
+}
+
+void WaitForLoaderThreads() {
+    for (int e = 0; e < kReaderSlotCount; ++e) WaitForReaderSlot(e);
+}
+
+ThreadFileReader_cls::~ThreadFileReader_cls() { Join(); }
+
+void ThreadFileReader_cls::Init(int entry, SnapData_cls* snapshot, const std::string& path, std::int64_t count,
+                                std::int64_t countInFile, std::uint8_t hasId, std::uint8_t hasLongId,
+                                DataLoader_cls& loader) {
+    entry_ = entry >= 0 && entry < kReaderSlotCount ? entry : -1;
+    path_ = path;
+    snapshot_ = snapshot;
+    fileSnapshots_.clear();
+    fileSnapshots_.push_back(snapshot);
+    if (snapshot && snapshot->Slot) {
+        for (SnapSlot_cls* slot : snapshot->Slot->SameFileSlots) {
+            if (slot && slot->Snapshot && slot->Snapshot.get() != snapshot) fileSnapshots_.push_back(slot->Snapshot.get());
+        }
+    }
+    arrays_ = snapshot ? ViewOf(*snapshot) : SnapDataView{};
+    // Never more than the arrays hold, whatever the caller says.
+    const std::int64_t held = snapshot ? CountOf(*snapshot) : 0;
+    count_ = std::clamp<std::int64_t>(count, 0, held);
+    countInFile_ = std::max(countInFile, count_);
+    hasId_ = hasId;
+    hasLongId_ = hasLongId;
+    loader_ = &loader;
+    dataFormat_ = loader.Working.DataType;
+    layout_ = BinaryLayoutOf(loader.Working);
+    sortById_ = loader.Working.VariableNumber == kPairingReadAndSort;
+    adjust_ = loader.AdjustSettings();
+    bitReduction_ = loader.BitReduction();
+}
+
+bool ThreadFileReader_cls::Run() {
+    if (thread_.joinable()) return false;
+    try {
+        thread_ = std::thread([this] { Entry(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void ThreadFileReader_cls::Join() {
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+std::atomic<std::int32_t>* ThreadFileReader_cls::ProgressCounter() {
+    return entry_ >= 0 ? &ReaderSlotTable[entry_].Progress : &privateProgress_;
+}
+
+void ThreadFileReader_cls::Entry() {
+    std::atomic<std::int32_t>* progress = ProgressCounter();
+    progress->store(0);
+    const int index = snapshot_ && snapshot_->Slot ? snapshot_->Slot->Index : 0;
+    std::printf("Begin Reading %d --------\n", index);
+
+    if (snapshot_) {
+        if (path_ == "EmptyFile" || path_ == "EmptyFile.gz") {
+            SetDefaults();
+        } else {
+            switch (dataFormat_) {
+            case DATA_FORMAT_SIMPLE_BINARY: ReadBinaryFile(); break;
+            case DATA_FORMAT_SIMPLE_ASCII: ReadAsciiFile(); break;
+            case DATA_FORMAT_HDF5_SIMPLE:
+            case DATA_FORMAT_HDF5_VESK: ReadHDF5File(); break;
+            case DATA_FORMAT_MAYA_PDC: ReadPDCFile(); break;
+            default:
+                commandpost::PostLog(numfmt::Format("Unknown data type %d: ", dataFormat_) + path_ + " is not read");
+                break;
+            }
+            if (sortById_ && (dataFormat_ == DATA_FORMAT_SIMPLE_BINARY || dataFormat_ == DATA_FORMAT_SIMPLE_ASCII ||
+                              dataFormat_ == DATA_FORMAT_MAYA_PDC)) {
+                SortById();
+            }
+        }
+        std::printf("End Reading %d -------\n", index);
+
+        if (loader_) loader_->CompilePostProcessScript(snapshot_);
+        RetakeArrays();  // the script may have resized the snapshot
+        AdjustLoaded();
+        for (SnapData_cls* snapshot : fileSnapshots_) {
+            if (snapshot && snapshot->Allocated) ReduceBits(*snapshot, bitReduction_);
+        }
+
+        if (snapshot_->Slot) {
+            snapshot_->Slot->Loaded = 1;
+            for (SnapSlot_cls* slot : snapshot_->Slot->SameFileSlots) {
+                if (slot) slot->Loaded = 1;
+            }
+        }
+    }
+
+    progress->store(100);
+    commandpost::Post(ID_UPDATE_STATUS);
+    commandpost::Post(ID_REFRESH_TIME_CONTROLS);
+    // Last: a waiter that sees Done may free the snapshots and reap this reader at once.
+    if (entry_ >= 0) ReaderSlotTable[entry_].Done.store(1, std::memory_order_release);
+}
+
+void ThreadFileReader_cls::RetakeArrays() {
+    arrays_ = snapshot_ ? ViewOf(*snapshot_) : SnapDataView{};
+    count_ = snapshot_ ? CountOf(*snapshot_) : 0;
+}
+
+void ThreadFileReader_cls::EmptySnapshot(const std::string& why) {
+    if (!why.empty()) commandpost::PostLog(why);
+    snapshot_->Allocate(0);
+    RetakeArrays();
+}
+
+void ThreadFileReader_cls::ReadBinaryFile() {
+    if (!ReadBinaryBody(path_, layout_, arrays_, count_, countInFile_, ProgressCounter())) {
+        EmptySnapshot(std::string());  // the reader has said why
+    }
+}
+
+void ThreadFileReader_cls::ReadAsciiFile() {
+    EmptySnapshot("Simple ASCII files are not read yet: " + path_);
+}
+
+void ThreadFileReader_cls::ReadHDF5File() {
+    EmptySnapshot("HDF5 files are not read yet: " + path_);
+}
+
+void ThreadFileReader_cls::ReadPDCFile() {
+    EmptySnapshot("PDC files are not read yet: " + path_);
+}
+
+void ThreadFileReader_cls::SetDefaults() { SetSnapDefaults(arrays_, 0, count_); }
+
+void ThreadFileReader_cls::SortById() { SortParticlesById(arrays_, count_); }
+
+void ThreadFileReader_cls::AdjustLoaded() {
+    if (!AdjustsAnything(adjust_)) return;
+    if (dataFormat_ == DATA_FORMAT_HDF5_SIMPLE || dataFormat_ == DATA_FORMAT_HDF5_VESK) {
+        for (SnapData_cls* snapshot : fileSnapshots_) {
+            if (snapshot) AdjustParticles(ViewOf(*snapshot), CountOf(*snapshot), adjust_);
+        }
+    } else {
+        AdjustParticles(arrays_, count_, adjust_);
+    }
+}
+
+bool SortParticlesById(const SnapDataView& view, std::int64_t count) {
+    if (count <= 1 || (!view.LongIds && !view.Ids)) return true;
+    try {
+        std::vector<std::pair<std::int64_t, std::int64_t>> records(static_cast<std::size_t>(count));
+        for (std::int64_t i = 0; i < count; ++i) {
+            records[i] = {view.LongIds ? view.LongIds[i] : static_cast<std::int64_t>(view.Ids[i]), i};
+        }
+        std::sort(records.begin(), records.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::int64_t> order(static_cast<std::size_t>(count));
+        for (std::int64_t k = 0; k < count; ++k) order[k] = records[k].second;
+        records.clear();
+        records.shrink_to_fit();
+
+        std::vector<unsigned char> scratch(static_cast<std::size_t>(count) * 12);
+        Permute(view.Positions, 12, order, scratch);
+        Permute(view.Velocities, 12, order, scratch);
+        Permute(view.HermiteC2, 12, order, scratch);
+        Permute(view.HermiteC3, 12, order, scratch);
+        Permute(view.Radius, 4, order, scratch);
+        Permute(view.RadiusRate, 4, order, scratch);
+        Permute(view.Value1, 4, order, scratch);
+        Permute(view.Value1Rate, 4, order, scratch);
+        Permute(view.Types, 1, order, scratch);
+        Permute(view.Ids, 4, order, scratch);
+        Permute(view.LongIds, 8, order, scratch);
+        Permute(view.Colors, 4, order, scratch);
+    } catch (const std::bad_alloc&) {
+        commandpost::PostLog("Sort by ID: not enough memory; the particles stay in file order");
+        return false;
+    }
+    return true;
+}
+
+std::int64_t FillMissingFromPrevious(const SnapDataView& previous, std::int64_t previousCount,
+                                     const SnapDataView& current, std::int64_t currentCount,
+                                     const std::vector<std::int64_t>& present, std::uint32_t pairingMode,
+                                     std::uint32_t searchDepth, double dt) {
+    if (currentCount <= 0) return 0;
+    const std::int64_t p = std::max<std::int64_t>(0, previousCount);
+    std::vector<std::uint8_t> isPresent(static_cast<std::size_t>(currentCount), 0);
+    std::int64_t presentCount = 0;
+    for (std::int64_t k : present) {
+        if (k >= 0 && k < currentCount && !isPresent[k]) {
+            isPresent[k] = 1;
+            ++presentCount;
+        }
+    }
+    std::printf("%lld %lld\n", static_cast<long long>(currentCount), static_cast<long long>(presentCount));
+
+    std::vector<std::int64_t> partner(static_cast<std::size_t>(currentCount), -1);
+    const bool byIds = pairingMode >= 1 && pairingMode <= 3 && previous.Ids && current.Ids;
+    if (byIds) {
+        std::vector<std::uint8_t> used(static_cast<std::size_t>(p), 0);
+        if (pairingMode == 2) {
+            std::int64_t j = 0;
+            for (std::int64_t k = 0; k < currentCount; ++k) {
+                if (!isPresent[k]) continue;
+                const std::int32_t d = current.Ids[k];
+                while (j < p && previous.Ids[j] < d) ++j;
+                if (j < p && previous.Ids[j] == d) used[j++] = 1;
+            }
+        } else {
+            for (std::int64_t k = 0; k < currentCount; ++k) {
+                if (!isPresent[k]) continue;
+                const std::int32_t d = current.Ids[k];
+                const std::int64_t j = k < p && previous.Ids[k] == d ? k : FindId32Near(previous.Ids, p, k, d, searchDepth);
+                if (j >= 0) used[j] = 1;
+            }
+        }
+        std::int64_t j = 0;
+        for (std::int64_t k = 0; k < currentCount; ++k) {
+            if (isPresent[k]) continue;
+            while (j < p && used[j]) ++j;
+            if (j >= p) break;  // more missing than unused: the rest stay as read
+            partner[k] = j++;
+        }
+    } else {
+        for (std::int64_t k = 0; k < currentCount && k < p; ++k) {
+            if (!isPresent[k]) partner[k] = k;
+        }
+    }
+
+    const auto triple = [](const float* array, std::int64_t j, int c) { return array ? double(array[j * 3 + c]) : 0.0; };
+    std::int64_t filled = 0;
+    for (std::int64_t k = 0; k < currentCount; ++k) {
+        const std::int64_t j = partner[k];
+        if (j < 0) continue;
+        for (int c = 0; c < 3; ++c) {
+            const double x = triple(previous.Positions, j, c);
+            const double v = triple(previous.Velocities, j, c);
+            const double c2 = triple(previous.HermiteC2, j, c);
+            const double c3 = triple(previous.HermiteC3, j, c);
+            if (current.Positions) current.Positions[k * 3 + c] = static_cast<float>(((c3 * dt + c2) * dt + v) * dt + x);
+            if (current.Velocities) current.Velocities[k * 3 + c] = static_cast<float>((3 * dt * c3 + 2 * c2) * dt + v);
+            if (current.HermiteC2) current.HermiteC2[k * 3 + c] = static_cast<float>(6 * c3 * dt + c2);
+            if (current.HermiteC3) current.HermiteC3[k * 3 + c] = static_cast<float>(c3);
+        }
+        if (current.Radius && previous.Radius) current.Radius[k] = previous.Radius[j];
+        if (current.Types && previous.Types) current.Types[k] = previous.Types[j];
+        if (current.Ids && previous.Ids) current.Ids[k] = previous.Ids[j];
+        if (current.Value1 && previous.Value1) current.Value1[k] = previous.Value1[j];
+        ++filled;
+    }
+    return filled;
+}
