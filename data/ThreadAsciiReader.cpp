@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -155,6 +156,20 @@ std::vector<LinePlan> BuildPlans(const AsciiLayout& layout, const SnapDataView& 
         AppendCodeSlots(code, view, plans.back());
     }
     return plans;
+}
+
+// True when an element written by one vertical block is written by another one too.
+bool BlocksShareDestinations(const std::vector<LinePlan>& plans) {
+    std::vector<std::pair<const void*, std::size_t>> seen;  // (base, plan)
+    for (std::size_t b = 0; b < plans.size(); ++b) {
+        for (const ValueSlot& slot : plans[b]) {
+            if (!slot.base) continue;
+            for (const auto& [base, plan] : seen)
+                if (base == slot.base && plan != b) return true;
+            seen.emplace_back(slot.base, b);
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -439,17 +454,23 @@ void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
     const std::vector<LinePlan> plans = BuildPlans(layout, view);
     if (plans.empty()) return;
     const std::int64_t blockLines = layout.Vertical ? countInFile : count;
+    const auto planCount = static_cast<std::int64_t>(plans.size());
     const std::int64_t wantedLines =
-        layout.Vertical ? blockLines * static_cast<std::int64_t>(plans.size()) : count;
+        !layout.Vertical ? count
+        : blockLines > INT64_MAX / planCount ? INT64_MAX : blockLines * planCount;
+    // Two blocks that write the same element (say "x" and "x y z") must be applied in
+    // file order, which workers on different blocks would not keep: read such files on
+    // one worker.
+    const int workers = layout.Vertical && BlocksShareDestinations(plans) ? 1 : kWorkerCount;
 
     // Four contiguous byte ranges cut after line feeds; each worker counts its line feeds
     // first so every line knows its index.
     const std::size_t bodyBytes = static_cast<std::size_t>(end - body);
     ByteChunk chunks[kWorkerCount];
     const char* cut = body;
-    for (int w = 0; w < kWorkerCount; ++w) {
+    for (int w = 0; w < workers; ++w) {
         chunks[w].begin = cut;
-        const char* nominal = w + 1 == kWorkerCount ? end : body + bodyBytes * (w + 1) / kWorkerCount;
+        const char* nominal = w + 1 == workers ? end : body + bodyBytes * (w + 1) / workers;
         if (nominal < cut) nominal = cut;
         if (nominal < end && nominal > body && nominal[-1] != '\n') {
             const char* lf = LineEnd(nominal, end);
@@ -459,11 +480,11 @@ void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
         cut = nominal;
     }
     std::int64_t feeds[kWorkerCount] = {};
-    RunWorkers(kWorkerCount, [&](int w) { feeds[w] = CountLineFeeds(chunks[w].begin, chunks[w].end); });
-    for (int w = 1; w < kWorkerCount; ++w) chunks[w].firstLine = chunks[w - 1].firstLine + feeds[w - 1];
+    RunWorkers(workers, [&](int w) { feeds[w] = CountLineFeeds(chunks[w].begin, chunks[w].end); });
+    for (int w = 1; w < workers; ++w) chunks[w].firstLine = chunks[w - 1].firstLine + feeds[w - 1];
 
     const bool vertical = layout.Vertical;
-    RunWorkers(kWorkerCount, [&](int w) {
+    RunWorkers(workers, [&](int w) {
         const ByteChunk& chunk = chunks[w];
         const std::int64_t chunkLines = std::max<std::int64_t>(1, feeds[w]);
         constexpr std::int64_t kProgressStep = 65536;

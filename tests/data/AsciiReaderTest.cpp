@@ -260,6 +260,22 @@ TEST(AsciiReaderBody, VerticalBlocksAndCap) {
     }
 }
 
+// A later block writing an element an earlier block wrote wins, as in file order.
+TEST(AsciiReaderBody, VerticalLaterBlockWins) {
+    constexpr int kCount = 3000;
+    std::string text = "0\n";
+    for (int p = 0; p < kCount; ++p) text += std::to_string(p) + " 1 2\n";
+    for (int p = 0; p < kCount; ++p) text += std::to_string(-p) + "\n";
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("v.txt"), text));
+    const ReadResult r = ReadSnapshot(dir.File("v.txt"), Layout({GRAMMAR_HEAD_TIME}, {0, 16}, true));
+    ASSERT_EQ(r.snapshot->Count, kCount);
+    for (int p = 0; p < kCount; ++p) {
+        ASSERT_EQ(r.snapshot->Positions[3 * p], static_cast<float>(-p)) << p;
+        ASSERT_EQ(r.snapshot->Positions[3 * p + 2], 2.0f) << p;
+    }
+}
+
 TEST(AsciiReaderBody, GzipEqualsPlain) {
     tv3test::TempDir dir;
     std::string text = "3.25\n200\n";
