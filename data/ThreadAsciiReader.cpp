@@ -15,6 +15,7 @@
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
+#include "data/DataLoader.h"
 #include "data/GrammerBase.h"
 
 namespace {
@@ -338,6 +339,16 @@ private:
 };
 
 }  // namespace
+
+AsciiLayout AsciiLayoutOf(const LoaderWorkingSettings& working) {
+    AsciiLayout layout;
+    for (int i = 0; i < working.HeadCodes.ElementCount(); ++i)
+        layout.HeadCodes.push_back(static_cast<int>(std::clamp<std::int64_t>(working.HeadCodes.values[i], -1, INT_MAX)));
+    for (int i = 0; i < working.BodyCodes.ElementCount(); ++i)
+        layout.BodyCodes.push_back(static_cast<int>(std::clamp<std::int64_t>(working.BodyCodes.values[i], -1, INT_MAX)));
+    layout.Vertical = working.Direction.value == GRAMMAR_DIRECTION_VERTICAL;
+    return layout;
+}
 
 std::int64_t AsciiHeaderLineCount(const std::vector<int>& headCodes) {
     std::int64_t lines = 0;

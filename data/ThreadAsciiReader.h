@@ -22,6 +22,11 @@ struct AsciiLayout {
     bool Vertical = false;
 };
 
+struct LoaderWorkingSettings;
+// The layout of the loader's working copy: its head and body codes, vertical when its
+// direction is 1.
+AsciiLayout AsciiLayoutOf(const LoaderWorkingSettings& working);
+
 // What the header pass found.
 struct AsciiHeaderInfo {
     bool Opened = false;     // false: the file could not be read (counts 0, a log line)

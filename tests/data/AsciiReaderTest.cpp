@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/Random15.h"
+#include "data/DataLoader.h"
 #include "data/GrammerBase.h"
 #include "data/SnapData.h"
 #include "data/ThreadAsciiReader.h"
@@ -143,6 +145,23 @@ TEST(AsciiReaderHeader, NoTimeItem) {
     const AsciiHeaderInfo info = ReadAsciiHeader(dir.File("a.txt"), Layout({GRAMMAR_HEAD_NUMBER}, {5}), 0);
     EXPECT_FALSE(info.HasTime);
     EXPECT_EQ(info.Count, 2);
+}
+
+TEST(AsciiReaderHeader, LayoutOfTheLoaderWorkingCopy) {
+    LoaderWorkingSettings working;
+    working.HeadCodes.count = 2;
+    working.HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
+    working.HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
+    working.BodyCodes.count = 3;
+    working.BodyCodes.values[0] = 0;
+    working.BodyCodes.values[1] = 5;
+    working.BodyCodes.values[2] = 1LL << 40;  // no code at all
+    working.Direction.value = GRAMMAR_DIRECTION_VERTICAL;
+    const AsciiLayout layout = AsciiLayoutOf(working);
+    EXPECT_EQ(layout.HeadCodes, kDefaultHead);
+    EXPECT_EQ(layout.BodyCodes, (std::vector<int>{0, 5, INT_MAX}));
+    EXPECT_TRUE(layout.Vertical);
+    EXPECT_EQ(AsciiVerticalBlockCount(layout.BodyCodes), 2);
 }
 
 // ---------------------------------------------------------------------------------------
