@@ -312,6 +312,15 @@ bool PDCReader_cls::ReadHeader(std::FILE* file) {
     return true;
 }
 
+bool PDCReader_cls::ReadHeaderPass(const std::string& path, std::int64_t& particleCount) {
+    particleCount = 0;
+    if (!ReadFileHeader(path)) return false;
+    GrammerPDC_cls plan;
+    BuildConnectionList(plan);
+    particleCount = ParticleCount;
+    return true;
+}
+
 bool PDCReader_cls::BuildConnectionList(GrammerPDC_cls& plan) const {
     plan.Clear();
     int used = 0;
@@ -413,7 +422,6 @@ void PDCReader_cls::ReadValues(std::FILE* file, const GrammerPDC_cls& plan, std:
         }
         if (!readable) {
             Messages += "PDC attribute data could not be read.";
-            done = perParticle ? done : 0;
         } else if (const char* message = ConversionMessage(type, shape)) {
             Messages += message;
         }

@@ -87,6 +87,10 @@ public:
     // The reading part of ReadFileHeader, on a file open for binary reading.
     bool ReadHeader(std::FILE* file);
 
+    // The header pass of a snapshot: the file's particle count (before any cap), or false
+    // when the header cannot be read; messages stay here until the panel reports them.
+    bool ReadHeaderPass(const std::string& path, std::int64_t& particleCount);
+
     // Fills the plan from Attributes and the connection items; always true.
     bool BuildConnectionList(GrammerPDC_cls& plan) const;
 

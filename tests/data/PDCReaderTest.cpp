@@ -318,6 +318,18 @@ TEST_F(PDCReaderTest, BadTagAndMissingFile) {
     EXPECT_EQ(reader.Messages, "File Open Failed");
 }
 
+TEST_F(PDCReaderTest, HeaderPassGivesTheParticleCount) {
+    std::int64_t count = -1;
+    EXPECT_TRUE(reader.ReadHeaderPass(Write(MakePdc(5, {{"g", PDC_DOUBLE, {1}}})), count));
+    EXPECT_EQ(count, 5);
+    std::string bad = MakePdc(5, {});
+    bad[0] = 'X';
+    EXPECT_FALSE(reader.ReadHeaderPass(Write(bad), count));
+    EXPECT_EQ(count, 0);
+    // The messages wait for the panel.
+    EXPECT_EQ(reader.Messages, "PDC tag does not exist.");
+}
+
 // Damaged files: every failure is a message and an empty header, never a wild read.
 TEST_F(PDCReaderTest, MalformedHeadersAreRefused) {
     const std::string good =
