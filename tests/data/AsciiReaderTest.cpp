@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -353,6 +354,27 @@ TEST(AsciiReaderBody, NumbersMatchTheCParser) {
         const float expected = std::strtof(numbers[i].c_str(), nullptr);
         EXPECT_EQ(std::memcmp(&radius[i], &expected, sizeof(float)), 0) << radius[i] << " vs " << expected;
     }
+}
+
+// Snapshot files keep a point as decimal separator whatever the user's locale.
+TEST(AsciiReaderBody, PointDecimalsUnderADecimalCommaLocale) {
+    const char* found = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            found = name;
+            break;
+        }
+    }
+    if (!found) GTEST_SKIP() << "no decimal-comma locale installed";
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("a.txt"), "1.5\n2\n2.5 0x1.8p1\n0.125 1e39\n"));
+    const ReadResult r = ReadSnapshot(dir.File("a.txt"), Layout(kDefaultHead, {5, 8}));
+    std::setlocale(LC_ALL, "C");
+    EXPECT_DOUBLE_EQ(r.header.Time, 1.5);
+    ASSERT_EQ(r.snapshot->Count, 2);
+    EXPECT_EQ(Floats(r.snapshot->Radius.get(), 2), (std::vector<float>{2.5f, 0.125f}));
+    EXPECT_EQ(r.snapshot->Value1[0], 3.0f);
+    EXPECT_TRUE(std::isinf(r.snapshot->Value1[1]));
 }
 
 // Damaged files: any bytes give no crash, counts stay within the lines.
