@@ -11,7 +11,12 @@
 #include "core/FileUtil.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
+#include "app/MainMenuId.h"
+#include "data/BinarySnapReader.h"
 #include "data/GrammerBase.h"
+#include "data/ThreadAsciiReader.h"
+#include "data/ThreadFileReader.h"
+#include "data/ThreadInterpolator.h"
 
 std::atomic<std::uint8_t> WaitingForInterpolation{0};
 std::atomic<std::uint8_t> GbGLLockForLoadingData{0};
@@ -114,7 +119,80 @@ DataSequence_cls::DataSequence_cls(std::int32_t sequenceNumber)
 DataSequence_cls::~DataSequence_cls() {
     // Threads still writing into the arrays must finish before the arrays go.
     WaitForLoaders();
+    if (runningInterpolator_) runningInterpolator_->Join();
     for (auto& slot : slots_) slot->Snapshot->Free();
+}
+
+void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function<int()> ioThreads,
+                                           const PeriodicBoundary_cls* periodic, HeaderReader otherHeaders) {
+    DataLoader_cls* loaderPtr = &loader;
+    services.working = &loader.Working;
+    services.hasIdleReader = [ioThreads] { return HasIdleReaderSlot(ioThreads ? ioThreads() : 1); };
+    services.reapReaders = [] { ReapFinishedReaders(); };
+    services.startReader = [loaderPtr, ioThreads](SnapSlot_cls& slot, const std::string& name) {
+        return StartFileReader(*slot.Snapshot, name, *loaderPtr, ioThreads ? ioThreads() : 1) >= 0;
+    };
+    services.readHeader = [loaderPtr, otherHeaders](SnapSlot_cls& slot, const std::string& name,
+                                                    std::int32_t dataType) {
+        const LoaderWorkingSettings& w = loaderPtr->Working;
+        SnapData_cls& snap = *slot.Snapshot;
+        if (dataType == DATA_FORMAT_SIMPLE_BINARY) {
+            const BinaryHeaderInfo info = ReadBinaryHeader(name, BinaryLayoutOf(w));
+            if (!info.Opened) return false;
+            snap.Count = info.Count;
+            snap.CountInFile = info.CountInFile;
+            if (info.HasTime) slot.Time = info.Time;
+            return true;
+        }
+        if (dataType == DATA_FORMAT_SIMPLE_ASCII) {
+            AsciiLayout layout;
+            for (int i = 0; i < w.HeadCodes.ElementCount(); ++i) layout.HeadCodes.push_back(static_cast<int>(w.HeadCodes.values[i]));
+            for (int i = 0; i < w.BodyCodes.ElementCount(); ++i) layout.BodyCodes.push_back(static_cast<int>(w.BodyCodes.values[i]));
+            layout.Vertical = w.Direction.value == GRAMMAR_DIRECTION_VERTICAL;
+            const AsciiHeaderInfo info = ReadAsciiHeader(name, layout, w.PNumLimit);
+            if (!info.Opened) return false;
+            snap.Count = info.Count;
+            snap.CountInFile = info.CountInFile;
+            if (info.HasTime) slot.Time = info.Time;
+            return true;
+        }
+        return otherHeaders && otherHeaders(slot, name, dataType);
+    };
+    services.interpolatorRunning = [this] { return runningInterpolator_ && !interpolatorDone_.load(); };
+    services.waitForInterpolator = [this] {
+        if (!runningInterpolator_) return;
+        runningInterpolator_->Join();
+        runningInterpolator_.reset();
+    };
+    services.startInterpolation = [this, periodic](SnapSlot_cls& a, SnapSlot_cls& b, float dt, std::uint32_t pairing) {
+        if (runningInterpolator_) {
+            if (!interpolatorDone_.load()) return false;
+            runningInterpolator_->Join();  // finished but not yet released
+            runningInterpolator_.reset();
+        }
+        if (!a.Snapshot->View || !b.Snapshot->View) return false;
+        InterpolationJob job;
+        job.mode = a.Snapshot->InterpolateType;
+        job.pairing = pairing;
+        job.searchDepth = a.Snapshot->SearchLimit;
+        job.countA = a.Snapshot->Count;
+        job.countB = b.Snapshot->Count;
+        job.dt = dt;
+        job.viewA = *a.Snapshot->View;
+        job.viewB = *b.Snapshot->View;
+        job.periodic = InterpolationPeriodic::From(periodic);
+        interpolatorDone_ = 0;
+        runningInterpolator_ = std::make_unique<ThreadInterpolator_cls>(&a.Interpolated, job, [this] {
+            interpolatorDone_ = 1;
+            commandpost::Post(ID_REFRESH_TIME_CONTROLS);
+            std::printf("Thread Interpolate Finished\n");
+        });
+        if (!runningInterpolator_->Start()) {
+            runningInterpolator_.reset();
+            return false;
+        }
+        return true;
+    };
 }
 
 std::int32_t DataSequence_cls::SnapshotCount() const {
@@ -291,6 +369,8 @@ void DataSequence_cls::BeginLoad(SnapSlot_cls& slot, bool waitForReaderEntry) {
     if (!services.hasIdleReader() && !waitForReaderEntry) return;
     while (!services.hasIdleReader()) {
         if (AppQuitting) return;
+        if (services.reapReaders) services.reapReaders();
+        if (services.hasIdleReader()) break;
         SleepMs(5);
         std::printf("Waiting Idle Thread\n");
     }

@@ -19,6 +19,9 @@
 #include "core/FileSequence.h"
 #include "data/SnapSlot.h"
 
+class DataLoader_cls;
+class PeriodicBoundary_cls;
+class ThreadInterpolator_cls;
 struct LoaderWorkingSettings;
 
 // 1 while the GUI thread waits for the interpolator; the views do not paint meanwhile.
@@ -35,6 +38,8 @@ struct DataSequenceServices {
 
     // True when a reader entry is idle.
     std::function<bool()> hasIdleReader;
+    // Frees the entries of finished readers (a wait for an idle entry must make them idle).
+    std::function<void()> reapReaders;
     // Runs a reader on the slot's file (it fills every slot of SameFileSlots and sets
     // Loaded on them). False when none could be started.
     std::function<bool(SnapSlot_cls& slot, const std::string& name)> startReader;
@@ -102,6 +107,13 @@ public:
     // Returns once no reader fills a slot of this sequence and no interpolator runs.
     void WaitForLoaders();
 
+    // Connects the sequence to the reader slot table, the headers of the simple binary and
+    // ASCII formats and its own interpolator. `otherHeaders` reads the HDF5 and PDC headers
+    // (null: those files load empty); `ioThreads` gives PREF_IO_THREAD=.
+    using HeaderReader = std::function<bool(SnapSlot_cls& slot, const std::string& name, std::int32_t dataType)>;
+    void UseStandardServices(DataLoader_cls& loader, std::function<int()> ioThreads,
+                             const PeriodicBoundary_cls* periodic, HeaderReader otherHeaders);
+
     // The load steps of one slot.
     void BeginLoad(SnapSlot_cls& slot, bool waitForReaderEntry);
     void LoadFile(SnapSlot_cls& slot, const std::string& fileName);
@@ -146,4 +158,7 @@ private:
     std::vector<std::int64_t> headerBytes_;
     std::vector<std::uint8_t> headerFailed_;
     std::int32_t fileCount_ = 0;
+    // The interpolator started by the standard services; at most one runs.
+    std::unique_ptr<ThreadInterpolator_cls> runningInterpolator_;
+    std::atomic<std::uint8_t> interpolatorDone_{0};
 };

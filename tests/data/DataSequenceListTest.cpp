@@ -25,3 +25,14 @@ TEST(DataSequenceList, HoldsOneSequenceAndTheBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SnapshotMemoryBudget, StartUpExamples) {
+    EXPECT_EQ(SnapshotMemoryBudgetMB(40000), 16384);
+    EXPECT_EQ(SnapshotMemoryBudgetMB(20000), 8192);
+    EXPECT_EQ(SnapshotMemoryBudgetMB(10000), 4096);
+    EXPECT_EQ(SnapshotMemoryBudgetMB(6000), 3600);
+}
+
+}  // namespace
