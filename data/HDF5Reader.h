@@ -25,6 +25,7 @@
 #include "core/ConfItem.h"
 #include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
+#include "data/FormatReaderBase.h"
 #include "data/SnapData.h"
 
 // One attribute of the root or of a group, as the panel shows it.
@@ -86,18 +87,15 @@ public:
 // The time of a group without a "time" attribute.
 constexpr float kHDF5NoTime = -9999.0f;
 
-class HDF5Reader_cls {
+class HDF5Reader_cls : public FormatReaderBase_cls {
 public:
     HDF5Reader_cls();
     ~HDF5Reader_cls();
     HDF5Reader_cls(const HDF5Reader_cls&) = delete;
     HDF5Reader_cls& operator=(const HDF5Reader_cls&) = delete;
 
-    // Settings ----------------------------------------------------------------------------
-    // Reads the "ReadHDF5" block when `line` opens it (see ConfItemGroup::ReadBlock).
-    bool ReadBlock(std::istream& in, const std::string& line);
     // Takes the other reader's settings through their block text, as a reader thread does.
-    void CopySettingsFrom(const HDF5Reader_cls& other);
+    void CopySettingsFrom(const HDF5Reader_cls& other) { CopyConnectionsFrom(other); }
 
     // Reading -----------------------------------------------------------------------------
     // Replaces the records with the tree of the file at `path` (the path as it is, any
@@ -106,6 +104,9 @@ public:
     bool ReadTree(const std::string& path);
     // Closes the kept datasets and forgets every record.
     void ClearRecords();
+    // A caller whose analysis failed (or whose tree could not be read) gives the file's
+    // snapshots no particles and reports the messages: the analysis always says why, except
+    // in the program without the library, which has nothing to say.
     // Turns the records into snapshot groups: count, times, particle numbers and the body
     // codes of group 0. False, with the reason in Messages, when there is no snapshot group
     // or the groups disagree; the grammar keeps what was found in either case.
@@ -136,32 +137,9 @@ public:
     // First dimension of that dataset; -1 when it is missing or a scalar.
     std::int64_t DatasetLength(int g, const std::string& name) const;
 
-    // Tags shown by the panel in front of a name: particle items, then the name; header
-    // items, then the name.
-    std::string ParticleTagText(const std::string& name) const;
-    std::string HeaderTagText(const std::string& name) const;
-
-    // Posts MessagePrefix + Messages as one log line and empties Messages; nothing when
-    // there is nothing to say. Safe on any thread (the line is posted).
-    void ReportMessages();
-
-    ConfItemGroup Group;
-    ConfItemSTR_cls TagXYZ;
-    ConfItemSTR_cls TagVXVYVZ;
-    ConfItemSTR_cls TagAXAYAZ;
-    ConfItemSTR_cls TagJXJYJZ;
-    ConfItemSTR_cls TagID;
-    ConfItemSTR_cls TagType;
-    ConfItemSTR_cls TagRadius;
-    ConfItemSTR_cls TagDRadius;
-    ConfItemSTR_cls TagValue1;
-    ConfItemSTR_cls TagDValue1;
+    // The dataset marked as the index in the panel and the body codes ("ReadHDF5TagIndex=");
+    // the reading itself always uses the dataset named "index".
     ConfItemSTR_cls TagIndex;
-    ConfItemSTR_cls TagTime;
-    ConfItemSTR_cls TagNumber;
-
-    std::string Messages;
-    std::string MessagePrefix;
 
     std::vector<std::unique_ptr<HDF5AttributeRecord>> AttributeList;
     std::vector<std::unique_ptr<HDF5NodeRecord>> NodeList;
@@ -172,3 +150,8 @@ public:
     // Particles of the group being read; no dataset may have more rows.
     std::int64_t ParticleCapacity = 0;
 };
+
+// The label of a data type in the loader's list in this program: the two HDF5 kinds read
+// "--disabled--" in the program without the reader (keeping their places), every other
+// kind its usual label (DataFormatLabel).
+const char* DataFormatMenuLabel(std::int64_t kind);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
@@ -33,51 +32,6 @@ bool GrammerHDF5_cls::BodyHasCode(int code) const {
 
 HDF5Reader_cls::~HDF5Reader_cls() { ClearRecords(); }
 
-bool HDF5Reader_cls::ReadBlock(std::istream& in, const std::string& line) {
-    return Group.ReadBlock(in, line);
-}
-
-void HDF5Reader_cls::CopySettingsFrom(const HDF5Reader_cls& other) {
-    std::string text;
-    other.Group.WriteBlock(text);
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (ReadBlock(in, line)) break;
-    }
-}
-
-std::string HDF5Reader_cls::ParticleTagText(const std::string& name) const {
-    struct Tagged {
-        const ConfItemSTR_cls* item;
-        const char* tag;
-    };
-    const Tagged order[] = {
-        {&TagXYZ, "[xyz]"},     {&TagVXVYVZ, "[v]"},      {&TagAXAYAZ, "[a]"},
-        {&TagJXJYJZ, "[j]"},    {&TagRadius, "[rad]"},    {&TagDRadius, "[drad]"},
-        {&TagValue1, "[val1]"}, {&TagDValue1, "[dval1]"}, {&TagID, "[ID]"},
-        {&TagType, "[type]"},
-    };
-    std::string text;
-    for (const Tagged& t : order) {
-        if (t.item->valueText == name) text += t.tag;
-    }
-    return text + name;
-}
-
-std::string HDF5Reader_cls::HeaderTagText(const std::string& name) const {
-    std::string text;
-    if (TagTime.valueText == name) text += "[time]";
-    if (TagNumber.valueText == name) text += "[num]";
-    return text + name;
-}
-
-void HDF5Reader_cls::ReportMessages() {
-    if (Messages.empty()) return;
-    commandpost::PostLog(MessagePrefix + Messages);
-    Messages.clear();
-}
-
 void HDF5Reader_cls::ApplyConnectCommand(int command, int record, int list) {
     std::string name;
     if (list == 0) {
@@ -89,33 +43,17 @@ void HDF5Reader_cls::ApplyConnectCommand(int command, int record, int list) {
     } else {
         return;
     }
-    ConfItemSTR_cls* const all[] = {&TagXYZ,    &TagVXVYVZ, &TagAXAYAZ,  &TagJXJYJZ, &TagID,
-                                    &TagType,   &TagRadius, &TagDRadius, &TagValue1, &TagDValue1,
-                                    &TagTime,   &TagNumber, &TagIndex};
-    if (command == 6613) {
-        for (ConfItemSTR_cls* item : all) {
-            if (item->valueText == name) item->valueText = "NONE";
+    if (command == ID_CONNECT_DETACH) {
+        for (const FormatConnection& row : Connections()) {
+            ConfItemSTR_cls& item = row.Item ? this->*row.Item : TagIndex;
+            if (item.valueText == name) item.valueText = "NONE";
         }
         return;
     }
-    ConfItemSTR_cls* target = nullptr;
-    switch (command) {
-        case 6614: target = &TagXYZ; break;
-        case 6615: target = &TagVXVYVZ; break;
-        case 6616: target = &TagAXAYAZ; break;
-        case 6617: target = &TagJXJYJZ; break;
-        case 6618: target = &TagRadius; break;
-        case 6619: target = &TagDRadius; break;
-        case 6620: target = &TagID; break;
-        case 6621: target = &TagType; break;
-        case 6622: target = &TagValue1; break;
-        case 6623: target = &TagDValue1; break;
-        case 6624: target = &TagIndex; break;
-        case 6625: target = &TagTime; break;
-        case 6626: target = &TagNumber; break;
-        default: return;
-    }
-    target->valueText = name;
+    const FormatConnection* row = ConnectionOfCommand(command);
+    if (!row) return;
+    ConfItemSTR_cls& target = row->Item ? this->*row->Item : TagIndex;
+    target.valueText = name;
 }
 
 const HDF5AttributeRecord* HDF5Reader_cls::FindAttribute(const std::string& name, int n) const {
@@ -300,6 +238,11 @@ void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64
                                const std::vector<SnapDataView>& tables) {
     if (g < 0 || g >= static_cast<int>(tables.size())) return;
     ReadGroup(grammar, g, n, hermite, tables[static_cast<std::size_t>(g)]);
+}
+
+const char* DataFormatMenuLabel(std::int64_t kind) {
+    if (!TV3_WITH_HDF5 && (kind == DATA_FORMAT_HDF5_SIMPLE || kind == DATA_FORMAT_HDF5_VESK)) return "--disabled--";
+    return DataFormatLabel(kind);
 }
 
 #if TV3_WITH_HDF5
@@ -542,7 +485,9 @@ private:
 
 }  // namespace
 
-HDF5Reader_cls::HDF5Reader_cls() : Group("ReadHDF5", true), MessagePrefix("HDF5 Warning::") {
+HDF5Reader_cls::HDF5Reader_cls() {
+    Group.name = "ReadHDF5";
+    MessagePrefix = "HDF5 Warning::";
     Group.Add(TagXYZ, "ReadHDF5TagXYZ=", "xyz");
     Group.Add(TagVXVYVZ, "ReadHDF5TagVXVYVZ=", "vxvyvz");
     Group.Add(TagAXAYAZ, "ReadHDF5TagAXAYAZ=", "axayaz");
@@ -751,7 +696,7 @@ class HDF5DatasetHandle {};
 void HDF5DatasetHandleDeleter::operator()(HDF5DatasetHandle* handle) const { delete handle; }
 
 // Unnamed and empty, and no message prefix: this program has nothing to report.
-HDF5Reader_cls::HDF5Reader_cls() : Group("", true) {}
+HDF5Reader_cls::HDF5Reader_cls() {}
 
 void HDF5Reader_cls::ClearRecords() {
     NodeList.clear();
