@@ -308,15 +308,14 @@ void ReportProgress(std::atomic<std::int32_t>* progress, std::int32_t percent) {
 }
 
 void LogShortFile(const std::string& path, std::int64_t readParticles, std::int64_t count) {
-    commandpost::PostLog("Binary snapshot file " + path + " is shorter than its header promises: " +
-                         Num(readParticles) + " of " + Num(count) +
-                         " particles read, the rest keep default values");
+    commandpost::PostLog("Binary snapshot file " + path + " ends early: " + Num(readParticles) + " of " +
+                         Num(count) + " particles have values from the file; missing bytes read as 0");
 }
 
 // Horizontal body, double-buffered: the next block is read while the current one is
 // converted. Returns the particles that got bytes from the file.
 std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedFloat,
-                         const SnapDataView& view, std::int64_t count,
+                         const SnapDataView& view, std::int64_t count, bool& shortRead,
                          std::atomic<std::int32_t>* progress) {
     const std::int64_t record = plan.recordBytes;
     const std::int64_t block = std::max<std::int64_t>(1, std::min(count, kBlockBytes / record));
@@ -353,7 +352,10 @@ std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedF
             ConvertRecords(plan, buffers[current].get(), first, records);
         }
         delivered = first + records;
-        if (!complete) break;
+        if (!complete) {
+            shortRead = true;
+            break;
+        }
         first = next;
         inBlock = nextBlock;
         current = 1 - current;
@@ -367,13 +369,15 @@ std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedF
 // the file.
 std::int64_t ReadVerticalColumn(BinaryInput& input, const Column& column, GrammarPrecision precision,
                                 std::int64_t count, std::int64_t skipAfter, std::vector<unsigned char>& scratch,
-                                const std::function<void(std::int64_t)>& onChunk) {
+                                bool& shortRead, const std::function<void(std::int64_t)>& onChunk) {
     const std::int64_t size = column.storedBytes;
     if (size <= 0) return count;
     if (column.kind == ColumnKind::Skip) {
         const std::int64_t want = size * (count + skipAfter);
         const std::int64_t got = input.Skip(want);
-        return got == want ? count : std::min(count, got / size);
+        if (got == want) return count;
+        shortRead = true;
+        return std::min(count, got / size);
     }
     const std::int64_t chunk = std::max<std::int64_t>(1, kBlockBytes / size);
     if (static_cast<std::int64_t>(scratch.size()) < chunk * size) scratch.resize(static_cast<std::size_t>(chunk * size));
@@ -390,16 +394,19 @@ std::int64_t ReadVerticalColumn(BinaryInput& input, const Column& column, Gramma
             for (std::int64_t i = 0; i < items; ++i) ConvertItem(column, precision, p + i * size, done + i);
         }
         done += items;
-        if (got < n * size) return done;
+        if (got < n * size) {
+            shortRead = true;
+            return done;
+        }
         if (onChunk) onChunk(done);
     }
     const std::int64_t want = size * skipAfter;
-    if (input.Skip(want) != want) return count;  // this column is whole; the next ones will see the end
+    if (input.Skip(want) != want) shortRead = true;  // this column is whole; the next ones are missing
     return count;
 }
 
 std::int64_t ReadVerticalBody(BinaryInput& input, const ColumnPlan& plan, std::int64_t count,
-                              std::int64_t countInFile, std::atomic<std::int32_t>* progress) {
+                              std::int64_t countInFile, bool& shortRead, std::atomic<std::int32_t>* progress) {
     const std::int64_t skipAfter = std::max<std::int64_t>(0, countInFile - count);
     std::vector<unsigned char> scratch;
     const std::int64_t columns = static_cast<std::int64_t>(plan.columns.size());
@@ -408,9 +415,10 @@ std::int64_t ReadVerticalBody(BinaryInput& input, const ColumnPlan& plan, std::i
         const auto onChunk = [&](std::int64_t done) {
             ReportProgress(progress, static_cast<std::int32_t>((k * 100 + done * 100 / std::max<std::int64_t>(1, count)) / columns));
         };
-        const std::int64_t got = ReadVerticalColumn(input, plan.columns[k], plan.precision, count, skipAfter, scratch, onChunk);
+        const std::int64_t got =
+            ReadVerticalColumn(input, plan.columns[k], plan.precision, count, skipAfter, scratch, shortRead, onChunk);
         fewest = std::min(fewest, got);
-        if (got < count) break;  // the file ends here; later columns keep their defaults
+        if (shortRead) break;  // the file ends here; later columns keep their defaults
     }
     return fewest;
 }
@@ -547,18 +555,18 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
 
     const std::int64_t headSize = layout.HeadSize();
     std::int64_t delivered = 0;
+    bool shortRead = true;
     if (input.Skip(headSize) == headSize) {
+        shortRead = false;
         if (layout.Vertical) {
-            delivered = ReadVerticalBody(input, plan, count, countInFile, progress);
+            delivered = ReadVerticalBody(input, plan, count, countInFile, shortRead, progress);
         } else {
             delivered = ReadRowBody(input, plan, fixed && layout.BodyPrecision == GRAMMAR_PRECISION_FLOAT, view,
-                                    count, progress);
+                                    count, shortRead, progress);
         }
     }
-    if (delivered < count) {
-        if (fixed) SetSnapDefaults(view, delivered, count);
-        LogShortFile(path, delivered, count);
-    }
+    if (fixed && delivered < count) SetSnapDefaults(view, delivered, count);
+    if (shortRead) LogShortFile(path, delivered, count);
     ReportProgress(progress, 100);
     return true;
 }
