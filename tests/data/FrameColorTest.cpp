@@ -1,0 +1,315 @@
+// Frame colours: file colours, curve lookup, the alpha rules and the downsizing boost, the
+// 16-bit clamp, the derived values by DependType and their cache, and the predicate that
+// asks for interpolation data.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "data/SnapData.h"
+#include "data/SnapFrame.h"
+#include "render/GLAttribute.h"
+
+namespace {
+
+struct Attributes {
+    std::array<std::unique_ptr<GLAttribute_cls>, 4> owned;
+    FrameAttributes pointers{};
+    Attributes() {
+        for (int t = 0; t < 4; ++t) {
+            owned[static_cast<std::size_t>(t)] = std::make_unique<GLAttribute_cls>(nullptr, 0, t);
+            pointers[static_cast<std::size_t>(t)] = owned[static_cast<std::size_t>(t)].get();
+        }
+    }
+    GLAttribute_cls& operator[](int t) { return *owned[static_cast<std::size_t>(t)]; }
+    // The Color curve of a type set to one constant colour.
+    void Constant(int t, float r, float g, float b, float a) {
+        ColorCurve_cls& curve = (*this)[t].Curve(CURVE_COLOR);
+        curve.ConstantColor.values[0] = r;
+        curve.ConstantColor.values[1] = g;
+        curve.ConstantColor.values[2] = b;
+        curve.ConstantColor.values[3] = a;
+    }
+};
+
+// Four particles: positions (i, 2i, -i), velocities (3, 4, 0) for the moving kinds, ids
+// 10 + i, types i, radius 1 + i, value1 i, file colours (255, 128, 0, 255).
+std::unique_ptr<SnapData_cls> Snap(std::int32_t kind = SNAP_INTERPOLATION_LINEAR, bool longIds = false) {
+    auto snap = std::make_unique<SnapData_cls>();
+    snap->Kind = kind;
+    snap->HasLongId = longIds ? 1 : 0;
+    EXPECT_TRUE(snap->Allocate(4));
+    for (int i = 0; i < 4; ++i) {
+        snap->Positions[3 * i] = static_cast<float>(i);
+        snap->Positions[3 * i + 1] = 2.0f * i;
+        snap->Positions[3 * i + 2] = -1.0f * i;
+        if (snap->Velocities) {
+            snap->Velocities[3 * i] = 3.0f;
+            snap->Velocities[3 * i + 1] = 4.0f;
+        }
+        snap->Ids[i] = 10 + i;
+        if (longIds) snap->LongIds[i] = 5000000000LL + i;
+        snap->Types[i] = static_cast<std::uint8_t>(i);
+        snap->Radius[i] = 1.0f + i;
+        snap->Value1[i] = static_cast<float>(i);
+        const std::uint8_t rgba[4] = {255, 128, 0, 255};
+        for (int c = 0; c < 4; ++c) snap->Colors[4 * i + c] = rgba[c];
+    }
+    return snap;
+}
+
+struct FrameDeleter {
+    void operator()(SnapFrame_cls* frame) const { SnapFrame_cls::Release(frame); }
+};
+using FramePtr = std::unique_ptr<SnapFrame_cls, FrameDeleter>;
+
+FramePtr Build(SnapData_cls& source, Attributes& attributes, std::uint32_t classify, std::int32_t downSizing = 1) {
+    FrameSettings settings;
+    settings.classify = classify;
+    return FramePtr(SnapFrame_cls::Build(&source, attributes.pointers, 0.0f, downSizing, 0.0, 0, true, settings));
+}
+
+std::array<std::uint16_t, 4> ColorOf(const SnapFrame_cls& frame, int i) {
+    return {frame.Colors[4 * i], frame.Colors[4 * i + 1], frame.Colors[4 * i + 2], frame.Colors[4 * i + 3]};
+}
+
+TEST(FrameColor, FileColorsBecomeFixedPoint) {
+    for (std::uint32_t classify : {0u, 1u}) {
+        Attributes attributes;
+        for (int t = 0; t < 4; ++t) {
+            attributes[t].Curve(CURVE_COLOR).UseColorCurve.value = true;
+            attributes[t].Curve(CURVE_COLOR).DependType.value = DEPEND_RGBA;
+        }
+        auto snap = Snap();
+        FramePtr frame = Build(*snap, attributes, classify);
+        // 255 -> 4080, 128 -> 2048; alpha 255/256 with factor 1.
+        EXPECT_EQ(ColorOf(*frame, 1), (std::array<std::uint16_t, 4>{4080, 2048, 0, 4080})) << classify;
+    }
+}
+
+TEST(FrameColor, DownsizeBoostTable) {
+    struct Case {
+        std::int32_t stride;
+        float boost;
+    };
+    for (const Case c : {Case{1, 1.0f}, Case{2, 1.788f}, Case{10, 5.0f}}) {
+        EXPECT_NEAR(DownsizeAlphaBoost(c.stride), c.boost, 1e-5) << c.stride;
+    }
+    Attributes attributes;
+    attributes.Constant(0, 1, 1, 1, 0.5f);
+    auto snap = Snap();
+    FramePtr frame = Build(*snap, attributes, 0, 2);
+    EXPECT_EQ(frame->Colors[3], static_cast<std::uint16_t>(0.5f * 1.788f * 4096.0f));
+    EXPECT_EQ(frame->Colors[4 + 3], 0) << "particles a stride skips are not coloured";
+}
+
+TEST(FrameColor, AlphaRules) {
+    // "return alpha": the script's alpha is the type's factor.
+    GLAttribute_cls::AlphaEvaluator previous = GLAttribute_cls::SetAlphaEvaluator(
+        [](const GLAttribute_cls&, const AlphaExpressionBlock& block) {
+            for (std::int64_t i = block.first; i < block.end; i += block.step) {
+                if (block.types[i] == block.type) block.out[i] = block.alpha;
+            }
+        });
+    struct Case {
+        const char* name;
+        std::uint32_t classify;
+        std::uint32_t alphaType;
+        float factor, base, max;
+        std::uint16_t alpha;  // of particle 1 (radius 2)
+    };
+    const Case cases[] = {
+        {"constant factor", 1, ALPHA_CONSTANT, 0.5f, 1, 1, 2048},
+        {"expression, one type", 0, ALPHA_EXPRESSION, 0.5f, 1, 1, 2048},
+        {"expression, per type: factor twice", 1, ALPHA_EXPRESSION, 0.5f, 1, 1, 1024},
+        {"depend on R", 1, ALPHA_DEPEND_ON_R, 1, 2, 10, 4096},
+        {"depend on R capped", 1, ALPHA_DEPEND_ON_R, 1, 4, 3, 3 * 4096},
+        {"above 15 stored as 15", 1, ALPHA_CONSTANT, 100, 1, 1, 15 * 4096},
+    };
+    for (const Case& c : cases) {
+        Attributes attributes;
+        for (int t = 0; t < 4; ++t) {
+            attributes.Constant(t, 1, 1, 1, 1);
+            attributes[t].AlphaType.value = c.alphaType;
+            attributes[t].AlphaFactor.value = c.factor;
+            attributes[t].AlphaDependBase.value = c.base;
+            attributes[t].AlphaMax.value = c.max;
+        }
+        auto snap = Snap();
+        FramePtr frame = Build(*snap, attributes, c.classify);
+        EXPECT_EQ(frame->Colors[4 + 3], c.alpha) << c.name;
+    }
+    GLAttribute_cls::SetAlphaEvaluator(previous);
+}
+
+TEST(FrameColor, SolidDrawTypesUseTheirOwnFactor) {
+    Attributes attributes;
+    attributes.Constant(1, 1, 1, 1, 1);
+    attributes[1].DrawType.value = DRAW_SPHERE;
+    attributes[1].AlphaFactor.value = 0.25f;
+    attributes[1].AlphaFactorObj.value = 0.5f;
+    auto snap = Snap();
+    FramePtr frame = Build(*snap, attributes, 1);
+    EXPECT_EQ(frame->Colors[4 + 3], 2048);
+}
+
+TEST(FrameColor, ChannelsAreClampedBeforeScaling) {
+    Attributes attributes;
+    attributes.Constant(0, -1.0f, 20.0f, NAN, 1.0f);
+    auto snap = Snap();
+    FramePtr frame = Build(*snap, attributes, 0);
+    EXPECT_EQ(ColorOf(*frame, 0), (std::array<std::uint16_t, 4>{0, 65535, 0, 4096}));
+}
+
+TEST(FrameColor, CurveLookupOverTheScaleRange) {
+    Attributes attributes;
+    ColorCurve_cls& curve = attributes[0].Curve(CURVE_COLOR);
+    curve.UseColorCurve.value = true;
+    curve.DependType.value = DEPEND_POSITION_X;
+    curve.ScalingMin.value = 0.0f;
+    curve.ScalingMax.value = 3.0f;
+    auto snap = Snap();
+    FramePtr frame = Build(*snap, attributes, 0);
+    // Default keys: green at 0, red at 1.
+    EXPECT_EQ(ColorOf(*frame, 0), (std::array<std::uint16_t, 4>{0, 4096, 0, 4096}));
+    EXPECT_EQ(ColorOf(*frame, 3), (std::array<std::uint16_t, 4>{4096, 0, 0, 4096}));
+    // The colour pass computed Position(X) into slot 0; the drawer's request reuses it.
+    EXPECT_EQ(frame->DerivedCache[0], static_cast<std::int32_t>(DEPEND_POSITION_X));
+    frame->Derived[0][2] = 123.0f;
+    EXPECT_EQ(frame->GetColorSource(attributes[0], 0, CURVE_COLOR)[2], 123.0f);
+}
+
+TEST(FrameColor, UpdateRecomputesDerivedValuesForTheNewTime) {
+    Attributes attributes;
+    ColorCurve_cls& curve = attributes[0].Curve(CURVE_COLOR);
+    curve.UseColorCurve.value = true;
+    curve.DependType.value = DEPEND_POSITION_X;
+    auto a = Snap();
+    auto b = Snap();
+    b->Positions[0] = 1.0f;  // particle 0 moved from x = 0 to x = 1 (the red end)
+    FramePtr frame = Build(*a, attributes, 0);
+    EXPECT_EQ(ColorOf(*frame, 0)[0], 0);
+    FrameSettings settings;
+    settings.classify = 0;
+    ASSERT_TRUE(frame->Update(b.get(), attributes.pointers, 0.0f, 1, 0.0, 1, true, settings));
+    EXPECT_EQ(frame->Derived[0][0], 1.0f);
+    EXPECT_EQ(ColorOf(*frame, 0)[0], 4096);
+}
+
+TEST(FrameColor, DerivedValuesByDependType) {
+    struct Case {
+        std::uint32_t depend;
+        std::int32_t kind;
+        bool longIds;
+        float expected;  // of particle 2: position (2, 4, -2), velocity (3, 4, 0)
+    };
+    const Case cases[] = {
+        {DEPEND_DISTANCE, SNAP_INTERPOLATION_LINEAR, false, std::sqrt(24.0f)},
+        {DEPEND_POSITION_X, SNAP_INTERPOLATION_LINEAR, false, 2.0f},
+        {DEPEND_POSITION_Y, SNAP_INTERPOLATION_LINEAR, false, 4.0f},
+        {DEPEND_POSITION_Z, SNAP_INTERPOLATION_LINEAR, false, -2.0f},
+        {DEPEND_VELOCITY, SNAP_INTERPOLATION_LINEAR, false, 5.0f},
+        {DEPEND_VELOCITY_X, SNAP_INTERPOLATION_LINEAR, false, 3.0f},
+        {DEPEND_VELOCITY_Y, SNAP_INTERPOLATION_LINEAR, false, 4.0f},
+        {DEPEND_VELOCITY_Z, SNAP_INTERPOLATION_LINEAR, false, 0.0f},
+        {DEPEND_VELOCITY, SNAP_INTERPOLATION_STEP, false, 0.0f},
+        {DEPEND_ID, SNAP_INTERPOLATION_LINEAR, false, 12.0f},
+        {DEPEND_ID, SNAP_INTERPOLATION_LINEAR, true, 5000000002.0f},
+    };
+    for (std::uint32_t classify : {0u, 1u}) {
+        for (const Case& c : cases) {
+            Attributes attributes;
+            for (int t = 0; t < 4; ++t) {
+                attributes[t].Curve(CURVE_COLOR).UseColorCurve.value = true;
+                attributes[t].Curve(CURVE_COLOR).DependType.value = c.depend;
+            }
+            auto snap = Snap(c.kind, c.longIds);
+            FramePtr frame = Build(*snap, attributes, classify);
+            ASSERT_NE(frame->Derived[0], nullptr);
+            EXPECT_FLOAT_EQ(frame->Derived[0][2], c.expected) << "depend " << c.depend << " classify " << classify;
+        }
+    }
+    // Without ids the index stands in; without radius the radius is 1.
+    Attributes attributes;
+    attributes[0].Curve(CURVE_COLOR).DependType.value = DEPEND_RADIUS;
+    auto bare = std::make_unique<SnapData_cls>();
+    bare->HasRadius = 0;
+    bare->Kind = SNAP_INTERPOLATION_STEP;
+    ASSERT_TRUE(bare->Allocate(3));
+    FramePtr bareFrame = Build(*bare, attributes, 0);
+    ASSERT_NE(bareFrame->Derived[0], nullptr);
+    EXPECT_EQ(bareFrame->Derived[0][1], 1.0f);
+
+    attributes[0].Curve(CURVE_COLOR).DependType.value = DEPEND_ID;
+    auto snap = std::make_unique<SnapData_cls>();
+    snap->HasId = 0;
+    snap->Kind = SNAP_INTERPOLATION_STEP;
+    ASSERT_TRUE(snap->Allocate(3));
+    FramePtr frame = Build(*snap, attributes, 0);
+    EXPECT_EQ(frame->Derived[0][2], 2.0f);
+    // VALUE1 and Radius feed the curve directly; RGBA has no source.
+    attributes[0].Curve(CURVE_COLOR).DependType.value = DEPEND_VALUE1;
+    EXPECT_EQ(frame->GetColorSource(attributes[0], 0, CURVE_COLOR), frame->Value1);
+    attributes[0].Curve(CURVE_COLOR).DependType.value = DEPEND_RADIUS;
+    EXPECT_EQ(frame->GetColorSource(attributes[0], 0, CURVE_COLOR), frame->Radius);
+    attributes[0].Curve(CURVE_COLOR).DependType.value = DEPEND_RGBA;
+    EXPECT_EQ(frame->GetColorSource(attributes[0], 0, CURVE_COLOR), nullptr);
+}
+
+TEST(FrameColor, PerTypeDerivedValuesFillOnlyTheirParticles) {
+    Attributes attributes;
+    ColorCurve_cls& curve = attributes[2].Curve(CURVE_AMBIENT);
+    curve.UseColorCurve.value = true;
+    curve.DependType.value = DEPEND_POSITION_Y;
+    auto snap = Snap();
+    FramePtr frame = Build(*snap, attributes, 1);
+    const float* values = frame->GetColorSource(attributes[2], 2, CURVE_AMBIENT);
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values[2], 4.0f);
+    EXPECT_EQ(values[1], 0.0f);
+    EXPECT_EQ(frame->DerivedCache[CURVE_AMBIENT], -1) << "per-type values are not cached";
+}
+
+TEST(FrameColor, DependExpressionThroughTheEvaluator) {
+    ColorCurve_cls::DependEvaluator previous =
+        ColorCurve_cls::SetDependEvaluator([](const ColorCurve_cls&, const DependExpressionBlock& block) {
+            for (std::int64_t i = block.first; i < block.end; i += block.step) block.out[i] = block.value1[i] * 10;
+        });
+    Attributes attributes;
+    attributes[0].Curve(CURVE_COLOR).UseColorCurve.value = true;
+    attributes[0].Curve(CURVE_COLOR).DependType.value = DEPEND_EXPRESSION;
+    auto snap = Snap();
+    FramePtr frame = Build(*snap, attributes, 0);
+    EXPECT_EQ(frame->Derived[0][3], 30.0f);
+    ColorCurve_cls::SetDependEvaluator(previous);
+}
+
+TEST(FrameColor, NeedsInterpolationDataTable) {
+    struct Case {
+        const char* name;
+        std::uint32_t classify, drawType, alphaType;
+        int slot;
+        std::uint32_t depend;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"defaults", 1, DRAW_POINT, ALPHA_CONSTANT, CURVE_COLOR, DEPEND_VALUE1, false},
+        {"radius colour", 1, DRAW_POINT, ALPHA_CONSTANT, CURVE_COLOR, DEPEND_RADIUS, false},
+        {"classify by expression", 2, DRAW_POINT, ALPHA_CONSTANT, CURVE_COLOR, DEPEND_VALUE1, true},
+        {"alpha expression", 1, DRAW_POINT, ALPHA_EXPRESSION, CURVE_COLOR, DEPEND_VALUE1, true},
+        {"distance colour", 1, DRAW_POINT, ALPHA_CONSTANT, CURVE_COLOR, DEPEND_DISTANCE, true},
+        {"sphere ignores colour curve", 1, DRAW_SPHERE, ALPHA_CONSTANT, CURVE_COLOR, DEPEND_DISTANCE, false},
+        {"sphere diffuse", 1, DRAW_SPHERE, ALPHA_CONSTANT, CURVE_DIFFUSE, DEPEND_ID, true},
+        {"point ignores specular", 1, DRAW_POINT, ALPHA_CONSTANT, CURVE_SPECULAR, DEPEND_ID, false},
+    };
+    for (const Case& c : cases) {
+        Attributes attributes;
+        attributes[3].DrawType.value = c.drawType;
+        attributes[3].AlphaType.value = c.alphaType;
+        attributes[3].Curve(c.slot).DependType.value = c.depend;
+        EXPECT_EQ(NeedsInterpolationData(attributes.pointers, c.classify), c.expected) << c.name;
+    }
+}
+
+}  // namespace
