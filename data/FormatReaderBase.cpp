@@ -56,7 +56,11 @@ bool FormatReaderBase_cls::ReadBlock(std::istream& in, const std::string& line) 
 bool FormatReaderBase_cls::CopyConnectionsFrom(const FormatReaderBase_cls& source) {
     std::string text;
     source.Group.WriteBlock(text);
-    std::istringstream in(text);
+    return ReadBlockText(text);
+}
+
+bool FormatReaderBase_cls::ReadBlockText(const std::string& blockText) {
+    std::istringstream in(blockText);
     std::string first;
     if (!std::getline(in, first)) return false;
     return Group.ReadBlock(in, first);

@@ -63,6 +63,8 @@ public:
     // Takes the item values of another reader of the same kind through the block text, as
     // the reader threads do with the application's reader.
     bool CopyConnectionsFrom(const FormatReaderBase_cls& source);
+    // The same from a block text taken earlier (e.g. on the GUI thread when a read starts).
+    bool ReadBlockText(const std::string& blockText);
 
     // The tags of the particle items connected to `name` (exact, case-sensitive), then name.
     std::string ParticleTagText(const std::string& name) const;

@@ -456,8 +456,15 @@ void PDCReader_cls::ApplyConnectCommand(std::int32_t commandId, std::int32_t row
 
 bool ReadPDCSnapshot(const PDCReader_cls& appReader, const std::string& path,
                      const SnapDataView& arrays, std::int64_t count) {
+    std::string blockText;
+    appReader.Group.WriteBlock(blockText);
+    return ReadPDCSnapshot(blockText, path, arrays, count);
+}
+
+bool ReadPDCSnapshot(const std::string& readPdcBlockText, const std::string& path,
+                     const SnapDataView& arrays, std::int64_t count) {
     PDCReader_cls reader;
-    reader.CopyConnectionsFrom(appReader);
+    reader.ReadBlockText(readPdcBlockText);
     GrammerPDC_cls plan;
     bool ok = reader.ReadFileHeader(path);
     reader.BuildConnectionList(plan);

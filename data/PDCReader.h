@@ -117,6 +117,10 @@ private:
 // reports its messages as one log line. False when nothing could be read.
 bool ReadPDCSnapshot(const PDCReader_cls& appReader, const std::string& path,
                      const SnapDataView& arrays, std::int64_t count);
+// The same with the application reader's "ReadPDC" block text captured beforehand, so the
+// reader thread never touches the application's reader while the panel may edit it.
+bool ReadPDCSnapshot(const std::string& readPdcBlockText, const std::string& path,
+                     const SnapDataView& arrays, std::int64_t count);
 
 bool ReadBigEndianInt32(std::FILE* file, std::int32_t& value);
 bool ReadBigEndianDouble(std::FILE* file, double& value);

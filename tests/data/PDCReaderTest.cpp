@@ -357,14 +357,17 @@ TEST_F(PDCReaderTest, MalformedHeadersAreRefused) {
 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " (" + std::to_string(c.bytes.size()) + " bytes)");
+        const std::string path = Write(c.bytes);
         PDCReader_cls pdc;
-        EXPECT_FALSE(pdc.ReadFileHeader(Write(c.bytes)));
+        EXPECT_FALSE(pdc.ReadFileHeader(path));
         EXPECT_FALSE(pdc.Messages.empty());
         EXPECT_TRUE(pdc.Attributes.empty());
         EXPECT_EQ(pdc.ParticleCount, 0);
 
         FullSnapshot target(3);
-        const std::vector<std::string> lines = ReadStep(c.bytes, target, 3);
+        tv3test::LogRecorder log;
+        EXPECT_FALSE(ReadPDCSnapshot(reader, path, *target.snap.View, 3));
+        const std::vector<std::string> lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("PDC Warning::", 0), 0u);
         EXPECT_EQ(target.snap.Positions[8], 0.0f);
@@ -490,6 +493,17 @@ TEST_F(PDCReaderTest, ParticleLimitAndShortFiles) {
     EXPECT_EQ(shrunk.snap.Positions[8], 9.0f);
     EXPECT_EQ(shrunk.snap.Value1[0], 0.0f);
     EXPECT_NE(reader.Messages.find("could not be read"), std::string::npos);
+}
+
+TEST_F(PDCReaderTest, StepTakesConnectionsFromBlockText) {
+    const std::string path = Write(MakePdc(1, {{"P", PDC_VECTOR, {1, 2, 3}}}));
+    reader.TagXYZ.valueText = "P";
+    std::string blockText;
+    reader.Group.WriteBlock(blockText);
+    reader.TagXYZ.valueText = "position";  // edited after the read started
+    FullSnapshot target(1);
+    EXPECT_TRUE(ReadPDCSnapshot(blockText, path, *target.snap.View, 1));
+    EXPECT_EQ(target.snap.Positions[2], 3.0f);
 }
 
 TEST_F(PDCReaderTest, MissingDestinationsAreSkipped) {
