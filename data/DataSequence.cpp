@@ -185,7 +185,6 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
         runningInterpolator_ = std::make_unique<ThreadInterpolator_cls>(&a.Interpolated, job, [this] {
             interpolatorDone_ = 1;
             commandpost::Post(ID_REFRESH_TIME_CONTROLS);
-            std::printf("Thread Interpolate Finished\n");
         });
         if (!runningInterpolator_->Start()) {
             runningInterpolator_.reset();
