@@ -57,32 +57,76 @@ std::int64_t ThreadInterporateCommon_cls::FindId32(std::int64_t hint, std::int32
 
 void ThreadInterporateCommon_cls::BuildIndex(bool useLong) const {
     index_.clear();
+    positions_.clear();
+    denseStart_.clear();
+    dense_ = false;
     if (countB <= 0) return;
     if (useLong ? longIdsB == nullptr : idsB == nullptr) return;
-    index_.resize(static_cast<std::size_t>(countB));
-    for (std::int64_t l = 0; l < countB; ++l) {
-        index_[static_cast<std::size_t>(l)] = {useLong ? longIdsB[l] : static_cast<std::int64_t>(idsB[l]), l};
+    auto idAt = [&](std::int64_t l) { return useLong ? longIdsB[l] : static_cast<std::int64_t>(idsB[l]); };
+    std::int64_t lo = idAt(0), hi = idAt(0);
+    for (std::int64_t l = 1; l < countB; ++l) {
+        lo = std::min(lo, idAt(l));
+        hi = std::max(hi, idAt(l));
     }
+    // The span is compared without overflow: hi - lo may not fit for 64-bit ids.
+    const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+    if (span < static_cast<std::uint64_t>(4 * countB + 1024)) {
+        dense_ = true;
+        denseMin_ = lo;
+        const std::size_t slots = static_cast<std::size_t>(span) + 2;
+        denseStart_.assign(slots, 0);
+        for (std::int64_t l = 0; l < countB; ++l) ++denseStart_[static_cast<std::size_t>(idAt(l) - lo) + 1];
+        for (std::size_t k = 1; k < slots; ++k) denseStart_[k] += denseStart_[k - 1];
+        positions_.resize(static_cast<std::size_t>(countB));
+        std::vector<std::int64_t> fill(denseStart_.begin(), denseStart_.end() - 1);
+        for (std::int64_t l = 0; l < countB; ++l) {
+            positions_[static_cast<std::size_t>(fill[static_cast<std::size_t>(idAt(l) - lo)]++)] = l;
+        }
+        return;
+    }
+    index_.resize(static_cast<std::size_t>(countB));
+    for (std::int64_t l = 0; l < countB; ++l) index_[static_cast<std::size_t>(l)] = {idAt(l), l};
     std::sort(index_.begin(), index_.end());
+    positions_.resize(static_cast<std::size_t>(countB));
+    for (std::int64_t l = 0; l < countB; ++l) positions_[static_cast<std::size_t>(l)] = index_[static_cast<std::size_t>(l)].second;
+}
+
+bool ThreadInterporateCommon_cls::PositionsOf(std::int64_t id, const std::int64_t*& first,
+                                              const std::int64_t*& last) const {
+    if (positions_.empty()) return false;
+    if (dense_) {
+        if (id < denseMin_) return false;
+        const std::uint64_t k = static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(denseMin_);
+        if (k + 1 >= denseStart_.size()) return false;
+        first = positions_.data() + denseStart_[static_cast<std::size_t>(k)];
+        last = positions_.data() + denseStart_[static_cast<std::size_t>(k) + 1];
+        return first != last;
+    }
+    const auto at = std::lower_bound(index_.begin(), index_.end(), std::make_pair(id, std::int64_t{0}));
+    if (at == index_.end() || at->first != id) return false;
+    const auto end = std::upper_bound(at, index_.end(), std::make_pair(id, countB));
+    first = positions_.data() + (at - index_.begin());
+    last = positions_.data() + (end - index_.begin());
+    return true;
 }
 
 std::int64_t ThreadInterporateCommon_cls::FindIndexed(std::int64_t hint, std::int64_t id, std::uint32_t depth,
                                                       bool useLong) const {
     // One lookup object serves one kind of id: the interpolator always asks with A's kind.
     std::call_once(indexOnce_, [&] { BuildIndex(useLong); });
-    const auto first = std::lower_bound(index_.begin(), index_.end(), std::make_pair(id, std::int64_t{0}));
-    if (first == index_.end() || first->first != id) return -1;
-    const auto last = std::upper_bound(first, index_.end(), std::make_pair(id, countB));
+    const std::int64_t* first = nullptr;
+    const std::int64_t* last = nullptr;
+    if (!PositionsOf(id, first, last)) return -1;
     // The positions holding the id, ascending: a window's answer is the first one inside it.
     const int windows = WindowCountForDepth(depth);
     for (int w = 0; w < windows; ++w) {
         const std::int64_t lo = std::max<std::int64_t>(0, hint - kWindows[w]);
         const std::int64_t hi = std::min<std::int64_t>(countB, hint + kWindows[w]);
-        const auto at = std::lower_bound(first, last, std::make_pair(id, lo));
-        if (at != last && at->second < hi) return at->second;
+        const std::int64_t* at = std::lower_bound(first, last, lo);
+        if (at != last && *at < hi) return *at;
     }
     if (depth != 0) return -1;
-    return first->second;
+    return *first;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -60,8 +60,16 @@ public:
 
 private:
     void BuildIndex(bool useLong) const;
+    // The ascending positions of B that hold an id: [first, last) of `positions_`.
+    bool PositionsOf(std::int64_t id, const std::int64_t*& first, const std::int64_t*& last) const;
     mutable std::once_flag indexOnce_;
-    // (id, position) sorted by id then position.
+    // Dense ids (a range not much wider than B): positions grouped by id with a counting
+    // sort, the group of id k starting at denseStart_[k - denseMin_].
+    mutable bool dense_ = false;
+    mutable std::int64_t denseMin_ = 0;
+    mutable std::vector<std::int64_t> denseStart_;
+    mutable std::vector<std::int64_t> positions_;
+    // Sparse ids: (id, position) sorted by id then position.
     mutable std::vector<std::pair<std::int64_t, std::int64_t>> index_;
 };
 

@@ -162,12 +162,15 @@ TEST(Pairing, IndexedLookupMatchesPlainSearch) {
         std::int64_t n;
         std::int64_t idRange;  // ids drawn from [0, idRange): small ranges give duplicates
         double missing;        // share of B's ids replaced by ids absent from A
+        bool wide = false;     // ids spread over the 64-bit range (no dense table)
     };
     const Shape shapes[] = {
         {"shuffled", 3000, 0, 0.0},
         {"shuffled with missing ids", 3000, 0, 0.2},
         {"duplicated ids", 3000, 400, 0.0},
         {"long shuffle", 25000, 0, 0.05},
+        {"wide 64-bit duplicated ids", 3000, 300, 0.0, true},
+        {"wide 64-bit shuffled ids", 3000, 0, 0.1, true},
     };
     for (const Shape& shape : shapes) {
         std::vector<std::int64_t> a = Iota(shape.n), b = Iota(shape.n);
@@ -183,6 +186,11 @@ TEST(Pairing, IndexedLookupMatchesPlainSearch) {
             }
             for (auto& id : b) {
                 if (std::uniform_real_distribution<double>(0, 1)(random) < shape.missing) id += 10 * shape.n;
+            }
+        }
+        if (shape.wide) {
+            for (auto* ids : {&a, &b}) {
+                for (auto& id : *ids) id = id * 3000000000007LL - 4000000000000000000LL;
             }
         }
         const ThreadInterporateCommon_cls lookup(nullptr, b.data(), shape.n);
