@@ -14,7 +14,10 @@
 #include "core/NumberFormat.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
+#include "data/HDF5Reader.h"
+#include "data/PDCReader.h"
 #include "data/SnapSlot.h"
+#include "data/ThreadAsciiReader.h"
 
 ReaderSlotEntry ReaderSlotTable[kReaderSlotCount];
 
@@ -159,6 +162,8 @@ void WaitForLoaderThreads() {
     for (int e = 0; e < kReaderSlotCount; ++e) WaitForReaderSlot(e);
 }
 
+ThreadFileReader_cls::ThreadFileReader_cls() = default;
+
 ThreadFileReader_cls::~ThreadFileReader_cls() { Join(); }
 
 void ThreadFileReader_cls::Init(int entry, SnapData_cls* snapshot, const std::string& path, std::int64_t count,
@@ -187,6 +192,19 @@ void ThreadFileReader_cls::Init(int entry, SnapData_cls* snapshot, const std::st
     sortById_ = loader.Working.VariableNumber == kPairingReadAndSort;
     adjust_ = loader.AdjustSettings();
     bitReduction_ = loader.BitReduction();
+    pairingMode_ = loader.Working.VariableNumber;
+    searchDepth_ = loader.Working.SearchLimit;
+    pdcBlockText_.clear();
+    hasPdcReader_ = false;
+    hdf5_.reset();
+    if (dataFormat_ == DATA_FORMAT_MAYA_PDC && loader.pdcReader) {
+        loader.pdcReader->Group.WriteBlock(pdcBlockText_);
+        hasPdcReader_ = true;
+    }
+    if ((dataFormat_ == DATA_FORMAT_HDF5_SIMPLE || dataFormat_ == DATA_FORMAT_HDF5_VESK) && loader.hdf5Reader) {
+        hdf5_ = std::make_unique<HDF5Reader_cls>();
+        hdf5_->CopySettingsFrom(*loader.hdf5Reader);
+    }
 }
 
 bool ThreadFileReader_cls::Run() {
@@ -274,15 +292,62 @@ void ThreadFileReader_cls::ReadBinaryFile() {
 }
 
 void ThreadFileReader_cls::ReadAsciiFile() {
-    EmptySnapshot("Simple ASCII files are not read yet: " + path_);
+    AsciiLayout layout;
+    layout.HeadCodes = layout_.HeadCodes;
+    layout.BodyCodes = layout_.BodyCodes;
+    layout.Vertical = layout_.Vertical;
+    // An unreadable file empties the snapshot there, with its log line.
+    ThreadAsciiReader_cls::ReadFile(path_, layout, *snapshot_, ProgressCounter());
+    RetakeArrays();
 }
 
 void ThreadFileReader_cls::ReadHDF5File() {
-    EmptySnapshot("HDF5 files are not read yet: " + path_);
+    if (!hdf5_) {
+        for (SnapData_cls* snapshot : fileSnapshots_) snapshot->Allocate(0);
+        RetakeArrays();
+        commandpost::PostLog("No HDF5 reader is connected: " + path_ + " is not read");
+        return;
+    }
+    GrammerHDF5_cls grammar;
+    if (!hdf5_->ReadTree(path_) || !hdf5_->AnalyseGroups(grammar)) {
+        // No particles for a file that cannot be read; the reader says why.
+        for (SnapData_cls* snapshot : fileSnapshots_) snapshot->Allocate(0);
+        RetakeArrays();
+        hdf5_->ReportMessages();
+        hdf5_->ClearRecords();
+        return;
+    }
+    const int groups = static_cast<int>(std::min<std::size_t>(
+        fileSnapshots_.size(), static_cast<std::size_t>(std::max<std::int32_t>(0, grammar.GroupCount))));
+    for (int g = 0; g < groups; ++g) {
+        SnapData_cls& snapshot = *fileSnapshots_[static_cast<std::size_t>(g)];
+        const std::int64_t stated = g < static_cast<int>(grammar.GroupNumbers.size()) ? grammar.GroupNumbers[g] : 0;
+        const std::int64_t n = std::clamp<std::int64_t>(stated, 0, CountOf(snapshot));
+        const SnapDataView view = ViewOf(snapshot);
+        hdf5_->ReadGroup(grammar, g, n, view.HermiteC2 != nullptr && view.HermiteC3 != nullptr, view);
+        if (dataFormat_ == DATA_FORMAT_HDF5_VESK && g > 0 && hdf5_->IndexArray && hdf5_->IndexCount >= 0) {
+            SnapData_cls& previous = *fileSnapshots_[static_cast<std::size_t>(g - 1)];
+            std::vector<std::int64_t> present(hdf5_->IndexArray.get(), hdf5_->IndexArray.get() + hdf5_->IndexCount);
+            const double dt = g < static_cast<int>(grammar.GroupTimes.size())
+                                  ? double(grammar.GroupTimes[g]) - double(grammar.GroupTimes[g - 1])
+                                  : 0.0;
+            FillMissingFromPrevious(ViewOf(previous), CountOf(previous), view, n, present, pairingMode_,
+                                    searchDepth_, dt);
+        }
+        ProgressCounter()->store(static_cast<std::int32_t>((g + 1) * 100 / groups));
+        commandpost::Post(ID_UPDATE_STATUS);
+    }
+    hdf5_->ReportMessages();
+    hdf5_->ClearRecords();
 }
 
 void ThreadFileReader_cls::ReadPDCFile() {
-    EmptySnapshot("PDC files are not read yet: " + path_);
+    if (!hasPdcReader_) {
+        EmptySnapshot("No PDC reader is connected: " + path_ + " is not read");
+        return;
+    }
+    // The PDC step reports its own messages; a file it cannot read gives no particles.
+    if (!ReadPDCSnapshot(pdcBlockText_, path_, arrays_, count_)) EmptySnapshot(std::string());
 }
 
 void ThreadFileReader_cls::SetDefaults() { SetSnapDefaults(arrays_, 0, count_); }

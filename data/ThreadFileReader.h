@@ -9,6 +9,7 @@
 // nor the snapshots, so a waiter that sees Done finds the snapshots complete.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "data/ThreadAdjust.h"
 
 class DataLoader_cls;
+class HDF5Reader_cls;
 class SnapSlot_cls;
 class ThreadFileReader_cls;
 
@@ -57,7 +59,7 @@ int ReaderSlotOfFile(std::int32_t fileIndex);
 
 class ThreadFileReader_cls {
 public:
-    ThreadFileReader_cls() = default;
+    ThreadFileReader_cls();
     ~ThreadFileReader_cls();
     ThreadFileReader_cls(const ThreadFileReader_cls&) = delete;
     ThreadFileReader_cls& operator=(const ThreadFileReader_cls&) = delete;
@@ -108,6 +110,13 @@ private:
     bool sortById_ = false;
     LoaderAdjustSettings adjust_;
     BitReductionSettings bitReduction_;
+    std::uint32_t pairingMode_ = 0;
+    std::uint32_t searchDepth_ = 0;
+    // The format readers' settings, copied on the GUI thread when the read is set up, so
+    // the thread never reads the application's readers while their panels edit them.
+    std::string pdcBlockText_;
+    bool hasPdcReader_ = false;
+    std::unique_ptr<HDF5Reader_cls> hdf5_;
 };
 
 // Reorders every per-particle array of the view so that identifiers ascend: by the long

@@ -16,6 +16,7 @@
 #include "core/FileUtil.h"
 #include "data/BinarySnapReader.h"
 #include "data/DataLoader.h"
+#include "data/PDCReader.h"
 #include "data/SnapSlot.h"
 #include "data/ThreadFileReader.h"
 #include "tests/support/TestSupport.h"
@@ -273,21 +274,57 @@ TEST_F(ThreadFileReaderTest, OneReaderSlotIsBusyWhileItsReaderRunsAndSlotResetWa
     EXPECT_TRUE(HasIdleReaderSlot(1));
 }
 
-TEST_F(ThreadFileReaderTest, FormatsWithoutAReaderGiveAnEmptySnapshotAndALine) {
-    for (int format : std::vector<int>{DATA_FORMAT_SIMPLE_ASCII, DATA_FORMAT_HDF5_SIMPLE, DATA_FORMAT_MAYA_PDC, 9}) {
+TEST_F(ThreadFileReaderTest, FormatsWithoutAConnectedReaderGiveAnEmptySnapshotAndALine) {
+    for (int format : std::vector<int>{DATA_FORMAT_HDF5_SIMPLE, DATA_FORMAT_HDF5_VESK, DATA_FORMAT_MAYA_PDC, 9}) {
         SCOPED_TRACE(format);
         loader.DataType.value = format;
         loader.CopyToWorkingSettings();
         const std::string path = Write("other.dat", "whatever");
         SnapData_cls& snap = *slot.Snapshot;
         ASSERT_TRUE(snap.Allocate(2));
+        slot.Loaded = 0;
         PostRecorder posts;
         ThreadFileReader_cls reader;
         reader.Init(-1, &snap, path, 2, 2, 1, 0, loader);
         reader.Entry();
-        EXPECT_GE(posts.LogLines().size(), 1u);
+        EXPECT_EQ(posts.LogLines().size(), 1u);
+        if (format != 9) EXPECT_EQ(snap.Count, 0);
         EXPECT_EQ(slot.Loaded.load(), 1);
     }
+}
+
+TEST_F(ThreadFileReaderTest, AsciiAndPdcFilesGoToTheirReaders) {
+    // ASCII, default grammar: time, count, then lines of x y z vx vy vz r id type value1.
+    loader.DataType.value = DATA_FORMAT_SIMPLE_ASCII;
+    loader.SetBodyCodes({0, 1, 5, 6, 7, 8});
+    loader.CopyToWorkingSettings();
+    const std::string text = Write("a.txt", "0.5\n2\n1 2 3 0 0 0 0.5 7 1 9\n4 5 6 0 0 0 0.25 8 2 10\n");
+    SnapData_cls& snap = *slot.Snapshot;
+    snap.Kind = SNAP_INTERPOLATION_LINEAR;
+    ASSERT_TRUE(snap.Allocate(2));
+    snap.CountInFile = 2;
+    {
+        ThreadFileReader_cls reader;
+        reader.Init(-1, &snap, text, 2, 2, 1, 0, loader);
+        reader.Entry();
+    }
+    ASSERT_EQ(snap.Count, 2);
+    EXPECT_EQ(snap.Positions[3], 4.0f);
+    EXPECT_EQ(snap.Ids[1], 8);
+    EXPECT_EQ(snap.Value1[0], 9.0f);
+
+    // PDC: a file that is no PDC file gives no particles.
+    PDCReader_cls pdc;
+    loader.ConnectReaders(&pdc, nullptr);
+    loader.DataType.value = DATA_FORMAT_MAYA_PDC;
+    loader.CopyToWorkingSettings();
+    ASSERT_TRUE(snap.Allocate(2));
+    const std::string bad = Write("bad.pdc", "not a particle cache");
+    ThreadFileReader_cls reader;
+    reader.Init(-1, &snap, bad, 2, 2, 1, 0, loader);
+    reader.Entry();
+    EXPECT_EQ(snap.Count, 0);
+    loader.ConnectReaders(nullptr, nullptr);
 }
 
 // Gap filling of the second HDF5 layout: the partner each pairing mode picks for a missing
