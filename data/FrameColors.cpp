@@ -261,11 +261,29 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
         for (std::size_t t = 0; t < 4; ++t) {
             if (types[t].values == nullptr) types[t].curve->GetColor(fixedColor[t].data(), 0.0f);
         }
+        // A type whose curve is off and whose alpha does not vary per particle has one
+        // fixed-point colour.
+        std::array<std::array<std::uint16_t, 4>, 4> fixedOut{};
+        std::array<bool, 4> isFixed{};
+        for (std::size_t t = 0; t < 4; ++t) {
+            const TypeColorSettings& ts = types[t];
+            if (ts.fileColors || ts.curve->InUse() || ts.mode != ALPHA_CONSTANT) continue;
+            isFixed[t] = true;
+            float k[4];
+            ts.curve->GetColor(k, 0.0f);
+            const float a = std::min(kAlphaLimit, k[3] * ts.factor * boost);
+            fixedOut[t] = {ToFixed(k[0], kChannelLimit), ToFixed(k[1], kChannelLimit), ToFixed(k[2], kChannelLimit),
+                           ToFixed(a, kAlphaLimit)};
+        }
         for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
             std::uint16_t* out = colors + 4 * i;
             const std::uint8_t t = byType ? typeOf[i] : 0;
             if (t > 3) {
                 out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            if (isFixed[t]) {
+                std::copy(fixedOut[t].begin(), fixedOut[t].end(), out);
                 continue;
             }
             const TypeColorSettings& ts = types[t];
