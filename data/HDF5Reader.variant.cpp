@@ -138,10 +138,9 @@ bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
         }
     }
     if (groupCount == 0) {
-        // Also the answer of the program without the library: it never has records, and
-        // it has nothing to say about a file it cannot read.
-        if (MessagePrefix.empty()) return false;
-        Messages = "HDF5 Error. No group detected.";
+        // The program without the library never has records, and has nothing to say about
+        // a file it does not read.
+        if (TV3_WITH_HDF5) Messages = "HDF5 Error. No group detected.";
         return false;
     }
 

@@ -706,15 +706,23 @@ TEST_F(HDF5ReaderFile, DamagedFileIsSurvived) {
         }
         reader.ClearRecords();
     }
-    // The middle: bytes replaced, size kept.
-    std::string scrambled = bytes;
-    for (std::size_t i = 800; i < scrambled.size(); i += 7) scrambled[i] = static_cast<char>(i * 31);
-    ASSERT_TRUE(tv3test::WriteAll(path, scrambled));
-    if (reader.ReadTree(path) && reader.AnalyseGroups(grammar)) {
-        const int n = grammar.GroupNumbers[0];
-        auto snap = Snapshot(n);
-        reader.ReadGroup(grammar, 0, n, false, *snap->View);
+    // Size kept, a stretch of bytes overwritten: at each of several places in turn.
+    int treesRead = 0;
+    for (std::size_t at = 0; at + 64 < bytes.size(); at += bytes.size() / 24) {
+        std::string damaged = bytes;
+        for (std::size_t i = at; i < at + 64; ++i) damaged[i] = static_cast<char>(0xA5 ^ i);
+        ASSERT_TRUE(tv3test::WriteAll(path, damaged));
+        if (!reader.ReadTree(path)) continue;
+        ++treesRead;
+        if (!reader.AnalyseGroups(grammar)) continue;
+        for (int g = 0; g < grammar.GroupCount; ++g) {
+            const int n = grammar.GroupNumbers[static_cast<std::size_t>(g)];
+            auto snap = Snapshot(n);
+            reader.ReadGroup(grammar, g, n, true, *snap->View);
+        }
     }
+    // Most places hold particle values, which the library reads like any others.
+    EXPECT_GT(treesRead, 0);
 }
 
 TEST_F(HDF5ReaderFile, ReaderThreadsReadAtOnceEachWithItsOwnReader) {
