@@ -11,6 +11,7 @@
 #include <H5Cpp.h>
 
 #include <mutex>
+#include <new>
 #include <set>
 #endif
 
@@ -448,7 +449,12 @@ private:
             reader_.NodeList.push_back(std::move(record));
             ReadAttributes(child, name, snapshotGroup);
             ancestors_.insert(info.addr);
-            ReadChildren(child);
+            try {
+                ReadChildren(child);
+            } catch (...) {
+                ancestors_.erase(info.addr);
+                throw;
+            }
             ancestors_.erase(info.addr);
         } else if (type == H5O_TYPE_DATASET) {
             const H5::DataSet dataset = group.openDataSet(name);
@@ -566,13 +572,16 @@ bool ReadRows(HDF5Reader_cls& reader, const HDF5NodeRecord& record, DatasetShape
     }
     rowCount = static_cast<std::int64_t>(record.dims[0]);
     const std::size_t width = shape == DatasetShape::Vector ? 3 : 1;
-    rows.assign(static_cast<std::size_t>(rowCount) * width, T{});
-    if (rowCount == 0) return true;
     try {
+        rows.assign(static_cast<std::size_t>(rowCount) * width, T{});
+        if (rowCount == 0) return true;
         LibraryGuard guard;
         record.dataset->dataset.read(rows.data(), memoryType);
     } catch (const H5::Exception&) {
         reader.Messages += "HDF5 Error. Cannot read dataset " + record.name + "\n";
+        return false;
+    } catch (const std::bad_alloc&) {
+        reader.Messages += "HDF5 Error. Not enough memory for dataset " + record.name + "\n";
         return false;
     }
     return true;
@@ -608,10 +617,15 @@ void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64
         std::vector<std::int32_t> entries;
         std::int64_t entryCount = 0;
         if (ReadRows(*this, *indexRecord, DatasetShape::Scalar, H5::PredType::NATIVE_INT32, entries, entryCount)) {
-            if (entryCount != IndexCount || !IndexArray) IndexArray.reset(new std::int32_t[entries.size() + 1]());
-            std::copy(entries.begin(), entries.end(), IndexArray.get());
-            IndexCount = static_cast<std::int32_t>(entryCount);
-            indexRead = true;
+            if (entryCount != IndexCount || !IndexArray) {
+                IndexArray.reset(new (std::nothrow) std::int32_t[entries.size() + 1]());
+                IndexCount = -1;
+            }
+            if (IndexArray) {
+                std::copy(entries.begin(), entries.end(), IndexArray.get());
+                IndexCount = static_cast<std::int32_t>(entryCount);
+                indexRead = true;
+            }
         }
     }
     if (indexRead) {
@@ -626,7 +640,13 @@ void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64
         }
         if (bad > 16) Messages += "\nHDF5 Error. " + numfmt::Int(bad) + " index entries overflow\n";
     } else {
-        if (IndexCount != n || !IndexArray) IndexArray.reset(new std::int32_t[count + 1]());
+        if (IndexCount != n || !IndexArray) IndexArray.reset(new (std::nothrow) std::int32_t[count + 1]());
+        if (!IndexArray) {
+            // Without room for the index nothing can be placed.
+            IndexCount = -1;
+            Messages += "HDF5 Error. Not enough memory for the index\n";
+            return;
+        }
         for (std::size_t i = 0; i < count; ++i) IndexArray[i] = static_cast<std::int32_t>(i);
         IndexCount = static_cast<std::int32_t>(n);
     }
