@@ -180,20 +180,28 @@ inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A floating token at [p, tokenEnd) as C's "%f" reads it. `consumed` receives the
-// characters that formed the number. False when it does not start with a number.
-bool ParseFloatToken(const char* p, const char* tokenEnd, float& value, std::size_t& consumed) {
+const char* TokenEnd(const char* p, const char* lineEnd) {
+    while (p < lineEnd && !IsBlank(*p)) ++p;
+    return p;
+}
+
+// The number at p (not blank) as C's "%f" reads it, in [p, lineEnd). `next` receives where
+// the number's token ends and `whole` whether the number was the whole token. False when
+// the token does not start with a number.
+bool ParseFloatToken(const char* p, const char* lineEnd, float& value, const char*& next, bool& whole) {
     const char* start = p;
-    if (*start == '+' && start + 1 < tokenEnd && start[1] != '-') ++start;
+    if (*start == '+' && start + 1 < lineEnd && start[1] != '-') ++start;
     float parsed = 0.0f;
-    const auto result = std::from_chars(start, tokenEnd, parsed, std::chars_format::general);
-    if (result.ec == std::errc() && result.ptr == tokenEnd) {
+    const auto result = std::from_chars(start, lineEnd, parsed, std::chars_format::general);
+    if (result.ec == std::errc() && (result.ptr == lineEnd || IsBlank(*result.ptr))) {
         value = parsed;
-        consumed = static_cast<std::size_t>(tokenEnd - p);
+        next = result.ptr;
+        whole = true;
         return true;
     }
     // Rare forms (hexadecimal, out of range, trailing characters) go through the full
     // "C" parser on a bounded copy of the token.
+    const char* tokenEnd = TokenEnd(p, lineEnd);
     char buffer[128];
     const std::size_t length = std::min<std::size_t>(tokenEnd - p, sizeof(buffer) - 1);
     std::memcpy(buffer, p, length);
@@ -202,18 +210,21 @@ bool ParseFloatToken(const char* p, const char* tokenEnd, float& value, std::siz
     std::size_t used = 0;
     if (!numfmt::ParseDouble(buffer, wide, &used) || used == 0) return false;
     value = static_cast<float>(wide);
-    consumed = used;
+    next = tokenEnd;
+    whole = p + used == tokenEnd;
     return true;
 }
 
-bool ParseIntToken(const char* p, const char* tokenEnd, std::int64_t& value, std::size_t& consumed) {
+// A decimal integer as C's "%d" / "%lld" reads it; values beyond 64 bits fail.
+bool ParseIntToken(const char* p, const char* lineEnd, std::int64_t& value, const char*& next, bool& whole) {
     const char* start = p;
-    if (*start == '+' && start + 1 < tokenEnd && start[1] != '-') ++start;
+    if (*start == '+' && start + 1 < lineEnd && start[1] != '-') ++start;
     std::int64_t parsed = 0;
-    const auto result = std::from_chars(start, tokenEnd, parsed, 10);
+    const auto result = std::from_chars(start, lineEnd, parsed, 10);
     if (result.ec != std::errc()) return false;
     value = parsed;
-    consumed = static_cast<std::size_t>(result.ptr - p);
+    whole = result.ptr == lineEnd || IsBlank(*result.ptr);
+    next = result.ptr;
     return true;
 }
 
@@ -223,21 +234,19 @@ void ParseLine(const char* p, const char* end, const LinePlan& plan, std::int64_
     for (const ValueSlot& slot : plan) {
         while (p < end && IsBlank(*p)) ++p;
         if (p >= end) return;
-        const char* tokenEnd = p;
-        while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
-        std::size_t consumed = 0;
+        bool whole = true;
         switch (slot.kind) {
             case SlotKind::Float:
             case SlotKind::SkipFloat: {
                 float value = 0.0f;
-                if (!ParseFloatToken(p, tokenEnd, value, consumed)) return;
+                if (!ParseFloatToken(p, end, value, p, whole)) return;
                 if (slot.kind == SlotKind::Float)
                     static_cast<float*>(slot.base)[particle * slot.stride] = value;
                 break;
             }
             default: {
                 std::int64_t value = 0;
-                if (!ParseIntToken(p, tokenEnd, value, consumed)) return;
+                if (!ParseIntToken(p, end, value, p, whole)) return;
                 switch (slot.kind) {
                     case SlotKind::Type:
                         static_cast<std::uint8_t*>(slot.base)[particle] =
@@ -260,8 +269,7 @@ void ParseLine(const char* p, const char* end, const LinePlan& plan, std::int64_
             }
         }
         // A number glued to other characters ends the line, as a scanner would stop there.
-        if (p + consumed != tokenEnd) return;
-        p = tokenEnd;
+        if (!whole) return;
     }
 }
 
