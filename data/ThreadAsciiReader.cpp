@@ -437,9 +437,6 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
         }
         line += static_cast<std::size_t>(HeadCodeLines(code));
     }
-    if (std::find(layout.HeadCodes.begin(), layout.HeadCodes.end(), GRAMMAR_HEAD_TIME) !=
-        layout.HeadCodes.end())
-        info.HasTime = true;
     if (std::find(layout.HeadCodes.begin(), layout.HeadCodes.end(), GRAMMAR_HEAD_NUMBER) !=
         layout.HeadCodes.end())
         hasNumber = true;

@@ -30,7 +30,7 @@ AsciiLayout AsciiLayoutOf(const LoaderWorkingSettings& working);
 // What the header pass found.
 struct AsciiHeaderInfo {
     bool Opened = false;     // false: the file could not be read (counts 0, a log line)
-    bool HasTime = false;    // the head has a "Time" item
+    bool HasTime = false;    // the head has a "Time" item and the file holds its line
     double Time = 0.0;
     std::int64_t CountInFile = 0;  // before the particle cap
     std::int64_t Count = 0;        // after the cap

@@ -146,6 +146,12 @@ TEST(AsciiReaderHeader, NoTimeItem) {
     const AsciiHeaderInfo info = ReadAsciiHeader(dir.File("a.txt"), Layout({GRAMMAR_HEAD_NUMBER}, {5}), 0);
     EXPECT_FALSE(info.HasTime);
     EXPECT_EQ(info.Count, 2);
+    // A file that ends before its time line has no time either (the slot keeps its own).
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("empty.txt"), ""));
+    const AsciiHeaderInfo empty = ReadAsciiHeader(dir.File("empty.txt"), Layout(kDefaultHead, {5}), 0);
+    EXPECT_TRUE(empty.Opened);
+    EXPECT_FALSE(empty.HasTime);
+    EXPECT_EQ(empty.Count, 0);
 }
 
 TEST(AsciiReaderHeader, LayoutOfTheLoaderWorkingCopy) {
