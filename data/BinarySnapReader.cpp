@@ -18,6 +18,7 @@
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtil.h"
+#include "core/ThreadCount.h"
 #include "data/DataLoader.h"
 
 namespace {
@@ -104,6 +105,8 @@ public:
     }
 
     bool IsGzip() const { return gzip_; }
+    // The descriptor of a plain file (-1 for gzip): workers read their own ranges from it.
+    int PlainDescriptor() const { return fd_; }
 
 private:
     bool gzip_ = false;
@@ -364,6 +367,108 @@ std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedF
     return delivered;
 }
 
+// Bytes read at an offset of a plain file; fewer only at its end.
+std::int64_t ReadAt(int fd, void* dest, std::int64_t bytes, std::int64_t offset) {
+    char* out = static_cast<char*>(dest);
+    std::int64_t total = 0;
+    while (total < bytes) {
+        const ssize_t got = ::pread(fd, out + total, static_cast<std::size_t>(std::min<std::int64_t>(bytes - total, 1 << 30)),
+                                    static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        total += got;
+    }
+    return total;
+}
+
+// One worker's share of a plain horizontal body: its own particle range, read at its own
+// offsets in chunks that stay in the cache, so the workers never share a file position.
+struct RowRangeWorker {
+    int fd = -1;
+    std::int64_t bodyOffset = 0;
+    std::int64_t begin = 0, end = 0;
+    std::int64_t stop = 0;         // first particle without bytes from the file
+    bool shortRead = false;
+    std::atomic<std::int32_t>* progress = nullptr;  // worker 0 only
+
+    void Run(const ColumnPlan& plan, bool fixedFloat, const SnapDataView& view) {
+        const std::int64_t record = plan.recordBytes;
+        const std::int64_t chunk = std::max<std::int64_t>(1, (256 << 10) / record);
+        std::vector<unsigned char> buffer;
+        stop = begin;
+        try {
+            buffer.resize(static_cast<std::size_t>(std::min(chunk, std::max<std::int64_t>(1, end - begin)) * record));
+        } catch (const std::bad_alloc&) {
+            shortRead = true;
+            return;
+        }
+        std::int64_t reported = -1;
+        for (std::int64_t first = begin; first < end;) {
+            const std::int64_t n = std::min(chunk, end - first);
+            const std::int64_t got = ReadAt(fd, buffer.data(), n * record, bodyOffset + first * record);
+            const std::int64_t records = (got + record - 1) / record;
+            if (got < records * record) std::memset(buffer.data() + got, 0, static_cast<std::size_t>(records * record - got));
+            if (fixedFloat) {
+                ConvertFixedFloatRecords(buffer.data(), first, records, view);
+            } else {
+                ConvertRecords(plan, buffer.data(), first, records);
+            }
+            first += records;
+            stop = first;
+            if (got < n * record) {
+                shortRead = true;
+                return;
+            }
+            if (progress) {
+                const std::int64_t percent = (first - begin) * 100 / (end - begin);
+                if (percent / 5 != reported / 5) {
+                    reported = percent;
+                    ReportProgress(progress, static_cast<std::int32_t>(percent));
+                }
+            }
+        }
+    }
+};
+
+// A plain horizontal body split over the workers of the thread-count rule. Returns the
+// particles that got bytes from the file.
+std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPlan& plan, bool fixedFloat,
+                                 const SnapDataView& view, std::int64_t count, bool& shortRead,
+                                 std::atomic<std::int32_t>* progress) {
+    std::int32_t workers = 1;
+    ThreadCountForItems(count, workers);
+    std::vector<RowRangeWorker> shares(static_cast<std::size_t>(workers));
+    for (std::int32_t w = 0; w < workers; ++w) {
+        const WorkerItemRange range = ItemRangeOfWorker(count, workers, w);
+        RowRangeWorker& share = shares[static_cast<std::size_t>(w)];
+        share.fd = fd;
+        share.bodyOffset = bodyOffset;
+        share.begin = range.begin;
+        share.end = range.end;
+        share.progress = w == 0 ? progress : nullptr;
+    }
+    std::vector<std::thread> threads;
+    for (std::int32_t w = 1; w < workers; ++w) {
+        RowRangeWorker* share = &shares[static_cast<std::size_t>(w)];
+        try {
+            threads.emplace_back([share, &plan, fixedFloat, &view] { share->Run(plan, fixedFloat, view); });
+        } catch (const std::system_error&) {
+            share->Run(plan, fixedFloat, view);  // no thread: its range is read here
+        }
+    }
+    shares[0].Run(plan, fixedFloat, view);
+    for (std::thread& t : threads) t.join();
+
+    std::int64_t delivered = count;
+    for (const RowRangeWorker& share : shares) {
+        if (share.shortRead) {
+            shortRead = true;
+            delivered = std::min(delivered, share.stop);
+        }
+    }
+    return delivered;
+}
+
 // One column of a vertical body: `count` values, then the values of the particles beyond
 // the cap skipped. Returns the particles that got bytes; fewer than count at the end of
 // the file.
@@ -558,11 +663,14 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
     bool shortRead = true;
     if (input.Skip(headSize) == headSize) {
         shortRead = false;
+        const bool fixedFloat = fixed && layout.BodyPrecision == GRAMMAR_PRECISION_FLOAT;
         if (layout.Vertical) {
             delivered = ReadVerticalBody(input, plan, count, countInFile, shortRead, progress);
+        } else if (input.PlainDescriptor() >= 0) {
+            delivered = ReadRowBodyParallel(input.PlainDescriptor(), headSize, plan, fixedFloat, view, count,
+                                            shortRead, progress);
         } else {
-            delivered = ReadRowBody(input, plan, fixed && layout.BodyPrecision == GRAMMAR_PRECISION_FLOAT, view,
-                                    count, shortRead, progress);
+            delivered = ReadRowBody(input, plan, fixedFloat, view, count, shortRead, progress);
         }
     }
     if (fixed && delivered < count) SetSnapDefaults(view, delivered, count);
