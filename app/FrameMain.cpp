@@ -51,11 +51,14 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
 
     Bind(wxEVT_SIZE, &FrameMain_cls::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &FrameMain_cls::OnClose, this);
+    BindRefreshCommands();
     startupsteps::Record("Frame:Constructed");
 }
 
 FrameMain_cls::~FrameMain_cls() {
     timer.Stop();
+    if (core && TheAppCore == core && core->timeLine) core->timeLine->SetHost(nullptr);
+    idleLoop.reset();
     delete preferences;
     preferences = nullptr;
     delete shortcutMap;
@@ -83,6 +86,7 @@ void FrameMain_cls::BuildLayout() {
     }
 
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    BindIdleLoop();
     timer.Start(500, wxTIMER_CONTINUOUS);
 
     FrameMainConfList.name = "FrameMainConfList";

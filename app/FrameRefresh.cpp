@@ -1,0 +1,144 @@
+// The refresh commands (6032 to 6093) that code everywhere posts to the main frame, and
+// the status bar they keep up to date. Handlers whose window does not exist yet do
+// nothing; they run on the GUI thread in posting order.
+#include <algorithm>
+
+#include <wx/gauge.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/MainMenuId.h"
+#include "core/StatusBarText.h"
+#include "widgets/CommandEvents.h"
+
+void FrameMain_cls::BindRefreshCommands() {
+    auto on = [this](int id, auto handler) { Bind(wxEVT_MENU, handler, id); };
+
+    on(ID_REDRAW_VIEWS, [this](wxCommandEvent&) {
+        if (RefreshSuspended || !idleLoop) return;
+        for (IdleView* view : idleLoop->views) {
+            if (view) view->SetDrawnTime(-1.0);
+        }
+        IdleView* extra = idleLoop->views[IdleLoopState::kViewCount - 1];
+        if (extra && extra->IsShown()) extra->RepaintNoErase();
+        RedrawShownTopViews();
+        // Still missing: the colour curve editor, whose curve window follows a scale
+        // expression's range.
+    });
+    on(ID_REBUILD_VIEWS, [this](wxCommandEvent&) {
+        if (idleLoop) {
+            for (IdleView* view : idleLoop->views) {
+                if (view && view->IsShown()) view->RequestFullRebuild();
+            }
+        }
+        SendMenuEvent(this, ID_REDRAW_VIEWS);
+    });
+    on(ID_REFRESH_TIME_CONTROLS, [this](wxCommandEvent&) {
+        if (RefreshSuspended || !core || !core->timeLine) return;
+        core->timeLine->RefreshPanels();
+        // Still missing: the bottom half's time values.
+    });
+    on(ID_UPDATE_STATUS, [this](wxCommandEvent&) { UpdateStatusBar(); });
+    on(ID_SET_ACTIVE_ITEM, [this](wxCommandEvent& event) { activeItemName = event.GetString(); });
+    on(ID_LOG_MESSAGE, [this](wxCommandEvent& event) { OnMenuLog(event); });
+    on(ID_STOP_OUTPUT, [this](wxCommandEvent&) { StopOutput(); });
+    on(ID_RELAYOUT_FILTER_PAGES, [this](wxCommandEvent&) {
+        if (!topHalf) return;
+        topHalf->Freeze();
+        topHalf->Layout();
+        topHalf->Layout();
+        topHalf->Thaw();
+    });
+
+    // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
+    // view, the parameter rows) come with their subsystems; until then the commands are
+    // taken and do nothing.
+    for (int id : {ID_REFRESH_ATTRIB_PAGES, ID_REFRESH_IMAGE_SEQUENCE, ID_REFRESH_CAMERA_DIALOG,
+                   ID_REFRESH_COLOR_CURVE_EDITOR, ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_OPTION_PAGES,
+                   ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_EXPOSURE_PAGE, ID_REFRESH_TEXTURE_EDITOR,
+                   ID_TIME_CHANGED, ID_RESTORE_PARAM_SCROLL, ID_EDIT_ATTRIB_TEXTURE,
+                   ID_REFRESH_VIEW_CHOICES, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
+                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_CLEAR_OBJECT_SELECTION,
+                   ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT, ID_KEY_ANCHOR_POS,
+                   ID_POPUP_FILTER_ADD_MENU, ID_UPDATE_FILTERS, ID_POPUP_FILTER_MENU}) {
+        on(id, [](wxCommandEvent&) {});
+    }
+}
+
+void FrameMain_cls::RedrawShownTopViews() {
+    if (idleLoop) idleLoop->RedrawShownTopViews();
+}
+
+void FrameMain_cls::StopOutput() {
+    // Still missing: the active view's output requests, the image-sequence and exporter
+    // buttons and the POV-Ray controller's export state.
+    TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
+    if (line && line->playing && !playbackRestarted) line->StopPlaying();
+    playbackRestarted = false;
+}
+
+void FrameMain_cls::UpdateStatusBar() {
+    wxStatusBar* status = GetStatusBar();
+    if (!status) return;
+    const TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
+    BlurSampleProgress blur;
+    if (line && line->blurSampling) {
+        blur.active = true;
+        blur.sample = line->blurSample;
+        blur.count = line->blurSamples;
+    }
+    const int percent = RenderProgress.percent.load();
+    const std::string phase = statusbar::PhaseText(
+        RenderProgress.phase.load(), percent, RenderProgress.passIndex.load(),
+        RenderProgress.passCount.load(), RenderProgress.eyeCount.load(), RenderProgress.eye.load(), blur);
+
+    const int second = RenderProgress.secondGauge.load();
+    if (gauge2 && second != -1) gauge2->SetValue(std::clamp(second, 0, gauge2->GetRange()));
+    if (gauge1) {
+        if (percent == -1) {
+            // Through 101 so the bar shows full at once instead of animating there.
+            gauge1->SetRange(101);
+            gauge1->SetValue(101);
+            gauge1->SetRange(100);
+            gauge1->SetValue(100);
+        } else {
+            gauge1->SetValue(std::clamp(percent, 0, gauge1->GetRange()));
+        }
+    }
+
+    std::vector<ReaderSlotProgress> slots;
+    if (idleLoop && idleLoop->data.readerProgress) slots = idleLoop->data.readerProgress();
+    const std::string loading = statusbar::LoadingText(RenderProgress.readingXYZ.load(), slots);
+
+    std::string resolved;
+    std::string nominal;
+    if (idleLoop && idleLoop->data.slotFileNames && line) {
+        int slot = line->GetDataFrame(-1, -1);
+        const int count = idleLoop->data.snapshotCount ? idleLoop->data.snapshotCount() : 0;
+        if (count > 0) slot = std::min(slot, count - 1);
+        idleLoop->data.slotFileNames(slot, resolved, nominal);
+    }
+    const std::string file = statusbar::FileText(
+        resolved, nominal, wxGetTranslation("Data made by script").ToStdString(wxConvUTF8));
+
+    status->SetStatusText(wxString::FromUTF8(file), 0);
+    status->SetStatusText(wxString::FromUTF8(phase), 2);
+    status->SetStatusText(wxString::FromUTF8(loading), 3);
+}
+
+void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
+    // After the close handler the log window is gone: a line posted while closing (a failed
+    // settings write) must not reach the toolkit's default target, whose box would block
+    // the shutdown.
+    if (!logWindow) return;
+    wxLog::SetActiveTarget(logWindow);
+    wxLog::SetLogLevel(static_cast<wxLogLevel>(6));
+    if (wxLog::IsEnabled()) {
+        wxLog::OnLog(wxLOG_Message, "Log::" + event.GetString(),
+                     wxLogRecordInfo("clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", nullptr));
+    }
+    logWindow->Flush();
+}
