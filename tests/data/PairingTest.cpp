@@ -210,6 +210,21 @@ TEST(Pairing, IndexedLookupMatchesPlainSearch) {
     }
 }
 
+TEST(Pairing, ShuffledIdsPairedAcrossSeveralWorkers) {
+    // Three workers share one id index; every particle finds the one B particle with its id.
+    const std::int64_t n = 300001;
+    std::vector<std::int64_t> a = Iota(n), b = Iota(n);
+    std::shuffle(b.begin(), b.end(), std::mt19937(7));
+    PairFixture f(a, b);
+    const auto partners = f.Partners(PAIRING_BY_ID_WINDOWS, 0, false);
+    std::int64_t wrong = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int64_t j = partners[static_cast<std::size_t>(i)];
+        if (j < 0 || b[static_cast<std::size_t>(j)] != a[static_cast<std::size_t>(i)]) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(Pairing, SortedMergeCases) {
     struct Case {
         const char* name;
