@@ -32,12 +32,20 @@ GLAttribute_cls::GLAttribute_cls(DataSequence_cls* ownerSequence, int sequenceNu
     prefix_ = "SEQ" + std::to_string(sequenceNumber) + "TYPE" + std::to_string(type);
     Group.name = prefix_ + "GLAttrib";
     Group.Add(DrawType, prefix_ + "DrawType=", "0");
+    Group.Add(DrawQuality, prefix_ + "DrawQuality=", "0");
+    Group.Add(BlendType, prefix_ + "BlendType=", "0");
+    Group.Add(BlendTypeObj, prefix_ + "BlendTypeObj=", "0");
+    Group.Add(RadiusType, prefix_ + "RadiusType=", "0");
+    Group.Add(RadiusFactor, prefix_ + "RadiusFactor=", "1");
+    Group.Add(RadiusFactorForConst, prefix_ + "RadiusFactorForConst=", "0.001");
+    Group.Add(PointSize, prefix_ + "PointSize=", "10");
     Group.Add(ObjectIndex, prefix_ + "ObjectIndex=", "0");
     Group.Add(AlphaType, prefix_ + "AlphaType=", "0");
     Group.Add(AlphaFactor, prefix_ + "AlphaFactor=", "1");
     Group.Add(AlphaFactorObj, prefix_ + "AlphaFactorObj=", "1");
     Group.Add(AlphaDependBase, prefix_ + "AlphaDependBase=", "1");
     Group.Add(AlphaMax, prefix_ + "AlphaMax=", "1");
+    Group.Add(GasScattering, prefix_ + "GasScattering=", "1");
     Group.Add(ExpAlpha, prefix_ + "ExpAlpha=", "return alpha");
 
     const std::string typeText = std::to_string(type);

@@ -3,10 +3,10 @@
 // the alpha expression and the four colour curves (Color, Ambient, Diffuse, Specular, slots
 // 0 to 3).
 //
-// This holds what the frame colours read: the items below with their keys and defaults and
-// the four curves. The rendering side adds the remaining items (quality, blending, size,
-// texture property), the GL services, the text form and the per-worker Lua states of the
-// alpha expression; until then the alpha expression is evaluated through `alphaEvaluator`.
+// This holds the sixteen settings items with their keys and defaults and the four curves.
+// The rendering side adds the texture property and its items, the GL services, the text
+// form and the per-worker Lua states of the alpha expression; until then the alpha
+// expression is evaluated through the installed AlphaEvaluator.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -85,12 +85,20 @@ public:
     DataSequence_cls* owner = nullptr;
     ConfItemGroup Group;
     ConfItemUINT_cls DrawType;
+    ConfItemUINT_cls DrawQuality;
+    ConfItemUINT_cls BlendType;
+    ConfItemUINT_cls BlendTypeObj;
+    ConfItemUINT_cls RadiusType;
+    ConfItemFLOAT_cls RadiusFactor;
+    ConfItemFLOAT_cls RadiusFactorForConst;
+    ConfItemINT_cls PointSize;
     ConfItemINT_cls ObjectIndex;
     ConfItemUINT_cls AlphaType;
     ConfItemFLOAT_cls AlphaFactor;
     ConfItemFLOAT_cls AlphaFactorObj;
     ConfItemFLOAT_cls AlphaDependBase;
     ConfItemFLOAT_cls AlphaMax;
+    ConfItemFLOAT_cls GasScattering;
     ConfItemSTR_cls ExpAlpha;
     std::array<std::unique_ptr<ColorCurve_cls>, 4> curves;  // Color, Ambient, Diffuse, Specular
 

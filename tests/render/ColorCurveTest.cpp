@@ -71,6 +71,8 @@ TEST(GLAttribute, KeysAndCurvesOfAType) {
     EXPECT_EQ(attribute.Curve(CURVE_COLOR).Prefix(), "SEQ0TYPE2Col");
     EXPECT_EQ(attribute.Curve(CURVE_SPECULAR).Label(), "Attrib 2 : Specular");
     EXPECT_FLOAT_EQ(attribute.Curve(CURVE_DIFFUSE).ConstantColor.values[1], 0.8f);
+    EXPECT_FLOAT_EQ(attribute.RadiusFactorForConst.value, 0.001f);
+    EXPECT_EQ(attribute.PointSize.value, 10);
     EXPECT_TRUE(attribute.Group.ReadLine("SEQ0TYPE2AlphaType=2"));
     EXPECT_EQ(attribute.AlphaType.value, 2u);
 }
