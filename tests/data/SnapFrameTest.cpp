@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "data/ExternalPositionFile.h"
 #include "data/SnapData.h"
@@ -230,6 +231,34 @@ TEST(SnapFrame, ExternalPositionsReplaceTheSnapshots) {
         FramePtr frame = Build(*a, attributes, x, 1, settings);
         for (int k = 0; k < 12; ++k) EXPECT_EQ(frame->Positions[k], 100.0f + k) << x;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SnapFrame, HooksRunInBuildOrder) {
+    Attributes attributes;
+    auto a = RandomSnap(SNAP_INTERPOLATION_LINEAR, 6, 14);
+    std::string order;
+    SnapFrameHooks hooks;
+    hooks.classify = [&](SnapFrame_cls& frame, std::uint8_t* types) {
+        order += "classify ";
+        for (std::int32_t i = 0; i < frame.Count; ++i) types[i] = 3;
+    };
+    hooks.subIndex = [&](SnapFrame_cls&, const FrameAttributes&) { order += "subindex "; };
+    hooks.modify = [&](SnapFrame_cls& frame) {
+        order += frame.Colors[3] != 0 ? "modify-after-colours " : "modify-before-colours ";
+    };
+    hooks.markBoxes = [&](SnapFrame_cls&) { order += "boxes"; };
+    SnapFrameHooks previous = SetSnapFrameHooks(hooks);
+    FrameSettings settings;
+    settings.classify = 2;
+    FramePtr frame = Build(*a, attributes, 0.0f, 1, settings);
+    SetSnapFrameHooks(previous);
+    EXPECT_EQ(order, "classify subindex modify-after-colours boxes");
+    EXPECT_EQ(frame->TypeCounts, (std::array<std::int32_t, 4>{0, 0, 0, 6}));
+    EXPECT_NE(frame->Types, a->Types.get());
 }
 
 }  // namespace
