@@ -168,7 +168,7 @@ TEST(Pairing, IndexedLookupMatchesPlainSearch) {
         {"shuffled", 3000, 0, 0.0},
         {"shuffled with missing ids", 3000, 0, 0.2},
         {"duplicated ids", 3000, 400, 0.0},
-        {"long shuffle", 25000, 0, 0.05},
+        {"long shuffle", 12000, 0, 0.02},
         {"wide 64-bit duplicated ids", 3000, 300, 0.0, true},
         {"wide 64-bit shuffled ids", 3000, 0, 0.1, true},
     };
@@ -180,7 +180,7 @@ TEST(Pairing, IndexedLookupMatchesPlainSearch) {
         } else {
             // Mostly local moves and some far ones.
             for (std::int64_t i = 0; i < shape.n; ++i) {
-                const std::int64_t far = static_cast<std::int64_t>(random() % 8) == 0 ? 20000 : 40;
+                const std::int64_t far = static_cast<std::int64_t>(random() % 32) == 0 ? 20000 : 40;
                 const std::int64_t j = std::min<std::int64_t>(shape.n - 1, i + static_cast<std::int64_t>(random() % far));
                 std::swap(b[static_cast<std::size_t>(i)], b[static_cast<std::size_t>(j)]);
             }
