@@ -14,6 +14,7 @@
 #include "app/MainMenuId.h"
 #include "data/BinarySnapReader.h"
 #include "data/GrammerBase.h"
+#include "data/PDCReader.h"
 #include "data/ThreadAsciiReader.h"
 #include "data/ThreadFileReader.h"
 #include "data/ThreadInterpolator.h"
@@ -156,6 +157,13 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
             if (info.HasTime) slot.Time = info.Time;
             return true;
         }
+        if (dataType == DATA_FORMAT_MAYA_PDC && loaderPtr->pdcReader) {
+            std::int64_t particles = 0;
+            if (!loaderPtr->pdcReader->ReadHeaderPass(name, particles) || particles < 0) return false;
+            snap.Count = particles;
+            snap.CountInFile = particles;
+            return true;
+        }
         return otherHeaders && otherHeaders(slot, name, dataType);
     };
     services.interpolatorRunning = [this] { return runningInterpolator_ && !interpolatorDone_.load(); };
@@ -288,7 +296,7 @@ void DataSequence_cls::PrepareSnap(std::int32_t index, double fraction, bool pla
         std::printf("Prepare Data -> LoadData %d\n", idx);
         BeginLoad(slot, wait);
     }
-    if (wait) slot.WaitForReader();
+    if (wait) WaitForSlotReader(slot);
     if (!need) return;
 
     if (slot.Loaded && !slot.Interpolating && !slot.Interpolated && slot.Snapshot->Count > 0) {
@@ -478,6 +486,14 @@ void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName)
     }
 }
 
+void DataSequence_cls::WaitForSlotReader(SnapSlot_cls& slot) {
+    if (!slot.Requested || slot.Loaded) return;
+    // The views do not paint while the GUI thread waits for a reader.
+    GbGLLockForLoadingData = 1;
+    slot.WaitForReader();
+    GbGLLockForLoadingData = 0;
+}
+
 void DataSequence_cls::MarkLoadedEmpty(SnapSlot_cls& slot) {
     for (SnapSlot_cls* s : FileGroup(slot)) {
         s->Requested = 1;
@@ -495,7 +511,7 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
         if (services.waitForInterpolator) services.waitForInterpolator();
         WaitingForInterpolation = 0;
     }
-    for (SnapSlot_cls* s : group) s->WaitForReader();
+    for (SnapSlot_cls* s : group) WaitForSlotReader(*s);
     for (SnapSlot_cls* s : group) {
         s->Snapshot->Free();
         s->ClearStateBytes();
@@ -510,6 +526,7 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
         WaitingForInterpolation = 0;
     }
     if (index == -2) {
+        for (auto& slot : slots_) WaitForSlotReader(*slot);
         for (auto& slot : slots_) slot->Reset(clear);
         std::fill(headerBytes_.begin(), headerBytes_.end(), 0);
         std::fill(headerFailed_.begin(), headerFailed_.end(), 0);
@@ -522,7 +539,7 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
     }
     SnapSlot_cls& slot = *slots_[static_cast<std::size_t>(ClampIndex(index))];
     // The other snapshots of the file go too: one read refills them all.
-    for (SnapSlot_cls* s : FileGroup(slot)) s->WaitForReader();
+    for (SnapSlot_cls* s : FileGroup(slot)) WaitForSlotReader(*s);
     for (SnapSlot_cls* s : FileGroup(slot)) {
         if (s != &slot) {
             s->Snapshot->Free();
@@ -606,7 +623,7 @@ bool DataSequence_cls::IsSnapReady(std::int32_t index, double fraction, bool pla
 
 void DataSequence_cls::WaitForLoaders() {
     for (auto& slot : slots_) {
-        if (slot->Requested && !slot->Loaded) slot->WaitForReader();
+        WaitForSlotReader(*slot);
     }
     if (InterpolatorRunning()) {
         WaitingForInterpolation = 1;

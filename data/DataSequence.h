@@ -26,8 +26,7 @@ struct LoaderWorkingSettings;
 
 // 1 while the GUI thread waits for the interpolator; the views do not paint meanwhile.
 extern std::atomic<std::uint8_t> WaitingForInterpolation;
-// 1 while the GUI thread waits for a reader; the views do not paint meanwhile. Set by the
-// installed reader wait (SnapSlot_cls::SetReaderWait).
+// 1 while the GUI thread waits for a reader; the views do not paint meanwhile.
 extern std::atomic<std::uint8_t> GbGLLockForLoadingData;
 
 // How a sequence reaches the reader threads, the interpolator and the render attributes.
@@ -107,9 +106,10 @@ public:
     // Returns once no reader fills a slot of this sequence and no interpolator runs.
     void WaitForLoaders();
 
-    // Connects the sequence to the reader slot table, the headers of the simple binary and
-    // ASCII formats and its own interpolator. `otherHeaders` reads the HDF5 and PDC headers
-    // (null: those files load empty); `ioThreads` gives PREF_IO_THREAD=.
+    // Connects the sequence to the reader slot table, the headers of the simple binary,
+    // ASCII and (through the loader's reader) PDC formats and its own interpolator.
+    // `otherHeaders` reads the HDF5 headers (null: those files load empty); `ioThreads`
+    // gives PREF_IO_THREAD=.
     using HeaderReader = std::function<bool(SnapSlot_cls& slot, const std::string& name, std::int32_t dataType)>;
     void UseStandardServices(DataLoader_cls& loader, std::function<int()> ioThreads,
                              const PeriodicBoundary_cls* periodic, HeaderReader otherHeaders);
@@ -149,6 +149,8 @@ private:
     void StartInterpolation(SnapSlot_cls& a, SnapSlot_cls& b, bool wait);
     // Unloads the slot and the other snapshots of its file, once no thread uses them.
     void Unload(SnapSlot_cls& slot);
+    // The installed reader wait, with the paint lock held while it waits.
+    void WaitForSlotReader(SnapSlot_cls& slot);
     // Marks the slots of a file whose read never starts as loaded and empty.
     void MarkLoadedEmpty(SnapSlot_cls& slot);
 

@@ -296,6 +296,34 @@ TEST(DataSequenceInterpolation, PairingByIdFallsBackToIndexWithoutIds) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST(DataSequenceWaits, ReaderWaitHoldsThePaintLockAndAFailedStartIsUndone) {
+    tv3test::LogRecorder log;
+    LoaderWorkingSettings working;
+    DataSequence_cls seq(0);
+    FakeServices fake(seq, &working);
+    seq.OpenFiles("EmptyFile", true, 0, 1, -1, "", 3);
+    bool startWorks = true;
+    seq.services.startReader = [&](SnapSlot_cls&, const std::string&) { return startWorks; };
+    std::vector<int> lockDuringWait;
+    SnapSlot_cls::ReaderWait previous = SnapSlot_cls::SetReaderWait([&](SnapSlot_cls& slot) {
+        lockDuringWait.push_back(GbGLLockForLoadingData.load());
+        slot.Loaded = 1;  // the reader finishes
+    });
+    seq.PrepareSnap(0, 0.0, false, true);
+    EXPECT_EQ(lockDuringWait, std::vector<int>{1});
+    EXPECT_EQ(GbGLLockForLoadingData.load(), 0);
+    EXPECT_TRUE(seq.Slot(0).Loaded);
+
+    // Nothing will fill the arrays: the request is taken back so a later one retries.
+    startWorks = false;
+    seq.PrepareSnap(1, 0.0, false, true);
+    EXPECT_FALSE(seq.Slot(1).Requested);
+    EXPECT_EQ(seq.Slot(1).Snapshot->Count, -1);
+    EXPECT_EQ(seq.MemoryInUseBytes(), seq.Slot(0).Snapshot->BytesPerParticle());
+    EXPECT_TRUE(HasLineContaining(log.Lines(), "No reader could be started"));
+    SnapSlot_cls::SetReaderWait(std::move(previous));
+}
+
 TEST(DataSequenceHeaderPass, InterpolationKindAndArraysFollowTheSettings) {
     struct Case {
         const char* what;
