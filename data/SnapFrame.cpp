@@ -289,9 +289,19 @@ void SnapFrame_cls::AssignTypes(const FrameAttributes& attributes) {
         break;
     }
     if (hooks.subIndex) hooks.subIndex(*this, attributes);
-    for (std::int64_t i = 0; i < n; ++i) {
-        const std::uint8_t t = Types[i];
-        if (t < 4) ++TypeCounts[t];
+    // Per-worker counts, summed afterwards (at most 16 workers).
+    std::array<std::array<std::int64_t, 4>, 16> counts{};
+    const std::uint8_t* types = Types;
+    RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
+        std::array<std::int64_t, 4> own{};
+        for (std::int64_t i = first; i < end; ++i) {
+            const std::uint8_t t = types[i];
+            if (t < 4) ++own[t];
+        }
+        counts[static_cast<std::size_t>(worker & 15)] = own;
+    });
+    for (const auto& own : counts) {
+        for (std::size_t t = 0; t < 4; ++t) TypeCounts[t] += static_cast<std::int32_t>(own[t]);
     }
 }
 
