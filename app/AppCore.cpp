@@ -201,6 +201,8 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:RandomTable");
 
     cameraPath = std::make_unique<CameraPath_cls>();
+    // As a scene object the camera path is named by the root group the core gives it.
+    cameraPath->objectName = "Camera Path";
     anchorPath = std::make_unique<AnchorPath_cls>("Anchor", 1);
     Step("ThreadA:CameraAnchorPaths");
 
@@ -230,6 +232,12 @@ void AppCore::InitializeAppObjects() {
     std::int32_t budgetMB = 4096;
     if (const auto bytes = platform::AvailableMemoryBytes()) budgetMB = SnapshotMemoryBudgetMB(*bytes / 1048576u);
     dataSequences = std::make_unique<DataSequenceList_cls>(budgetMB);
+    // Reader slots in use: the preference, read when a load starts (the preferences come
+    // with the frame's layout).
+    dataSequences->Current()->UseStandardServices(
+        *dataLoader,
+        [this] { return frame && frame->preferences ? frame->preferences->ioThread.value : 1; },
+        periodicBoundary.get(), nullptr);
     Step("ThreadA:DataSequenceStore");
 
     timeLine = std::make_unique<TimeLine_cls>(this);
@@ -237,6 +245,8 @@ void AppCore::InitializeAppObjects() {
     dataLoader->hooks.normalizedTimeOfFrame = [timeLineForLoader](int frame) {
         return timeLineForLoader->GetNormalizedTime(frame, 0, 0);
     };
+    dataLoader->hooks.waitForReaders = [this] { WaitForDataThreads(); };
+    dataLoader->hooks.loadParticleData = [this](const std::string& path) { LoadParticleData(path); };
     snapModifier = std::make_unique<SnapModifier_cls>();
     frame->shortcutMap = new ShortcutMap_cls;
     Step("ThreadA:TimeLineModifierShortcuts");

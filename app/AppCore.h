@@ -22,6 +22,7 @@ class DataSequenceList_cls;
 class DrawOptionSettings;
 class ExposureSettings;
 class ExternalPositionFile_cls;
+class FilterBase_cls;
 class FilterCtrl;
 class FrameMain_cls;
 class GraphEditorDialogCtrl_cls;
@@ -34,8 +35,11 @@ class LuaTable_cls;
 class NetworkAdapterList;
 class OverlaySettings;
 class PDCReader_cls;
+class Parameter_cls;
 class PeriodicBoundary_cls;
 class PovRayCtrl_cls;
+class SceneObj_cls;
+struct ScenePose;
 class SnapModifier_cls;
 class StereoSettings;
 class TexPropertyCtrl_cls;
@@ -71,6 +75,36 @@ public:
     void AddRecentPath(const std::string& path);
     // Registers every settings owner made so far with `settings`, in file order.
     void RegisterSettingsOwners();
+
+    // --- particle data: the one entry that opens and closes it ---
+    // Undoable as one block: close what is open, then open `path`.
+    void LoadParticleData(const std::string& path);
+    // Opens without an undo step: sequence settings from the loader, the file-count guard,
+    // the scene length, a redraw.
+    void OpenDataFile(const std::string& path);
+    // The close step: waits for the readers, empties every slot, releases the shown frame.
+    void CloseParticleData();
+    // The pattern text of the current data sequence: the path opened last, empty when none.
+    std::string CurrentDataPattern() const;
+    // Readers and the interpolator of the current data finished (they are not stopped).
+    void WaitForDataThreads();
+
+    // --- the filter clipboard ---
+    void CopySelectedFiltersToClipboard();
+    void PasteFiltersFromClipboard();
+
+    // --- queries over the whole scene ---
+    Parameter_cls* FindParameter(const std::string& fullName);
+    // Camera path, anchor path, the used light sources, the Object filters of list 1.
+    std::vector<SceneObj_cls*> SceneObjects() const;
+    std::vector<std::string> SceneObjectNames() const;
+    std::vector<ScenePose*> CollectWorldPoses() const;
+    std::vector<ScenePose*> CollectLocalPoses() const;
+    // Recomputes every scene object's parent-loop flag (and, once they exist, the rows'
+    // parent labels).
+    void UpdateParentLinks();
+    // One filter (or none) becomes the selected one; the Edit commands then act on filters.
+    void SelectFilter(FilterBase_cls* filter, bool clearObjectSelection);
 
     // Files next to the executable.
     std::string ConfigFilePath() const;
@@ -135,6 +169,10 @@ extern std::atomic<bool> StartupInProgress;
 // The predefined variables of per-frame expressions, shown by the expression editors.
 // Filled by the second start-up thread; read-only afterwards.
 extern std::string TimeVariablesText;
+
+// The scene object whose name (its root group's) equals `name` exactly, or none; resolves
+// ParentObjectName=.
+SceneObj_cls* FindSceneObject(const std::string& name);
 
 // The main frame's height for a display client area `displayHeight` pixels high: 960 when
 // it is at most 960, else 1020 (the width is always 1280).

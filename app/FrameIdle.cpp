@@ -4,13 +4,59 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
+#include "core/Preference.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "data/ThreadFileReader.h"
+
+namespace {
+
+// The snapshot store's calls, as the loop reaches them.
+void ConnectDataStore(IdleDataAccess& data, AppCore* core, FrameMain_cls* frame) {
+    DataSequenceList_cls* store = core ? core->dataSequences.get() : nullptr;
+    data.reapFinishedReaders = [] { ReapFinishedReaders(); };
+    data.readerProgress = [] {
+        std::vector<ReaderSlotProgress> slots;
+        for (const ReaderSlotEntry& entry : ReaderSlotTable) {
+            slots.push_back({entry.Progress.load(), entry.FileIndex.load()});
+        }
+        return slots;
+    };
+    data.loadLockHeld = [] { return GbGLLockForLoadingData.load() != 0; };
+    data.hasIdleReaderSlot = [frame] {
+        return HasIdleReaderSlot(frame->preferences ? frame->preferences->ioThread.value : 1);
+    };
+    if (!store) return;
+    data.trimMemory = [store](int dataFrame, int interval) { store->TrimMemory(dataFrame, interval); };
+    data.isSnapReady = [store](int frameIndex, double fraction, bool blur) {
+        return store->IsSnapReady(frameIndex, fraction, blur);
+    };
+    data.prepareSnap = [store](int frameIndex, double fraction, bool blur, bool wait) {
+        if (DataSequence_cls* sequence = store->Current()) sequence->PrepareSnap(frameIndex, fraction, blur, wait);
+    };
+    data.snapshotCount = [store] { return store->Current() ? store->Current()->SnapshotCount() : 0; };
+    data.isSlotLoading = [store](int slotIndex) {
+        DataSequence_cls* sequence = store->Current();
+        if (!sequence) return false;
+        SnapSlot_cls& slot = sequence->Slot(slotIndex);
+        return slot.Requested.load() == 1 && slot.Loaded.load() == 0;
+    };
+    data.slotFileNames = [store](int slotIndex, std::string& resolved, std::string& nominal) {
+        DataSequence_cls* sequence = store->Current();
+        if (!sequence) return;
+        SnapSlot_cls& slot = sequence->Slot(slotIndex);
+        resolved = slot.LoadedFileName;
+        nominal = slot.FileName;
+    };
+}
+
+}  // namespace
 
 void FrameMain_cls::BindIdleLoop() {
     idleLoop = std::make_unique<IdleLoopState>(core ? core->timeLine.get() : nullptr, this);
     idleLoop->startupFlag = &StartupInProgress;
     if (core && core->timeLine) core->timeLine->SetHost(this);
-    // Still missing: the snapshot store's calls (trim, readiness, reader slots, prepare);
-    // until the store offers them the hooks stay unset and the loop loads nothing.
+    ConnectDataStore(idleLoop->data, core, this);
     Bind(wxEVT_IDLE, &FrameMain_cls::OnIdle, this);
     Bind(wxEVT_TIMER, &FrameMain_cls::OnReapReaders, this, 0);
 }

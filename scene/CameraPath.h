@@ -4,15 +4,20 @@
 // "Camera Path" root group the start-up builds from them), keys and their text sections.
 #include <string>
 
-class CameraPath_cls {
+#include "scene/SceneObj.h"
+
+class CameraPath_cls : public SceneObj_cls {
 public:
     CameraPath_cls() = default;
     std::string name = "Camera";
 };
 
-class AnchorPath_cls {
+class AnchorPath_cls : public SceneObj_cls {
 public:
-    AnchorPath_cls(const std::string& objectName, int objectId) : name(objectName), id(objectId) {}
+    AnchorPath_cls(const std::string& anchorName, int anchorId) : name(anchorName), id(anchorId) {
+        objectName = anchorName;
+        objectId = anchorId;
+    }
     std::string name;
     int id = 0;
 };

@@ -6,11 +6,12 @@
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
+#include "scene/SceneObj.h"
 
 // One light slot. Still missing: its scene object, type and items.
-class LightSRC_cls {
+class LightSRC_cls : public SceneObj_cls {
 public:
-    explicit LightSRC_cls(int slotIndex) : slot(slotIndex) {}
+    explicit LightSRC_cls(int slotIndex) : slot(slotIndex) { objectId = 10 + slotIndex; }
     int slot = 0;
 };
 

@@ -1,0 +1,87 @@
+// The core's questions about the whole scene: tracks by name, the scene objects with their
+// names and poses, parent links, and the selected filter.
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "params/ParamGroup.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "scene/SceneObj.h"
+
+Parameter_cls* AppCore::FindParameter(const std::string& fullName) {
+    // The camera path's tree comes first: it also holds the anchor path's translate group.
+    std::vector<ParamGroup_cls*> trees;
+    if (cameraPath) trees.push_back(cameraPath->rootGroup);
+    if (anchorPath) trees.push_back(anchorPath->rootGroup);
+    if (lightSources) {
+        // Every slot, in use or not.
+        for (LightSRC_cls* light : lightSources->lights) {
+            if (light) trees.push_back(light->rootGroup);
+        }
+    }
+    // Still missing: the filters' data objects of the three lists, which come after.
+    for (ParamGroup_cls* tree : trees) {
+        if (!tree) continue;
+        if (Parameter_cls* track = tree->FindParameter(fullName)) return track;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObj_cls*> AppCore::SceneObjects() const {
+    std::vector<SceneObj_cls*> objects;
+    if (cameraPath) objects.push_back(cameraPath.get());
+    if (anchorPath) objects.push_back(anchorPath.get());
+    if (lightSources) {
+        const int used = std::clamp(lightSources->LightNumber.value, 0, LightSRCCtrl_cls::kSlotCount);
+        for (int i = 0; i < used; ++i) {
+            if (lightSources->lights[i]) objects.push_back(lightSources->lights[i]);
+        }
+    }
+    // Still missing: the data objects of the Object filters of list 1.
+    return objects;
+}
+
+std::vector<std::string> AppCore::SceneObjectNames() const {
+    std::vector<std::string> names;
+    for (const SceneObj_cls* object : SceneObjects()) names.push_back(object->Name());
+    return names;
+}
+
+std::vector<ScenePose*> AppCore::CollectWorldPoses() const {
+    std::vector<ScenePose*> poses;
+    for (SceneObj_cls* object : SceneObjects()) poses.push_back(&object->worldPose);
+    return poses;
+}
+
+std::vector<ScenePose*> AppCore::CollectLocalPoses() const {
+    std::vector<ScenePose*> poses;
+    for (SceneObj_cls* object : SceneObjects()) poses.push_back(&object->localPose);
+    return poses;
+}
+
+SceneObj_cls* FindSceneObject(const std::string& name) {
+    if (!TheAppCore || name.empty()) return nullptr;
+    for (SceneObj_cls* object : TheAppCore->SceneObjects()) {
+        if (object->Name() == name) return object;
+    }
+    return nullptr;
+}
+
+void AppCore::UpdateParentLinks() {
+    for (SceneObj_cls* object : SceneObjects()) {
+        object->parentLoop = false;
+        if (SceneObj_cls* parent = FindSceneObject(object->parentObjectName)) {
+            SceneObj_cls::CheckParentLoop(parent, object, FindSceneObject);
+        }
+    }
+    // Still missing: the parent labels of the camera, its scale group and the lights' rows,
+    // and the Object filters' row labels.
+}
+
+void AppCore::SelectFilter(FilterBase_cls* filter, bool clearObjectSelection) {
+    if (frame) frame->activeItemName = "Filter";
+    // Still missing: the parameter rows' object selection, the manipulator target and the
+    // filters themselves. With no filter in the lists no selection changes, so no redraw
+    // is sent.
+    (void)filter;
+    (void)clearObjectSelection;
+}

@@ -1,0 +1,407 @@
+// The core and its frame as the program builds them: the status bar and the refresh
+// commands on the real frame, the undoable data load through the real data sequence, and
+// the core's scene queries. Last, a started program that sits idle uses next to no CPU.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/gauge.h>
+#include <wx/statusbr.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/MainMenuId.h"
+#include "core/CommandItem.h"
+#include "core/Platform.h"
+#include "core/StatusBarText.h"
+#include "data/DataLoader.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "data/IdleLoopState.h"
+#include "filters/FilterCtrl.h"
+#include "params/TimeLine.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "scene/SceneObj.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "widgets/CommandEvents.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CountingView : public IdleView {
+public:
+    bool IsShown() const override { return true; }
+    int DrawnFrame() const override { return drawnFrame; }
+    int DrawnSubFrame() const override { return 0; }
+    void SetDrawnFrame(int frame) override { drawnFrame = frame; }
+    void SetDrawnTime(double time) override { drawnTime = time; }
+    bool HasInertia() const override { return false; }
+    bool ShowsParticleData() const override { return false; }
+    void UpdateToggles() override {}
+    void Redraw(bool) override { ++redraws; }
+    void GyrateByInertia() override {}
+    void QueuePaint() override {}
+    void RepaintNoErase() override {}
+    void RequestFullRebuild() override { ++rebuilds; }
+    int drawnFrame = 0;
+    double drawnTime = 0;
+    int redraws = 0;
+    int rebuilds = 0;
+};
+
+class FrameIdleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { core_ = new AppCore; }
+    static void TearDownTestSuite() {
+        if (core_->frame) core_->frame->Destroy();
+        Pump();
+        delete core_;
+        core_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(core_, nullptr);
+        frame_ = core_->frame;
+        ASSERT_NE(frame_, nullptr);
+        if (frame_->IsFrozen()) frame_->Thaw();
+        ASSERT_NE(frame_->idleLoop, nullptr);
+        line_ = core_->timeLine.get();
+        ASSERT_NE(line_, nullptr);
+    }
+    void TearDown() override {
+        frame_->idleLoop->views[0] = nullptr;
+        UndoAllEdits();
+        ResetEditHistory();
+        RefreshSuspended = false;
+    }
+    static void Pump() {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+    }
+    static void UndoAllEdits() {
+        while (CanUndoCommand()) UndoCommand();
+    }
+    wxString StatusField(int field) { return frame_->GetStatusBar()->GetStatusText(field); }
+
+    static AppCore* core_;
+    FrameMain_cls* frame_ = nullptr;
+    TimeLine_cls* line_ = nullptr;
+};
+
+AppCore* FrameIdleTest::core_ = nullptr;
+
+TEST_F(FrameIdleTest, StatusBarShowsPhasePassesEyeAndBlurSample) {
+    RenderProgress.phase = 0;
+    RenderProgress.percent = 40;
+    RenderProgress.passIndex = 0;
+    RenderProgress.passCount = 2;
+    RenderProgress.eyeCount = 2;
+    RenderProgress.eye = 0;
+    RenderProgress.secondGauge = 30;
+    line_->blurSampling = true;
+    line_->blurSample = 2;
+    line_->blurSamples = 4;
+    SendMenuEvent(frame_, ID_UPDATE_STATUS);
+    Pump();
+    EXPECT_EQ(StatusField(2), "Drawing 40%(1/2)L(3/4)");
+    EXPECT_EQ(frame_->gauge1->GetValue(), 40);
+    EXPECT_EQ(frame_->gauge2->GetValue(), 30);
+
+    // No percentage: the phase word goes and the bar shows full.
+    RenderProgress.percent = -1;
+    RenderProgress.secondGauge = -1;
+    frame_->UpdateStatusBar();
+    EXPECT_EQ(StatusField(2), "");
+    EXPECT_EQ(frame_->gauge1->GetRange(), 100);
+    EXPECT_EQ(frame_->gauge1->GetValue(), 100);
+    EXPECT_EQ(frame_->gauge2->GetValue(), 30);
+
+    line_->blurSampling = false;
+    RenderProgress.percent = 100;
+    RenderProgress.secondGauge = 100;
+    RenderProgress.passCount = 1;
+    RenderProgress.eyeCount = 1;
+}
+
+TEST_F(FrameIdleTest, RedrawCommandsAreDroppedWhileRefreshIsSuspended) {
+    CountingView view;
+    frame_->idleLoop->views[0] = &view;
+    RefreshSuspended = true;
+    SendMenuEvent(frame_, ID_REDRAW_VIEWS);
+    Pump();
+    EXPECT_EQ(view.redraws, 0);
+    EXPECT_EQ(view.drawnFrame, 0);
+
+    RefreshSuspended = false;
+    SendMenuEvent(frame_, ID_REBUILD_VIEWS);  // rebuild, then a posted redraw
+    Pump();
+    EXPECT_EQ(view.rebuilds, 1);
+    EXPECT_EQ(view.redraws, 1);
+    EXPECT_EQ(view.drawnFrame, -1);
+    EXPECT_EQ(view.drawnTime, -1.0);
+}
+
+TEST_F(FrameIdleTest, StopOutputStopsPlaybackUnlessRepeatWrappedAround) {
+    line_->playing = true;
+    frame_->KeepPlayingOnStopOutput();
+    SendMenuEvent(frame_, ID_STOP_OUTPUT);
+    Pump();
+    EXPECT_TRUE(line_->playing);
+    EXPECT_FALSE(frame_->playbackRestarted);
+
+    SendMenuEvent(frame_, ID_STOP_OUTPUT);
+    Pump();
+    EXPECT_FALSE(line_->playing);
+}
+
+TEST_F(FrameIdleTest, ActiveItemComesWithTheCommand) {
+    wxCommandEvent event(wxEVT_MENU, ID_SET_ACTIVE_ITEM);
+    event.SetString("Param");
+    frame_->GetEventHandler()->AddPendingEvent(event);
+    Pump();
+    EXPECT_EQ(frame_->activeItemName, "Param");
+    core_->SelectFilter(nullptr, true);
+    EXPECT_EQ(frame_->activeItemName, "Filter");
+}
+
+// ---- the data load entry ----
+
+class DataLoadTest : public FrameIdleTest {
+protected:
+    void SetUp() override {
+        FrameIdleTest::SetUp();
+        loader_ = core_->dataLoader.get();
+        loader_->ReadAsSequence.value = 1;
+        loader_->LoaderSequenceMax.value = -1;
+        loader_->LoaderSequenceInit.value = 0;
+        loader_->LoaderSequenceInterval.value = 1;
+        line_->TimeUseTimeRemap.value = false;
+        core_->CloseParticleData();
+    }
+    void TearDown() override {
+        core_->CloseParticleData();
+        loader_->LoaderSequenceMax.value = -1;
+        FrameIdleTest::TearDown();
+    }
+    // `count` empty files "<stem>_0000.dat" ...; returns the first one's path.
+    std::string MakeFiles(const std::string& stem, int count) {
+        for (int i = 0; i < count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s_%04d.dat", stem.c_str(), i);
+            std::ofstream(dir_.File(name)) << "";
+        }
+        return dir_.File(stem + "_0000.dat");
+    }
+    std::string Pattern() { return core_->CurrentDataPattern(); }
+
+    DataLoader_cls* loader_ = nullptr;
+    tv3test::TempDir dir_;
+};
+
+TEST_F(DataLoadTest, UndoGoesBackThroughEachLoadToNoData) {
+    const std::string a = MakeFiles("a", 3);
+    const std::string b = MakeFiles("b", 5);
+    core_->LoadParticleData(a);
+    EXPECT_EQ(Pattern(), a);
+    EXPECT_EQ(core_->dataSequences->Current()->FileCount(), 3);
+    core_->LoadParticleData(b);
+    EXPECT_EQ(Pattern(), b);
+    EXPECT_EQ(core_->dataSequences->Current()->FileCount(), 5);
+    EXPECT_EQ(EditHistoryCount(), 8u);  // per load: block open, close pair, open pair, block close
+
+    UndoCommand();
+    EXPECT_EQ(Pattern(), a);
+    EXPECT_EQ(core_->dataSequences->Current()->FileCount(), 3);
+    EXPECT_EQ(line_->SceneLength(), 2);
+    UndoCommand();
+    EXPECT_EQ(Pattern(), "");
+    EXPECT_EQ(core_->dataSequences->Current()->FileCount(), 0);
+    RedoCommand();
+    RedoCommand();
+    EXPECT_EQ(Pattern(), b);
+}
+
+TEST_F(DataLoadTest, SceneLengthFollowsTheFilesOpened) {
+    struct Case {
+        const char* what;
+        int files;        // files made on disk
+        int maxCount;     // LoaderSequenceMax=
+        bool asSequence;
+        int expectedLength;
+        int expectedFiles;
+        int expectedBoxes;
+    };
+    const Case cases[] = {
+        {"one plain file", 1, -1, false, 100, 1, 0},
+        {"fifty files", 50, -1, true, 49, 50, 0},
+        {"nine thousand files stay whole", 0, 9000, true, 8999, 9000, 0},
+        {"twelve thousand files are cut", 0, 12000, true, 7999, 8000, 1},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string first = MakeFiles("s" + std::to_string(made++), std::max(1, c.files));
+        loader_->LoaderSequenceMax.value = c.maxCount;
+        loader_->ReadAsSequence.value = c.asSequence ? 1 : 0;
+        widgettest::ModalAnswer box([](wxDialog*) { return wxID_OK; });
+        core_->OpenDataFile(first);
+        EXPECT_EQ(line_->SceneLength(), c.expectedLength);
+        EXPECT_EQ(core_->dataSequences->Current()->FileCount(), c.expectedFiles);
+        EXPECT_EQ(box.calls, c.expectedBoxes);
+    }
+}
+
+TEST_F(DataLoadTest, TimeRemapKeepsTheSceneLength) {
+    line_->SetSceneLength(333);
+    line_->TimeUseTimeRemap.value = true;
+    core_->OpenDataFile(MakeFiles("r", 4));
+    EXPECT_EQ(line_->SceneLength(), 333);
+    EXPECT_EQ(core_->dataSequences->Current()->FileCount(), 4);
+    line_->TimeUseTimeRemap.value = false;
+}
+
+TEST_F(DataLoadTest, PasteOfTextThatIsNoFilterListAddsNothing) {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("hello\n---FilterCtrl1Begin\n---FilterCtrl1End\n"));
+    wxTheClipboard->Close();
+    core_->PasteFiltersFromClipboard();
+    for (const auto& list : core_->filterLists) EXPECT_TRUE(list->keptSectionBody.empty());
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("---FilterCtrl2Begin\nsome line\n---FilterCtrl2End\n"));
+    wxTheClipboard->Close();
+    core_->PasteFiltersFromClipboard();
+    EXPECT_TRUE(core_->filterLists[0]->keptSectionBody.empty());
+    EXPECT_TRUE(core_->filterLists[1]->keptSectionBody.empty());
+    EXPECT_NE(core_->filterLists[2]->keptSectionBody.find("some line"), std::string::npos);
+    core_->filterLists[2]->keptSectionBody.clear();
+}
+
+// ---- scene queries ----
+
+TEST_F(FrameIdleTest, SceneObjectsInOrderWithTheirPoses) {
+    const std::vector<std::string> names = core_->SceneObjectNames();
+    const int lights = core_->lightSources->LightNumber.value;
+    ASSERT_EQ(names.size(), 2u + lights);
+    EXPECT_EQ(names[0], "Camera Path");
+    EXPECT_EQ(names[1], "Anchor");
+    const std::vector<ScenePose*> world = core_->CollectWorldPoses();
+    const std::vector<ScenePose*> local = core_->CollectLocalPoses();
+    ASSERT_EQ(world.size(), names.size());
+    EXPECT_EQ(world[0], &core_->cameraPath->worldPose);
+    EXPECT_EQ(local[1], &core_->anchorPath->localPose);
+    EXPECT_EQ(local[2], &core_->lightSources->lights[0]->localPose);
+    EXPECT_EQ(FindSceneObject("Anchor"), core_->anchorPath.get());
+    EXPECT_EQ(FindSceneObject("anchor"), nullptr);
+    EXPECT_EQ(FindSceneObject("NONE"), nullptr);
+    EXPECT_EQ(core_->FindParameter("Camera Path::Nothing"), nullptr);
+}
+
+TEST_F(FrameIdleTest, MutualParentLoopIsFlaggedAndBreakingItClearsBoth) {
+    CameraPath_cls& camera = *core_->cameraPath;
+    AnchorPath_cls& anchor = *core_->anchorPath;
+    camera.parentObjectName = "Anchor";
+    anchor.parentObjectName = "Camera Path";
+    core_->UpdateParentLinks();
+    EXPECT_TRUE(camera.parentLoop);
+    EXPECT_TRUE(anchor.parentLoop);
+
+    anchor.parentObjectName = "NONE";
+    core_->UpdateParentLinks();
+    EXPECT_FALSE(camera.parentLoop);
+    EXPECT_FALSE(anchor.parentLoop);
+
+    // A parent that names nobody: no parent, no flag.
+    camera.parentObjectName = "Nobody";
+    core_->UpdateParentLinks();
+    EXPECT_FALSE(camera.parentLoop);
+    camera.parentObjectName = "NONE";
+}
+
+TEST(SceneObjParentLoop, LoopAboveTheObjectEndsTheWalkWithoutFlag) {
+    SceneObj_cls a, b, c;
+    a.objectName = "A";
+    b.objectName = "B";
+    c.objectName = "C";
+    a.parentObjectName = "B";
+    b.parentObjectName = "C";
+    c.parentObjectName = "B";  // B and C loop; A only hangs below them
+    auto find = [&](const std::string& name) -> SceneObj_cls* {
+        for (SceneObj_cls* o : {&a, &b, &c}) {
+            if (o->Name() == name) return o;
+        }
+        return nullptr;
+    };
+    SceneObj_cls::CheckParentLoop(&b, &a, find);
+    EXPECT_FALSE(a.parentLoop);
+    SceneObj_cls::CheckParentLoop(&c, &b, find);
+    EXPECT_TRUE(b.parentLoop);
+}
+
+// ---- a started program left alone ----
+
+long CpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+TEST(IdleProgram, UsesNoCpuWhileNothingHappens) {
+    tv3test::TempDir dir;
+    const fs::path bin(TV3_BIN_DIR);
+    const fs::path folder(dir.Path());
+    fs::copy_file(bin / "tessevar3", folder / "tessevar3");
+    for (const char* resource : {"GL", "ICONS", "Texture", "Resource", "locale"}) {
+        if (fs::exists(bin / resource)) fs::copy(bin / resource, folder / resource, fs::copy_options::recursive);
+    }
+    const std::string closeRequest = (folder / "close.request").string();
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start({"/usr/bin/env", "TV3_CLOSE_WHEN_FILE=" + closeRequest,
+                             (folder / "tessevar3").string()},
+                            dir.Path()));
+    // Start-up done and the first idle passes over.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    ASSERT_TRUE(child.IsRunning());
+    const long before = CpuTicks(child.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const long after = CpuTicks(child.Pid());
+    ASSERT_GE(before, 0);
+    const double seconds = static_cast<double>(after - before) / sysconf(_SC_CLK_TCK);
+    // A busy idle loop would use the whole 4 s; a sleeping one a few timer wake-ups.
+    EXPECT_LT(seconds, 0.8);
+
+    tv3test::WriteAll(closeRequest, "close");
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (child.IsRunning() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (child.IsRunning()) child.Terminate(true);
+    child.Wait();
+}
+
+}  // namespace
