@@ -29,6 +29,7 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/IdleLoopState.h"
+#include "data/ThreadFileReader.h"
 #include "filters/FilterCtrl.h"
 #include "params/TimeLine.h"
 #include "scene/CameraPath.h"
@@ -136,6 +137,44 @@ TEST_F(FrameIdleTest, StatusBarShowsPhasePassesEyeAndBlurSample) {
     RenderProgress.secondGauge = 100;
     RenderProgress.passCount = 1;
     RenderProgress.eyeCount = 1;
+}
+
+TEST_F(FrameIdleTest, StatusBarShowsBusyReadersAndTheCurrentFile) {
+    ReaderSlotTable[1].Progress = 40;
+    ReaderSlotTable[1].FileIndex = 12;
+    ReaderSlotTable[3].Progress = 0;
+    ReaderSlotTable[3].FileIndex = 7;
+    tv3test::TempDir dir;
+    const fs::path deep = fs::path(dir.Path()) / std::string(40, 'd');
+    fs::create_directories(deep);
+    const std::string first = (deep / "snap_0000.dat").string();
+    std::ofstream(first) << "";
+    core_->dataLoader->ReadAsSequence.value = 1;
+    core_->OpenDataFile(first);
+    line_->currentFrame = 0;
+    frame_->UpdateStatusBar();
+    EXPECT_EQ(StatusField(3), "12-Load40% 7-Load0% ");
+    ASSERT_GT(first.size(), 50u);
+    EXPECT_EQ(StatusField(0), wxString::FromUTF8(".." + first.substr(first.size() - 50)));
+
+    core_->CloseParticleData();
+    for (int entry : {1, 3}) {
+        ReaderSlotTable[entry].Progress = 100;
+        ReaderSlotTable[entry].FileIndex = -1;
+    }
+    frame_->UpdateStatusBar();
+    EXPECT_EQ(StatusField(3), "");
+}
+
+TEST_F(FrameIdleTest, FrameTimerFreesAFinishedReaderSlot) {
+    ReaderSlotEntry& entry = ReaderSlotTable[3];
+    ASSERT_EQ(entry.Reader.load(), nullptr);
+    entry.FileIndex = 5;
+    entry.Reader = new ThreadFileReader_cls;  // never started: finished at once
+    entry.Done = 1;
+    EXPECT_TRUE(widgettest::PumpUntil([&] { return entry.Reader.load() == nullptr; },
+                                      std::chrono::milliseconds(2000)));
+    EXPECT_EQ(entry.FileIndex.load(), -1);
 }
 
 TEST_F(FrameIdleTest, RedrawCommandsAreDroppedWhileRefreshIsSuspended) {
