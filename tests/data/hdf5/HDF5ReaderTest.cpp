@@ -702,7 +702,7 @@ TEST_F(HDF5ReaderFile, DamagedFileIsSurvived) {
         if (reader.ReadTree(path) && reader.AnalyseGroups(grammar)) {
             const int n = grammar.GroupNumbers[0];
             auto snap = Snapshot(n);
-            reader.ReadGroup(grammar, 0, n, false, *snap->View);
+            if (snap->View) reader.ReadGroup(grammar, 0, n, false, *snap->View);
         }
         reader.ClearRecords();
     }
@@ -718,7 +718,7 @@ TEST_F(HDF5ReaderFile, DamagedFileIsSurvived) {
         for (int g = 0; g < grammar.GroupCount; ++g) {
             const int n = grammar.GroupNumbers[static_cast<std::size_t>(g)];
             auto snap = Snapshot(n);
-            reader.ReadGroup(grammar, g, n, true, *snap->View);
+            if (snap->View) reader.ReadGroup(grammar, g, n, true, *snap->View);
         }
     }
     // Most places hold particle values, which the library reads like any others.
