@@ -618,7 +618,11 @@ std::int64_t DataSequence_cls::MemoryInUseBytes() const {
 }
 
 bool DataSequence_cls::IsSnapReady(std::int32_t index, double fraction, bool playing) {
-    return Slot(index).IsReady(NeedsInterpolation(fraction, playing));
+    SnapSlot_cls& slot = Slot(index);
+    // While its reader runs the snapshot's count may change under the post-process
+    // script: answer from the state bytes alone then.
+    if (slot.FileExists() && slot.Requested && !slot.Loaded) return false;
+    return slot.IsReady(NeedsInterpolation(fraction, playing));
 }
 
 void DataSequence_cls::WaitForLoaders() {
