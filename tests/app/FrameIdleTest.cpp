@@ -305,6 +305,18 @@ TEST_F(DataLoadTest, SceneLengthFollowsTheFilesOpened) {
     }
 }
 
+TEST_F(DataLoadTest, RequestingTheCurrentFrameWaitsUntilItIsReady) {
+    core_->LoadParticleData("EmptyFile");
+    EXPECT_EQ(Pattern(), "EmptyFile");
+    line_->currentFrame = 0;
+    line_->currentSubFrame = 0;
+    frame_->RequestFrame(-1);
+    EXPECT_TRUE(frame_->IsFrameReady(-1));
+    EXPECT_FALSE(frame_->IsFrameLoading(-1));
+    frame_->UpdateStatusBar();
+    EXPECT_EQ(StatusField(0), "Data made by script");
+}
+
 TEST_F(DataLoadTest, TimeRemapKeepsTheSceneLength) {
     line_->SetSceneLength(333);
     line_->TimeUseTimeRemap.value = true;
