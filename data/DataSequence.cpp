@@ -301,7 +301,7 @@ void DataSequence_cls::PrepareSnap(std::int32_t index, double fraction, bool pla
 
     if (slot.Loaded && !slot.Interpolating && !slot.Interpolated && slot.Snapshot->Count > 0) {
         SnapSlot_cls* next = slot.Next;
-        if (!next || !next->FileExists()) {
+        if (!next || next->Index >= SnapshotCount() || !next->FileExists()) {
             // The last snapshot stands still.
             StartInterpolation(slot, slot, wait);
         } else {
