@@ -324,6 +324,62 @@ TEST(DataSequenceWaits, ReaderWaitHoldsThePaintLockAndAFailedStartIsUndone) {
     SnapSlot_cls::SetReaderWait(std::move(previous));
 }
 
+TEST(DataSequenceHeaderPass, OneReadFillsEverySnapshotOfAFile) {
+    tv3test::TempDir dir;
+    const std::string path = dir.File("run.h5");
+    ASSERT_TRUE(tv3test::WriteAll(path, "groups"));
+    LoaderWorkingSettings working;
+    working.DataType = DATA_FORMAT_HDF5_SIMPLE;
+    working.InterpolateType = SNAP_INTERPOLATE_LINEAR;
+    DataSequence_cls seq(0);
+    FakeServices fake(seq, &working);
+    seq.services.hdf5GroupCount = [](const std::string&) { return 3; };
+    int headers = 0;
+    seq.services.readHeader = [&](SnapSlot_cls& slot, const std::string& name, std::int32_t type) {
+        ++headers;
+        EXPECT_EQ(type, DATA_FORMAT_HDF5_SIMPLE);
+        EXPECT_EQ(name, path);
+        for (SnapSlot_cls* s : slot.SameFileSlots) {
+            s->Snapshot->Count = 10 + s->Index;
+            s->Time = 0.5 * s->Index;
+        }
+        return true;
+    };
+    ASSERT_EQ(seq.OpenFiles(path, false, 0, 1, -1, "", 1), 3);
+    seq.PrepareSnap(1, 0.5, true, true);
+    EXPECT_EQ(headers, 1);
+    EXPECT_EQ(fake.reads, 1);
+    for (int j = 0; j < 3; ++j) {
+        const SnapSlot_cls& s = seq.Slot(j);
+        EXPECT_TRUE(s.Requested && s.Loaded) << j;
+        EXPECT_EQ(s.Snapshot->Count, 10 + j) << j;
+        EXPECT_TRUE(s.Snapshot->HasId) << j;
+        EXPECT_TRUE(s.Snapshot->Allocated) << j;
+    }
+    EXPECT_EQ(fake.started, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(fake.lastDt, 0.5f);
+    // Unloading one snapshot unloads the file; the next request reads it once more.
+    seq.ResetSlots(2, false);
+    EXPECT_FALSE(seq.Slot(0).Loaded);
+    seq.PrepareSnap(0, 0.0, false, true);
+    EXPECT_EQ(fake.reads, 2);
+    EXPECT_TRUE(seq.Slot(2).Loaded);
+}
+
+TEST_F(DataSequenceLoadTest, AsciiHeaderGivesCountAndTime) {
+    loader.Working.DataType = DATA_FORMAT_SIMPLE_ASCII;
+    const std::string path = dir.File("text_0000.txt");
+    ASSERT_TRUE(tv3test::WriteAll(path, "2.5\n2\n1 2 3 7\n4 5 6 8\n"));
+    ASSERT_EQ(seq.OpenFiles(path, false, 0, 1, -1, "", 1), 1);
+    seq.PrepareSnap(0, 0.0, false, true);
+    const SnapSlot_cls& slot = seq.Slot(0);
+    ASSERT_TRUE(slot.Loaded);
+    EXPECT_EQ(slot.Snapshot->Count, 2);
+    EXPECT_DOUBLE_EQ(slot.Time, 2.5);
+    EXPECT_FLOAT_EQ(slot.Snapshot->Positions[3], 4.0f);
+    EXPECT_EQ(slot.Snapshot->Ids[1], 8);
+}
+
 TEST(DataSequenceHeaderPass, InterpolationKindAndArraysFollowTheSettings) {
     struct Case {
         const char* what;
