@@ -82,8 +82,10 @@ bool SnapSlot_cls::FileExists() {
 
 bool SnapSlot_cls::IsReady(bool needInterpolation) {
     if (!FileExists()) return true;
-    if (Snapshot->Count == -1) return false;
+    // The state bytes first: until Loaded is set the reader may still resize the
+    // snapshot, so its count is only read once the load has finished.
     if (!Requested || !Loaded) return false;
+    if (Snapshot->Count == -1) return false;
     if (!needInterpolation || Snapshot->Count == 0) return true;
     return Interpolating && Interpolated;
 }
