@@ -28,18 +28,28 @@ struct Particles {
 float Exact(std::int64_t i, int salt) { return static_cast<float>(((i * 7 + salt * 131) % 1024) * 0.25 - 128.0); }
 
 Particles MakeParticles(std::int64_t n) {
+    const std::size_t count = static_cast<std::size_t>(n);
     Particles p;
-    for (std::int64_t i = 0; i < n; ++i) {
+    p.pos.resize(count * 3);
+    p.vel.resize(count * 3);
+    p.radius.resize(count);
+    p.value1.resize(count);
+    p.ids.resize(count);
+    p.types.resize(count);
+    p.longIds.resize(count);
+    p.rgba.resize(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t k = static_cast<std::int64_t>(i);
         for (int c = 0; c < 3; ++c) {
-            p.pos.push_back(Exact(i, c));
-            p.vel.push_back(Exact(i, 10 + c));
+            p.pos[i * 3 + c] = Exact(k, c);
+            p.vel[i * 3 + c] = Exact(k, 10 + c);
         }
-        p.radius.push_back(Exact(i, 20) + 200.0f);
-        p.value1.push_back(Exact(i, 21));
-        p.ids.push_back(static_cast<std::int32_t>(1000000 - i));
-        p.types.push_back(static_cast<std::int32_t>(i % 4));
-        p.longIds.push_back((std::int64_t{1} << 40) + i * 3);
-        for (int c = 0; c < 4; ++c) p.rgba.push_back(static_cast<std::uint8_t>((i + c * 50) & 0xFF));
+        p.radius[i] = Exact(k, 20) + 200.0f;
+        p.value1[i] = Exact(k, 21);
+        p.ids[i] = static_cast<std::int32_t>(1000000 - k);
+        p.types[i] = static_cast<std::int32_t>(k % 4);
+        p.longIds[i] = (std::int64_t{1} << 40) + k * 3;
+        for (int c = 0; c < 4; ++c) p.rgba[i * 4 + c] = static_cast<std::uint8_t>((k + c * 50) & 0xFF);
     }
     return p;
 }
@@ -141,24 +151,53 @@ void Load(LoadedSnapshot& loaded, const std::string& path, const BinaryLayout& l
     loaded.bodyOk = ReadBinaryBody(path, layout, *loaded.snap.View, loaded.header.Count, loaded.header.CountInFile);
 }
 
-// Compares particles [0, n) with the source, item by item as the body feeds them.
+// The first index where an array differs from what was expected, or -1.
+template <typename T>
+std::int64_t FirstMismatch(const T* actual, const std::vector<T>& expected) {
+    if (expected.empty() || std::memcmp(actual, expected.data(), expected.size() * sizeof(T)) == 0) return -1;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        if (!(actual[k] == expected[k])) return static_cast<std::int64_t>(k);
+    }
+    return -1;
+}
+
+// Compares particles [0, n) with the source, array by array as the body feeds them
+// (a million particles are checked without a million assertions).
 void ExpectParticles(const SnapData_cls& snap, const Particles& p, const std::vector<int>& body, std::int64_t n) {
-    const bool pos = Has(body, 0) || Has(body, 16);
-    for (std::int64_t i = 0; i < n; ++i) {
+    const std::size_t count = static_cast<std::size_t>(n);
+    std::vector<float> pos(count * 3, 0.0f), vel(count * 3, 0.0f), radius(count, 1.0f), value1(count, 0.0f);
+    std::vector<std::int32_t> ids(count);
+    std::vector<std::uint8_t> types(count, 0), colours(count * 4, 255);
+    bool posFrom[3], velFrom[3], colourFrom[4];
+    for (int c = 0; c < 3; ++c) {
+        posFrom[c] = Has(body, 0) || Has(body, 16 + c);
+        velFrom[c] = Has(body, 1) || Has(body, 19 + c);
+    }
+    for (int c = 0; c < 4; ++c) colourFrom[c] = Has(body, 10) || (Has(body, 9) && c < 3);
+    const bool radiusFrom = Has(body, 5), value1From = Has(body, 8), idFrom = Has(body, 6), typeFrom = Has(body, 7);
+    for (std::size_t i = 0; i < count; ++i) {
         for (int c = 0; c < 3; ++c) {
-            ASSERT_EQ(snap.Positions[i * 3 + c], pos ? p.pos[i * 3 + c] : 0.0f) << i;
-            const bool vel = Has(body, 1) || Has(body, 19 + c);
-            ASSERT_EQ(snap.Velocities[i * 3 + c], vel ? p.vel[i * 3 + c] : 0.0f) << i;
+            if (posFrom[c]) pos[i * 3 + c] = p.pos[i * 3 + c];
+            if (velFrom[c]) vel[i * 3 + c] = p.vel[i * 3 + c];
         }
-        ASSERT_EQ(snap.Radius[i], Has(body, 5) ? p.radius[i] : 1.0f) << i;
-        ASSERT_EQ(snap.Value1[i], Has(body, 8) ? p.value1[i] : 0.0f) << i;
-        ASSERT_EQ(snap.Ids[i], Has(body, 6) ? p.ids[i] : i) << i;
-        if (Has(body, 22)) ASSERT_EQ(snap.LongIds[i], p.longIds[i]) << i;
-        ASSERT_EQ(snap.Types[i], Has(body, 7) ? p.types[i] : 0) << i;
+        if (radiusFrom) radius[i] = p.radius[i];
+        if (value1From) value1[i] = p.value1[i];
+        ids[i] = idFrom ? p.ids[i] : static_cast<std::int32_t>(i);
+        if (typeFrom) types[i] = static_cast<std::uint8_t>(p.types[i]);
         for (int c = 0; c < 4; ++c) {
-            const bool fromFile = Has(body, 10) || (Has(body, 9) && c < 3);
-            ASSERT_EQ(snap.Colors[i * 4 + c], fromFile ? p.rgba[i * 4 + c] : 255) << i;
+            if (colourFrom[c]) colours[i * 4 + c] = p.rgba[i * 4 + c];
         }
+    }
+    EXPECT_EQ(FirstMismatch(snap.Positions.get(), pos), -1) << "positions";
+    EXPECT_EQ(FirstMismatch(snap.Velocities.get(), vel), -1) << "velocities";
+    EXPECT_EQ(FirstMismatch(snap.Radius.get(), radius), -1) << "radius";
+    EXPECT_EQ(FirstMismatch(snap.Value1.get(), value1), -1) << "value1";
+    EXPECT_EQ(FirstMismatch(snap.Ids.get(), ids), -1) << "ids";
+    EXPECT_EQ(FirstMismatch(snap.Types.get(), types), -1) << "types";
+    EXPECT_EQ(FirstMismatch(snap.Colors.get(), colours), -1) << "colours";
+    if (Has(body, 22)) {
+        const std::vector<std::int64_t> longIds(p.longIds.begin(), p.longIds.begin() + n);
+        EXPECT_EQ(FirstMismatch(snap.LongIds.get(), longIds), -1) << "long ids";
     }
 }
 
