@@ -33,7 +33,7 @@ void InstallSnapSlotReaderWait() {
     static std::once_flag once;
     std::call_once(once, [] {
         SnapSlot_cls::SetReaderWait([](SnapSlot_cls& slot) {
-            const int entry = ReaderSlotOfFile(slot.Index);
+            const int entry = ReaderSlotFilling(slot);
             if (entry >= 0) WaitForReaderSlot(entry);
         });
     });
@@ -107,6 +107,14 @@ bool HasIdleReaderSlot(int ioThreadPreference) {
 int ReaderSlotOfFile(std::int32_t fileIndex) {
     for (int e = 0; e < kReaderSlotCount; ++e) {
         if (ReaderSlotTable[e].Reader.load() != nullptr && ReaderSlotTable[e].FileIndex.load() == fileIndex) return e;
+    }
+    return -1;
+}
+
+int ReaderSlotFilling(const SnapSlot_cls& slot) {
+    for (int e = 0; e < kReaderSlotCount; ++e) {
+        const ThreadFileReader_cls* reader = ReaderSlotTable[e].Reader.load();
+        if (reader && reader->Fills(slot)) return e;
     }
     return -1;
 }
@@ -205,6 +213,13 @@ void ThreadFileReader_cls::Init(int entry, SnapData_cls* snapshot, const std::st
         hdf5_ = std::make_unique<HDF5Reader_cls>();
         hdf5_->CopySettingsFrom(*loader.hdf5Reader);
     }
+}
+
+bool ThreadFileReader_cls::Fills(const SnapSlot_cls& slot) const {
+    for (const SnapData_cls* snapshot : fileSnapshots_) {
+        if (snapshot && (snapshot->Slot == &slot || slot.Snapshot.get() == snapshot)) return true;
+    }
+    return false;
 }
 
 bool ThreadFileReader_cls::Run() {

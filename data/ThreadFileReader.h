@@ -56,6 +56,9 @@ void WaitForReaderSlot(int entry);
 void WaitForLoaderThreads();
 // The entry reading the slot with this index, or -1.
 int ReaderSlotOfFile(std::int32_t fileIndex);
+// The entry whose reader fills this slot's snapshot (any slot of an HDF5 file's groups),
+// or -1. GUI thread (the only one that frees readers).
+int ReaderSlotFilling(const SnapSlot_cls& slot);
 
 class ThreadFileReader_cls {
 public:
@@ -87,6 +90,8 @@ public:
     void AdjustLoaded();
 
     const std::string& Path() const { return path_; }
+    // True when this read fills the snapshot of `slot` (fixed after Init).
+    bool Fills(const SnapSlot_cls& slot) const;
 
 private:
     void RetakeArrays();

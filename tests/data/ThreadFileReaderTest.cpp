@@ -255,6 +255,11 @@ TEST_F(ThreadFileReaderTest, OneReaderSlotIsBusyWhileItsReaderRunsAndSlotResetWa
     loader.LoaderPostProcessString.valueText = "local x = 1";
     const std::string path = Write("busy.bin", FileOf(kThree));
     Prepare(path);
+    // A second slot filled by the same read, as the groups of an HDF5 file are.
+    SnapSlot_cls second;
+    second.Index = 5;
+    slot.SameFileSlots = {&slot, &second};
+    second.SameFileSlots = slot.SameFileSlots;
     int entry = -1;
     {
         // The reader stops at the post-process lock until the test lets it go.
@@ -267,8 +272,14 @@ TEST_F(ThreadFileReaderTest, OneReaderSlotIsBusyWhileItsReaderRunsAndSlotResetWa
         ASSERT_TRUE(other.Snapshot->Allocate(1));
         EXPECT_EQ(StartFileReader(*other.Snapshot, path, loader, 1), -1);
         EXPECT_EQ(ReaderSlotOfFile(slot.Index), 0);
+        EXPECT_EQ(ReaderSlotFilling(slot), 0);
+        EXPECT_EQ(ReaderSlotFilling(other), -1);
+        EXPECT_EQ(ReaderSlotFilling(second), 0);
     }
-    slot.Reset(false);  // waits for the reader through the installed wait
+    second.WaitForReader();  // the installed wait finds the read filling it too
+    EXPECT_EQ(second.Loaded.load(), 1);
+    EXPECT_EQ(ReaderSlotTable[0].Reader.load(), nullptr);
+    slot.Reset(false);
     EXPECT_EQ(ReaderSlotTable[0].Reader.load(), nullptr);
     EXPECT_EQ(slot.Snapshot->Count, -1);
     EXPECT_TRUE(HasIdleReaderSlot(1));
