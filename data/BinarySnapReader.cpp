@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <cstring>
 #include <memory>
@@ -587,6 +588,7 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
             std::memcpy(&number, &head[at], sizeof number);
             stated = number;
             hasNumber = true;
+            std::printf("number=%d\n", number);
         }
         at += static_cast<std::size_t>(bytes);
     }
