@@ -59,6 +59,7 @@ struct HDF5NodeRecord {
     std::unique_ptr<HDF5DatasetHandle, HDF5DatasetHandleDeleter> dataset;  // datasets only
     std::int32_t kind = HDF5_NODE_GROUP;
     std::string name;          // within its group
+    std::string path;          // within the file, from the root ("/0000/xyz")
     std::string kindText;      // "GROUP", "DATASET" or "TYPE"
     std::string information;   // datasets: type name and extent, e.g. "float(1000x3)"
     std::vector<std::uint64_t> dims;  // datasets: the extent (empty for a scalar)

@@ -10,9 +10,17 @@
 #if TV3_WITH_HDF5
 #include <H5Cpp.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <set>
+#include <thread>
 #endif
 
 // ---------------------------------------------------------------------------------------
@@ -411,12 +419,13 @@ public:
         }
     }
 
-    void ReadChildren(const H5::Group& group) {
+    // `path`: the group's path in the file ("" for the root).
+    void ReadChildren(const H5::Group& group, const std::string& path) {
         const hsize_t count = group.getNumObjs();
         for (hsize_t i = 0; i < count; ++i) {
             if (reader_.NodeList.size() >= kMaxNodeRecords) return;
             try {
-                ReadChild(group, i);
+                ReadChild(group, path, i);
             } catch (const H5::Exception&) {
                 // A dangling or unreadable link: the rest of the group is still read.
             }
@@ -424,7 +433,7 @@ public:
     }
 
 private:
-    void ReadChild(const H5::Group& group, hsize_t index) {
+    void ReadChild(const H5::Group& group, const std::string& path, hsize_t index) {
         H5L_info_t link{};
         if (H5Lget_info_by_idx(group.getId(), ".", H5_INDEX_NAME, H5_ITER_INC, index, &link, H5P_DEFAULT) < 0) {
             return;
@@ -435,6 +444,7 @@ private:
         const H5O_type_t type = group.childObjType(index, H5_INDEX_NAME, H5_ITER_INC, ".");
         auto record = std::make_unique<HDF5NodeRecord>();
         record->name = name;
+        record->path = path + "/" + name;
         if (type == H5O_TYPE_GROUP) {
             const H5::Group child = group.openGroup(name);
             H5O_info_t info{};
@@ -450,7 +460,7 @@ private:
             ReadAttributes(child, name, snapshotGroup);
             ancestors_.insert(info.addr);
             try {
-                ReadChildren(child);
+                ReadChildren(child, path + "/" + name);
             } catch (...) {
                 ancestors_.erase(info.addr);
                 throw;
@@ -514,25 +524,233 @@ void HDF5Reader_cls::ClearRecords() {
     AttributeList.clear();
 }
 
-bool HDF5Reader_cls::ReadTree(const std::string& path) {
-    ClearRecords();
-    LibraryGuard guard;
+namespace {
+
+// Reads the tree of `path` into the reader's (empty) records; false when the library
+// refuses the file. Called under the library lock.
+bool WalkTree(HDF5Reader_cls& reader, const std::string& path) {
     try {
         // The path as it is: the library takes the bytes of the name, any characters.
         if (!H5::H5File::isHdf5(path.c_str())) return false;
         H5::H5File file(path.c_str(), H5F_ACC_RDONLY);
         const H5::Group root = file.openGroup("/");
-        TreeWalker walker(*this);
+        TreeWalker walker(reader);
         walker.ReadAttributes(root, "File", -1);
-        walker.ReadChildren(root);
+        walker.ReadChildren(root, "");
         return true;
     } catch (const H5::Exception&) {
     } catch (const std::exception&) {
     }
     // A file that passed the signature test but cannot be read: nothing of it is kept.
-    NodeList.clear();
-    AttributeList.clear();
+    reader.NodeList.clear();
+    reader.AttributeList.clear();
     return false;
+}
+
+// Records as bytes, for the walk made in a child process.
+class RecordCoder {
+public:
+    void PutU64(std::uint64_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void PutText(const std::string& text) {
+        PutU64(text.size());
+        bytes += text;
+    }
+    bool GetU64(std::uint64_t& v) {
+        if (bytes.size() - pos < sizeof v) return false;
+        std::memcpy(&v, bytes.data() + pos, sizeof v);
+        pos += sizeof v;
+        return true;
+    }
+    bool GetText(std::string& text) {
+        std::uint64_t size = 0;
+        if (!GetU64(size) || size > bytes.size() - pos) return false;
+        text.assign(bytes, pos, static_cast<std::size_t>(size));
+        pos += static_cast<std::size_t>(size);
+        return true;
+    }
+
+    std::string bytes;
+    std::size_t pos = 0;
+};
+
+void EncodeRecords(const HDF5Reader_cls& reader, RecordCoder& out) {
+    out.PutU64(reader.AttributeList.size());
+    for (const auto& a : reader.AttributeList) {
+        out.PutText(a->owner);
+        out.PutText(a->typeName);
+        out.PutText(a->name);
+        out.PutText(a->valueText);
+        std::uint32_t floatBits = 0;
+        std::memcpy(&floatBits, &a->floatValue, sizeof floatBits);
+        out.PutU64(floatBits);
+        out.PutU64(static_cast<std::uint32_t>(a->intValue));
+        out.PutU64((a->hasFloatValue ? 1u : 0u) | (a->hasIntValue ? 2u : 0u));
+        out.PutU64(static_cast<std::uint64_t>(static_cast<std::int64_t>(a->snapshotGroup)));
+    }
+    out.PutU64(reader.NodeList.size());
+    for (const auto& n : reader.NodeList) {
+        out.PutU64(static_cast<std::uint32_t>(n->kind));
+        out.PutText(n->name);
+        out.PutText(n->path);
+        out.PutText(n->kindText);
+        out.PutText(n->information);
+        out.PutU64(n->dims.size());
+        for (std::uint64_t d : n->dims) out.PutU64(d);
+        out.PutU64(n->isSnapshotGroup ? 1 : 0);
+    }
+}
+
+// False when the bytes are not what EncodeRecords wrote.
+bool DecodeRecords(RecordCoder& in, HDF5Reader_cls& reader) {
+    std::uint64_t count = 0;
+    if (!in.GetU64(count) || count > kMaxAttributeRecords) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        auto a = std::make_unique<HDF5AttributeRecord>();
+        std::uint64_t floatBits = 0, intBits = 0, flags = 0, group = 0;
+        if (!in.GetText(a->owner) || !in.GetText(a->typeName) || !in.GetText(a->name) ||
+            !in.GetText(a->valueText) || !in.GetU64(floatBits) || !in.GetU64(intBits) || !in.GetU64(flags) ||
+            !in.GetU64(group)) {
+            return false;
+        }
+        const std::uint32_t bits32 = static_cast<std::uint32_t>(floatBits);
+        std::memcpy(&a->floatValue, &bits32, sizeof bits32);
+        a->intValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(intBits));
+        a->hasFloatValue = (flags & 1u) != 0;
+        a->hasIntValue = (flags & 2u) != 0;
+        a->snapshotGroup = static_cast<std::int32_t>(static_cast<std::int64_t>(group));
+        reader.AttributeList.push_back(std::move(a));
+    }
+    if (!in.GetU64(count) || count > kMaxNodeRecords) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        auto n = std::make_unique<HDF5NodeRecord>();
+        std::uint64_t kind = 0, rank = 0, snapshot = 0;
+        if (!in.GetU64(kind) || !in.GetText(n->name) || !in.GetText(n->path) || !in.GetText(n->kindText) ||
+            !in.GetText(n->information) || !in.GetU64(rank) || rank > H5S_MAX_RANK) {
+            return false;
+        }
+        n->kind = static_cast<std::int32_t>(kind);
+        n->dims.assign(static_cast<std::size_t>(rank), 0);
+        for (std::uint64_t& d : n->dims) {
+            if (!in.GetU64(d)) return false;
+        }
+        if (!in.GetU64(snapshot)) return false;
+        n->isSnapshotGroup = snapshot != 0;
+        reader.NodeList.push_back(std::move(n));
+    }
+    return in.pos == in.bytes.size();
+}
+
+enum class ChildWalk { Read, NotHdf5, Failed, NotRun };
+
+constexpr auto kChildWalkTimeLimit = std::chrono::seconds(60);
+
+// The HDF5 library of this system can crash, or never return, on a damaged file while it
+// lists groups and attributes, and it does not always do so twice alike. So the listing
+// is done in a child process that hands the records over; this process then only opens
+// the datasets by their paths. A file whose listing does not end normally is refused.
+// Called under the library lock, so no other thread is inside the library at the fork.
+ChildWalk WalkTreeInChild(const std::string& path, HDF5Reader_cls& reader) {
+    int channel[2];
+    if (pipe(channel) != 0) return ChildWalk::NotRun;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(channel[0]);
+        close(channel[1]);
+        return ChildWalk::NotRun;
+    }
+    if (child == 0) {
+        close(channel[0]);
+        HDF5Reader_cls scratch;
+        RecordCoder out;
+        const bool read = WalkTree(scratch, path);
+        out.PutU64(read ? 1 : 0);
+        if (read) EncodeRecords(scratch, out);
+        std::size_t sent = 0;
+        while (sent < out.bytes.size()) {
+            const ssize_t n = write(channel[1], out.bytes.data() + sent, out.bytes.size() - sent);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(2);
+            sent += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    const auto deadline = std::chrono::steady_clock::now() + kChildWalkTimeLimit;
+    RecordCoder in;
+    bool timedOut = false;
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd wait{channel[0], POLLIN, 0};
+        const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        in.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(channel[0]);
+    if (timedOut) kill(child, SIGKILL);
+    int status = 0;
+    pid_t done = -1;
+    do {
+        done = waitpid(child, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    if (timedOut) return ChildWalk::Failed;
+    // Reaped by someone else: the bytes alone tell whether the listing ended.
+    const bool exitedWell = done != child || (WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::uint64_t read = 0;
+    if (!exitedWell || !in.GetU64(read)) return ChildWalk::Failed;
+    if (read == 0) return ChildWalk::NotHdf5;
+    if (!DecodeRecords(in, reader)) {
+        reader.NodeList.clear();
+        reader.AttributeList.clear();
+        return ChildWalk::Failed;
+    }
+    return ChildWalk::Read;
+}
+
+// Opens the datasets the child listed, by their paths; one that does not open is kept
+// without a handle and never read.
+void OpenListedDatasets(HDF5Reader_cls& reader, const std::string& path) {
+    try {
+        H5::H5File file(path.c_str(), H5F_ACC_RDONLY);
+        for (auto& record : reader.NodeList) {
+            if (record->kind != HDF5_NODE_DATASET) continue;
+            try {
+                record->dataset.reset(new HDF5DatasetHandle(file.openDataSet(record->path.c_str())));
+            } catch (const H5::Exception&) {
+            }
+        }
+    } catch (const H5::Exception&) {
+    }
+}
+
+}  // namespace
+
+bool HDF5Reader_cls::ReadTree(const std::string& path) {
+    ClearRecords();
+    LibraryGuard guard;
+    switch (WalkTreeInChild(path, *this)) {
+        case ChildWalk::Read:
+            OpenListedDatasets(*this, path);
+            return true;
+        case ChildWalk::NotHdf5:
+            return false;
+        case ChildWalk::Failed:
+            // Analysis messages replace what was collected, so this one is told at once.
+            commandpost::PostLog(MessagePrefix + "HDF5 Error. Damaged file, not read: " + path);
+            return false;
+        case ChildWalk::NotRun:
+            break;
+    }
+    // No child process to be had: the listing is made here.
+    return WalkTree(*this, path);
 }
 
 namespace {

@@ -725,6 +725,47 @@ TEST_F(HDF5ReaderFile, DamagedFileIsSurvived) {
     EXPECT_GT(treesRead, 0);
 }
 
+TEST_F(HDF5ReaderFile, FileThatBreaksTheLibraryIsRefusedWithoutHarm) {
+    const std::string path = Path("breaking.h5");
+    {
+        H5Writer w(path);
+        H5::Group root = w.File().openGroup("/");
+        H5Writer::AttrText(root, "title", "run 7");
+        H5Writer::AttrArray(root, "grid", H5::PredType::NATIVE_INT32, std::vector<std::int32_t>{1, 2});
+        H5Writer::AttrArray(root, "box", H5::PredType::NATIVE_DOUBLE, std::vector<double>{0.5, 2.0});
+        H5Writer::Attr(root, "seed", H5::PredType::NATIVE_UINT32, std::uint32_t{3000000000u});
+        for (int g = 0; g < 2; ++g) {
+            GroupContent content;
+            content.n = 6;
+            content.hermite = true;
+            WriteSnapshotGroup(w.Group("/" + std::to_string(g)), g, content);
+        }
+    }
+    const std::string bytes = tv3test::ReadAll(path);
+    // Overwritten there, the root's attribute messages make the library of Debian 12 crash
+    // while it opens them.
+    int refused = 0;
+    for (std::size_t at : {1040, 1048, 1056, 1064}) {
+        std::string damaged = bytes;
+        std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(at), damaged.begin() + static_cast<std::ptrdiff_t>(at) + 16,
+                  '\xff');
+        ASSERT_TRUE(tv3test::WriteAll(path, damaged));
+        if (reader.ReadTree(path)) continue;
+        EXPECT_TRUE(reader.NodeList.empty());
+        ++refused;
+    }
+    EXPECT_GT(refused, 0);
+    const std::vector<std::string> lines = log.TakeLines();
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line, "HDF5 Warning::HDF5 Error. Damaged file, not read: " + path);
+    }
+    // The undamaged file still reads.
+    ASSERT_TRUE(tv3test::WriteAll(path, bytes));
+    ASSERT_TRUE(Open(path)) << reader.Messages;
+    EXPECT_EQ(grammar.GroupCount, 2);
+}
+
 TEST_F(HDF5ReaderFile, ReaderThreadsReadAtOnceEachWithItsOwnReader) {
     const std::string path = Path("shared.h5");
     {
