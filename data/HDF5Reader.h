@@ -150,6 +150,17 @@ public:
     std::int32_t IndexCount = -1;
     // Particles of the group being read; no dataset may have more rows.
     std::int64_t ParticleCapacity = 0;
+
+private:
+    // Where each snapshot group's records start, so that lookups cost a group's records,
+    // not the file's (files with thousands of groups are read group by group). Rebuilt
+    // when the lists have changed size.
+    void IndexRecords() const;
+    mutable std::vector<std::size_t> groupNodeStart_;
+    mutable std::vector<std::size_t> groupAttributeStart_;
+    mutable std::size_t indexedNodes_ = 0;
+    mutable std::size_t indexedAttributes_ = 0;
+    mutable bool indexed_ = false;
 };
 
 // The label of a data type in the loader's list in this program: the two HDF5 kinds read

@@ -75,26 +75,44 @@ const HDF5AttributeRecord* HDF5Reader_cls::FindAttribute(const std::string& name
     return nullptr;
 }
 
+void HDF5Reader_cls::IndexRecords() const {
+    if (indexed_ && indexedNodes_ == NodeList.size() && indexedAttributes_ == AttributeList.size()) return;
+    groupNodeStart_.clear();
+    for (std::size_t i = 0; i < NodeList.size(); ++i) {
+        if (NodeList[i]->isSnapshotGroup) groupNodeStart_.push_back(i);
+    }
+    // A group's attributes are listed together, when the group is visited.
+    groupAttributeStart_.assign(groupNodeStart_.size(), AttributeList.size());
+    for (std::size_t i = AttributeList.size(); i-- > 0;) {
+        const std::int32_t g = AttributeList[i]->snapshotGroup;
+        if (g >= 0 && static_cast<std::size_t>(g) < groupAttributeStart_.size()) {
+            groupAttributeStart_[static_cast<std::size_t>(g)] = i;
+        }
+    }
+    indexedNodes_ = NodeList.size();
+    indexedAttributes_ = AttributeList.size();
+    indexed_ = true;
+}
+
 const HDF5AttributeRecord* HDF5Reader_cls::FindGroupAttribute(const std::string& name, int g) const {
-    if (g < 0) return nullptr;
-    for (const auto& record : AttributeList) {
-        if (record->snapshotGroup == g && record->name == name) return record.get();
+    IndexRecords();
+    if (g < 0 || static_cast<std::size_t>(g) >= groupAttributeStart_.size()) return nullptr;
+    for (std::size_t i = groupAttributeStart_[static_cast<std::size_t>(g)]; i < AttributeList.size(); ++i) {
+        const HDF5AttributeRecord& record = *AttributeList[i];
+        if (record.snapshotGroup != g) break;
+        if (record.name == name) return &record;
     }
     return nullptr;
 }
 
 const HDF5NodeRecord* HDF5Reader_cls::FindDataset(const std::string& name, int g) const {
-    if (g < 0) return nullptr;
-    int current = -1;
-    for (const auto& record : NodeList) {
-        if (record->isSnapshotGroup) {
-            ++current;
-            if (current > g) return nullptr;
-            continue;
-        }
-        if (current == g && record->kind == HDF5_NODE_DATASET && record->name == name) {
-            return record.get();
-        }
+    IndexRecords();
+    if (g < 0 || static_cast<std::size_t>(g) >= groupNodeStart_.size()) return nullptr;
+    // The group's records: up to the next snapshot group (a "Header" inside counts).
+    for (std::size_t i = groupNodeStart_[static_cast<std::size_t>(g)] + 1; i < NodeList.size(); ++i) {
+        const HDF5NodeRecord& record = *NodeList[i];
+        if (record.isSnapshotGroup) break;
+        if (record.kind == HDF5_NODE_DATASET && record.name == name) return &record;
     }
     return nullptr;
 }
@@ -131,6 +149,7 @@ void AppendCodesOf(const HDF5Reader_cls& reader, const std::string& name, std::v
 }  // namespace
 
 bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
+    IndexRecords();
     int groupCount = 0;
     for (const auto& record : NodeList) {
         if (record->isSnapshotGroup) ++groupCount;
@@ -212,15 +231,12 @@ bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
         if (attr && attr->hasIntValue && attr->intValue >= 0) number = attr->intValue;
         if (number < 0) number = positionRows[static_cast<std::size_t>(g)];
         if (number < 0) {
-            int current = -1;
-            for (const auto& record : NodeList) {
-                if (record->isSnapshotGroup) {
-                    ++current;
-                    continue;
-                }
-                if (current == g && record->kind == HDF5_NODE_DATASET && !record->dims.empty()) {
+            for (std::size_t i = groupNodeStart_[static_cast<std::size_t>(g)] + 1;
+                 i < NodeList.size() && !NodeList[i]->isSnapshotGroup; ++i) {
+                const HDF5NodeRecord& record = *NodeList[i];
+                if (record.kind == HDF5_NODE_DATASET && !record.dims.empty()) {
                     number = std::max<std::int64_t>(
-                        number, static_cast<std::int64_t>(std::min<std::uint64_t>(record->dims[0], INT32_MAX)));
+                        number, static_cast<std::int64_t>(std::min<std::uint64_t>(record.dims[0], INT32_MAX)));
                 }
             }
         }
@@ -522,6 +538,7 @@ void HDF5Reader_cls::ClearRecords() {
     LibraryGuard guard;
     NodeList.clear();
     AttributeList.clear();
+    indexed_ = false;
 }
 
 namespace {
@@ -938,6 +955,7 @@ HDF5Reader_cls::HDF5Reader_cls() {}
 void HDF5Reader_cls::ClearRecords() {
     NodeList.clear();
     AttributeList.clear();
+    indexed_ = false;
 }
 
 bool HDF5Reader_cls::ReadTree(const std::string&) {
