@@ -282,13 +282,18 @@ std::recursive_mutex& LibraryLock() {
     return lock;
 }
 
+// True in the child process that lists a file's tree: it has one thread, and the lock it
+// inherited is held by its parent's thread, which it must not wait for.
+bool InListingChild = false;
+
 struct LibraryGuard {
-    LibraryGuard() : hold(LibraryLock()) {
+    LibraryGuard() {
+        if (!InListingChild) hold = std::unique_lock<std::recursive_mutex>(LibraryLock());
         static std::once_flag quiet;
         // The C library would print its error stack for every failure we handle.
         std::call_once(quiet, [] { H5::Exception::dontPrint(); });
     }
-    std::lock_guard<std::recursive_mutex> hold;
+    std::unique_lock<std::recursive_mutex> hold;
 };
 
 // No file may make us list an unbounded number of records (hard links can repeat a
@@ -676,6 +681,7 @@ ChildWalk WalkTreeInChild(const std::string& path, HDF5Reader_cls& reader) {
         return ChildWalk::NotRun;
     }
     if (child == 0) {
+        InListingChild = true;
         close(channel[0]);
         HDF5Reader_cls scratch;
         RecordCoder out;
