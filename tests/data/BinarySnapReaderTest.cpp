@@ -516,3 +516,26 @@ TEST(BinarySnapReader, FileShrunkBetweenPassesLoadsWhatItHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BinarySnapReader, CorruptGzipStreamEndsTheReadWithALine) {
+    tv3test::TempDir dir;
+    const BinaryLayout layout = Layout({0, 1}, kDefaultBody, GRAMMAR_PRECISION_FLOAT, false);
+    const Particles p = MakeParticles(20000);
+    const std::string path = dir.File("corrupt.bin.gz");
+    ASSERT_TRUE(WriteFast(path, BuildFile(layout, p, 20000, 20000)));
+    std::string packed = tv3test::ReadAll(path);
+    ASSERT_GT(packed.size(), 2000u);
+    for (std::size_t k = packed.size() / 2; k < packed.size() / 2 + 64; ++k) packed[k] = static_cast<char>(~packed[k]);
+    ASSERT_TRUE(tv3test::WriteAll(path, packed));
+
+    DataLogRecorder log;
+    LoadedSnapshot loaded;
+    Load(loaded, path, layout);
+    ASSERT_TRUE(loaded.header.Opened);
+    EXPECT_LT(loaded.header.Count, 20000);  // only what decompresses is allocated
+    EXPECT_FALSE(log.Lines().empty());
+}
+
+}  // namespace
