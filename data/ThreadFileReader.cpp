@@ -145,6 +145,9 @@ int StartFileReader(SnapData_cls& snapshot, const std::string& path, DataLoader_
 
 bool ReapReaderSlot(int entryNumber) {
     if (entryNumber < 0 || entryNumber >= kReaderSlotCount) return false;
+    // Two callers reaping the same entry must not both delete its reader.
+    static std::mutex reapMutex;
+    std::lock_guard<std::mutex> lock(reapMutex);
     ReaderSlotEntry& entry = ReaderSlotTable[entryNumber];
     ThreadFileReader_cls* reader = entry.Reader.load();
     if (!reader || entry.Done.load(std::memory_order_acquire) == 0) return false;
