@@ -259,36 +259,22 @@ void RecolourRoot(ParamGroupObject* object) {
 }  // namespace
 
 bool ParamGroup_cls::HighlightOwner(ParamGroupObject* object) {
-    bool changed = false;
-    if (saveChildren) {
-        for (ParamGroup_cls* child : childGroups) {
-            if (child && child->HighlightOwner(object)) changed = true;
-        }
-    }
-    if (!owner) return changed;
-    if (owner == object) {
-        if (owner->IsSelected()) return changed;
-        owner->SetSelected(true);
-        RecolourRoot(owner);
-        owner->ClearPickMark();
-    } else {
-        if (!owner->IsSelected()) return changed;
-        owner->SetSelected(false);
-        RecolourRoot(owner);
-    }
-    if (guiRow) guiRow->UpdateColour();
-    return true;
+    return HighlightOwnerWhere([object](ParamGroupObject& owner) { return &owner == object; });
 }
 
 bool ParamGroup_cls::HighlightOwnerById(std::int32_t id) {
+    return HighlightOwnerWhere([id](ParamGroupObject& owner) { return owner.ObjectId() == id; });
+}
+
+bool ParamGroup_cls::HighlightOwnerWhere(const std::function<bool(ParamGroupObject&)>& isTarget) {
     bool changed = false;
     if (saveChildren) {
         for (ParamGroup_cls* child : childGroups) {
-            if (child && child->HighlightOwnerById(id)) changed = true;
+            if (child && child->HighlightOwnerWhere(isTarget)) changed = true;
         }
     }
     if (!owner) return changed;
-    if (owner->ObjectId() == id) {
+    if (isTarget(*owner)) {
         if (owner->IsSelected()) return changed;
         owner->SetSelected(true);
         RecolourRoot(owner);

@@ -185,6 +185,9 @@ private:
     std::string ScriptArguments() const;
     // Offers an item line: a line starting with a key goes to that item alone.
     void ReadItemLine(const std::string& line);
+    // Selects the owners that are the target and deselects the others, in this group and
+    // (when children are saved with it) below; true when any selection changed.
+    bool HighlightOwnerWhere(const std::function<bool(ParamGroupObject&)>& isTarget);
 
     bool compileFailed_ = false;  // the last compile left its message on the state's stack
 };
