@@ -12,7 +12,9 @@
 // Files come from outside: every dimension and index entry is checked before it is used,
 // no HDF5 exception leaves this class, and failures become messages (Messages, reported
 // as one log line by ReportMessages). The HDF5 library is not thread-safe: every call into
-// it, including the closing of kept dataset handles, holds one process-wide lock.
+// it, including the closing of kept dataset handles, holds one process-wide lock. The
+// library can crash on damaged files while it lists groups and attributes, so ReadTree
+// lists them in a short-lived child process and only opens the datasets itself.
 //
 // Each reader object belongs to one thread at a time; a reader thread works on a private
 // copy (CopySettingsFrom) of the application's reader.

@@ -263,6 +263,32 @@ TEST_F(HDF5ReaderFile, HermiteReadsAccelerationsAndJerksAndZeroesWhatIsMissing) 
     EXPECT_EQ(snap->HermiteC3[3 * 2 + 1], JerkOf(0, 2, 1));
 }
 
+TEST_F(HDF5ReaderFile, ArraysWithoutTheirDatasetGetTheirDefaults) {
+    const std::string path = Path("bare.h5");
+    {
+        H5Writer w(path);
+        H5::Group& g = w.Group("/0");
+        WriteSnapshotGroup(g, 0, {});
+        g.unlink("ID");
+        g.unlink("type");
+        g.unlink("radius");
+    }
+    ASSERT_TRUE(Open(path)) << reader.Messages;
+    auto snap = Snapshot(4);
+    for (int i = 0; i < 4; ++i) {
+        snap->Ids[i] = 99;
+        snap->Types[i] = 2;
+        snap->Radius[i] = 7.0f;
+    }
+    reader.ReadGroup(grammar, 0, 4, false, *snap->View);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(snap->Ids[i], i);
+        EXPECT_EQ(snap->Types[i], 0);
+        EXPECT_EQ(snap->Radius[i], 7.0f);  // no default: left as it was
+        EXPECT_EQ(snap->Positions[3 * i], PositionOf(0, i, 0));
+    }
+}
+
 TEST_F(HDF5ReaderFile, GroupsAreSnapshotsInByteOrderOfTheirNamesAtAnyDepth) {
     struct Case {
         std::vector<std::string> written;  // creation order
