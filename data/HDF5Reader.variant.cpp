@@ -10,6 +10,7 @@
 #if TV3_WITH_HDF5
 #include <H5Cpp.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -673,7 +674,9 @@ constexpr auto kChildWalkTimeLimit = std::chrono::seconds(60);
 // Called under the library lock, so no other thread is inside the library at the fork.
 ChildWalk WalkTreeInChild(const std::string& path, HDF5Reader_cls& reader) {
     int channel[2];
-    if (pipe(channel) != 0) return ChildWalk::NotRun;
+    // Close-on-exec: a program another thread starts meanwhile must not keep the channel
+    // open, or its end would never be seen.
+    if (pipe2(channel, O_CLOEXEC) != 0) return ChildWalk::NotRun;
     const pid_t child = fork();
     if (child < 0) {
         close(channel[0]);
