@@ -1,6 +1,7 @@
 #include "data/DataSequence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -658,4 +659,30 @@ bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const
     }
     if (services.renderAttributesFromText) services.renderAttributesFromText(line);
     return found;
+}
+
+SortViewFrame EyeSortViewFrame(const float eye[3]) {
+    SortViewFrame frame{{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}};
+    const double px = eye[0], py = eye[1], pz = eye[2];
+    const double length = std::sqrt(px * px + py * py + pz * pz);
+    double d[3] = {0.0, 0.0, -1.0};
+    if (std::isfinite(length) && length > 1e-20) {
+        d[0] = -px / length;
+        d[1] = -py / length;
+        d[2] = -pz / length;
+    }
+    // Up is world z made orthogonal to the direction; along z that vanishes, so y is used.
+    double u[3] = {-d[2] * d[0], -d[2] * d[1], 1.0 - d[2] * d[2]};
+    double ulength = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    if (!(ulength > 1e-6)) {
+        u[0] = -d[1] * d[0];
+        u[1] = 1.0 - d[1] * d[1];
+        u[2] = -d[1] * d[2];
+        ulength = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        frame.direction[i] = static_cast<float>(d[i]);
+        frame.up[i] = static_cast<float>(u[i] / ulength);
+    }
+    return frame;
 }

@@ -64,6 +64,15 @@ struct DataSequenceServices {
     std::function<void(const std::string& line)> renderAttributesFromText;
 };
 
+// The viewing frame of an eye for the depth sort of a particle pass: the direction from
+// the eye towards the origin and an up vector at right angles to it. An eye at the origin
+// looks down -z, and an eye on the z axis takes +y as its up, so both stay finite.
+struct SortViewFrame {
+    float direction[3];
+    float up[3];
+};
+SortViewFrame EyeSortViewFrame(const float eye[3]);
+
 // The arguments a sequence is opened with (loader items and the time line's frame count).
 struct SequenceOpenSettings {
     bool asSequence = true;
