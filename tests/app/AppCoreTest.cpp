@@ -27,42 +27,14 @@
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
 #include "params/TimeLine.h"
+#include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
 
-class AppCoreTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { core_ = new AppCore; }
-    static void TearDownTestSuite() {
-        if (core_->frame) core_->frame->Destroy();
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-        delete core_;
-        core_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(core_, nullptr);
-        frame_ = core_->frame;
-        ASSERT_NE(frame_, nullptr);
-        if (frame_->IsFrozen()) frame_->Thaw();
-    }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-    }
-
-    static AppCore* core_;
-    FrameMain_cls* frame_ = nullptr;
-};
-
-AppCore* AppCoreTest::core_ = nullptr;
+using AppCoreTest = InProcessCoreTest;
 
 TEST_F(AppCoreTest, CoreIsPublishedAndStartupIsOver) {
     EXPECT_EQ(TheAppCore, core_);

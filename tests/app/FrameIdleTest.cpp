@@ -35,6 +35,7 @@
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scene/SceneObj.h"
+#include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "widgets/CommandEvents.h"
@@ -64,20 +65,11 @@ public:
     int rebuilds = 0;
 };
 
-class FrameIdleTest : public ::testing::Test {
+class FrameIdleTest : public InProcessCoreTest {
 protected:
-    static void SetUpTestSuite() { core_ = new AppCore; }
-    static void TearDownTestSuite() {
-        if (core_->frame) core_->frame->Destroy();
-        Pump();
-        delete core_;
-        core_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_NE(core_, nullptr);
-        frame_ = core_->frame;
-        ASSERT_NE(frame_, nullptr);
-        if (frame_->IsFrozen()) frame_->Thaw();
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(frame_->idleLoop, nullptr);
         line_ = core_->timeLine.get();
         ASSERT_NE(line_, nullptr);
@@ -88,23 +80,14 @@ protected:
         ResetEditHistory();
         RefreshSuspended = false;
     }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-    }
     static void UndoAllEdits() {
         while (CanUndoCommand()) UndoCommand();
     }
     wxString StatusField(int field) { return frame_->GetStatusBar()->GetStatusText(field); }
 
-    static AppCore* core_;
-    FrameMain_cls* frame_ = nullptr;
     TimeLine_cls* line_ = nullptr;
 };
 
-AppCore* FrameIdleTest::core_ = nullptr;
 
 TEST_F(FrameIdleTest, StatusBarShowsPhasePassesEyeAndBlurSample) {
     RenderProgress.phase = 0;

@@ -1,0 +1,37 @@
+#pragma once
+// A fixture holding the core and its main frame built in this process as the program
+// builds them, once per test suite. The frame is destroyed without closing, so no
+// configuration file is written next to the test program.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+
+class InProcessCoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { core_ = new AppCore; }
+    static void TearDownTestSuite() {
+        if (core_->frame) core_->frame->Destroy();
+        Pump();
+        delete core_;
+        core_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(core_, nullptr);
+        frame_ = core_->frame;
+        ASSERT_NE(frame_, nullptr);
+        if (frame_->IsFrozen()) frame_->Thaw();
+    }
+    static void Pump() {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxYield();
+        }
+    }
+
+    static inline AppCore* core_ = nullptr;
+    FrameMain_cls* frame_ = nullptr;
+};
