@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include "core/NumberFormat.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -125,14 +127,38 @@ bool CloseGz(gzFile file) {
     return error == Z_OK && closed == Z_OK;
 }
 
+// How much decompressed data a whole-file read may collect: the callers copy it once more,
+// so half of the memory available now. A small file can expand without bound, and on
+// Linux an allocation rarely fails: without a limit the process would be killed instead.
+std::atomic<std::uint64_t> gzWholeFileLimit{0};
+
+std::uint64_t GzReadLimit() {
+    const std::uint64_t set = gzWholeFileLimit.load();
+    if (set != 0) return set;
+    const std::optional<std::uint64_t> available = platform::AvailableMemoryBytes();
+    return available ? *available / 2 : UINT64_MAX;
+}
+
+}  // namespace
+
+void SetGzWholeFileLimit(std::uint64_t bytes) { gzWholeFileLimit = bytes; }
+
+namespace {
+
 // False on a read error, damaged or truncated data (a broken file is not a short file),
 // and when the data does not fit in memory.
 bool ReadGzChunks(const std::string& path, std::size_t read_block, GzChunks& out) {
     gzFile file = OpenGz(path);
     if (!file) return false;
+    const std::uint64_t limit = GzReadLimit();
     std::size_t used = kGzChunk;  // bytes used in the last chunk
     try {
         for (;;) {
+            if (out.total >= limit) {
+                gzclose_r(file);
+                out = GzChunks();
+                return false;
+            }
             if (used == kGzChunk) {
                 out.chunks.emplace_back(new char[kGzChunk]);
                 used = 0;

@@ -30,6 +30,11 @@ bool CanOpenForReading(const std::string& path);
 // Lines end at "\n", "\r\n" or a lone "\r". False (text unchanged) when unreadable.
 bool ReadTextFileLines(const std::string& path, std::string& text);
 
+// Most bytes a whole-file read of gzip data may decompress before it gives up (a small
+// file can expand without bound). 0, the default, means half of the memory available at
+// the time of the read.
+void SetGzWholeFileLimit(std::uint64_t bytes);
+
 // Whole file into `bytes` (replacing it) with one zero byte appended, which counts in
 // the length. Gzip by extension. On failure `bytes` is left empty.
 bool ReadFileToString(std::string& bytes, const std::string& path);

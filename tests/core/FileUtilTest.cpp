@@ -326,3 +326,26 @@ TEST(FileUtilWrite, FailedWriteKeepsTheOldFileAndSaysWhy) {
     ASSERT_TRUE(WriteFileFromString(kept, "second"));
     EXPECT_EQ(ReadAll(kept), "second");
 }
+
+// A few kilobytes of gzip can stand for gigabytes: a whole-file read stops at its limit and
+// fails instead of growing until the system kills the program.
+TEST(FileUtilRead, GzipExpandingPastTheLimitIsRefused) {
+    TempDir dir;
+    const std::string zeros(8 * 1024 * 1024, '\0');
+    ASSERT_TRUE(WriteAll(dir.File("bomb.dat.gz"), Gzip(zeros)));
+    ASSERT_TRUE(WriteAll(dir.File("small.dat.gz"), Gzip("fits")));
+
+    SetGzWholeFileLimit(1024 * 1024);
+    std::string bytes = "old";
+    EXPECT_FALSE(ReadFileToString(bytes, dir.File("bomb.dat.gz")));
+    EXPECT_TRUE(bytes.empty());
+    std::size_t size = 7;
+    EXPECT_EQ(ReadFileToBuffer(dir.File("bomb.dat.gz"), size), nullptr);
+    EXPECT_EQ(size, 7u);
+    EXPECT_TRUE(ReadFileToString(bytes, dir.File("small.dat.gz")));
+    EXPECT_EQ(bytes, std::string("fits") + '\0');
+
+    SetGzWholeFileLimit(0);
+    EXPECT_TRUE(ReadFileToString(bytes, dir.File("bomb.dat.gz")));
+    EXPECT_EQ(bytes.size(), zeros.size() + 1);
+}
