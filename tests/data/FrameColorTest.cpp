@@ -10,28 +10,11 @@
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
 #include "render/GLAttribute.h"
+#include "tests/data/FrameAttributesFixture.h"
 
 namespace {
 
-struct Attributes {
-    std::array<std::unique_ptr<GLAttribute_cls>, 4> owned;
-    FrameAttributes pointers{};
-    Attributes() {
-        for (int t = 0; t < 4; ++t) {
-            owned[static_cast<std::size_t>(t)] = std::make_unique<GLAttribute_cls>(nullptr, 0, t);
-            pointers[static_cast<std::size_t>(t)] = owned[static_cast<std::size_t>(t)].get();
-        }
-    }
-    GLAttribute_cls& operator[](int t) { return *owned[static_cast<std::size_t>(t)]; }
-    // The Color curve of a type set to one constant colour.
-    void Constant(int t, float r, float g, float b, float a) {
-        ColorCurve_cls& curve = (*this)[t].Curve(CURVE_COLOR);
-        curve.ConstantColor.values[0] = r;
-        curve.ConstantColor.values[1] = g;
-        curve.ConstantColor.values[2] = b;
-        curve.ConstantColor.values[3] = a;
-    }
-};
+using frametest::Attributes;
 
 // Four particles: positions (i, 2i, -i), velocities (3, 4, 0) for the moving kinds, ids
 // 10 + i, types i, radius 1 + i, value1 i, file colours (255, 128, 0, 255).

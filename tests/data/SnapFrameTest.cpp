@@ -14,19 +14,11 @@
 #include "data/SnapSlot.h"
 #include "data/ThreadInterpolator.h"
 #include "render/GLAttribute.h"
+#include "tests/data/FrameAttributesFixture.h"
 
 namespace {
 
-struct Attributes {
-    std::array<std::unique_ptr<GLAttribute_cls>, 4> owned;
-    FrameAttributes pointers{};
-    Attributes() {
-        for (int t = 0; t < 4; ++t) {
-            owned[static_cast<std::size_t>(t)] = std::make_unique<GLAttribute_cls>(nullptr, 0, t);
-            pointers[static_cast<std::size_t>(t)] = owned[static_cast<std::size_t>(t)].get();
-        }
-    }
-};
+using frametest::Attributes;
 
 // A snapshot of n particles with random positions, velocities, radius and value1.
 std::unique_ptr<SnapData_cls> RandomSnap(std::int32_t kind, std::int64_t n, unsigned seed) {
