@@ -49,6 +49,11 @@ foreach(variant IN ITEMS plain hdf5)
   endif()
 endforeach()
 
+# The HDF5 reader lists a file's tree in this small program next to the executables, so a
+# file that crashes the HDF5 library cannot take the reading program with it.
+add_executable(tessevar3-hdf5-list "${PROJECT_SOURCE_DIR}/data/hdf5list/ListerMain.cpp")
+target_link_libraries(tessevar3-hdf5-list PRIVATE tv3_variant_hdf5 tv3_warnings)
+
 # Resource folders are copied next to the executables on every build.
 set(TV3_RESOURCE_DIRS GL ICONS Texture Resource locale)
 add_custom_target(tv3_resources ALL)
@@ -93,5 +98,6 @@ if(TV3_BUILD_GUI)
       add_executable(${program} "${PROJECT_SOURCE_DIR}/app/ProgramMain.cpp")
       target_link_libraries(${program} PRIVATE tv3_gui tv3_variant_${variant} tv3_warnings)
     endforeach()
+    add_dependencies(tessevar3-hdf5 tessevar3-hdf5-list)
   endif()
 endif()

@@ -169,3 +169,8 @@ private:
 // "--disabled--" in the program without the reader (keeping their places), every other
 // kind its usual label (DataFormatLabel).
 const char* DataFormatMenuLabel(std::int64_t kind);
+
+// The body of tessevar3-hdf5-list, the program that lists one file's groups, datasets and
+// attributes for the reader (argument: the file's path) and writes the records to its
+// standard output. Exit status 0 when it ran to the end; 2 without the HDF5 reader.
+int HDF5TreeListingMain(int argc, char** argv);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -283,8 +284,7 @@ std::recursive_mutex& LibraryLock() {
     return lock;
 }
 
-// True in the child process that lists a file's tree: it has one thread, and the lock it
-// inherited is held by its parent's thread, which it must not wait for.
+// True in the listing program: it has one thread and needs no lock.
 bool InListingChild = false;
 
 struct LibraryGuard {
@@ -669,36 +669,41 @@ constexpr auto kChildWalkTimeLimit = std::chrono::seconds(60);
 
 // The HDF5 library of this system can crash, or never return, on a damaged file while it
 // lists groups and attributes, and it does not always do so twice alike. So the listing
-// is done in a child process that hands the records over; this process then only opens
-// the datasets by their paths. A file whose listing does not end normally is refused.
-// Called under the library lock, so no other thread is inside the library at the fork.
+// is made by a small program of ours, tessevar3-hdf5-list next to the executable, which
+// hands the records over through a pipe; this process then only opens the datasets by
+// their paths. A file whose listing does not end normally is refused. The lister is a
+// fresh program (not a fork of this threaded one), so no lock another thread held can
+// stop it.
+std::string ListerPath() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return std::string();
+    std::string path(self, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return path.substr(0, slash + 1) + "tessevar3-hdf5-list";
+}
+
 ChildWalk WalkTreeInChild(const std::string& path, HDF5Reader_cls& reader) {
+    const std::string lister = ListerPath();
+    if (lister.empty() || access(lister.c_str(), X_OK) != 0) return ChildWalk::NotRun;
     int channel[2];
     // Close-on-exec: a program another thread starts meanwhile must not keep the channel
     // open, or its end would never be seen.
     if (pipe2(channel, O_CLOEXEC) != 0) return ChildWalk::NotRun;
-    const pid_t child = fork();
-    if (child < 0) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    // The library's own error stack and a crash report are of no use to anyone here.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = {const_cast<char*>(lister.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, lister.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         close(channel[0]);
         close(channel[1]);
         return ChildWalk::NotRun;
-    }
-    if (child == 0) {
-        InListingChild = true;
-        close(channel[0]);
-        HDF5Reader_cls scratch;
-        RecordCoder out;
-        const bool read = WalkTree(scratch, path);
-        out.PutU64(read ? 1 : 0);
-        if (read) EncodeRecords(scratch, out);
-        std::size_t sent = 0;
-        while (sent < out.bytes.size()) {
-            const ssize_t n = write(channel[1], out.bytes.data() + sent, out.bytes.size() - sent);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) _exit(2);
-            sent += static_cast<std::size_t>(n);
-        }
-        _exit(0);
     }
     close(channel[1]);
     const auto deadline = std::chrono::steady_clock::now() + kChildWalkTimeLimit;
@@ -758,6 +763,24 @@ void OpenListedDatasets(HDF5Reader_cls& reader, const std::string& path) {
 }
 
 }  // namespace
+
+int HDF5TreeListingMain(int argc, char** argv) {
+    if (argc != 2) return 2;
+    InListingChild = true;
+    HDF5Reader_cls scratch;
+    RecordCoder out;
+    const bool read = WalkTree(scratch, argv[1]);
+    out.PutU64(read ? 1 : 0);
+    if (read) EncodeRecords(scratch, out);
+    std::size_t sent = 0;
+    while (sent < out.bytes.size()) {
+        const ssize_t n = write(STDOUT_FILENO, out.bytes.data() + sent, out.bytes.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 2;
+        sent += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
 
 bool HDF5Reader_cls::ReadTree(const std::string& path) {
     ClearRecords();
@@ -971,6 +994,8 @@ bool HDF5Reader_cls::ReadTree(const std::string&) {
     ClearRecords();
     return false;
 }
+
+int HDF5TreeListingMain(int, char**) { return 2; }
 
 void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls&, int, std::int64_t, bool, const SnapDataView&) {}
 #endif

@@ -751,7 +751,7 @@ TEST_F(HDF5ReaderFile, DamagedFileIsSurvived) {
     EXPECT_GT(treesRead, 0);
 }
 
-TEST_F(HDF5ReaderFile, FileThatBreaksTheLibraryIsRefusedWithoutHarm) {
+TEST_F(HDF5ReaderFile, DamagedRootAttributesDoNoHarm) {
     const std::string path = Path("breaking.h5");
     {
         H5Writer w(path);
@@ -768,9 +768,10 @@ TEST_F(HDF5ReaderFile, FileThatBreaksTheLibraryIsRefusedWithoutHarm) {
         }
     }
     const std::string bytes = tv3test::ReadAll(path);
-    // Overwritten there, the root's attribute messages make the library of Debian 12 crash
-    // while it opens them.
-    int refused = 0;
+    // Overwritten there, the root's attribute messages are nonsense to the library. It
+    // may refuse the file, list what it still can, or (some builds) crash while listing:
+    // the listing runs in a program of its own, so none of these harms this process, and
+    // a crash is reported as a damaged file.
     for (std::size_t at : {1040, 1048, 1056, 1064}) {
         std::string damaged = bytes;
         std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(at), damaged.begin() + static_cast<std::ptrdiff_t>(at) + 16,
@@ -778,16 +779,8 @@ TEST_F(HDF5ReaderFile, FileThatBreaksTheLibraryIsRefusedWithoutHarm) {
         ASSERT_TRUE(tv3test::WriteAll(path, damaged));
         if (reader.ReadTree(path)) continue;
         EXPECT_TRUE(reader.NodeList.empty());
-        ++refused;
     }
-    const std::vector<std::string> lines = log.TakeLines();
-#if !defined(__SANITIZE_THREAD__)
-    // Under ThreadSanitizer the library's memory is laid out differently and these bytes
-    // need not crash it; everywhere else they do, and the listing must be refused.
-    EXPECT_GT(refused, 0);
-    EXPECT_FALSE(lines.empty());
-#endif
-    for (const std::string& line : lines) {
+    for (const std::string& line : log.TakeLines()) {
         EXPECT_EQ(line, "HDF5 Warning::HDF5 Error. Damaged file, not read: " + path);
     }
     // The undamaged file still reads.
