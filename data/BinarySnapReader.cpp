@@ -630,21 +630,6 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
     return info;
 }
 
-void SetSnapDefaults(const SnapDataView& view, std::int64_t begin, std::int64_t end) {
-    if (begin < 0) begin = 0;
-    if (end <= begin) return;
-    const std::size_t n = static_cast<std::size_t>(end - begin);
-    if (view.Types) std::memset(view.Types + begin, 0, n);
-    if (view.Positions) std::fill(view.Positions + begin * 3, view.Positions + end * 3, 0.0f);
-    if (view.Velocities) std::fill(view.Velocities + begin * 3, view.Velocities + end * 3, 0.0f);
-    if (view.Radius) std::fill(view.Radius + begin, view.Radius + end, 1.0f);
-    if (view.Value1) std::fill(view.Value1 + begin, view.Value1 + end, 0.0f);
-    for (std::int64_t i = begin; i < end; ++i) {
-        if (view.Ids) view.Ids[i] = static_cast<std::int32_t>(i);
-        if (view.LongIds) view.LongIds[i] = i;
-    }
-}
-
 bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
                     std::int64_t count, std::int64_t countInFile, std::atomic<std::int32_t>* progress) {
     BinaryInput input;

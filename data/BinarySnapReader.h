@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/GrammerBase.h"
+#include "data/ParticleArrays.h"
 #include "data/SnapData.h"
 
 struct LoaderWorkingSettings;
@@ -53,11 +54,6 @@ struct BinaryHeaderInfo {
 // (a log line says so), CountInFile stays the stated count (the column length of a
 // vertical body). Count is then cut to the particle limit.
 BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& layout);
-
-// Every particle in [begin, end) gets type 0, position and velocity 0, id and long id
-// equal to its index, radius 1 and value1 0, for the arrays the view has; colours are
-// left alone.
-void SetSnapDefaults(const SnapDataView& view, std::int64_t begin, std::int64_t end);
 
 // Body pass for `count` particles into the arrays of `view` (which must hold `count`),
 // the file stating `countInFile` particles (the column length of a vertical body).

@@ -15,6 +15,7 @@
 #include "app/MainMenuId.h"
 #include "data/BinarySnapReader.h"
 #include "data/GrammerBase.h"
+#include "data/ParticleArrays.h"
 #include "data/PDCReader.h"
 #include "data/ThreadAsciiReader.h"
 #include "data/ThreadFileReader.h"
@@ -63,18 +64,9 @@ bool IsHDF5Path(const std::string& path) {
 std::int64_t ArrayBytes(const SnapData_cls& snap) {
     if (!snap.Allocated || snap.Count <= 0) return 0;
     std::int64_t perParticle = 0;
-    if (snap.Positions) perParticle += 12;
-    if (snap.Velocities) perParticle += 12;
-    if (snap.HermiteC2) perParticle += 12;
-    if (snap.HermiteC3) perParticle += 12;
-    if (snap.Radius) perParticle += 4;
-    if (snap.RadiusRate) perParticle += 4;
-    if (snap.Value1) perParticle += 4;
-    if (snap.Value1Rate) perParticle += 4;
-    if (snap.Types) perParticle += 1;
-    if (snap.Colors) perParticle += 4;
-    if (snap.Ids) perParticle += 4;
-    if (snap.LongIds) perParticle += 8;
+    ForEachParticleArray([&](const auto& array) {
+        if (array.In(snap)) perParticle += array.ElementBytes();
+    });
     return snap.Count * perParticle;
 }
 

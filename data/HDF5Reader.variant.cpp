@@ -6,6 +6,7 @@
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "data/GrammerBase.h"
+#include "data/ParticleArrays.h"
 
 #if TV3_WITH_HDF5
 #include <H5Cpp.h>
@@ -861,21 +862,14 @@ void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64
     n = std::clamp<std::int64_t>(n, 0, INT32_MAX);
     ParticleCapacity = n;
     const std::size_t count = static_cast<std::size_t>(n);
-    const bool anyCodes = grammar.BodyCodes.ElementCount() > 0;
-
-    if (!grammar.BodyHasCode(GRAMMAR_ITEM_VELOCITY) && target.Velocities) {
-        std::fill(target.Velocities, target.Velocities + 3 * count, 0.0f);
-    }
-    if (hermite && !grammar.BodyHasCode(GRAMMAR_ITEM_ACCELERATION) && target.HermiteC2) {
-        std::fill(target.HermiteC2, target.HermiteC2 + 3 * count, 0.0f);
-    }
-    if (hermite && !grammar.BodyHasCode(GRAMMAR_ITEM_JERK) && target.HermiteC3) {
-        std::fill(target.HermiteC3, target.HermiteC3 + 3 * count, 0.0f);
-    }
-    if (!grammar.BodyHasCode(GRAMMAR_ITEM_TYPE) && target.Types) std::fill(target.Types, target.Types + count, 0);
-    if ((!anyCodes || !grammar.BodyHasCode(GRAMMAR_ITEM_ID)) && target.Ids) {
-        for (std::size_t i = 0; i < count; ++i) target.Ids[i] = static_cast<std::int32_t>(i);
-    }
+    // Motion and identity arrays the connection gives no dataset get their defaults
+    // (accelerations and jerks only for a Hermite read); the others keep what they hold.
+    ForEachParticleArray([&](const auto& array) {
+        if (!array.Has(PARTICLE_HDF5_DEFAULTED) || (array.Has(PARTICLE_DERIVED) && !hermite)) return;
+        bool connected = false;
+        for (int code : array.Codes) connected = connected || (code >= 0 && grammar.BodyHasCode(code));
+        if (!connected) array.FillDefault(array.In(target), 0, n);
+    });
 
     // The index: slot i takes dataset row IndexArray[i].
     bool indexRead = false;

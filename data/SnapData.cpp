@@ -9,6 +9,7 @@
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "core/Platform.h"
+#include "data/ParticleArrays.h"
 
 namespace {
 
@@ -37,35 +38,16 @@ void LogNoMemory(std::int64_t n) {
     commandpost::PostLog("Snapshot: not enough memory for " + numfmt::Int(n) + " particles");
 }
 
-// The arrays of one snapshot before they are swapped in.
-struct ArraySet {
-    std::unique_ptr<float[]> positions, velocities, hermiteC2, hermiteC3;
-    std::unique_ptr<float[]> radius, radiusRate, value1, value1Rate;
-    std::unique_ptr<std::uint8_t[]> types, colors;
-    std::unique_ptr<std::int32_t[]> ids;
-    std::unique_ptr<std::int64_t[]> longIds;
-};
-
 // A new array of n entries of `width` values: the first `kept` entries from `old` (when
-// it exists), the rest `fill`. Null when the memory is not there.
+// it exists), the rest the array's default. Null when the memory is not there.
 template <typename T>
-std::unique_ptr<T[]> Regrown(const T* old, std::int64_t kept, std::int64_t n, int width, T fill) {
+std::unique_ptr<T[]> Regrown(const ParticleArray<T>& array, const T* old, std::int64_t kept, std::int64_t n) {
+    const int width = array.Components;
     std::unique_ptr<T[]> grown = NewZeroed<T>(n * width);
     if (!grown) return grown;
-    const std::int64_t copied = old ? kept * width : 0;
-    if (copied > 0) std::copy(old, old + copied, grown.get());
-    std::fill(grown.get() + copied, grown.get() + n * width, fill);
-    return grown;
-}
-
-// Identifiers of new particles are their index.
-template <typename T>
-std::unique_ptr<T[]> RegrownIds(const T* old, std::int64_t kept, std::int64_t n) {
-    std::unique_ptr<T[]> grown = NewZeroed<T>(n);
-    if (!grown) return grown;
     const std::int64_t copied = old ? kept : 0;
-    if (copied > 0) std::copy(old, old + copied, grown.get());
-    for (std::int64_t i = copied; i < n; ++i) grown[i] = static_cast<T>(i);
+    if (copied > 0) std::copy(old, old + copied * width, grown.get());
+    array.FillDefault(grown.get(), copied, n);
     return grown;
 }
 
@@ -76,51 +58,22 @@ SnapData_cls::SnapData_cls(SnapSlot_cls* slot) : Slot(slot) {}
 SnapData_cls::~SnapData_cls() = default;
 
 std::int64_t SnapData_cls::BytesPerParticle() const {
-    std::int64_t bytes = 1;  // types always exist
-    if (WantsPositions()) bytes += 12;
-    if (WantsVelocities()) bytes += 12;
-    if (WantsHermite()) bytes += 24;
-    if (WantsRadius()) bytes += 4;
-    if (WantsRadiusRate()) bytes += 4;
-    if (WantsValue1()) bytes += 4;
-    if (WantsValue1Rate()) bytes += 4;
-    if (WantsColors()) bytes += 4;
-    if (WantsIds()) bytes += 4;
-    if (WantsLongIds()) bytes += 8;
+    std::int64_t bytes = 0;
+    ForEachParticleArray([&](const auto& array) {
+        if (array.IsWanted(*this)) bytes += array.ElementBytes();
+    });
     return bytes;
 }
 
 void SnapData_cls::ReleaseArrays() {
     View.reset();
-    Positions.reset();
-    Velocities.reset();
-    HermiteC2.reset();
-    HermiteC3.reset();
-    Radius.reset();
-    RadiusRate.reset();
-    Value1.reset();
-    Value1Rate.reset();
-    Types.reset();
-    Colors.reset();
-    Ids.reset();
-    LongIds.reset();
+    ForEachParticleArray([&](const auto& array) { (this->*array.Owned).reset(); });
     Allocated = false;
 }
 
 void SnapData_cls::RebuildView() {
     auto view = std::make_unique<SnapDataView>();
-    view->Positions = Positions.get();
-    view->Velocities = Velocities.get();
-    view->HermiteC2 = HermiteC2.get();
-    view->HermiteC3 = HermiteC3.get();
-    view->Radius = Radius.get();
-    view->RadiusRate = RadiusRate.get();
-    view->Value1 = Value1.get();
-    view->Value1Rate = Value1Rate.get();
-    view->Types = Types.get();
-    view->Ids = Ids.get();
-    view->LongIds = LongIds.get();
-    view->Colors = Colors.get();
+    ForEachParticleArray([&](const auto& array) { (*view).*array.InView = array.In(*this); });
     View = std::move(view);
 }
 
@@ -135,25 +88,17 @@ bool SnapData_cls::Allocate(std::int64_t n) {
 
     bool ok = FitsInMemory(n, BytesPerParticle());
     if (ok) {
-        // Zero everywhere: readers fill what the file holds, and what a short file or a
-        // missing column leaves must not be stale memory.
-        if (WantsPositions()) ok = ok && (Positions = NewZeroed<float>(3 * n));
-        if (WantsVelocities()) ok = ok && (Velocities = NewZeroed<float>(3 * n));
-        if (WantsHermite()) {
-            ok = ok && (HermiteC2 = NewZeroed<float>(3 * n));
-            ok = ok && (HermiteC3 = NewZeroed<float>(3 * n));
-        }
-        if (WantsRadius()) ok = ok && (Radius = NewZeroed<float>(n));
-        if (WantsRadiusRate()) ok = ok && (RadiusRate = NewZeroed<float>(n));
-        if (WantsValue1()) ok = ok && (Value1 = NewZeroed<float>(n));
-        if (WantsValue1Rate()) ok = ok && (Value1Rate = NewZeroed<float>(n));
-        ok = ok && (Types = NewZeroed<std::uint8_t>(n));
-        if (WantsColors()) {
-            ok = ok && (Colors = NewZeroed<std::uint8_t>(4 * n));
-            if (ok) std::fill(Colors.get(), Colors.get() + 4 * n, std::uint8_t{255});
-        }
-        if (WantsIds()) ok = ok && (Ids = NewZeroed<std::int32_t>(n));
-        if (WantsLongIds()) ok = ok && (LongIds = NewZeroed<std::int64_t>(n));
+        // Zero everywhere but the colours: readers fill what the file holds, and what a
+        // short file or a missing column leaves must not be stale memory.
+        ForEachParticleArray([&](const auto& array) {
+            if (!ok || !array.IsWanted(*this)) return;
+            using T = typename std::decay_t<decltype(array)>::Value;
+            auto& owned = this->*array.Owned;
+            owned = NewZeroed<T>(array.Components * n);
+            ok = owned != nullptr;
+            const T fill = array.AllocatedValue();
+            if (ok && fill != T{}) std::fill(owned.get(), owned.get() + array.Components * n, fill);
+        });
     }
     if (!ok) {
         LogNoMemory(n);
@@ -186,40 +131,27 @@ bool ResizeScriptSnapData(SnapData_cls* target, std::int64_t n) {
 
     const std::int64_t kept = std::min(std::max<std::int64_t>(snap.Count, 0), n);
     // Everything is built before anything is replaced, so a failure leaves the old arrays.
-    ArraySet next;
+    SnapData_cls next;
     bool ok = true;
-    if (snap.WantsPositions()) ok = ok && (next.positions = Regrown(snap.Positions.get(), kept, n, 3, 0.0f));
-    if (snap.WantsVelocities()) ok = ok && (next.velocities = Regrown(snap.Velocities.get(), kept, n, 3, 0.0f));
-    if (snap.WantsHermite()) {
-        ok = ok && (next.hermiteC2 = Regrown(snap.HermiteC2.get(), kept, n, 3, 0.0f));
-        ok = ok && (next.hermiteC3 = Regrown(snap.HermiteC3.get(), kept, n, 3, 0.0f));
-    }
-    ok = ok && (next.types = Regrown(snap.Types.get(), kept, n, 1, std::uint8_t{0}));
-    if (snap.WantsRadius()) ok = ok && (next.radius = Regrown(snap.Radius.get(), kept, n, 1, 1.0f));
-    if (snap.WantsRadiusRate()) ok = ok && (next.radiusRate = Regrown(snap.RadiusRate.get(), kept, n, 1, 0.0f));
-    if (snap.WantsValue1()) ok = ok && (next.value1 = Regrown(snap.Value1.get(), kept, n, 1, 0.0f));
-    if (snap.WantsValue1Rate()) ok = ok && (next.value1Rate = Regrown(snap.Value1Rate.get(), kept, n, 1, 0.0f));
-    if (snap.WantsColors()) ok = ok && (next.colors = Regrown(snap.Colors.get(), kept, n, 4, std::uint8_t{255}));
-    if (snap.WantsIds()) ok = ok && (next.ids = RegrownIds(snap.Ids.get(), kept, n));
-    if (snap.WantsLongIds()) ok = ok && (next.longIds = RegrownIds(snap.LongIds.get(), kept, n));
+    ForEachParticleArray([&](const auto& array) {
+        if (!ok || !array.IsWanted(snap)) return;
+        auto& grown = next.*array.Owned;
+        grown = Regrown(array, array.In(snap), kept, n);
+        ok = grown != nullptr;
+    });
     if (!ok) {
         LogNoMemory(n);
         return false;
     }
-
-    snap.Positions = std::move(next.positions);
-    snap.Velocities = std::move(next.velocities);
-    snap.HermiteC2 = std::move(next.hermiteC2);
-    snap.HermiteC3 = std::move(next.hermiteC3);
-    snap.Radius = std::move(next.radius);
-    snap.RadiusRate = std::move(next.radiusRate);
-    snap.Value1 = std::move(next.value1);
-    snap.Value1Rate = std::move(next.value1Rate);
-    snap.Types = std::move(next.types);
-    snap.Colors = std::move(next.colors);
-    snap.Ids = std::move(next.ids);
-    snap.LongIds = std::move(next.longIds);
+    ForEachParticleArray([&](const auto& array) { snap.*array.Owned = std::move(next.*array.Owned); });
     snap.Count = n;
     snap.RebuildView();
     return true;
+}
+
+void SetSnapDefaults(const SnapDataView& view, std::int64_t begin, std::int64_t end) {
+    if (begin < 0) begin = 0;
+    ForEachParticleArray([&](const auto& array) {
+        if (!array.Has(PARTICLE_DERIVED)) array.FillDefault(array.In(view), begin, end);
+    });
 }

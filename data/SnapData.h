@@ -59,7 +59,8 @@ public:
     // Deletes every array and the view; Count becomes -1 (not loaded) in every case.
     void Free();
 
-    // Which arrays the current flags call for.
+    // Which arrays the current flags call for (data/ParticleArrays.h lists them).
+    bool WantsTypes() const { return true; }
     bool WantsPositions() const { return ExternalPositions == 0; }
     bool WantsVelocities() const { return ExternalPositions == 0 && Kind != SNAP_INTERPOLATION_STEP; }
     bool WantsHermite() const { return ExternalPositions == 0 && Kind == SNAP_INTERPOLATION_HERMITE; }

@@ -17,6 +17,7 @@
 #include "core/NumberFormat.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
+#include "data/ParticleArrays.h"
 
 namespace {
 
@@ -532,15 +533,7 @@ bool ThreadAsciiReader_cls::ReadFile(const std::string& path, const AsciiLayout&
                                      std::atomic<std::int32_t>* progress) {
     if (progress) progress->store(0);
     const std::int64_t count = snapshot.View ? std::max<std::int64_t>(0, snapshot.Count) : 0;
-    if (count > 0) {
-        const SnapDataView& view = *snapshot.View;
-        const auto n = static_cast<std::size_t>(count);
-        if (view.Radius) std::fill_n(view.Radius, n, 1.0f);
-        if (view.Value1) std::fill_n(view.Value1, n, 0.0f);
-        if (view.Positions) std::fill_n(view.Positions, 3 * n, 0.0f);
-        if (view.Velocities) std::fill_n(view.Velocities, 3 * n, 0.0f);
-        if (view.Types) std::fill_n(view.Types, n, std::uint8_t{0});
-    }
+    if (count > 0) SetSnapDefaults(*snapshot.View, 0, count);
 
     std::string bytes;
     if (!ReadFileToString(bytes, path)) {

@@ -58,7 +58,7 @@ public:
 
     // Body pass: reads the whole file (gzip by extension) and fills `snapshot`'s arrays
     // for its Count particles, the file holding CountInFile per block. Before parsing,
-    // radius becomes 1, value1 0, and position, velocity and type 0. `progress` (may be
+    // every particle gets the reader defaults (SetSnapDefaults). `progress` (may be
     // null) receives 0..100 while worker 0 parses; `ID_UPDATE_STATUS` is posted with it.
     // When the file cannot be read the snapshot is emptied (Count 0), a log line says
     // why, and false is returned.

@@ -15,6 +15,7 @@
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
 #include "data/HDF5Reader.h"
+#include "data/ParticleArrays.h"
 #include "data/PDCReader.h"
 #include "data/SnapSlot.h"
 #include "data/ThreadAsciiReader.h"
@@ -397,19 +398,12 @@ bool SortParticlesById(const SnapDataView& view, std::int64_t count) {
         records.clear();
         records.shrink_to_fit();
 
-        std::vector<unsigned char> scratch(static_cast<std::size_t>(count) * 12);
-        Permute(view.Positions, 12, order, scratch);
-        Permute(view.Velocities, 12, order, scratch);
-        Permute(view.HermiteC2, 12, order, scratch);
-        Permute(view.HermiteC3, 12, order, scratch);
-        Permute(view.Radius, 4, order, scratch);
-        Permute(view.RadiusRate, 4, order, scratch);
-        Permute(view.Value1, 4, order, scratch);
-        Permute(view.Value1Rate, 4, order, scratch);
-        Permute(view.Types, 1, order, scratch);
-        Permute(view.Ids, 4, order, scratch);
-        Permute(view.LongIds, 8, order, scratch);
-        Permute(view.Colors, 4, order, scratch);
+        std::int64_t widest = 0;
+        ForEachParticleArray([&](const auto& array) { widest = std::max(widest, array.ElementBytes()); });
+        std::vector<unsigned char> scratch(static_cast<std::size_t>(count * widest));
+        ForEachParticleArray([&](const auto& array) {
+            Permute(array.In(view), static_cast<std::size_t>(array.ElementBytes()), order, scratch);
+        });
     } catch (const std::bad_alloc&) {
         commandpost::PostLog("Sort by ID: not enough memory; the particles stay in file order");
         return false;
@@ -481,10 +475,12 @@ std::int64_t FillMissingFromPrevious(const SnapDataView& previous, std::int64_t 
             if (current.HermiteC2) current.HermiteC2[k * 3 + c] = static_cast<float>(6 * c3 * dt + c2);
             if (current.HermiteC3) current.HermiteC3[k * 3 + c] = static_cast<float>(c3);
         }
-        if (current.Radius && previous.Radius) current.Radius[k] = previous.Radius[j];
-        if (current.Types && previous.Types) current.Types[k] = previous.Types[j];
-        if (current.Ids && previous.Ids) current.Ids[k] = previous.Ids[j];
-        if (current.Value1 && previous.Value1) current.Value1[k] = previous.Value1[j];
+        ForEachParticleArray([&](const auto& array) {
+            auto* to = array.In(current);
+            const auto* from = array.In(previous);
+            if (!array.Has(PARTICLE_GAP_FILL_COPIED) || !to || !from) return;
+            std::copy(from + j * array.Components, from + (j + 1) * array.Components, to + k * array.Components);
+        });
         ++filled;
     }
     return filled;

@@ -229,6 +229,18 @@ TEST(AsciiReaderBody, ShortOrBadLineKeepsDefaultsNotThePreviousLine) {
     EXPECT_EQ(s.Value1[3], 6.0f);
 }
 
+TEST(AsciiReaderBody, ParticlesALineDoesNotDescribeGetTheReaderDefaults) {
+    // The same defaults as the binary reader: identifiers equal to the index.
+    tv3test::TempDir dir;
+    const std::string path = dir.File("ids.txt");
+    ASSERT_TRUE(tv3test::WriteAll(path, "0\n3\n1 1 1 7 70\n2 2 2\n3 3 3 9\n"));
+    const ReadResult r = ReadSnapshot(path, Layout(kDefaultHead, {0, 6, 22}), 0, true);
+    ASSERT_EQ(r.snapshot->Count, 3);
+    const SnapData_cls& s = *r.snapshot;
+    EXPECT_EQ((std::vector<std::int32_t>(s.Ids.get(), s.Ids.get() + 3)), (std::vector<std::int32_t>{7, 1, 9}));
+    EXPECT_EQ((std::vector<std::int64_t>(s.LongIds.get(), s.LongIds.get() + 3)), (std::vector<std::int64_t>{70, 1, 2}));
+}
+
 TEST(AsciiReaderBody, ColoursCoordinatesAndLongIds) {
     tv3test::TempDir dir;
     const std::string path = dir.File("snap.txt");

@@ -18,6 +18,7 @@
 #include "data/DataLoader.h"
 #include "data/PDCReader.h"
 #include "data/SnapSlot.h"
+#include "data/ParticleArrays.h"
 #include "data/ThreadFileReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -198,6 +199,33 @@ TEST(SortParticlesById, LongIdsWinAndNothingWithoutIds) {
     noIds.Radius = radius;
     ASSERT_TRUE(SortParticlesById(noIds, 4));
     EXPECT_EQ(std::vector<float>(radius, radius + 4), (std::vector<float>{1, 3, 2, 0}));
+}
+
+TEST(SortParticlesById, EveryArrayOfTheSnapshotMovesWithItsParticle) {
+    // Every array a snapshot can have, each value naming its particle's file index.
+    SnapData_cls snap;
+    snap.HasLongId = 1;
+    ASSERT_TRUE(snap.Allocate(5));
+    const std::int64_t fileIds[5] = {40, 10, 30, 0, 20};
+    ForEachParticleArray([&](const auto& array) {
+        auto* values = array.In(snap);
+        ASSERT_NE(values, nullptr) << array.Name;
+        for (int i = 0; i < 5; ++i) {
+            for (int c = 0; c < array.Components; ++c) values[i * array.Components + c] = static_cast<std::uint8_t>(10 * i + c);
+        }
+    });
+    for (int i = 0; i < 5; ++i) snap.LongIds[i] = fileIds[i];
+    ASSERT_TRUE(SortParticlesById(*snap.View, 5));
+    const int fileIndexOf[5] = {3, 1, 4, 2, 0};
+    ForEachParticleArray([&](const auto& array) {
+        if (std::string(array.Name) == "LongIds") return;  // the sort key
+        for (int k = 0; k < 5; ++k) {
+            for (int c = 0; c < array.Components; ++c) {
+                EXPECT_EQ(array.In(snap)[k * array.Components + c], static_cast<std::uint8_t>(10 * fileIndexOf[k] + c))
+                    << array.Name << " " << k;
+            }
+        }
+    });
 }
 
 TEST_F(ThreadFileReaderTest, PostProcessScriptResizesAndTheAdjustmentCoversTheNewCount) {
