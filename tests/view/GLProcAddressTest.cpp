@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/glcanvas.h>
-
-#include <chrono>
-#include <memory>
+#include <set>
 #include <string>
-#include <thread>
 
+#include "tests/support/GLTestHarness.h"
 #include "view/GLProcAddress.h"
+
+// After the GL headers: Xlib's macros stay below everything else.
+#include <GL/glx.h>
 
 using glproc::GLCapabilities;
 using glproc::GLFeature;
@@ -113,45 +111,7 @@ TEST(GLProcAddress, EntryPointsAreFetchedOnlyForPresentFeatures) {
     EXPECT_EQ(glproc::Lookup(nullptr), nullptr);
 }
 
-// A shown frame with a GL canvas whose context is current.
-class GLContextTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "GL entry points", wxDefaultPosition, wxSize(320, 240));
-        wxGLAttributes attributes;
-        attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).Stencil(8).EndList();
-        if (!wxGLCanvas::IsDisplaySupported(attributes)) {
-            attributes.Reset();
-            attributes.PlatformDefaults().Defaults().EndList();
-        }
-        canvas_ = new wxGLCanvas(frame_, attributes, wxID_ANY, wxDefaultPosition, wxSize(320, 240));
-        frame_->Show();
-        context_ = std::make_unique<wxGLContext>(canvas_);
-        ASSERT_TRUE(context_->IsOK());
-        // The window must be mapped before a context can be bound to it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            wxYield();
-            if (canvas_->IsShownOnScreen() && context_->SetCurrent(*canvas_)) {
-                current_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(current_) << "the GL context could not be made current";
-    }
-
-    void TearDown() override {
-        context_.reset();
-        if (frame_) frame_->Destroy();
-        wxYield();
-    }
-
-    wxFrame* frame_ = nullptr;
-    wxGLCanvas* canvas_ = nullptr;
-    std::unique_ptr<wxGLContext> context_;
-    bool current_ = false;
-};
+class GLContextTest : public tv3test::GLTest {};
 
 TEST_F(GLContextTest, CoreFunctionsAreFoundAndWork) {
     ASSERT_TRUE(glproc::HasCurrentContext());
@@ -220,12 +180,16 @@ TEST_F(GLContextTest, EntryPointTableDrivesTheFramebuffer) {
 }
 
 TEST_F(GLContextTest, WithoutAContextNothingIsPresent) {
-    context_.reset();  // releases the context it was current in
+    GLXContext current = glXGetCurrentContext();
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    ASSERT_TRUE(glXMakeCurrent(display, 0, nullptr));  // releases the context
     EXPECT_FALSE(glproc::HasCurrentContext());
     const GLCapabilities caps = GLCapabilities::FromCurrentContext();
     EXPECT_TRUE(caps.VersionText().empty());
     EXPECT_FALSE(caps.Has(GLFeature::Multitexture));
     EXPECT_TRUE(caps.Extensions().empty());
+    ASSERT_TRUE(glXMakeCurrent(display, drawable, current));
 }
 
 }  // namespace
