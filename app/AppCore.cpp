@@ -248,7 +248,7 @@ void AppCore::InitializeAppObjects() {
     dataLoader->hooks.waitForReaders = [this] { WaitForDataThreads(); };
     dataLoader->hooks.loadParticleData = [this](const std::string& path) { LoadParticleData(path); };
     snapModifier = std::make_unique<SnapModifier_cls>();
-    frame->shortcutMap = new ShortcutMap_cls;
+    frame->shortcutMap = new ShortcutMap_cls(frame);
     Step("ThreadA:TimeLineModifierShortcuts");
 
     sceneConfig = std::make_unique<SceneConfigRecord>();
@@ -276,8 +276,10 @@ void AppCore::ReadStartupSettings() {
 void AppCore::ApplySettingsToGui() {
     frame->Freeze();
     dataLoader->CopyToWorkingSettings();
-    // Still missing: light and stereo rows, the tool dialogs' refresh and the full menu
-    // bar; they come with their subsystems.
+    // Still missing: light and stereo rows, the tool dialogs' refresh and the preferences'
+    // shortcut list; they come with their subsystems.
+    frame->RebuildMenuBar();
+    SendMenuEvent(frame, ID_REFRESH_VIEW_CHOICES);
     ClearEditHistory();
     frame->Thaw();
     Step("Core:ApplySettingsToGui");
@@ -436,13 +438,24 @@ bool AppCore::WriteSettings(const std::string& path, SettingsFileKind kind) {
 }
 
 void AppCore::ReadSettings(const std::string& path) {
-    const SettingsFileResult result = settings.Read(path);
-    if (result.ok || result.message.empty()) return;
+    std::string text;
+    if (LoadSettingsText(path, text)) ApplySettingsText(path, text);
+}
+
+bool AppCore::LoadSettingsText(const std::string& path, std::string& text) {
+    const SettingsFileResult result = settings.Load(path, text);
+    if (result.ok || result.message.empty()) return result.ok;
     if (wxIsMainThread()) {
         ShowByteTextBox(result.caption.c_str(), result.message.c_str());
     } else {
         wxLogMessage("%s", wxString::FromUTF8(result.message));
     }
+    return false;
+}
+
+void AppCore::ApplySettingsText(const std::string& path, const std::string& text) {
+    settings.Apply(text, SettingsFile::IsConfigurationPath(path) ? SettingsFileKind::Configuration
+                                                                 : SettingsFileKind::Project);
 }
 
 void AppCore::SaveOnExit() {

@@ -69,6 +69,11 @@ public:
     bool WriteSettings(const std::string& path, SettingsFileKind kind);
     // A project that cannot be read is reported in a box (GUI thread) or the log.
     void ReadSettings(const std::string& path);
+    // The two halves of ReadSettings, for a project that replaces the scene only when it
+    // could be read: the file's text (false, reported, nothing changed when unreadable),
+    // then its lines offered to the settings owners.
+    bool LoadSettingsText(const std::string& path, std::string& text);
+    void ApplySettingsText(const std::string& path, const std::string& text);
     // The configuration file and the recent list, at close.
     void SaveOnExit();
     void ReadRecentList(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
 #include "core/Preference.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
@@ -86,7 +87,11 @@ bool FrameMain_cls::IsFrameReady(int frame) { return !idleLoop || idleLoop->IsFr
 bool FrameMain_cls::IsFrameLoading(int frame) { return idleLoop && idleLoop->IsFrameLoading(frame); }
 
 void FrameMain_cls::FinishFirstLayout() {
-    // Still missing: the extra view frame (hidden, 640 x 480, centred here).
+    if (extraFrame) {
+        extraFrame->Hide();
+        extraFrame->SetSize(640, 480);
+        extraFrame->Centre();
+    }
     if (splitter) {
         splitter->SetMinimumPaneSize(80);
         splitter->SetSashPosition(splitter->GetClientSize().GetHeight() - bottomPaneHeight, true);

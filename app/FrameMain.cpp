@@ -11,8 +11,11 @@
 #include <wx/statusbr.h>
 
 #include "app/AppCore.h"
+#include "app/GLExtraFrame.h"
+#include "app/MainMenuId.h"
 #include "app/ShortcutMap.h"
 #include "app/StartupSteps.h"
+#include "app/TopHalfPanel.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
 #include "core/FileUtil.h"
@@ -52,6 +55,8 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     Bind(wxEVT_SIZE, &FrameMain_cls::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &FrameMain_cls::OnClose, this);
     BindRefreshCommands();
+    BindMenuCommands();
+    BindProjectCommands();
     startupsteps::Record("Frame:Constructed");
 }
 
@@ -106,7 +111,7 @@ void FrameMain_cls::BuildLayout() {
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,
                                     "splitter");
     splitter->SetSashGravity(0.0);
-    topHalf = new wxPanel(splitter, wxID_ANY);
+    topHalf = new TopHalfPanel_cls(splitter, this);
     bottomHalf = new wxPanel(splitter, wxID_ANY);
     topHalf->SetBackgroundColour(*wxWHITE);
     bottomHalf->SetBackgroundColour(*wxBLACK);
@@ -136,19 +141,9 @@ void FrameMain_cls::BuildLayout() {
     PlaceGauges();
 
     ReadProcessorCount();
+    extraFrame = new GLExtraFrame_cls(this);
     bottomPaneHeight = (core && core->displayHeight > 1000) ? 210 : 150;
     startupsteps::Record("Frame:BuildLayout");
-}
-
-void FrameMain_cls::CreateMainMenus() {
-    // The File menu's recent-project submenu; the other items come with the command table.
-    menuBar = new wxMenuBar;
-    auto* fileMenu = new wxMenu;
-    recentMenu = new wxMenu;
-    fileMenu->Append(wxID_ANY, wxString::Format("%s(&R)", wxGetTranslation("Recent Project")),
-                     recentMenu, "Recent Opend Project");
-    menuBar->Append(fileMenu, wxGetTranslation("File(&F)"));
-    SetMenuBar(menuBar);
 }
 
 void FrameMain_cls::UpdateTitle() {
@@ -171,18 +166,16 @@ void FrameMain_cls::UpdateRecentMenu() {
         const std::string& place = core->recentList.Place(j);
         if (place.empty()) continue;
         const wxFileName file(wxString::FromUTF8(place));
-        wxString label = file.GetFullName();
-        if (j == 0) {
-            const std::string keyText =
-                shortcutMap ? shortcutMap->AccelText(kRecentProjectCommand) : std::string();
-            label += "\t" + wxString::FromUTF8(keyText);
+        wxMenuItem* item = recentMenu->Append(ID_RECENT_PROJECT_FIRST + j, file.GetFullName(), file.GetPath());
+        // The newest shows the key of "Recent Project", which opens it.
+        if (j == 0 && shortcutMap) {
+            shortcutMap->SetItemAccelerator(item, shortcutMap->FirstEntryOfCommand(kRecentProjectCommand));
         }
-        recentMenu->Append(kFirstRecentId + j, label, file.GetPath());
         added = true;
     }
     if (!added) {
-        recentMenu->Append(kEmptyRecentId, "empty...", wxEmptyString);
-        recentMenu->Enable(kEmptyRecentId, false);
+        recentMenu->Append(ID_RECENT_EMPTY, "empty...", wxEmptyString);
+        recentMenu->Enable(ID_RECENT_EMPTY, false);
     }
 }
 
@@ -208,8 +201,7 @@ void FrameMain_cls::OnSize(wxSizeEvent& event) {
 }
 
 void FrameMain_cls::OnClose(wxCloseEvent& event) {
-    // No help viewer and no reader threads exist yet, so there is nothing to end or wait
-    // for before the settings are written.
+    // Still missing: the help viewer process, ended here once Help can start one.
     if (logWindow) {
         wxLog::SetActiveTarget(previousLog_);
         if (wxFrame* logFrame = logWindow->GetFrame()) logFrame->Close(false);
@@ -217,7 +209,11 @@ void FrameMain_cls::OnClose(wxCloseEvent& event) {
         logWindow = nullptr;
     }
     AppQuitting = true;
-    if (core) core->SaveOnExit();
+    if (core) {
+        // Readers still running would write into the snapshots the exit deletes.
+        core->WaitForDataThreads();
+        core->SaveOnExit();
+    }
     startupsteps::Record("Frame:Closed");
     event.Skip();
 }

@@ -7,9 +7,12 @@
 // The frame runs the idle-driven main loop (FrameIdle.cpp) and handles the refresh commands
 // that code everywhere posts to it (FrameRefresh.cpp).
 //
+// Its commands (FrameCommands.cpp), menus (FrameMenus.cpp) and project files and keys
+// (FrameProject.cpp) are handled here too.
+//
 // Still missing here: the views, notebooks, time panels and play control (the two halves
-// are plain panels), the command table and the full menus, the extra view frame and the
-// preferences dialog.
+// hold none yet), and the preferences dialog.
+#include <array>
 #include <memory>
 
 #include <wx/frame.h>
@@ -21,8 +24,13 @@
 #include "params/TimeLine.h"
 
 class AppCore;
+class GLExtraFrame_cls;
 class Preference_cls;
 class ShortcutMap_cls;
+class TopHalfPanel_cls;
+class wxKeyEvent;
+class wxDropFilesEvent;
+class wxMenuItem;
 class wxGauge;
 class wxLog;
 class wxLogWindow;
@@ -33,8 +41,6 @@ class wxSplitterWindow;
 
 class FrameMain_cls : public wxFrame, public TimeLineHost, public IdleLoopHost {
 public:
-    static constexpr int kFirstRecentId = 6004;
-    static constexpr int kEmptyRecentId = 6014;
     static constexpr int kRecentProjectCommand = 74;
 
     FrameMain_cls(const wxString& title, AppCore* core, int x, int y, int width, int height);
@@ -47,7 +53,32 @@ public:
     void AppendViewSettings(std::string& text) const;
 
     void OnSize(wxSizeEvent& event);
+
+    // --- close, quit, project files, dropped files and keys (FrameProject.cpp) ---
     void OnClose(wxCloseEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnOpenProject(wxCommandEvent& event);
+    void OnSaveProject(wxCommandEvent& event);
+    void SaveProjectAs();
+    void OnRecentProject(wxCommandEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
+    // Reads the project first; the current scene is torn down only when that worked.
+    void LoadProject(const wxString& path);
+    void OnKeyDown(wxKeyEvent& event);
+    // A key a view or a form forwarded (LastKeyCode, LastKeyModifiers).
+    void OnKeyShortcut(wxCommandEvent& event);
+
+    // --- menus (FrameMenus.cpp) ---
+    // Every menu of the bar removed and deleted, the eight menus built again, and what
+    // the old ones showed (recent projects, the Time Remap check) restored.
+    void RebuildMenuBar();
+    void RemoveAllMenus();
+    // The Edit menu's check follows the time line's remapping.
+    void UpdateTimeRemapCheck();
+
+    // --- commands (FrameCommands.cpp) ---
+    // The undo block "AddFilter": a filter of the kind at the end of the list, selected.
+    void AddFilter(int list, int kind);
 
     // --- main loop (FrameIdle.cpp) ---
     void OnIdle(wxIdleEvent& event);
@@ -73,12 +104,20 @@ public:
 
     AppCore* core = nullptr;
     wxSplitterWindow* splitter = nullptr;
-    wxPanel* topHalf = nullptr;
+    TopHalfPanel_cls* topHalf = nullptr;
     wxPanel* bottomHalf = nullptr;
     wxGauge* gauge1 = nullptr;
     wxGauge* gauge2 = nullptr;
     wxMenuBar* menuBar = nullptr;
+    wxMenu* editMenu = nullptr;      // checks Time Remap
     wxMenu* recentMenu = nullptr;
+    // Owned by the frame; never rebuilt, so they carry no key texts.
+    std::unique_ptr<wxMenu> filterMenu;
+    std::array<std::unique_ptr<wxMenu>, 3> addFilterMenus;
+    // Export and render of the current frame and of the animation (6128 ... 6131); the
+    // POV-Ray controller enables them.
+    std::array<wxMenuItem*, 4> povRayItems{};
+    GLExtraFrame_cls* extraFrame = nullptr;
     wxTimer timer;
     wxString activeItemName;
     Preference_cls* preferences = nullptr;   // owned
@@ -104,10 +143,23 @@ public:
 
 private:
     void CreateMainMenus();
+    void BuildMainMenuBar();
     void PlaceGauges();
     void BindIdleLoop();
     void BindRefreshCommands();
+    void BindMenuCommands();
+    void BindProjectCommands();
     void StopOutput();
+    void PopupAddFilterMenu(long list);
+    void PopupFilterMenu();
+    void OnTimeRemap(wxCommandEvent& event);
+    void OnMoveFrame();
+    void OnEditCommand(int id);
+    void OnFilterListCommand(int id);
+    void OnCloseParticleData();
+    void OnFullScreen();
+    // Writes the project; false when the write failed (the path and binding then stay).
+    bool WriteProject(const std::string& path);
 
     bool moreIdleRequested_ = false;
 

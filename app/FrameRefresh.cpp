@@ -11,6 +11,7 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "app/MainMenuId.h"
+#include "app/TopHalfPanel.h"
 #include "core/StatusBarText.h"
 #include "widgets/CommandEvents.h"
 
@@ -45,6 +46,8 @@ void FrameMain_cls::BindRefreshCommands() {
     on(ID_SET_ACTIVE_ITEM, [this](wxCommandEvent& event) { activeItemName = event.GetString(); });
     on(ID_LOG_MESSAGE, [this](wxCommandEvent& event) { OnMenuLog(event); });
     on(ID_STOP_OUTPUT, [this](wxCommandEvent&) { StopOutput(); });
+    on(ID_POPUP_FILTER_ADD_MENU, [this](wxCommandEvent& event) { PopupAddFilterMenu(event.GetInt()); });
+    on(ID_POPUP_FILTER_MENU, [this](wxCommandEvent&) { PopupFilterMenu(); });
     on(ID_RELAYOUT_FILTER_PAGES, [this](wxCommandEvent&) {
         if (!topHalf) return;
         topHalf->Freeze();
@@ -62,8 +65,7 @@ void FrameMain_cls::BindRefreshCommands() {
                    ID_TIME_CHANGED, ID_RESTORE_PARAM_SCROLL, ID_EDIT_ATTRIB_TEXTURE,
                    ID_REFRESH_VIEW_CHOICES, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
                    ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_CLEAR_OBJECT_SELECTION,
-                   ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT, ID_KEY_ANCHOR_POS,
-                   ID_POPUP_FILTER_ADD_MENU, ID_UPDATE_FILTERS, ID_POPUP_FILTER_MENU}) {
+                   ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT, ID_KEY_ANCHOR_POS, ID_UPDATE_FILTERS}) {
         on(id, [](wxCommandEvent&) {});
     }
 }

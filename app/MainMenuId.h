@@ -3,6 +3,85 @@
 // threads name these ids when they post refresh commands.
 
 enum MainMenuId : int {
+    // Menu commands; keys reach them through the shortcut map. Quit and About carry the
+    // toolkit's exit and about ids.
+    ID_QUIT = 5006,
+    ID_ABOUT = 5014,
+    ID_OPEN_PROJECT = 6000,
+    ID_SAVE_PROJECT = 6001,
+    ID_SAVE_PROJECT_AS = 6002,
+    ID_RECENT_PROJECT_FIRST = 6004,  // place 0, the newest, ...
+    ID_RECENT_PROJECT_LAST = 6013,   // ... place 9
+    ID_RECENT_EMPTY = 6014,          // the "empty..." item of an empty list
+    ID_LOAD_PARTICLE_DATA = 6015,
+    ID_EXPORT_PARTICLE_DATA = 6016,
+    ID_EXPORT_PATH_TO_CLIPBOARD = 6017,
+    ID_SAVE_SNAPSHOT = 6018,
+    ID_COPY_SNAPSHOT = 6019,
+    ID_SAVE_IMAGE_SEQUENCE = 6020,
+    ID_CLOSE_PARTICLE_DATA = 6021,
+    ID_UNDO = 6023,
+    ID_REDO = 6024,
+    ID_MOVE_FRAME = 6025,
+    ID_TIME_REMAP = 6026,
+    ID_COPY = 6027,
+    ID_PASTE = 6028,
+    ID_CUT = 6029,
+    ID_SELECT_ALL = 6030,
+    ID_DESELECT_ALL = 6031,
+    ID_REMOVE_CACHE_SNAPSHOT = 6047,
+    ID_REMOVE_CACHE_ALL = 6048,
+    ID_SPLIT_1 = 6058,              // split mode id - ID_SPLIT_1: "1 panel",
+    ID_SPLIT_2V = 6059,             // "2 panels (vertical)",
+    ID_SPLIT_2H = 6060,             // "2 panels (horizontal)",
+    ID_SPLIT_4A = 6061,             // "4 panelsA",
+    ID_SPLIT_4B = 6062,             // "4 panelsB"
+    ID_EXTRA_PANEL = 6063,
+    ID_VIEW_CAMERA_CONFIG = 6065,
+    ID_LIGHT_EDITOR = 6066,
+    ID_COLOR_CURVE_EDITOR = 6067,
+    ID_GRAPH_EDITOR = 6068,
+    ID_TEXTURE_EDITOR = 6069,
+    ID_POVRAY_CONFIG = 6070,
+    ID_STEREOGRAM_CONFIG = 6071,
+    ID_PERIODIC_BOUNDARY = 6072,
+    ID_SCENE_CONFIG = 6073,
+    ID_PREFERENCE = 6074,
+    ID_LOG_DIALOG = 6075,
+    ID_LUA_TABLES = 6077,
+    ID_HELP = 6078,
+    ID_UNLOCK = 6079,
+    ID_SPECIAL = 6080,
+    ID_ABOUT_OPENGL = 6081,
+    ID_ABOUT_NETWORK = 6082,
+    // Add-filter menus: one id per filter kind, 6094 ... 6109.
+    ID_ADD_FILTER_FIRST = 6094,
+    ID_ADD_FILTER_LAST = 6109,
+    // Filter context menu and the add-filter menus' paste.
+    ID_FILTER_DELETE = 6110,  // cut: copied to the clipboard, then deleted
+    ID_FILTER_UP = 6111,
+    ID_FILTER_DOWN = 6112,
+    ID_FILTER_COPY = 6113,
+    ID_FILTER_PASTE = 6114,
+    // Posted to a track's key strip by the Edit commands.
+    ID_KEYS_COPY = 6119,
+    ID_KEYS_PASTE = 6120,
+    ID_KEYS_CUT = 6121,
+    ID_KEYS_SELECT_ALL = 6122,
+    ID_KEYS_DESELECT_ALL = 6123,
+    ID_POV_EXPORT_SNAPSHOT = 6128,
+    ID_POV_EXPORT_ANIMATION = 6129,
+    ID_POV_RENDER_SNAPSHOT = 6130,
+    ID_POV_RENDER_ANIMATION = 6131,
+    ID_FULL_SCREEN = 6137,      // keys only
+    ID_FULL_SCREEN_OFF = 6138,  // keys only
+    // The view's context menu; the frame passes them on to the active view.
+    ID_VIEW_MENU_FIRST = 6149,
+    ID_TOGGLE_PERSPECTIVE = 6155,
+    ID_CENTER_ORIGIN = 6156,
+    ID_CENTER_ITEM = 6157,
+    ID_VIEW_MENU_LAST = 6157,
+
     // Refresh commands posted by code everywhere.
     ID_REDRAW_VIEWS = 6032,
     ID_REBUILD_VIEWS = 6033,

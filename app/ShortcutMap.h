@@ -1,16 +1,50 @@
 #pragma once
-// The key bindings of the main frame's commands. Still missing: the command table, the
-// default bindings, dispatch and the "-ShortcutBegin" block. Until the table exists there
-// is nothing to write: an empty block would wipe the user's bindings when read back.
-#include <iosfwd>
+// The main frame's command table (core/ShortcutTable.h) with what needs the windows: menu
+// items labelled from it, the presets, and the dispatch of a pressed key to its command.
+// One per process, made by the first start-up thread and owned by the main frame.
 #include <string>
 
-class ShortcutMap_cls {
+#include <wx/gdicmn.h>
+
+#include "core/ShortcutTable.h"
+
+class FrameMain_cls;
+class wxMenu;
+class wxMenuItem;
+class wxString;
+
+class ShortcutMap_cls : public ShortcutTable {
 public:
-    // Appends the shortcut block (nothing yet).
-    void WriteShortcuts(std::string& text) const;
-    // Takes the block when the line opens it (never yet).
-    bool ReadShortcuts(std::istream& in, const std::string& line);
-    // Key text of the first binding of a command ("" when none).
-    std::string AccelText(int commandIndex) const;
+    // The default table, labels translated with the message catalog now.
+    explicit ShortcutMap_cls(FrameMain_cls* owner);
+
+    // 0: the defaults; 1: the template file over the current bindings; others: nothing.
+    void BuildShortcutTable(int preset);
+    // Applies the template's bindings; a file that cannot be read gives the warning box
+    // and changes nothing.
+    void ApplyTemplateFile(const std::string& path);
+
+    // A normal item of the menu with the id's label and, when bound, its key as the
+    // item's accelerator; the help text is `help`, or the plain label when it is empty.
+    wxMenuItem* NewMenuItem(wxMenu* menu, int menuId, const wxString& help);
+    // The item's accelerator becomes the binding of the entry at that position (none for
+    // an entry without a key). Menus show it in the toolkit's own form.
+    void SetItemAccelerator(wxMenuItem* item, int position) const;
+    // NewMenuItem with the art provider's bitmap for `artId` (none when empty), appended.
+    void AppendMenuItem(wxMenu* menu, int menuId, const wxString& artId, const wxString& help);
+
+    // Runs the command bound to the key: first the menu commands of its ids, processed on
+    // the owner at once, then its own action. True when the caller is to redraw the views.
+    // False, with nothing done, for a key without a binding.
+    bool Dispatch(int keyCode, bool shift, bool ctrl, bool alt);
+
+    FrameMain_cls* ownerFrame = nullptr;
+    // Where the shortcut editor opens; its dialog records the place it was left at.
+    wxPoint editorPosition = wxDefaultPosition;
+    // The entry whose key the last editor run took away, -1 when none.
+    int lastClearedEntry = -1;
+
+private:
+    // The command's own action after its menu ids (commands without ids, mostly).
+    bool RunCommandAction(int command);
 };

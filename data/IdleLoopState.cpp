@@ -10,6 +10,7 @@
 
 bool FirstIdleDone = false;
 bool RefreshSuspended = true;
+bool FrameBusy = false;
 bool IdleRepeatRequested = false;
 int PendingRedrawCount = 0;
 

@@ -23,6 +23,7 @@ extern bool FirstIdleDone;          // the first pass only finishes the window l
 extern bool RefreshSuspended;       // true from program load until the first regular pass
 extern bool IdleRepeatRequested;    // a playback step ran; the next pass only asks for more
 extern int PendingRedrawCount;      // redraws asked for since the last paint
+extern bool FrameBusy;              // the quit question is open or Save writes: no paint
 
 // What the idle pass and the refresh commands need of a view (the four views of the top
 // half and the extra view).

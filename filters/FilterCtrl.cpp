@@ -31,3 +31,8 @@ bool FilterCtrl::ReadText(std::istream& in, const std::string& line, bool pastin
     }
     return true;
 }
+
+void FilterCtrl::DeleteAll() {
+    filterCount = 0;
+    keptSectionBody.clear();
+}

@@ -16,6 +16,14 @@ public:
     // the stream) and returns true.
     bool ReadText(std::istream& in, const std::string& line, bool pasting);
 
+    // Every filter deleted, the kept section too: a project opened next without filters
+    // must not inherit them.
+    void DeleteAll();
+    // The selected filters deleted, or moved one place (-1 up, +1 down). No filter can be
+    // selected yet, so both change nothing.
+    void DeleteSelected() {}
+    void MoveSelected(int) {}
+
     std::string BeginLine() const;
     std::string EndLine() const;
 

@@ -20,6 +20,8 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
+#include "app/MainMenuId.h"
+#include "app/TopHalfPanel.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
 #include "core/Random15.h"
@@ -88,7 +90,7 @@ TEST_F(AppCoreTest, FrameHasTitleSizeAndLayout) {
     ASSERT_NE(frame_->splitter, nullptr);
     EXPECT_EQ(frame_->splitter->GetName(), "splitter");
     EXPECT_EQ(frame_->splitter->GetSplitMode(), wxSPLIT_HORIZONTAL);
-    EXPECT_EQ(frame_->splitter->GetWindow1(), frame_->topHalf);
+    EXPECT_EQ(frame_->splitter->GetWindow1(), static_cast<wxWindow*>(frame_->topHalf));
     EXPECT_EQ(frame_->splitter->GetWindow2(), frame_->bottomHalf);
     EXPECT_EQ(frame_->topHalf->GetBackgroundColour(), *wxWHITE);
     EXPECT_EQ(frame_->bottomHalf->GetBackgroundColour(), *wxBLACK);
@@ -160,7 +162,7 @@ TEST_F(AppCoreTest, RecentMenuListsPlacesByTheirIds) {
         std::vector<std::string> places;
         std::vector<int> ids;
     } cases[] = {
-        {{}, {FrameMain_cls::kEmptyRecentId}},
+        {{}, {ID_RECENT_EMPTY}},
         {{"/data/a.kvp", "", "/data/sub/c.kvp.gz"}, {6004, 6006}},
         {{"/x/1.kvp", "/x/2.kvp", "/x/3.kvp", "/x/4.kvp", "/x/5.kvp", "/x/6.kvp", "/x/7.kvp",
           "/x/8.kvp", "/x/9.kvp", "/x/10.kvp"},
@@ -192,8 +194,12 @@ TEST_F(AppCoreTest, RecentMenuListsPlacesByTheirIds) {
     wxMenuItem* third = frame_->recentMenu->FindItem(6006);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(third, nullptr);
-    // The tab and the "Recent Project" key text; no command table gives a key text yet.
+    // The newest carries the "Recent Project" key.
     EXPECT_EQ(first->GetItemLabelText(), "a.kvp");
+    ASSERT_NE(first->GetAccel(), nullptr);
+    EXPECT_EQ(first->GetAccel()->GetKeyCode(), 'P');
+    EXPECT_EQ(first->GetAccel()->GetFlags(), wxACCEL_ALT | wxACCEL_SHIFT | wxACCEL_CTRL);
+    EXPECT_EQ(third->GetAccel(), nullptr);
     EXPECT_EQ(first->GetHelp(), "/data");
     EXPECT_EQ(third->GetItemLabel(), "c.kvp.gz");
     EXPECT_EQ(third->GetHelp(), "/data/sub");

@@ -1,0 +1,196 @@
+// The main frame's menu commands: whatever sends them (the menu bar, a context menu, a
+// shortcut, other code) they arrive here by id. The refresh commands others post are in
+// FrameRefresh.cpp; close, quit, project files and keys in FrameProject.cpp.
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/numdlg.h>
+#include <wx/translation.h>
+
+#include "app/AppCore.h"
+#include "app/CommandLoadData.h"
+#include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
+#include "app/MainMenuId.h"
+#include "app/SceneConfigDialog.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterKind.h"
+#include "params/Parameter.h"
+#include "params/ParamTrackLinks.h"
+#include "params/TimeLine.h"
+#include "params/gui/GraphEditorDialogCtrl.h"
+#include "scene/gui/CameraPathCtrl.h"
+#include "scene/gui/TexPropertyCtrl.h"
+#include "view/ViewState.h"
+#include "widgets/CommandEvents.h"
+#include "widgets/DialogControl.h"
+
+namespace {
+
+// Refreshes a hidden tool dialog, shows it and raises it; nothing while its owner or its
+// dialog does not exist yet.
+void ShowToolDialog(DialogControl_cls* owner) {
+    if (owner) owner->ShowDialog();
+}
+
+}  // namespace
+
+void FrameMain_cls::BindMenuCommands() {
+    auto on = [this](int id, auto handler) { Bind(wxEVT_MENU, handler, id); };
+
+    on(ID_CLOSE_PARTICLE_DATA, [this](wxCommandEvent&) { OnCloseParticleData(); });
+    on(ID_UNDO, [](wxCommandEvent&) { UndoCommand(); });
+    on(ID_REDO, [](wxCommandEvent&) { RedoCommand(); });
+    on(ID_MOVE_FRAME, [this](wxCommandEvent&) { OnMoveFrame(); });
+    on(ID_TIME_REMAP, [this](wxCommandEvent& event) { OnTimeRemap(event); });
+    for (int id = ID_COPY; id <= ID_DESELECT_ALL; ++id) {
+        on(id, [this](wxCommandEvent& event) { OnEditCommand(event.GetId()); });
+    }
+    on(ID_REMOVE_CACHE_SNAPSHOT, [this](wxCommandEvent&) {
+        DataSequence_cls* sequence = core && core->dataSequences ? core->dataSequences->Current() : nullptr;
+        if (sequence && core->timeLine) sequence->ResetSlots(core->timeLine->GetDataFrame(-1, -1), false);
+    });
+    on(ID_REMOVE_CACHE_ALL, [this](wxCommandEvent&) {
+        DataSequence_cls* sequence = core && core->dataSequences ? core->dataSequences->Current() : nullptr;
+        if (sequence) sequence->ResetSlots(-2, false);
+    });
+
+    for (int id = ID_SPLIT_1; id <= ID_SPLIT_4B; ++id) {
+        on(id, [this](wxCommandEvent& event) {
+            if (topHalf) topHalf->SetSplitMode(event.GetId() - ID_SPLIT_1);
+        });
+    }
+    on(ID_EXTRA_PANEL, [this](wxCommandEvent&) {
+        if (!extraFrame) return;
+        extraFrame->Show();
+        extraFrame->Raise();
+    });
+    on(ID_FULL_SCREEN, [this](wxCommandEvent&) { OnFullScreen(); });
+    on(ID_FULL_SCREEN_OFF, [this](wxCommandEvent&) {
+        if (extraFrame) extraFrame->LeaveFullScreen();
+    });
+
+    // Tool dialogs. Still missing, with their subsystems: the light source editor (then
+    // its enable states), the POV-Ray dialog, the periodic boundary dialog, the
+    // preferences dialog, the Lua table dialog, the data loader and exporter dialogs.
+    // Selecting the page afterwards (the curve editor's 0 for the graph editor and 1 for
+    // the colour curve editor, the view and camera dialog's 2 for the stereo settings)
+    // comes with those dialogs.
+    on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
+    on(ID_STEREOGRAM_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
+    on(ID_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->graphEditorDialog.get() : nullptr); });
+    on(ID_GRAPH_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->graphEditorDialog.get() : nullptr); });
+    on(ID_TEXTURE_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->texPropertyCtrl.get() : nullptr); });
+    on(ID_SCENE_CONFIG, [this](wxCommandEvent&) {
+        if (core && core->sceneConfig) ShowSceneConfigDialog(*core->sceneConfig);
+    });
+    on(ID_LOG_DIALOG, [this](wxCommandEvent&) {
+        if (logWindow) logWindow->Show(true);
+    });
+    on(ID_UNLOCK, [](wxCommandEvent&) { PaintInProgress = false; });
+    on(ID_SPECIAL, [](wxCommandEvent&) {});
+
+    for (int id = ID_ADD_FILTER_FIRST; id <= ID_ADD_FILTER_LAST; ++id) {
+        on(id, [this](wxCommandEvent& event) {
+            const FilterKind kind = FilterKindOfAddMenuId(event.GetId());
+            AddFilter(FilterListOfKind(kind), kind);
+        });
+    }
+    for (int id = ID_FILTER_DELETE; id <= ID_FILTER_PASTE; ++id) {
+        on(id, [this](wxCommandEvent& event) { OnFilterListCommand(event.GetId()); });
+    }
+
+    // The view's own commands go to the view last used.
+    Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent& event) {
+            if (MainView && MainView->Window()) MainView->Window()->GetEventHandler()->QueueEvent(event.Clone());
+        },
+        ID_VIEW_MENU_FIRST, ID_VIEW_MENU_LAST);
+
+    // Still missing, with the image output, the data exporter and the POV-Ray export:
+    // 6016 to 6020, 6087, 6088 and 6128 to 6131.
+}
+
+void FrameMain_cls::OnCloseParticleData() {
+    if (!core) return;
+    PushCommand(new CommandLoadData_cls(core, ""), new CommandLoadData_cls(core, core->CurrentDataPattern()));
+    RedoCommand();
+    RedrawShownTopViews();
+    if (core->timeLine) core->timeLine->RefreshPanels();
+}
+
+void FrameMain_cls::OnMoveFrame() {
+    TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
+    if (!line) return;
+    const long frame = wxGetNumberFromUser("Frame", wxEmptyString, wxGetTranslation("Move Frame"), line->currentFrame,
+                                           0, line->SceneLength(), nullptr);
+    if (frame == -1) return;
+    line->SetValue(TIMECTRL_FRAME, static_cast<int>(frame), line->currentFrame);
+}
+
+void FrameMain_cls::OnTimeRemap(wxCommandEvent& event) {
+    TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
+    if (!line) return;
+    // A click carries the item's new check state; a key (the shortcut map's dispatch)
+    // carries none and switches remapping over.
+    const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr;
+    line->TimeUseTimeRemap.value = fromMenu ? event.IsChecked() : !line->TimeUseTimeRemap.value;
+    UpdateTimeRemapCheck();
+    // Still missing: the parameter rows and their scroll range, which show the remap
+    // group while remapping is on.
+}
+
+void FrameMain_cls::OnEditCommand(int id) {
+    if (!core) return;
+    // The "Filter" test and the track lookup are independent: both may act.
+    if (activeItemName == "Filter") {
+        if (id == ID_COPY) SendMenuEvent(this, ID_FILTER_COPY);
+        if (id == ID_CUT) SendMenuEvent(this, ID_FILTER_DELETE);
+    }
+    Parameter_cls* track = core->FindParameter(activeItemName.utf8_string());
+    if (track) {
+        // The key strip is a window once the parameter rows exist.
+        if (auto* strip = dynamic_cast<wxWindow*>(track->keyStrip)) {
+            SendMenuEvent(strip, ID_KEYS_COPY + (id - ID_COPY));
+        }
+    } else if (id == ID_PASTE) {
+        SendMenuEvent(this, ID_FILTER_PASTE);
+    }
+}
+
+void FrameMain_cls::OnFilterListCommand(int id) {
+    if (!core) return;
+    switch (id) {
+        case ID_FILTER_DELETE:
+            core->CopySelectedFiltersToClipboard();
+            for (auto& list : core->filterLists) list->DeleteSelected();
+            break;
+        case ID_FILTER_UP:
+        case ID_FILTER_DOWN:
+            for (auto& list : core->filterLists) list->MoveSelected(id == ID_FILTER_UP ? -1 : 1);
+            break;
+        case ID_FILTER_COPY: core->CopySelectedFiltersToClipboard(); break;
+        case ID_FILTER_PASTE: core->PasteFiltersFromClipboard(); break;
+        default: break;
+    }
+}
+
+void FrameMain_cls::AddFilter(int list, int kind) {
+    // Still missing: the filter framework's creation steps (CommandFilterMake_cls and
+    // CommandFilterParamInit_cls in the block "AddFilter"), so no filter is added yet.
+    (void)list;
+    (void)kind;
+}
+
+void FrameMain_cls::OnFullScreen() {
+    if (!extraFrame || !extraFrame->IsShown()) return;
+    if (extraFrame->IsFullScreen()) {
+        extraFrame->LeaveFullScreen();
+    } else {
+        extraFrame->EnterFullScreen();
+    }
+}

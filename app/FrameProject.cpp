@@ -1,0 +1,212 @@
+// The main frame's quit, project files, dropped files and keys. Opening a project is the
+// one place that rebuilds the whole scene from a file.
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/statusbr.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/MainMenuId.h"
+#include "app/ShortcutMap.h"
+#include "app/TopHalfPanel.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "filters/FilterCtrl.h"
+#include "params/TimeLine.h"
+#include "view/ViewState.h"
+#include "widgets/CommandEvents.h"
+#include "widgets/EventForward.h"
+#include "widgets/FileDialogEX.h"
+#include "widgets/MessageBox.h"
+
+namespace {
+
+constexpr int kLoadingStatusField = 3;
+
+// The keys the active view's numeric entry takes while it is on: Backspace, Enter, Esc,
+// '-', '.' and the digits.
+bool IsNumericEntryKey(int keyCode) {
+    return keyCode == WXK_BACK || keyCode == WXK_RETURN || keyCode == WXK_ESCAPE || keyCode == '-' ||
+           keyCode == '.' || (keyCode >= '0' && keyCode <= '9');
+}
+
+bool EndsWith(const wxString& text, const wxString& end) {
+    return text.length() >= end.length() && text.compare(text.length() - end.length(), end.length(), end) == 0;
+}
+
+}  // namespace
+
+void FrameMain_cls::BindProjectCommands() {
+    Bind(wxEVT_MENU, &FrameMain_cls::OnQuit, this, ID_QUIT);
+    Bind(wxEVT_MENU, &FrameMain_cls::OnOpenProject, this, ID_OPEN_PROJECT);
+    Bind(wxEVT_MENU, &FrameMain_cls::OnSaveProject, this, ID_SAVE_PROJECT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SaveProjectAs(); }, ID_SAVE_PROJECT_AS);
+    Bind(wxEVT_MENU, &FrameMain_cls::OnRecentProject, this, ID_RECENT_PROJECT_FIRST, ID_RECENT_PROJECT_LAST);
+    Bind(wxEVT_MENU, &FrameMain_cls::OnKeyShortcut, this, ID_KEY_SHORTCUT);
+    Bind(wxEVT_DROP_FILES, &FrameMain_cls::OnDropFiles, this);
+    Bind(wxEVT_KEY_DOWN, &FrameMain_cls::OnKeyDown, this);
+}
+
+void FrameMain_cls::OnQuit(wxCommandEvent&) {
+    if (FrameBusy) return;
+    FrameBusy = true;
+    if (AskYesNo(this, wxGetTranslation("Query"), wxGetTranslation("Really Quit ?"))) Close(true);
+    FrameBusy = false;
+}
+
+void FrameMain_cls::OnOpenProject(wxCommandEvent&) {
+    FileDialogEX::SetMessage("Select a project file");
+    FileDialogEX::SetWildcard("Project file (*.kvp;*.kvp.gz)|*.kvp;*.kvp.gz");
+    const wxString current = wxString::FromUTF8(LastFileKVP.valueText);
+    if (!current.empty()) {
+        const wxFileName file(current);
+        FileDialogEX::SetDirAndName(file.GetPath(wxPATH_GET_VOLUME), file.GetFullName());
+    }
+    if (FileDialogEX::InUse()) return;
+    if (FileDialogEX::ShowModal() == wxID_OK) LoadProject(FileDialogEX::GetPath());
+}
+
+bool FrameMain_cls::WriteProject(const std::string& path) {
+    return core && core->WriteSettings(path, SettingsFileKind::Project);
+}
+
+void FrameMain_cls::OnSaveProject(wxCommandEvent&) {
+    if (!projectBound) {
+        SaveProjectAs();
+        return;
+    }
+    if (FrameBusy) return;
+    FrameBusy = true;
+    wxBeginBusyCursor();
+    const bool written = WriteProject(LastFileKVP.valueText);
+    UpdateRecentMenu();
+    wxMilliSleep(500);
+    wxEndBusyCursor();
+    if (!written) ShowInfoBox(this, "Error", "File writing failed.");
+    FrameBusy = false;
+    UpdateTitle();
+}
+
+void FrameMain_cls::SaveProjectAs() {
+    FileDialogEX::SetMessage("Select project file name to save");
+    FileDialogEX::SetWildcard("Project file (*.kvp)|*.kvp");
+    FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString current = wxString::FromUTF8(LastFileKVP.valueText);
+    if (!current.empty()) {
+        const wxFileName file(current);
+        FileDialogEX::SetDirAndName(file.GetPath(wxPATH_GET_VOLUME), projectBound ? file.GetFullName() : ".kvp");
+    }
+    if (FileDialogEX::InUse()) return;
+    if (FileDialogEX::ShowModal() != wxID_OK) return;
+    // A failed write is reported as Save reports it, and binds nothing: the old path,
+    // title and recent list stay.
+    if (!WriteProject(FileDialogEX::GetPath().utf8_string())) {
+        ShowInfoBox(this, "Error", "File writing failed.");
+        return;
+    }
+    projectBound = true;
+    UpdateTitle();
+    UpdateRecentMenu();
+}
+
+void FrameMain_cls::OnRecentProject(wxCommandEvent& event) {
+    if (!core) return;
+    const std::string& place = core->recentList.Place(event.GetId() - ID_RECENT_PROJECT_FIRST);
+    if (!place.empty()) LoadProject(wxString::FromUTF8(place));
+}
+
+void FrameMain_cls::OnDropFiles(wxDropFilesEvent& event) {
+    if (event.GetNumberOfFiles() < 1) return;
+    const wxString first = event.GetFiles()[0];
+    if (!wxFileName::FileExists(first)) return;
+    if (EndsWith(first, ".kvp") || EndsWith(first, ".kvp.gz")) LoadProject(first);
+}
+
+void FrameMain_cls::LoadProject(const wxString& path) {
+    if (!core) return;
+    const std::string filePath = path.utf8_string();
+    wxBeginBusyCursor();
+    if (wxStatusBar* status = GetStatusBar()) status->SetStatusText("Reading Project...", kLoadingStatusField);
+
+    // Read first: a project that cannot be read leaves the current scene as it is.
+    std::string text;
+    if (!core->LoadSettingsText(filePath, text)) {
+        if (wxStatusBar* status = GetStatusBar()) status->SetStatusText(wxEmptyString, kLoadingStatusField);
+        wxEndBusyCursor();
+        return;
+    }
+
+    if (core->timeLine) {
+        core->timeLine->currentFrame = 0;
+        core->timeLine->currentSubFrame = 0;
+    }
+    if (core->dataSequences && core->dataSequences->Current()) core->dataSequences->Current()->ResetSlots(-2, true);
+    // Still missing with the filter framework: each filter's panel and parameter rows, the
+    // manipulator target, and the depth sort after a Boolean or Filtering filter went.
+    for (auto& list : core->filterLists) list->DeleteAll();
+
+    core->ApplySettingsText(filePath, text);
+    LastFileKVP.valueText = filePath;
+    core->ApplySettingsToGui();
+    projectBound = true;
+
+    if (idleLoop) {
+        for (int i = 0; i < IdleLoopState::kTopViewCount; ++i) {
+            if (idleLoop->views[i]) idleLoop->views[i]->SetDrawnFrame(-1);
+        }
+    }
+    RedrawShownTopViews();
+    if (core->timeLine) core->timeLine->RefreshPanels();
+    if (topHalf) topHalf->RefreshAttribAndOptionPages();
+    // Still missing with their subsystems: the colour curve editor and graph editor
+    // refresh, the filters' evaluation at time 0, the views' camera-memo controls and the
+    // custom shaders' compilation.
+    SendMenuEvent(this, ID_RELAYOUT_FILTER_PAGES);
+    SendMenuEvent(this, ID_UPDATE_FILTERS);
+    SendMenuEvent(this, ID_REFRESH_OPTION_PAGES);
+    UpdateTimeRemapCheck();
+    core->UpdateParentLinks();
+
+    wxEndBusyCursor();
+    if (wxStatusBar* status = GetStatusBar()) status->SetStatusText(wxEmptyString, kLoadingStatusField);
+    UpdateTitle();
+    UpdateRecentMenu();
+}
+
+void FrameMain_cls::OnKeyDown(wxKeyEvent& event) {
+    const int keyCode = event.GetKeyCode();
+    if (NumericEntryActive && IsNumericEntryKey(keyCode)) {
+        if (MainView && MainView->Window()) {
+            wxWindow* view = MainView->Window();
+            wxKeyEvent copy(event);
+            copy.SetId(view->GetId());
+            view->GetEventHandler()->QueueEvent(copy.Clone());
+        }
+        return;
+    }
+    if (!shortcutMap) {
+        event.Skip();
+        return;
+    }
+    const bool shift = event.ShiftDown();
+    const bool ctrl = event.RawControlDown();
+    const bool alt = event.AltDown();
+    // A bound key is taken here: passed on, it would reach the menu bar's accelerator of
+    // the same key and run its command a second time.
+    const bool bound = shortcutMap->FindBinding(keyCode, shift, ctrl, alt) >= 0;
+    if (shortcutMap->Dispatch(keyCode, shift, ctrl, alt)) RedrawShownTopViews();
+    if (!bound) event.Skip();
+}
+
+void FrameMain_cls::OnKeyShortcut(wxCommandEvent&) {
+    if (NumericEntryActive && IsNumericEntryKey(LastKeyCode)) {
+        if (MainView) MainView->HandleEntryKey(LastKeyCode);
+        return;
+    }
+    if (shortcutMap && shortcutMap->Dispatch(LastKeyCode, (LastKeyModifiers & 4) != 0, (LastKeyModifiers & 2) != 0,
+                                             (LastKeyModifiers & 1) != 0)) {
+        RedrawShownTopViews();
+    }
+}

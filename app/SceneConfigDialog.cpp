@@ -1,0 +1,5 @@
+#include "app/SceneConfigDialog.h"
+
+#include "app/SceneConfigRecord.h"
+
+void ShowSceneConfigDialog(SceneConfigRecord&) {}

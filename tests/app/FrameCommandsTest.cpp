@@ -1,0 +1,477 @@
+// The main frame's menus and commands on the frame the program builds: the eight menus
+// with their items and keys, the rebuild after the bindings change, the popups, and the
+// dispatch of keys through the shortcut map to the frame's real handlers.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/numdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/window.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
+#include "app/MainMenuId.h"
+#include "app/ShortcutMap.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "params/TimeLine.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/ViewState.h"
+#include "widgets/EventForward.h"
+
+namespace {
+
+// A view that records what the frame asks of it and the key events queued on it.
+class RecordingView : public wxWindow, public ViewCommandTarget {
+public:
+    explicit RecordingView(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
+        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { queuedKeys.push_back(event.GetKeyCode()); });
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+    }
+    wxWindow* Window() override { return this; }
+    void HandleEntryKey(int keyCode) override { entryKeys.push_back(keyCode); }
+    void ResetNumericEntry() override { ++entryResets; }
+    int ProjectionType() const override { return projection; }
+    void SetViewDirection(int newDirection, int newProjection) override {
+        direction = newDirection;
+        projection = newProjection;
+    }
+
+    std::vector<int> queuedKeys;
+    std::vector<int> entryKeys;
+    std::vector<int> commands;
+    int entryResets = 0;
+    int direction = -1;
+    int projection = 0;
+};
+
+class FrameCommandsTest : public InProcessCoreTest {
+protected:
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        map_ = frame_->shortcutMap;
+        ASSERT_NE(map_, nullptr);
+        line_ = core_->timeLine.get();
+        ASSERT_NE(line_, nullptr);
+    }
+    void TearDown() override {
+        MainView = nullptr;
+        delete view_;
+        NumericEntryActive = false;
+        ManipulatorMode = 0;
+        DragAxisLock = -1;
+        while (CanUndoCommand()) UndoCommand();
+        ResetEditHistory();
+        line_->TimeUseTimeRemap.value = false;
+        map_->BuildShortcutTable(0);
+        frame_->RebuildMenuBar();
+        Pump();
+    }
+    RecordingView* InstallView() {
+        view_ = new RecordingView(frame_->topHalf);
+        MainView = view_;
+        return view_;
+    }
+    // A key-down as the frame receives it.
+    void KeyDown(int keyCode, int modifiers = wxMOD_NONE) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = keyCode;
+        event.SetShiftDown(modifiers & wxMOD_SHIFT);
+        event.SetRawControlDown(modifiers & wxMOD_CONTROL);
+        event.SetControlDown(modifiers & wxMOD_CONTROL);
+        event.SetAltDown(modifiers & wxMOD_ALT);
+        event.SetEventObject(frame_);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    }
+    bool Dispatch(int keyCode, int modifiers = wxMOD_NONE) {
+        return map_->Dispatch(keyCode, modifiers & wxMOD_SHIFT, modifiers & wxMOD_CONTROL, modifiers & wxMOD_ALT);
+    }
+    void ReadBlock(const std::string& block) {
+        std::istringstream in(block);
+        std::string first;
+        std::getline(in, first);
+        ASSERT_TRUE(map_->ReadShortcuts(in, first));
+    }
+    wxMenuItem* MenuBarItem(int id) { return frame_->menuBar->FindItem(id); }
+    // The item's accelerator equals the binding of the command's first entry.
+    void ExpectAcceleratorOfBinding(int id) {
+        SCOPED_TRACE(id);
+        wxMenuItem* item = MenuBarItem(id);
+        ASSERT_NE(item, nullptr);
+        const int position = map_->FirstEntryOfCommand(map_->CommandOfMenuId(id));
+        ASSERT_GE(position, 0);
+        const ShortcutEntry& entry = map_->entries[position];
+        EXPECT_EQ(item->GetItemLabelText(), wxString::FromUTF8(entry.label));
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (entry.keyCode == 0) {
+            EXPECT_EQ(accel, nullptr);
+            return;
+        }
+        ASSERT_NE(accel, nullptr);
+        EXPECT_EQ(accel->GetKeyCode(), entry.keyCode);
+        const int flags = (entry.alt ? wxACCEL_ALT : 0) | (entry.shift ? wxACCEL_SHIFT : 0) |
+                          (entry.ctrl ? wxACCEL_CTRL : 0);
+        EXPECT_EQ(accel->GetFlags(), flags);
+    }
+
+    ShortcutMap_cls* map_ = nullptr;
+    TimeLine_cls* line_ = nullptr;
+    RecordingView* view_ = nullptr;
+};
+
+// One line per item: its label without the key, "-" for a separator, a submenu's items
+// indented.
+void Describe(const wxMenu* menu, std::vector<std::string>& lines, const std::string& indent = "") {
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) {
+            lines.push_back(indent + "-");
+            continue;
+        }
+        lines.push_back(indent + item->GetItemLabel().BeforeFirst('\t').utf8_string());
+        if (item->IsSubMenu()) Describe(item->GetSubMenu(), lines, indent + "  ");
+    }
+}
+
+TEST_F(FrameCommandsTest, MenuBarHasEightMenusWithTheirItemsInOrder) {
+    wxMenuBar* bar = frame_->menuBar;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(frame_->GetMenuBar(), bar);
+    const std::vector<std::string> titles = {"File(&F)",    "Edit(&E)",   "Filter(&L)",     "Pov-Ray(&P)",
+                                             "View(&V)",    "Dialog(&D)", "Lua Script(&U)", "Help(&H)"};
+    ASSERT_EQ(bar->GetMenuCount(), titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(bar->GetMenuLabel(i), titles[i]) << i;
+
+    const std::vector<std::vector<std::string>> items = {
+        {"Open Project", "Save Project", "Save Project As", "Recent Project(&R)", "  empty...", "-",
+         "Load Particle Data", "-", "Save Snapshot", "Copy Snapshot", "Save Image Sequence", "Export(&E)",
+         "  Export Particle Data", "  Export Path to Clipboard (.pov)", "-", "Close Particle Data", "-", "Quit"},
+        {"Undo", "Redo", "-", "Copy", "Paste", "Cut", "-", "Select All", "Deselect All", "-", "Move Frame",
+         "Time Remap(&R)", "-", "Remove Cache(&D)", "  Snapshot", "  All Cache"},
+        {"Filtering(&F)", "  Boolean(&B)", "  Filtering(&T)", "  Periodic(&P)", "  Box Culling(&C)", "  Information(&I)",
+         "Object(&O)", "  Object(&O)", "  Text(&T)", "  Stick(&S)", "  Grid(&G)", "  Locus(&L)", "World(&W)",
+         "  DataBox(&D)", "  CopyBox(&C)", "  Fog(&F)", "  BG(&B)", "  Overlay(&O)", "  Analytics(&A)"},
+        {"Pov-Ray Rendering Configure", "-", "Export (Snapshot)", "Export (Animation)", "Render (Snapshot)",
+         "Render (Animation)"},
+        {"1 panel", "2 panels (vertical)", "2 panels (horizontal)", "4 panelsA", "4 panelsB", "-", "Extra Panel"},
+        {"View and Camera Config", "Light Source Editor", "Color Curve Editor", "Graph Editor", "Texture Editor",
+         "Stereogram Config", "Periodic Boundary", "-", "Scene Config", "Preference", "-", "Log Dialog"},
+        {"Tables for Lua"},
+        {"Help", "About", "About Open GL", "About Networtk", "Unlock (for Debug)(&U)", "Special (for Debug)(&S)"},
+    };
+    const auto savedPlaces = core_->recentList.places;
+    core_->recentList.places = {};
+    frame_->UpdateRecentMenu();
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::vector<std::string> lines;
+        Describe(bar->GetMenu(i), lines);
+        EXPECT_EQ(lines, items[i]) << titles[i];
+    }
+    core_->recentList.places = savedPlaces;
+    frame_->UpdateRecentMenu();
+
+    // Every item from the map carries the key of its command; help texts are the plain
+    // labels except Quit's.
+    for (int id : {ID_OPEN_PROJECT, ID_SAVE_PROJECT_AS, ID_LOAD_PARTICLE_DATA, ID_SAVE_SNAPSHOT, ID_QUIT, ID_UNDO,
+                   ID_REMOVE_CACHE_ALL, ID_SPLIT_4B, ID_EXTRA_PANEL, ID_LOG_DIALOG, ID_LUA_TABLES, ID_ABOUT,
+                   ID_ABOUT_NETWORK, ID_EXPORT_PATH_TO_CLIPBOARD}) {
+        ExpectAcceleratorOfBinding(id);
+    }
+    EXPECT_EQ(MenuBarItem(ID_SAVE_PROJECT_AS)->GetHelp(), "Save Project As");
+    EXPECT_EQ(MenuBarItem(ID_QUIT)->GetHelp(), "Quit this application");
+    EXPECT_EQ(MenuBarItem(ID_POV_EXPORT_ANIMATION)->GetHelp(), "Export Pov-Ray scene file");
+    EXPECT_EQ(MenuBarItem(ID_POV_RENDER_SNAPSHOT)->GetHelp(), "Render scene using Pov-Ray");
+    wxMenuItem* remap = MenuBarItem(ID_TIME_REMAP);
+    EXPECT_TRUE(remap->IsCheckable());
+    EXPECT_EQ(std::unique_ptr<wxAcceleratorEntry>(remap->GetAccel()), nullptr) << "no key text from the map";
+    EXPECT_EQ(frame_->povRayItems[0], MenuBarItem(ID_POV_EXPORT_SNAPSHOT));
+    EXPECT_EQ(frame_->povRayItems[3], MenuBarItem(ID_POV_RENDER_ANIMATION));
+    EXPECT_EQ(MenuBarItem(ID_FULL_SCREEN), nullptr) << "keys only";
+
+    // The popup menus.
+    std::vector<std::string> lines;
+    Describe(frame_->addFilterMenus[2].get(), lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"DataBox(&D)", "CopyBox(&C)", "Fog(&F)", "BG(&B)", "Overlay(&O)",
+                                               "Analytics(&A)", "-", "Paste(&V)"}));
+    lines.clear();
+    Describe(frame_->filterMenu.get(), lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Up(&U)", "Down(&D)", "Copy To Clipboard(&C)", "-", "Delete(&X)"}));
+}
+
+// Bindings read from a block show in the rebuilt bar at once: a key the toolkit cannot
+// read from a label (NUM5) is an accelerator all the same; "0 0 0 0" leaves no key, no
+// accelerator and nothing to dispatch.
+TEST_F(FrameCommandsTest, RebuiltMenuBarShowsTheNewKeysAndKeepsRecentAndRemapCheck) {
+    ReadBlock("-ShortcutBegin\nRedo\n0 0 0 329\nUndo\n0 0 0 0\nOpen Project\n1 1 0 79\n-ShortcutEnd\n");
+    const auto savedPlaces = core_->recentList.places;
+    core_->recentList.places = {};
+    core_->recentList.places[0] = "/data/a.kvp";
+    core_->recentList.places[3] = "/data/d.kvp";
+    line_->TimeUseTimeRemap.value = true;
+
+    frame_->RebuildMenuBar();
+
+    for (int id : {ID_REDO, ID_UNDO, ID_OPEN_PROJECT, ID_SAVE_PROJECT}) ExpectAcceleratorOfBinding(id);
+    EXPECT_EQ(MenuBarItem(ID_UNDO)->GetItemLabel(), "Undo");
+    EXPECT_EQ(std::unique_ptr<wxAcceleratorEntry>(MenuBarItem(ID_REDO)->GetAccel())->GetKeyCode(), WXK_NUMPAD5);
+    EXPECT_EQ(frame_->recentMenu->GetMenuItemCount(), 2u);
+    EXPECT_NE(frame_->recentMenu->FindItem(ID_RECENT_PROJECT_FIRST + 3), nullptr);
+    EXPECT_TRUE(frame_->editMenu->IsChecked(ID_TIME_REMAP));
+    EXPECT_EQ(frame_->menuBar->FindItem(ID_TIME_REMAP)->GetMenu(), frame_->editMenu);
+
+    // Nothing dispatches the unbound Undo.
+    line_->SetValue(TIMECTRL_FRAME, 7, line_->currentFrame);
+    ASSERT_TRUE(CanUndoCommand());
+    EXPECT_FALSE(Dispatch('Z', wxMOD_CONTROL));
+    EXPECT_EQ(line_->currentFrame, 7);
+    EXPECT_TRUE(CanUndoCommand());
+
+    line_->TimeUseTimeRemap.value = false;
+    frame_->RebuildMenuBar();
+    EXPECT_FALSE(frame_->editMenu->IsChecked(ID_TIME_REMAP));
+    core_->recentList.places = savedPlaces;
+}
+
+TEST_F(FrameCommandsTest, AltEnterAndEscSwitchTheShownExtraViewToAndFromFullScreen) {
+    GLExtraFrame_cls* extra = frame_->extraFrame;
+    ASSERT_NE(extra, nullptr);
+    extra->Hide();
+    EXPECT_FALSE(Dispatch(WXK_RETURN, wxMOD_ALT));
+    EXPECT_FALSE(extra->IsFullScreen()) << "only a shown window goes full screen";
+
+    EXPECT_FALSE(Dispatch('0', wxMOD_ALT));  // "Extra Panel"
+    ASSERT_TRUE(extra->IsShown());
+    Dispatch(WXK_RETURN, wxMOD_ALT);
+    EXPECT_TRUE(extra->IsFullScreen());
+    Dispatch(WXK_RETURN, wxMOD_ALT);
+    EXPECT_FALSE(extra->IsFullScreen()) << "a second Alt+ENTER leaves full screen";
+    Dispatch(WXK_RETURN, wxMOD_ALT);
+    EXPECT_TRUE(extra->IsFullScreen());
+    Dispatch(WXK_ESCAPE);
+    EXPECT_FALSE(extra->IsFullScreen());
+    extra->Hide();
+    Pump();
+}
+
+TEST_F(FrameCommandsTest, DragKeysRestrictToOneAxisOrLiftTheRestriction) {
+    const struct {
+        std::vector<int> keys;
+        int lock;
+    } cases[] = {{{'X'}, 0}, {{'X', 'X'}, -1}, {{'X', 'Y'}, 1}, {{'Z', 'Y', 'Y'}, -1}, {{'Y', 'Z'}, 2}};
+    for (const auto& c : cases) {
+        DragAxisLock = -1;
+        for (int key : c.keys) EXPECT_TRUE(Dispatch(key)) << "the views are redrawn";
+        EXPECT_EQ(DragAxisLock, c.lock);
+    }
+}
+
+TEST_F(FrameCommandsTest, ModeKeysTurnTheEntryOnSoDigitsReachTheActiveView) {
+    RecordingView* view = InstallView();
+    KeyDown('1');
+    EXPECT_EQ(view->direction, 1) << "before R, '1' chooses a view direction";
+
+    KeyDown('R');
+    EXPECT_EQ(ManipulatorMode, 2);
+    EXPECT_TRUE(NumericEntryActive);
+    EXPECT_EQ(view->entryResets, 1);
+    view->direction = -1;
+    KeyDown('1');
+    KeyDown('-');
+    KeyDown('5', wxMOD_SHIFT);  // the same key code: the entry's too
+    KeyDown(WXK_BACK);
+    Pump();
+    EXPECT_EQ(view->queuedKeys, (std::vector<int>{'1', '-', '5', WXK_BACK}));
+    EXPECT_EQ(view->direction, -1);
+
+    // The numeric keypad still chooses directions; a key a form forwarded takes the same
+    // way as one typed on the frame.
+    KeyDown(WXK_NUMPAD1);
+    EXPECT_EQ(view->direction, 1);
+    EXPECT_EQ(view->projection, 1);
+    LastKeyCode = '7';
+    LastKeyModifiers = 0;
+    wxCommandEvent forwarded(wxEVT_MENU, ID_KEY_SHORTCUT);
+    frame_->GetEventHandler()->ProcessEvent(forwarded);
+    EXPECT_EQ(view->entryKeys, (std::vector<int>{'7'}));
+
+    KeyDown('S');
+    EXPECT_EQ(ManipulatorMode, 1);
+    KeyDown('T');
+    EXPECT_EQ(ManipulatorMode, 0);
+    EXPECT_EQ(view->entryResets, 3);
+}
+
+TEST_F(FrameCommandsTest, DirectionKeysSetTheViewAndItsProjection) {
+    RecordingView* view = InstallView();
+    const struct {
+        int key;
+        int modifiers;
+        int startProjection;
+        int direction;
+        int projection;
+    } cases[] = {
+        {WXK_NUMPAD1, 0, 0, 1, 1},  {'1', wxMOD_CONTROL, 0, 2, 1}, {WXK_NUMPAD3, 0, 1, 3, 1},
+        {'3', wxMOD_CONTROL, 0, 4, 1}, {WXK_NUMPAD7, wxMOD_CONTROL, 0, 5, 1}, {'7', 0, 0, 6, 1},
+        {'0', 0, 1, 0, 0},          {WXK_NUMPAD0, 0, 0, 0, 0},      {WXK_NUMPAD1, 0, 2, 1, 2},
+        {'0', 0, 5, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        view->projection = c.startProjection;
+        EXPECT_FALSE(Dispatch(c.key, c.modifiers));
+        EXPECT_EQ(view->direction, c.direction);
+        EXPECT_EQ(view->projection, c.projection);
+    }
+    // "Toggle Perspective" is the view's own command, passed on to it.
+    Dispatch('5');
+    Pump();
+    EXPECT_EQ(view->commands, (std::vector<int>{ID_TOGGLE_PERSPECTIVE}));
+}
+
+TEST_F(FrameCommandsTest, TimeLineKeysMoveTheTimeLine) {
+    line_->SetSceneLength(100);
+    line_->TimeWorkAreaMin.value = 0;
+    line_->TimeWorkAreaMax.value = 100;
+    line_->TimeAnimStep.value = 1;
+    line_->SetCurrentFrame(10, 0);
+
+    Dispatch('K');
+    EXPECT_EQ(line_->currentFrame, 100) << "no key ahead: the scene end";
+    Dispatch('J');
+    EXPECT_EQ(line_->currentFrame, 0);
+    line_->SetCurrentFrame(40, 0);
+    Dispatch('B');
+    EXPECT_EQ(line_->TimeWorkAreaMin.value, 40);
+    line_->SetCurrentFrame(60, 0);
+    Dispatch('N');
+    EXPECT_EQ(line_->TimeWorkAreaMax.value, 60);
+    Dispatch(WXK_LEFT);
+    EXPECT_EQ(line_->currentFrame, 59);
+    Dispatch(WXK_RIGHT);
+    Dispatch(WXK_RIGHT);
+    EXPECT_EQ(line_->currentFrame, 60) << "the play range ends the step";
+    const size_t steps = EditHistoryPosition();
+    UndoCommand();
+    EXPECT_EQ(line_->currentFrame, 59) << "each step is one undo";
+    EXPECT_EQ(EditHistoryPosition(), steps - 1);
+
+    line_->TimeActiveAreaMin.value = 0;
+    line_->TImeActiveAreaMax.value = 100;
+    Dispatch('\'');
+    const int zoomedIn = line_->TImeActiveAreaMax.value - line_->TimeActiveAreaMin.value;
+    EXPECT_LT(zoomedIn, 100);
+    Dispatch('-');
+    EXPECT_GT(line_->TImeActiveAreaMax.value - line_->TimeActiveAreaMin.value, zoomedIn);
+
+    Dispatch(WXK_SPACE);
+    EXPECT_TRUE(line_->playing);
+    Dispatch(WXK_SPACE);
+    EXPECT_FALSE(line_->playing);
+
+    EXPECT_FALSE(line_->shyMode);
+    Dispatch('S', wxMOD_ALT);
+    EXPECT_TRUE(line_->shyMode);
+    Dispatch('S', wxMOD_ALT);
+    EXPECT_FALSE(line_->shyMode);
+    Dispatch('U');
+    EXPECT_TRUE(line_->timeDependentOnly);
+    Dispatch('U');
+    EXPECT_FALSE(line_->timeDependentOnly);
+}
+
+// The key switches remapping over, whatever the item showed; a click sets it from the
+// item's new state. The check follows both.
+TEST_F(FrameCommandsTest, TimeRemapKeyTogglesAndTheCheckFollows) {
+    line_->TimeUseTimeRemap.value = false;
+    frame_->UpdateTimeRemapCheck();
+    Dispatch('T', wxMOD_CONTROL | wxMOD_ALT);
+    EXPECT_TRUE(line_->TimeUseTimeRemap.value);
+    EXPECT_TRUE(frame_->editMenu->IsChecked(ID_TIME_REMAP));
+    Dispatch('T', wxMOD_CONTROL | wxMOD_ALT);
+    EXPECT_FALSE(line_->TimeUseTimeRemap.value);
+    EXPECT_FALSE(frame_->editMenu->IsChecked(ID_TIME_REMAP));
+
+    frame_->editMenu->Check(ID_TIME_REMAP, true);
+    frame_->editMenu->SendEvent(ID_TIME_REMAP, 1);
+    EXPECT_TRUE(line_->TimeUseTimeRemap.value);
+    frame_->editMenu->Check(ID_TIME_REMAP, false);
+    frame_->editMenu->SendEvent(ID_TIME_REMAP, 0);
+    EXPECT_FALSE(line_->TimeUseTimeRemap.value);
+}
+
+TEST_F(FrameCommandsTest, UndoRedoMoveFrameAndUnlock) {
+    line_->SetSceneLength(100);
+    line_->SetValue(TIMECTRL_FRAME, 5, line_->currentFrame);
+    line_->SetValue(TIMECTRL_FRAME, 9, line_->currentFrame);
+    EXPECT_FALSE(Dispatch('Z', wxMOD_CONTROL));
+    EXPECT_EQ(line_->currentFrame, 5);
+    Dispatch('Y', wxMOD_CONTROL);
+    EXPECT_EQ(line_->currentFrame, 9);
+
+    // Move Frame: the entry offers 0 .. scene length; cancelled it changes nothing.
+    int shown = 0;
+    long offeredMax = -1;
+    {
+        widgettest::ModalAnswer answer([&](wxDialog* dialog) {
+            ++shown;
+            for (wxWindow* child : dialog->GetChildren()) {
+                if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) offeredMax = spin->GetMax();
+            }
+            return static_cast<int>(wxID_CANCEL);
+        });
+        const size_t steps = EditHistoryCount();
+        Dispatch('G', wxMOD_CONTROL);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(line_->currentFrame, 9);
+        EXPECT_EQ(EditHistoryCount(), steps);
+    }
+    EXPECT_EQ(offeredMax, 100);
+    {
+        // The user types 42 and presses OK.
+        widgettest::ModalAnswer answer([&](wxDialog* dialog) {
+            dialog->CallAfter([dialog] {
+                for (wxWindow* child : dialog->GetChildren()) {
+                    if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) spin->SetValue(42);
+                }
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dialog);
+                dialog->GetEventHandler()->ProcessEvent(ok);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        Dispatch('G', wxMOD_CONTROL);
+        EXPECT_EQ(line_->currentFrame, 42);
+        UndoCommand();
+        EXPECT_EQ(line_->currentFrame, 9) << "one undoable step";
+    }
+
+    PaintInProgress = true;
+    wxCommandEvent unlock(wxEVT_MENU, ID_UNLOCK);
+    frame_->GetEventHandler()->ProcessEvent(unlock);
+    EXPECT_FALSE(PaintInProgress);
+}
+
+TEST_F(FrameCommandsTest, AddFilterPopupOfAListOutsideZeroToTwoPopsUpNothing) {
+    int opened = 0;
+    wxMenu* openedMenu = nullptr;
+    auto onOpen = [&](wxMenuEvent& event) {
+        ++opened;
+        openedMenu = event.GetMenu();
+        event.Skip();
+    };
+    frame_->Bind(wxEVT_MENU_OPEN, onOpen);
+    wxCommandEvent outside(wxEVT_MENU, ID_POPUP_FILTER_ADD_MENU);
+    outside.SetInt(3);
+    frame_->GetEventHandler()->ProcessEvent(outside);
+    EXPECT_EQ(opened, 0);
+    frame_->Unbind(wxEVT_MENU_OPEN, onOpen);
+}
+
+}  // namespace
