@@ -5,16 +5,6 @@
 #include "core/FileUtil.h"
 #include "core/TextUtil.h"
 
-namespace {
-
-// Trailing white space only: a path may begin with a blank.
-std::string TrimRight(const std::string& text) {
-    const std::size_t end = text.find_last_not_of(" \t\r\n\v\f");
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-}  // namespace
-
 void RecentProjectList::Add(const std::string& path) {
     auto found = std::find(places.begin(), places.end(), path);
     // Not listed: the last place is the one that drops out.
@@ -30,6 +20,7 @@ bool RecentProjectList::Read(const std::string& path) {
     if (!text.empty()) text.pop_back();
     LineSplitter lines(text);
     for (int i = 0; i < kPlaceCount && !lines.Empty(); ++i) {
+        // Trailing white space only: a path may begin with a blank.
         std::string line = TrimRight(lines.PopLine());
         std::replace(line.begin(), line.end(), '\\', '/');
         places[static_cast<std::size_t>(i)] = line;

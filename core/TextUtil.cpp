@@ -40,6 +40,12 @@ std::string Trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+std::string TrimRight(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1])) --end;
+    return text.substr(0, end);
+}
+
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
     std::string out;

@@ -31,6 +31,8 @@ private:
 
 // White space (blank, tab, CR, LF, VT, FF) removed from both ends.
 std::string Trim(const std::string& text);
+// The same at the end only: what editors store when their OK takes a script.
+std::string TrimRight(const std::string& text);
 
 // Every occurrence of `from` replaced by `to`, left to right, never rescanning what was
 // put in. An empty `from` changes nothing.

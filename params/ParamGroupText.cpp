@@ -13,11 +13,6 @@ namespace {
 
 const std::string kHeader = "-ParamGroup=";
 
-std::string TrimRight(std::string text) {
-    while (!text.empty() && std::string(" \t\r\n\v\f").find(text.back()) != std::string::npos) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 std::string ParamGroup_cls::ToText() const {

@@ -19,3 +19,31 @@ std::string PovIdentifier(const std::string& name) {
     if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id.insert(id.begin(), '_');
     return id;
 }
+
+std::string PovFixed(double value, int decimals) {
+    if (!std::isfinite(value)) value = 0.0;
+    return numfmt::Format("%.*f", decimals, value);
+}
+
+std::string PovFloat(float value, int decimals) { return PovFixed(static_cast<double>(value), decimals); }
+
+std::string PovVector3d(const std::string& prefix, double x, double y, double z) {
+    return prefix + "<" + PovFixed(x, 4) + "," + PovFixed(y, 4) + "," + PovFixed(z, 4) + ">";
+}
+
+std::string PovVector3f(const std::string& prefix, float x, float y, float z, int decimals) {
+    return prefix + "<" + PovFixed(x, decimals) + "," + PovFixed(y, decimals) + "," + PovFixed(z, decimals) + ">";
+}
+
+std::string PovTabs(int count) {
+    if (count < 1 || count > 7) return std::string();
+    return std::string(static_cast<std::size_t>(count), '\t');
+}
+
+std::string TrimTrailingZeros(const std::string& number) {
+    if (number.find('.') == std::string::npos) return number;
+    std::string text = number;
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}

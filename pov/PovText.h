@@ -1,12 +1,38 @@
 #pragma once
-// Number and name text of POV-Ray scenes. Only what the parameter tracks need so far; the
-// POV-Ray scene writer adds the fixed-decimal, vector and colour forms beside these.
+// Number and name text of POV-Ray scenes: every writer of scene text formats its numbers,
+// vectors and indentation here, so the whole scene file has one numeric style (a point as
+// decimal separator whatever the locale, fixed decimals, never an exponent).
+//
+// POV-Ray stops on "nan" and "inf": a number that is not finite is written as 0 (with the
+// decimals asked for) by every function here.
 #include <string>
 
-// The shortest text that POV-Ray reads back as the same double; a number that is not
-// finite (which POV-Ray cannot parse) is written as 0.
+// Mix-in of every class that writes POV-Ray text. The writers receive the text they extend
+// as an argument and keep no state of their own here.
+class PovSerialize_cls {
+protected:
+    PovSerialize_cls() = default;
+    ~PovSerialize_cls() = default;
+};
+
+// The shortest text that POV-Ray reads back as the same double.
 std::string PovNumber(double value);
 
 // A name reduced to an identifier: letters, digits and underscores, not starting with a
 // digit ("Camera Path x" gives "Camera_Path_x").
 std::string PovIdentifier(const std::string& name);
+
+// The value with `decimals` decimals, rounded as "%.<decimals>f" rounds it (1.25 with 3
+// gives "1.250"; -0.0001 with 3 gives "-0.000").
+std::string PovFloat(float value, int decimals);
+// The same for a double, not rounded to float first (PovVector3d's numbers).
+std::string PovFixed(double value, int decimals);
+// `prefix` followed by "<x,y,z>" with 4 decimals each, no spaces.
+std::string PovVector3d(const std::string& prefix, double x, double y, double z);
+// `prefix` followed by "<x,y,z>" with `decimals` decimals each, no spaces.
+std::string PovVector3f(const std::string& prefix, float x, float y, float z, int decimals);
+// 1 to 7 tab characters; any other count gives "".
+std::string PovTabs(int count);
+// When the text holds a point: trailing zeros off, then a trailing point ("2.500" gives
+// "2.5", "2.000" gives "2", "-0.000" gives "-0"); "100" stays "100".
+std::string TrimTrailingZeros(const std::string& number);
