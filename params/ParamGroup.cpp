@@ -55,6 +55,10 @@ ExpressionFunctionProvider SetExpressionFunctionProvider(ExpressionFunctionProvi
     return previous;
 }
 
+const luaL_Reg* ExpressionFunctionsFor(const std::string& text) {
+    return Provider() ? Provider()(text) : nullptr;
+}
+
 ParamGroupReleaseHandler SetParamGroupReleaseHandler(ParamGroupReleaseHandler handler) {
     ParamGroupReleaseHandler previous = std::move(ReleaseHandler());
     ReleaseHandler() = std::move(handler);
@@ -146,7 +150,7 @@ std::string ParamGroup_cls::ScriptArguments() const {
 void ParamGroup_cls::CompileExpression() {
     CloseState();
     compiledExpression = strExpression.valueText;
-    const luaL_Reg* functions = Provider() ? Provider()(compiledExpression) : nullptr;
+    const luaL_Reg* functions = ExpressionFunctionsFor(compiledExpression);
     // A failure is reported at the first call, where the message is still on the stack.
     compileFailed_ = CompileScript(compiledExpression, ScriptArguments(), functions) != 0;
 }
@@ -210,9 +214,7 @@ std::string ParamGroup_cls::ExpressionHelpText(std::string (*translate)(const ch
 }
 
 void ParamGroup_cls::SetEditedExpression(const std::string& text) {
-    std::string edited = text;
-    while (!edited.empty() && std::string(" \t\r\n\v\f").find(edited.back()) != std::string::npos)
-        edited.pop_back();
+    const std::string edited = TrimRight(text);
     const std::string old = strExpression.valueText;
     if (tracks.empty()) return;  // the step is carried by the first track
     PushCommand(new ComParamSetExpression_cls(tracks.front(), edited),

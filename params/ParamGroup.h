@@ -30,6 +30,9 @@ struct luaL_Reg;
 // same thread. Installed by the scripting module; without it expressions get an empty "C".
 using ExpressionFunctionProvider = std::function<const luaL_Reg*(const std::string& text)>;
 ExpressionFunctionProvider SetExpressionFunctionProvider(ExpressionFunctionProvider provider);
+// The installed provider's list for the text, or nullptr without a provider. Every
+// expression of the program (groups, view depth ranges) takes its "C" from here.
+const luaL_Reg* ExpressionFunctionsFor(const std::string& text);
 
 // Called when a group goes, so that an editor showing it lets go first (the graph editor
 // installs it). Returns the previous handler.
