@@ -38,6 +38,7 @@
 #include "dataio/DataExporter.h"
 #include "filters/FilterCtrl.h"
 #include "params/GraphEditorSettings.h"
+#include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "params/gui/GraphEditorDialogCtrl.h"
 #include "pov/PovRayCtrl.h"
@@ -82,6 +83,7 @@ int MainFrameHeightFor(int displayHeight) { return displayHeight > 960 ? 1020 : 
 
 AppCore::AppCore() {
     TheAppCore = this;
+    SetSceneObjectList([this] { return SceneObjects(); });
     wxStopWatch stopwatch;
     Step("Core:Start");
 
@@ -201,9 +203,15 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:RandomTable");
 
     cameraPath = std::make_unique<CameraPath_cls>();
-    // As a scene object the camera path is named by the root group the core gives it.
-    cameraPath->objectName = "Camera Path";
     anchorPath = std::make_unique<AnchorPath_cls>("Anchor", 1);
+    // The camera's root group becomes "Camera Path", which also lists the anchor's
+    // translation; as a scene object the camera is named by it. Still missing: its
+    // "Camera Property" child, which comes with the camera's own settings.
+    auto cameraRoot = std::make_unique<ParamGroup_cls>("Camera Path", 0, std::vector<std::string>{}, 0, false);
+    cameraRoot->childGroups = {cameraPath->translateGroup.get(), cameraPath->rotationGroup.get(),
+                               cameraPath->scaleGroup.get(), anchorPath->translateGroup.get()};
+    anchorPath->translateGroup->owner = anchorPath.get();
+    cameraPath->SetRootGroup(std::move(cameraRoot));
     Step("ThreadA:CameraAnchorPaths");
 
     dataLoader = std::make_unique<DataLoader_cls>(this);
@@ -330,6 +338,7 @@ AppCore::~AppCore() {
     graphEditorDialog.reset();
     graphEditorSettings.reset();
     Step("Core:Destroyed");
+    SetSceneObjectList(nullptr);
     TheAppCore = nullptr;
 }
 

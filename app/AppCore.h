@@ -39,7 +39,7 @@ class Parameter_cls;
 class PeriodicBoundary_cls;
 class PovRayCtrl_cls;
 class SceneObj_cls;
-struct ScenePose;
+class Pose;
 class SnapModifier_cls;
 class StereoSettings;
 class TexPropertyCtrl_cls;
@@ -103,8 +103,8 @@ public:
     // Camera path, anchor path, the used light sources, the Object filters of list 1.
     std::vector<SceneObj_cls*> SceneObjects() const;
     std::vector<std::string> SceneObjectNames() const;
-    std::vector<ScenePose*> CollectWorldPoses() const;
-    std::vector<ScenePose*> CollectLocalPoses() const;
+    std::vector<Pose*> CollectWorldPoses() const;
+    std::vector<Pose*> CollectLocalPoses() const;
     // Recomputes every scene object's parent-loop flag (and, once they exist, the rows'
     // parent labels).
     void UpdateParentLinks();
@@ -174,10 +174,6 @@ extern std::atomic<bool> StartupInProgress;
 // The predefined variables of per-frame expressions, shown by the expression editors.
 // Filled by the second start-up thread; read-only afterwards.
 extern std::string TimeVariablesText;
-
-// The scene object whose name (its root group's) equals `name` exactly, or none; resolves
-// ParentObjectName=.
-SceneObj_cls* FindSceneObject(const std::string& name);
 
 // The main frame's height for a display client area `displayHeight` pixels high: 960 when
 // it is at most 960, else 1020 (the width is always 1280).

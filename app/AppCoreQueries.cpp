@@ -10,12 +10,12 @@
 Parameter_cls* AppCore::FindParameter(const std::string& fullName) {
     // The camera path's tree comes first: it also holds the anchor path's translate group.
     std::vector<ParamGroup_cls*> trees;
-    if (cameraPath) trees.push_back(cameraPath->rootGroup);
-    if (anchorPath) trees.push_back(anchorPath->rootGroup);
+    if (cameraPath) trees.push_back(cameraPath->rootGroup.get());
+    if (anchorPath) trees.push_back(anchorPath->rootGroup.get());
     if (lightSources) {
         // Every slot, in use or not.
         for (LightSRC_cls* light : lightSources->lights) {
-            if (light) trees.push_back(light->rootGroup);
+            if (light) trees.push_back(light->rootGroup.get());
         }
     }
     // Still missing: the filters' data objects of the three lists, which come after.
@@ -46,33 +46,20 @@ std::vector<std::string> AppCore::SceneObjectNames() const {
     return names;
 }
 
-std::vector<ScenePose*> AppCore::CollectWorldPoses() const {
-    std::vector<ScenePose*> poses;
+std::vector<Pose*> AppCore::CollectWorldPoses() const {
+    std::vector<Pose*> poses;
     for (SceneObj_cls* object : SceneObjects()) poses.push_back(&object->worldPose);
     return poses;
 }
 
-std::vector<ScenePose*> AppCore::CollectLocalPoses() const {
-    std::vector<ScenePose*> poses;
+std::vector<Pose*> AppCore::CollectLocalPoses() const {
+    std::vector<Pose*> poses;
     for (SceneObj_cls* object : SceneObjects()) poses.push_back(&object->localPose);
     return poses;
 }
 
-SceneObj_cls* FindSceneObject(const std::string& name) {
-    if (!TheAppCore || name.empty()) return nullptr;
-    for (SceneObj_cls* object : TheAppCore->SceneObjects()) {
-        if (object->Name() == name) return object;
-    }
-    return nullptr;
-}
-
 void AppCore::UpdateParentLinks() {
-    for (SceneObj_cls* object : SceneObjects()) {
-        object->parentLoop = false;
-        if (SceneObj_cls* parent = FindSceneObject(object->parentObjectName)) {
-            SceneObj_cls::CheckParentLoop(parent, object, FindSceneObject);
-        }
-    }
+    for (SceneObj_cls* object : SceneObjects()) SceneObj_cls::CheckParentLoop(object, false, nullptr);
     // Still missing: the parent labels of the camera, its scale group and the lights' rows,
     // and the Object filters' row labels.
 }

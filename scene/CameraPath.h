@@ -1,23 +1,17 @@
 #pragma once
-// The camera path (scene object "Camera") and the anchor path (scene object "Anchor",
-// picked under id 1). Still missing: the scene-object base, their parameter groups (the
-// "Camera Path" root group the start-up builds from them), keys and their text sections.
+// The camera path (scene object "Camera", id 0) and the anchor path (scene object
+// "Anchor", id 1). Still missing: the camera's items and "Camera Property" group, the start
+// keys, the camera's own world evaluation and their text sections.
 #include <string>
 
 #include "scene/SceneObj.h"
 
 class CameraPath_cls : public SceneObj_cls {
 public:
-    CameraPath_cls() = default;
-    std::string name = "Camera";
+    CameraPath_cls() : SceneObj_cls("Camera", true) { id = 0; }
 };
 
 class AnchorPath_cls : public SceneObj_cls {
 public:
-    AnchorPath_cls(const std::string& anchorName, int anchorId) : name(anchorName), id(anchorId) {
-        objectName = anchorName;
-        objectId = anchorId;
-    }
-    std::string name;
-    int id = 0;
+    AnchorPath_cls(const std::string& anchorName, int anchorId) : SceneObj_cls(anchorName, true) { id = anchorId; }
 };

@@ -3,15 +3,20 @@
 // line). Still missing: the lights' settings and groups, lighting, the editor and the text
 // section.
 #include <array>
+#include <string>
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
 #include "scene/SceneObj.h"
 
-// One light slot. Still missing: its scene object, type and items.
+// One light slot, the scene object "LightSRC<slot>". Still missing: its type, items and
+// "Strength" group.
 class LightSRC_cls : public SceneObj_cls {
 public:
-    explicit LightSRC_cls(int slotIndex) : slot(slotIndex) { objectId = 10 + slotIndex; }
+    explicit LightSRC_cls(int slotIndex)
+        : SceneObj_cls("LightSRC" + std::to_string(slotIndex), true), slot(slotIndex) {
+        id = 10 + slotIndex;
+    }
     int slot = 0;
 };
 

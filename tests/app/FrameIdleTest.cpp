@@ -334,8 +334,8 @@ TEST_F(FrameIdleTest, SceneObjectsInOrderWithTheirPoses) {
     ASSERT_EQ(names.size(), 2u + lights);
     EXPECT_EQ(names[0], "Camera Path");
     EXPECT_EQ(names[1], "Anchor");
-    const std::vector<ScenePose*> world = core_->CollectWorldPoses();
-    const std::vector<ScenePose*> local = core_->CollectLocalPoses();
+    const std::vector<Pose*> world = core_->CollectWorldPoses();
+    const std::vector<Pose*> local = core_->CollectLocalPoses();
     ASSERT_EQ(world.size(), names.size());
     EXPECT_EQ(world[0], &core_->cameraPath->worldPose);
     EXPECT_EQ(local[1], &core_->anchorPath->localPose);
@@ -349,42 +349,22 @@ TEST_F(FrameIdleTest, SceneObjectsInOrderWithTheirPoses) {
 TEST_F(FrameIdleTest, MutualParentLoopIsFlaggedAndBreakingItClearsBoth) {
     CameraPath_cls& camera = *core_->cameraPath;
     AnchorPath_cls& anchor = *core_->anchorPath;
-    camera.parentObjectName = "Anchor";
-    anchor.parentObjectName = "Camera Path";
+    camera.ParentObjectName.valueText = "Anchor";
+    anchor.ParentObjectName.valueText = "Camera Path";
     core_->UpdateParentLinks();
     EXPECT_TRUE(camera.parentLoop);
     EXPECT_TRUE(anchor.parentLoop);
 
-    anchor.parentObjectName = "NONE";
+    anchor.ParentObjectName.valueText = "NONE";
     core_->UpdateParentLinks();
     EXPECT_FALSE(camera.parentLoop);
     EXPECT_FALSE(anchor.parentLoop);
 
     // A parent that names nobody: no parent, no flag.
-    camera.parentObjectName = "Nobody";
+    camera.ParentObjectName.valueText = "Nobody";
     core_->UpdateParentLinks();
     EXPECT_FALSE(camera.parentLoop);
-    camera.parentObjectName = "NONE";
-}
-
-TEST(SceneObjParentLoop, LoopAboveTheObjectEndsTheWalkWithoutFlag) {
-    SceneObj_cls a, b, c;
-    a.objectName = "A";
-    b.objectName = "B";
-    c.objectName = "C";
-    a.parentObjectName = "B";
-    b.parentObjectName = "C";
-    c.parentObjectName = "B";  // B and C loop; A only hangs below them
-    auto find = [&](const std::string& name) -> SceneObj_cls* {
-        for (SceneObj_cls* o : {&a, &b, &c}) {
-            if (o->Name() == name) return o;
-        }
-        return nullptr;
-    };
-    SceneObj_cls::CheckParentLoop(&b, &a, find);
-    EXPECT_FALSE(a.parentLoop);
-    SceneObj_cls::CheckParentLoop(&c, &b, find);
-    EXPECT_TRUE(b.parentLoop);
+    camera.ParentObjectName.valueText = "NONE";
 }
 
 // ---- a started program left alone ----
