@@ -92,6 +92,16 @@ void SceneObj_cls::FrameFromRotation(Orientation& o, double rx, double ry, doubl
     o.UpdateAngles(true);
 }
 
+void SceneObj_cls::SetFrame(Pose& pose, const std::vector<double>& T, const std::vector<double>& R,
+                            const std::vector<double>& S) {
+    for (int i = 0; i < 3; ++i) {
+        pose.position[i] = T[i];
+        pose.auxiliary[i] = 0;
+    }
+    FrameFromRotation(pose.orientation, R[0], R[1], R[2]);
+    for (int i = 0; i < 3; ++i) pose.scale[i] = S[i];
+}
+
 bool SceneObj_cls::EvaluateWorldTransform(double t, int index, std::vector<SceneObj_cls*> visited) {
     Pose parentPose;
     SceneObj_cls* parent = FindSceneObject(ParentObjectName.valueText);
@@ -110,12 +120,7 @@ bool SceneObj_cls::EvaluateWorldTransform(double t, int index, std::vector<Scene
         if (UseParentScale.value) S[i] *= parentPose.scale[i];
         T[i] += parentPose.position[i];
     }
-    for (int i = 0; i < 3; ++i) {
-        worldPose.position[i] = T[i];
-        worldPose.auxiliary[i] = 0;
-    }
-    FrameFromRotation(worldPose.orientation, R[0], R[1], R[2]);
-    for (int i = 0; i < 3; ++i) worldPose.scale[i] = S[i];
+    SetFrame(worldPose, T, R, S);
     return true;
 }
 
@@ -123,12 +128,7 @@ bool SceneObj_cls::EvaluateTransform(double t, int index, std::vector<SceneObj_c
     const std::vector<double> T = translateGroup->GetValues(t, -1, index);
     const std::vector<double> R = rotationGroup->GetValues(t, -1, index);
     const std::vector<double> S = scaleGroup->GetValues(t, -1, index);
-    for (int i = 0; i < 3; ++i) {
-        localPose.position[i] = T[i];
-        localPose.auxiliary[i] = 0;
-    }
-    FrameFromRotation(localPose.orientation, R[0], R[1], R[2]);
-    for (int i = 0; i < 3; ++i) localPose.scale[i] = S[i];
+    SetFrame(localPose, T, R, S);
     return true;
 }
 

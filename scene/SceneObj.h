@@ -128,6 +128,9 @@ public:
 protected:
     // The object frame of rotation values (rx, ry, rz): Rz Ry Rx, angles updated.
     static void FrameFromRotation(Orientation& orientation, double rx, double ry, double rz);
+    // Position T (auxiliary vector 0), the frame of rotation R, then scale S.
+    static void SetFrame(Pose& pose, const std::vector<double>& T, const std::vector<double>& R,
+                         const std::vector<double>& S);
 };
 
 // The scene object whose root group's display name is exactly `name`, or none. Walks the
