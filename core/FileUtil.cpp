@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "core/ByteSource.h"
+#include "core/UniqueFd.h"
 #include "core/NumberFormat.h"
 #include "core/Platform.h"
 
@@ -25,67 +27,17 @@ constexpr std::size_t kGzStringBlock = 512 * 1024;  // read size of the string r
 constexpr std::size_t kGzBufferBlock = 8192;        // read size of the buffer reader
 constexpr std::size_t kGzChunk = 512 * 1024;        // collected blocks, copied once
 
-// A descriptor closed on every path out.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-// Opens a regular file for reading. Directories, pipes and devices are refused: their
-// sizes are meaningless and reading them may never end.
-int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    if (size) *size = static_cast<std::int64_t>(info.st_size);
-    return fd;
-}
-
-// Reads exactly `count` bytes; false on an error or an early end (the file shrank).
-bool ReadExactly(int fd, char* dest, std::size_t count) {
-    while (count > 0) {
-        const std::size_t want = std::min<std::size_t>(count, 1u << 30);
-        const ssize_t got = ::read(fd, dest, want);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (got == 0) return false;
-        dest += got;
-        count -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-// The whole plain file into `dest` + `extra` zero bytes. Null on any failure.
+// The whole plain file + `extra` zero bytes. Null on any failure, a file that shrank
+// while read included.
 std::unique_ptr<char[]> ReadPlainWhole(const std::string& path, std::size_t extra,
                                        std::uint64_t& length) {
-    std::int64_t size = 0;
-    Fd fd(OpenRegularFile(path, &size));
-    if (fd.Get() < 0 || size < 0) return nullptr;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(size);
+    ByteSource source;
+    if (!source.Open(path, ByteSource::Compression::Plain)) return nullptr;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(source.StoredBytes());
     if (bytes > static_cast<std::uint64_t>(PTRDIFF_MAX) - extra) return nullptr;
     std::unique_ptr<char[]> data(new (std::nothrow) char[bytes + extra]);
     if (!data) return nullptr;
-    if (!ReadExactly(fd.Get(), data.get(), bytes)) return nullptr;
+    if (source.Read(data.get(), static_cast<std::int64_t>(bytes)) != static_cast<std::int64_t>(bytes)) return nullptr;
     std::fill(data.get() + bytes, data.get() + bytes + extra, '\0');
     length = bytes;
     return data;
@@ -108,25 +60,6 @@ struct GzChunks {
     }
 };
 
-// Opens a regular file as a gzip stream (zlib reads non-gzip data through unchanged).
-gzFile OpenGz(const std::string& path) {
-    Fd fd(OpenRegularFile(path));
-    if (fd.Get() < 0) return nullptr;
-    gzFile file = gzdopen(fd.Get(), "rb");
-    if (!file) return nullptr;
-    fd.Release();
-    gzbuffer(file, kGzBuffer);
-    return file;
-}
-
-// Closes the stream; false when the data was cut short or damaged.
-bool CloseGz(gzFile file) {
-    int error = Z_OK;
-    gzerror(file, &error);
-    const int closed = gzclose_r(file);
-    return error == Z_OK && closed == Z_OK;
-}
-
 // How much decompressed data a whole-file read may collect: the callers copy it once more,
 // so half of the memory available now. A small file can expand without bound, and on
 // Linux an allocation rarely fails: without a limit the process would be killed instead.
@@ -148,14 +81,13 @@ namespace {
 // False on a read error, damaged or truncated data (a broken file is not a short file),
 // and when the data does not fit in memory.
 bool ReadGzChunks(const std::string& path, std::size_t read_block, GzChunks& out) {
-    gzFile file = OpenGz(path);
-    if (!file) return false;
+    ByteSource source;
+    if (!source.Open(path, ByteSource::Compression::Gzip, kGzBuffer)) return false;
     const std::uint64_t limit = GzReadLimit();
     std::size_t used = kGzChunk;  // bytes used in the last chunk
     try {
         for (;;) {
             if (out.total >= limit) {
-                gzclose_r(file);
                 out = GzChunks();
                 return false;
             }
@@ -164,21 +96,17 @@ bool ReadGzChunks(const std::string& path, std::size_t read_block, GzChunks& out
                 used = 0;
             }
             const std::size_t want = std::min(read_block, kGzChunk - used);
-            const int got = gzread(file, out.chunks.back().get() + used, static_cast<unsigned>(want));
-            if (got < 0) {
-                gzclose_r(file);
-                return false;
-            }
+            const std::int64_t got = source.Read(out.chunks.back().get() + used, static_cast<std::int64_t>(want));
+            if (source.Failed()) return false;
             if (got == 0) break;
             used += static_cast<std::size_t>(got);
             out.total += static_cast<std::uint64_t>(got);
         }
     } catch (const std::bad_alloc&) {
-        gzclose_r(file);
         out = GzChunks();
         return false;
     }
-    return CloseGz(file);
+    return source.Finish();
 }
 
 // Lines of a byte stream, counted block by block.
@@ -197,6 +125,22 @@ private:
     char last_ = '\0';
     bool any_ = false;
 };
+
+// Lines of a whole file; 0 when it cannot be opened or read to its end.
+std::int64_t CountLinesOf(const std::string& path, ByteSource::Compression compression) {
+    ByteSource source;
+    if (!source.Open(path, compression, kGzBuffer)) return 0;
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kPlainBlock]);
+    if (!block) return 0;
+    LineCounter counter;
+    for (;;) {
+        const std::int64_t got = source.Read(block.get(), static_cast<std::int64_t>(kPlainBlock));
+        if (source.Failed()) return 0;
+        if (got == 0) break;
+        counter.Add(block.get(), static_cast<std::size_t>(got));
+    }
+    return source.Finish() ? counter.Lines() : 0;
+}
 
 // ---- text decoding for ReadTextFileLines ----
 
@@ -327,8 +271,8 @@ std::int64_t FileSize(const std::string& path) {
 }
 
 bool CanOpenForReading(const std::string& path) {
-    Fd fd(OpenRegularFile(path));
-    return fd.Get() >= 0;
+    ByteSource source;
+    return source.Open(path, ByteSource::Compression::Plain);
 }
 
 bool ReadTextFileLines(const std::string& path, std::string& text) {
@@ -361,16 +305,16 @@ bool ReadTextFileLines(const std::string& path, std::string& text) {
 bool ReadFileToString(std::string& bytes, const std::string& path) {
     if (IsGzPath(path)) return ReadGzFileToString(bytes, path);
     bytes.clear();
-    std::int64_t size = 0;
-    Fd fd(OpenRegularFile(path, &size));
-    if (fd.Get() < 0) return false;
+    ByteSource source;
+    if (!source.Open(path, ByteSource::Compression::Plain)) return false;
+    const std::int64_t size = source.StoredBytes();
     try {
         bytes.resize(static_cast<std::size_t>(size) + 1);  // zero-filled, last byte included
     } catch (const std::exception&) {
         bytes.clear();
         return false;
     }
-    if (!ReadExactly(fd.Get(), &bytes[0], static_cast<std::size_t>(size))) {
+    if (source.Read(&bytes[0], size) != size) {
         bytes.clear();
         return false;
     }
@@ -421,42 +365,11 @@ bool ReadFileBytes(FileBytes& record, const std::string& path) {
 
 std::int64_t CountFileLines(const std::string& path) {
     if (IsGzPath(path)) return CountGzFileLines(path);
-    Fd fd(OpenRegularFile(path));
-    if (fd.Get() < 0) return 0;
-    std::unique_ptr<char[]> block(new (std::nothrow) char[kPlainBlock]);
-    if (!block) return 0;
-    LineCounter counter;
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), block.get(), kPlainBlock);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return 0;
-        }
-        if (got == 0) break;
-        counter.Add(block.get(), static_cast<std::size_t>(got));
-    }
-    return counter.Lines();
+    return CountLinesOf(path, ByteSource::Compression::Plain);
 }
 
 std::int64_t CountGzFileLines(const std::string& path) {
-    gzFile file = OpenGz(path);
-    if (!file) return 0;
-    std::unique_ptr<char[]> block(new (std::nothrow) char[kPlainBlock]);
-    if (!block) {
-        gzclose_r(file);
-        return 0;
-    }
-    LineCounter counter;
-    for (;;) {
-        const int got = gzread(file, block.get(), static_cast<unsigned>(kPlainBlock));
-        if (got < 0) {
-            gzclose_r(file);
-            return 0;
-        }
-        if (got == 0) break;
-        counter.Add(block.get(), static_cast<std::size_t>(got));
-    }
-    return CloseGz(file) ? counter.Lines() : 0;
+    return CountLinesOf(path, ByteSource::Compression::Gzip);
 }
 
 std::wstring ToWideString(const std::string& bytes) {
@@ -573,7 +486,7 @@ bool WriteFileFromString(const std::string& path, const std::string& bytes, std:
             }
         }
     } else {
-        Fd fd(raw_fd);
+        UniqueFd fd(raw_fd);
         if (!WriteAllBytes(fd.Get(), bytes.data(), bytes.size())) {
             code = errno;
             ok = false;

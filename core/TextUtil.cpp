@@ -18,9 +18,13 @@ std::string CutAtToken(std::string& text, const std::string& token) {
 
 std::string PopCommaField(std::string& text) { return CutAtToken(text, ","); }
 
+void StripTrailingCR(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
 std::string LineSplitter::PopLine() {
     std::string line = CutAtToken(text_, "\n");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    StripTrailingCR(line);
     return line;
 }
 

@@ -15,6 +15,9 @@ std::string CutAtToken(std::string& text, const std::string& token);
 // CutAtToken with ",".
 std::string PopCommaField(std::string& text);
 
+// Removes one trailing "\r", so a line of a file made on Windows reads as any other.
+void StripTrailingCR(std::string& line);
+
 // Takes lines off the front of a text. A line made on Windows loses its one "\r".
 class LineSplitter {
 public:

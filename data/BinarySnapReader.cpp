@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "app/MainMenuId.h"
+#include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
@@ -27,118 +27,10 @@ namespace {
 // Blocks of whole records: big enough that a read call costs little, small enough that a
 // block is still in the cache when it is converted.
 constexpr std::int64_t kBlockBytes = 4 << 20;
-constexpr std::int64_t kSkipBufferBytes = 1 << 20;
+// zlib's input buffer: what decompresses before a damaged place still arrives.
+constexpr unsigned kGzInputBytes = 1 << 18;
 
 std::string Num(std::int64_t value) { return numfmt::Format("%lld", static_cast<long long>(value)); }
-
-// A file read front to back, plain or gzip. Reads and skips report what they really did,
-// so a short file is seen, never overrun.
-class BinaryInput {
-public:
-    BinaryInput() = default;
-    ~BinaryInput() { Close(); }
-    BinaryInput(const BinaryInput&) = delete;
-    BinaryInput& operator=(const BinaryInput&) = delete;
-
-    bool Open(const std::string& path) {
-        Close();
-        gzip_ = IsGzPath(path);
-        if (FileSize(path) < 0) return false;  // missing, or not a regular file
-        if (gzip_) {
-            gz_ = gzopen(path.c_str(), "rb");
-            if (!gz_) return false;
-            gzbuffer(gz_, 1 << 18);
-        } else {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd_ < 0) return false;
-#ifdef POSIX_FADV_SEQUENTIAL
-            ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-        }
-        return true;
-    }
-
-    void Close() {
-        if (gz_) gzclose(gz_);
-        if (fd_ >= 0) ::close(fd_);
-        gz_ = nullptr;
-        fd_ = -1;
-    }
-
-    // Bytes read (fewer only at the end of the file or on an error).
-    std::int64_t Read(void* dest, std::int64_t bytes) {
-        char* out = static_cast<char*>(dest);
-        std::int64_t total = 0;
-        while (total < bytes) {
-            const std::int64_t want = std::min<std::int64_t>(bytes - total, 1 << 30);
-            std::int64_t got = 0;
-            if (gz_) {
-                got = gzread(gz_, out + total, static_cast<unsigned>(want));
-            } else if (fd_ >= 0) {
-                got = ::read(fd_, out + total, static_cast<std::size_t>(want));
-                if (got < 0 && errno == EINTR) continue;
-            }
-            if (got <= 0) break;
-            total += got;
-        }
-        return total;
-    }
-
-    // Bytes skipped (fewer only at the end of the file).
-    std::int64_t Skip(std::int64_t bytes) {
-        if (bytes <= 0) return 0;
-        if (fd_ >= 0) {
-            const off_t here = ::lseek(fd_, 0, SEEK_CUR);
-            const off_t end = ::lseek(fd_, 0, SEEK_END);
-            if (here < 0 || end < 0) return 0;
-            const std::int64_t step = std::min<std::int64_t>(bytes, std::max<std::int64_t>(0, end - here));
-            ::lseek(fd_, here + step, SEEK_SET);
-            return step;
-        }
-        if (!scratch_) scratch_ = std::make_unique<char[]>(kSkipBufferBytes);
-        std::int64_t total = 0;
-        while (total < bytes) {
-            const std::int64_t got = Read(scratch_.get(), std::min(bytes - total, kSkipBufferBytes));
-            if (got <= 0) break;
-            total += got;
-        }
-        return total;
-    }
-
-    bool IsGzip() const { return gzip_; }
-    // The descriptor of a plain file (-1 for gzip): workers read their own ranges from it.
-    int PlainDescriptor() const { return fd_; }
-
-private:
-    bool gzip_ = false;
-    int fd_ = -1;
-    gzFile gz_ = nullptr;
-    std::unique_ptr<char[]> scratch_;
-};
-
-// Reads one block on a thread of its own while the caller converts the previous one; the
-// input is used by one thread at a time. When no thread can be had the read happens on
-// the caller's thread.
-class ThreadReadBuffer_cls {
-public:
-    void Start(BinaryInput& input, char* dest, std::int64_t bytes) {
-        got_ = 0;
-        try {
-            thread_ = std::thread([this, &input, dest, bytes] { got_ = input.Read(dest, bytes); });
-        } catch (const std::system_error&) {
-            got_ = input.Read(dest, bytes);
-        }
-    }
-    std::int64_t Wait() {
-        if (thread_.joinable()) thread_.join();
-        return got_;
-    }
-    ~ThreadReadBuffer_cls() { Wait(); }
-
-private:
-    std::thread thread_;
-    std::int64_t got_ = 0;
-};
 
 // Where one body item goes.
 enum class ColumnKind {
@@ -318,7 +210,7 @@ void LogShortFile(const std::string& path, std::int64_t readParticles, std::int6
 
 // Horizontal body, double-buffered: the next block is read while the current one is
 // converted. Returns the particles that got bytes from the file.
-std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedFloat,
+std::int64_t ReadRowBody(ByteSource& input, const ColumnPlan& plan, bool fixedFloat,
                          const SnapDataView& view, std::int64_t count, bool& shortRead,
                          std::atomic<std::int32_t>* progress) {
     const std::int64_t record = plan.recordBytes;
@@ -332,7 +224,7 @@ std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedF
         return 0;
     }
 
-    ThreadReadBuffer_cls reader;
+    BytePrefetch reader;
     std::int64_t first = 0;
     std::int64_t inBlock = std::min(block, count);
     reader.Start(input, reinterpret_cast<char*>(buffers[0].get()), inBlock * record);
@@ -368,20 +260,6 @@ std::int64_t ReadRowBody(BinaryInput& input, const ColumnPlan& plan, bool fixedF
     return delivered;
 }
 
-// Bytes read at an offset of a plain file; fewer only at its end.
-std::int64_t ReadAt(int fd, void* dest, std::int64_t bytes, std::int64_t offset) {
-    char* out = static_cast<char*>(dest);
-    std::int64_t total = 0;
-    while (total < bytes) {
-        const ssize_t got = ::pread(fd, out + total, static_cast<std::size_t>(std::min<std::int64_t>(bytes - total, 1 << 30)),
-                                    static_cast<off_t>(offset + total));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        total += got;
-    }
-    return total;
-}
-
 // One worker's share of a plain horizontal body: its own particle range, read at its own
 // offsets in chunks that stay in the cache, so the workers never share a file position.
 struct RowRangeWorker {
@@ -406,7 +284,7 @@ struct RowRangeWorker {
         std::int64_t reported = -1;
         for (std::int64_t first = begin; first < end;) {
             const std::int64_t n = std::min(chunk, end - first);
-            const std::int64_t got = ReadAt(fd, buffer.data(), n * record, bodyOffset + first * record);
+            const std::int64_t got = ByteSource::ReadAt(fd, buffer.data(), n * record, bodyOffset + first * record);
             const std::int64_t records = (got + record - 1) / record;
             if (got < records * record) std::memset(buffer.data() + got, 0, static_cast<std::size_t>(records * record - got));
             if (fixedFloat) {
@@ -473,7 +351,7 @@ std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPl
 // One column of a vertical body: `count` values, then the values of the particles beyond
 // the cap skipped. Returns the particles that got bytes; fewer than count at the end of
 // the file.
-std::int64_t ReadVerticalColumn(BinaryInput& input, const Column& column, GrammarPrecision precision,
+std::int64_t ReadVerticalColumn(ByteSource& input, const Column& column, GrammarPrecision precision,
                                 std::int64_t count, std::int64_t skipAfter, std::vector<unsigned char>& scratch,
                                 bool& shortRead, const std::function<void(std::int64_t)>& onChunk) {
     const std::int64_t size = column.storedBytes;
@@ -511,7 +389,7 @@ std::int64_t ReadVerticalColumn(BinaryInput& input, const Column& column, Gramma
     return count;
 }
 
-std::int64_t ReadVerticalBody(BinaryInput& input, const ColumnPlan& plan, std::int64_t count,
+std::int64_t ReadVerticalBody(ByteSource& input, const ColumnPlan& plan, std::int64_t count,
                               std::int64_t countInFile, bool& shortRead, std::atomic<std::int32_t>* progress) {
     const std::int64_t skipAfter = std::max<std::int64_t>(0, countInFile - count);
     std::vector<unsigned char> scratch;
@@ -561,8 +439,8 @@ BinaryLayout BinaryLayoutOf(const LoaderWorkingSettings& working) {
 
 BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& layout) {
     BinaryHeaderInfo info;
-    BinaryInput input;
-    if (!input.Open(path)) {
+    ByteSource input;
+    if (!input.Open(path, ByteSource::Compression::ByExtension, kGzInputBytes)) {
         commandpost::PostLog("Binary snapshot file " + path + " cannot be read");
         return info;
     }
@@ -610,7 +488,7 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
         const std::int64_t want = hasNumber ? stated * record : INT64_MAX;
         body = input.Skip(want);
     } else {
-        body = std::max<std::int64_t>(0, FileSize(path) - headSize);
+        body = std::max<std::int64_t>(0, input.StoredBytes() - headSize);
     }
 
     if (hasNumber) {
@@ -632,8 +510,8 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
 
 bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
                     std::int64_t count, std::int64_t countInFile, std::atomic<std::int32_t>* progress) {
-    BinaryInput input;
-    if (!input.Open(path)) {
+    ByteSource input;
+    if (!input.Open(path, ByteSource::Compression::ByExtension, kGzInputBytes)) {
         commandpost::PostLog("Binary snapshot file " + path + " cannot be read");
         return false;
     }

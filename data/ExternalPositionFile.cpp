@@ -1,7 +1,5 @@
 #include "data/ExternalPositionFile.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <optional>
 
 #include "app/MainMenuId.h"
+#include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
@@ -22,7 +21,7 @@ std::atomic<std::int32_t> ReadingExternalPositions{0};
 namespace {
 
 constexpr std::int64_t kTripleBytes = 12;
-constexpr std::size_t kTriplesPerChunk = 1048576;
+constexpr std::int64_t kTriplesPerChunk = 1048576;
 // A line holds three numbers; what lies beyond this many characters is skipped.
 constexpr std::size_t kLineKeep = 254;
 
@@ -38,47 +37,6 @@ bool FitsInMemory(std::int64_t triples) {
     const std::optional<std::uint64_t> available = platform::AvailableMemoryBytes();
     return !available || bytes <= *available;
 }
-
-// Lines of a plain or gzip text, each cut to kLineKeep characters.
-class TextLines {
-public:
-    explicit TextLines(const std::string& path) {
-        if (IsGzPath(path)) {
-            gz_ = gzopen(path.c_str(), "rb");
-        } else {
-            file_ = std::fopen(path.c_str(), "rb");
-        }
-    }
-    ~TextLines() {
-        if (gz_) gzclose(gz_);
-        if (file_) std::fclose(file_);
-    }
-    TextLines(const TextLines&) = delete;
-    TextLines& operator=(const TextLines&) = delete;
-
-    bool IsOpen() const { return gz_ || file_; }
-
-    // False at the end of the text.
-    bool Next(std::string& line) {
-        line.clear();
-        char buffer[256];
-        bool any = false;
-        for (;;) {
-            const char* got = gz_ ? gzgets(gz_, buffer, sizeof buffer)
-                                  : std::fgets(buffer, sizeof buffer, file_);
-            if (!got) return any;
-            any = true;
-            const std::size_t length = std::strlen(buffer);
-            const bool ended = length > 0 && buffer[length - 1] == '\n';
-            if (line.size() < kLineKeep) line.append(buffer, std::min(length, kLineKeep - line.size()));
-            if (ended) return true;
-        }
-    }
-
-private:
-    gzFile gz_ = nullptr;
-    std::FILE* file_ = nullptr;
-};
 
 // "%g %g %g": as many leading numbers as scan; the others stay.
 void ScanTriple(const std::string& line, float* triple) {
@@ -181,11 +139,12 @@ bool ExternalPositionFile_cls::ReadText() {
 }
 
 bool ExternalPositionFile_cls::ReadTextLocked(const std::string& path) {
-    TextLines lines(path);
-    if (!lines.IsOpen()) {
+    ByteSource source;
+    if (!source.Open(path)) {
         LogReadFailureOnce(path, "cannot open");
         return false;
     }
+    ByteLineReader lines(source, kLineKeep);
     // The count is measured on the text itself, so it never exceeds what the file holds.
     const std::int64_t count = CountFileLines(path);
     if (!AllocateLocked(count)) return false;
@@ -197,32 +156,26 @@ bool ExternalPositionFile_cls::ReadTextLocked(const std::string& path) {
 }
 
 bool ExternalPositionFile_cls::ReadBinaryLocked(const std::string& path) {
-    const std::int64_t size = FileSize(path);
-    if (size < 0) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+    // Binary positions are read as stored, whatever the name.
+    ByteSource source;
+    if (!source.Open(path, ByteSource::Compression::Plain)) {
         LogReadFailureOnce(path, "cannot open");
         return false;
     }
-    const std::int64_t n = size / kTripleBytes;
-    if (!AllocateLocked(n)) {
-        std::fclose(file);
-        return false;
-    }
-    std::size_t done = 0;
-    const std::size_t total = static_cast<std::size_t>(n);
-    while (done < total) {
-        const std::size_t chunk = std::min(kTriplesPerChunk, total - done);
-        const std::size_t got = std::fread(&positions[done * 3], 4, chunk * 3, file);
-        done += got / 3;
-        if (got < chunk * 3) {
+    const std::int64_t n = source.StoredBytes() / kTripleBytes;
+    if (!AllocateLocked(n)) return false;
+    std::int64_t done = 0;
+    while (done < n) {
+        const std::int64_t chunk = std::min<std::int64_t>(kTriplesPerChunk, n - done);
+        const std::int64_t got = source.Read(&positions[static_cast<std::size_t>(done) * 3], chunk * kTripleBytes);
+        done += got / kTripleBytes;
+        if (got < chunk * kTripleBytes) {
             // The file shrank while read: the triples not read stay 0.
             Log("read " + numfmt::Int(static_cast<long long>(done)) + " of " +
                 numfmt::Int(n) + " positions of \"" + path + "\"");
             break;
         }
     }
-    std::fclose(file);
     return true;
 }
 

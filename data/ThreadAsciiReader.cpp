@@ -1,7 +1,5 @@
 #include "data/ThreadAsciiReader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "app/MainMenuId.h"
+#include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
@@ -319,34 +318,6 @@ struct ByteChunk {
     std::int64_t firstLine = 0;  // body line index of the chunk's first line
 };
 
-// A stream of file bytes, gzip by extension.
-class ByteSource {
-public:
-    explicit ByteSource(const std::string& path) {
-        if (IsGzPath(path)) gz_ = gzopen(path.c_str(), "rb");
-        else file_ = std::fopen(path.c_str(), "rb");
-    }
-    ~ByteSource() {
-        if (gz_) gzclose(gz_);
-        if (file_) std::fclose(file_);
-    }
-    ByteSource(const ByteSource&) = delete;
-    ByteSource& operator=(const ByteSource&) = delete;
-
-    bool IsOpen() const { return gz_ != nullptr || file_ != nullptr; }
-    // Bytes read, 0 at the end, -1 on a read error.
-    long Read(char* buffer, unsigned size) {
-        if (gz_) return gzread(gz_, buffer, size);
-        const std::size_t got = std::fread(buffer, 1, size, file_);
-        if (got == 0 && std::ferror(file_)) return -1;
-        return static_cast<long>(got);
-    }
-
-private:
-    gzFile gz_ = nullptr;
-    std::FILE* file_ = nullptr;
-};
-
 }  // namespace
 
 AsciiLayout AsciiLayoutOf(const LoaderWorkingSettings& working) {
@@ -384,15 +355,15 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
     std::int64_t lineFeeds = 0;
     bool pendingLine = false;  // bytes after the last line feed
     {
-        ByteSource source(path);
-        if (!source.IsOpen()) {
+        ByteSource source;
+        if (!source.Open(path)) {
             commandpost::PostLog("Load Header Ascii Error: cannot open " + path);
             return info;
         }
         std::vector<char> buffer(1 << 20);
         for (;;) {
-            const long got = source.Read(buffer.data(), static_cast<unsigned>(buffer.size()));
-            if (got < 0) {
+            const std::int64_t got = source.Read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+            if (source.Failed()) {
                 commandpost::PostLog("Load Header Ascii Error: cannot read " + path);
                 return info;
             }

@@ -1,0 +1,177 @@
+#include "core/ByteSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "core/FileUtil.h"
+#include "core/TextUtil.h"
+
+namespace {
+
+constexpr std::int64_t kLargestCall = 1 << 30;
+constexpr std::int64_t kSkipBlock = 1 << 20;
+constexpr std::size_t kLineBlock = 64 * 1024;
+
+gzFile Gz(void* handle) { return static_cast<gzFile>(handle); }
+
+}  // namespace
+
+bool ByteSource::Open(const std::string& path, Compression compression, unsigned gzBufferBytes) {
+    Close();
+    // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    storedBytes_ = static_cast<std::int64_t>(info.st_size);
+    if (compression == Compression::Gzip || (compression == Compression::ByExtension && IsGzPath(path))) {
+        gzFile file = gzdopen(fd, "rb");
+        if (!file) {
+            ::close(fd);
+            storedBytes_ = -1;
+            return false;
+        }
+        gzbuffer(file, gzBufferBytes);
+        gz_ = file;
+        return true;
+    }
+    fd_ = fd;
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    return true;
+}
+
+void ByteSource::Close() {
+    if (gz_) gzclose_r(Gz(gz_));
+    if (fd_ >= 0) ::close(fd_);
+    gz_ = nullptr;
+    fd_ = -1;
+    storedBytes_ = -1;
+    failed_ = false;
+}
+
+std::int64_t ByteSource::Read(void* dest, std::int64_t bytes) {
+    char* out = static_cast<char*>(dest);
+    std::int64_t total = 0;
+    while (total < bytes && !failed_) {
+        const std::int64_t want = std::min(bytes - total, kLargestCall);
+        std::int64_t got = 0;
+        if (gz_) {
+            got = gzread(Gz(gz_), out + total, static_cast<unsigned>(want));
+        } else if (fd_ >= 0) {
+            got = ::read(fd_, out + total, static_cast<std::size_t>(want));
+            if (got < 0 && errno == EINTR) continue;
+        }
+        if (got < 0) failed_ = true;
+        if (got <= 0) break;
+        total += got;
+    }
+    return total;
+}
+
+std::int64_t ByteSource::Skip(std::int64_t bytes) {
+    if (bytes <= 0) return 0;
+    if (fd_ >= 0) {
+        const off_t here = ::lseek(fd_, 0, SEEK_CUR);
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (here < 0 || end < 0) {
+            failed_ = true;
+            return 0;
+        }
+        const std::int64_t step = std::min<std::int64_t>(bytes, std::max<std::int64_t>(0, end - here));
+        ::lseek(fd_, here + step, SEEK_SET);
+        return step;
+    }
+    if (!scratch_) scratch_ = std::make_unique<char[]>(kSkipBlock);
+    std::int64_t total = 0;
+    while (total < bytes) {
+        const std::int64_t got = Read(scratch_.get(), std::min(bytes - total, kSkipBlock));
+        if (got <= 0) break;
+        total += got;
+    }
+    return total;
+}
+
+bool ByteSource::Finish() {
+    bool ok = !failed_;
+    if (gz_) {
+        int error = Z_OK;
+        gzerror(Gz(gz_), &error);
+        ok = ok && error == Z_OK;
+        ok = gzclose_r(Gz(gz_)) == Z_OK && ok;
+        gz_ = nullptr;
+    }
+    Close();
+    return ok;
+}
+
+std::int64_t ByteSource::ReadAt(int fd, void* dest, std::int64_t bytes, std::int64_t offset) {
+    char* out = static_cast<char*>(dest);
+    std::int64_t total = 0;
+    while (total < bytes) {
+        const ssize_t got = ::pread(fd, out + total, static_cast<std::size_t>(std::min(bytes - total, kLargestCall)),
+                                    static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        total += got;
+    }
+    return total;
+}
+
+void BytePrefetch::Start(ByteSource& source, void* dest, std::int64_t bytes) {
+    Wait();
+    got_ = 0;
+    try {
+        thread_ = std::thread([this, &source, dest, bytes] { got_ = source.Read(dest, bytes); });
+    } catch (const std::system_error&) {
+        got_ = source.Read(dest, bytes);
+    }
+}
+
+std::int64_t BytePrefetch::Wait() {
+    if (thread_.joinable()) thread_.join();
+    return got_;
+}
+
+bool ByteLineReader::Next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+        if (at_ >= buffer_.size()) {
+            if (ended_) return any;
+            buffer_.resize(kLineBlock);
+            const std::int64_t got = source_.Read(buffer_.data(), static_cast<std::int64_t>(kLineBlock));
+            buffer_.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+            at_ = 0;
+            if (got <= 0) {
+                ended_ = true;
+                if (any) StripTrailingCR(line);
+                return any;
+            }
+        }
+        any = true;
+        const char* begin = buffer_.data() + at_;
+        const std::size_t left = buffer_.size() - at_;
+        const void* lf = std::memchr(begin, '\n', left);
+        const std::size_t length = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : left;
+        if (line.size() < keep_) line.append(begin, std::min(length, keep_ - line.size()));
+        at_ += length + (lf ? 1 : 0);
+        if (lf) {
+            StripTrailingCR(line);
+            return true;
+        }
+    }
+}
