@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "view/GL20Functions.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
 
@@ -71,6 +72,7 @@ void CreateCanvas(HiddenCanvas& hidden) {
     }
     // What the views' GL start-up does once per process.
     glproc::SharedEntryPoints().Load(glproc::GLCapabilities::FromCurrentContext());
+    LoadGL20Functions();
     InitGlutOnce();
 }
 
@@ -98,7 +100,22 @@ void GLTest::SetUp() {
 
     // A known start, whatever the test before left.
     TakeGLError();
-    if (glproc::SharedEntryPoints().BindFramebuffer) glproc::SharedEntryPoints().BindFramebuffer(GL_FRAMEBUFFER, 0);
+    const glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (gl.BindFramebuffer) gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (gl.BindBuffer) {
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    if (const auto useProgram = SharedGL20EntryPoints().UseProgram) useProgram(0);
+    for (GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_LIGHTING, GL_BLEND, GL_TEXTURE_2D, GL_STENCIL_TEST,
+                              GL_NORMALIZE, GL_ALPHA_TEST, GL_FOG, GL_SCISSOR_TEST, GL_COLOR_MATERIAL}) {
+        glDisable(capability);
+    }
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY}) {
+        glDisableClientState(array);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor4f(1, 1, 1, 1);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
     glViewport(0, 0, kWidth, kHeight);
@@ -152,6 +169,12 @@ int GLTest::StencilAt(int x, int y) {
     return static_cast<int>(value);
 }
 
+float GLTest::DepthAt(int x, int y) {
+    float depth = 0;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
 std::array<double, 16> GLTest::Matrix(GLenum which) {
     std::array<double, 16> m{};
     glGetDoublev(which, m.data());
@@ -171,7 +194,7 @@ std::array<GLint, 4> GLTest::Viewport() {
 }
 
 std::vector<FeedbackPrimitive> GLTest::CaptureFeedback(const std::function<void()>& draw) {
-    std::vector<GLfloat> buffer(65536);
+    std::vector<GLfloat> buffer(1 << 20);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
     glRenderMode(GL_FEEDBACK);
     draw();

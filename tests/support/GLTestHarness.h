@@ -7,8 +7,10 @@
 //     class FrameBufferTest : public tv3test::GLTest {};
 //     TEST_F(FrameBufferTest, ...) { glClear(...); EXPECT_EQ(PixelAt(0, 0), ...); }
 // Each test starts with the window's framebuffer bound, the full viewport, identity
-// matrices, no program, and the clear colour (0, 0, 0, 0) cleared; each test must leave the
-// attribute and matrix stacks as it found them (checked after the test).
+// matrices, no program, buffer or texture bound, the usual capabilities off (depth test,
+// culling, lighting, blending, texturing, ...), colour white, and the clear colour
+// (0, 0, 0, 0) cleared; each test must leave the attribute and matrix stacks as it found
+// them (checked after the test).
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -55,13 +57,14 @@ protected:
     void TearDown() override;
 
     // Pixels of the bound read framebuffer (the window's back buffer unless a test binds
-    // another), bottom row first, RGBA 8 bits.
+    // another), bottom row first, RGBA 8 bits. The window has no alpha channel: it reads 255.
     static std::vector<RGBA8> ReadPixels(int x, int y, int width, int height);
     static RGBA8 PixelAt(int x, int y);
     // The same as floats (for floating-point targets).
     static std::array<float, 4> PixelFloatAt(int x, int y);
-    // The stencil value of one pixel.
+    // The stencil value and the depth (0 .. 1) of one pixel.
     static int StencilAt(int x, int y);
+    static float DepthAt(int x, int y);
 
     // GL_MODELVIEW_MATRIX, GL_PROJECTION_MATRIX or GL_TEXTURE_MATRIX, column-major.
     static std::array<double, 16> Matrix(GLenum which);
@@ -69,7 +72,7 @@ protected:
     static std::array<GLint, 4> Viewport();
 
     // The primitives that draw() sends through the current matrices (GL feedback, 3-D
-    // window coordinates); at most the first 65536 floats are kept.
+    // window coordinates); at most the first 2^20 floats are kept.
     static std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw);
 
     // A resource file as the build installs it next to the programs ("ICONS/Scale.png").

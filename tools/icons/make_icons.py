@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the program's icon files (ICONS/*.png).
+"""Draws the program's icon files (ICONS/*.png) and the images of Resource/.
 
-Every file is a strip or grid of cells whose geometry the art provider's table fixes
-(widgets/MyArtProvider.cpp); each picture is drawn into its cell here. Only the Python
-standard library is used (zlib writes the PNG data), so the icons can be redrawn on any
-machine:
+Every icon file is a strip or grid of cells whose geometry the art provider's table fixes
+(widgets/MyArtProvider.cpp); each picture is drawn into its cell here. The manipulator
+buttons of the views are white on a transparent ground (the views tint them). Only the
+Python standard library is used (zlib writes the PNG data), so the images can be redrawn on
+any machine:
 
-    python3 tools/icons/make_icons.py            # writes ICONS/ of the repository
-    python3 tools/icons/make_icons.py OUTDIR     # writes somewhere else
+    python3 tools/icons/make_icons.py          # writes ICONS/ and Resource/ of the repository
+    python3 tools/icons/make_icons.py OUTDIR   # writes OUTDIR/ICONS and OUTDIR/Resource
 """
 import math
 import os
@@ -620,6 +621,58 @@ def tl_auto(c):
     c.polygon([(4.5, 1), (8, 7.5), (1, 7.5)], ORANGE)
 
 
+# The views' manipulator mode buttons (22 x 22, white: the views tint them)
+def arrow(c, xa, ya, xb, yb, col=WHITE, width=2.0, head=5.0):
+    """A line from a to b with a head at b."""
+    length = math.hypot(xb - xa, yb - ya)
+    ux, uy = (xb - xa) / length, (yb - ya) / length
+    bx, by = xb - ux * head, yb - uy * head
+    c.line(xa, ya, bx, by, width, col)
+    c.polygon([(xb, yb), (bx - uy * head * 0.7, by + ux * head * 0.7), (bx + uy * head * 0.7, by - ux * head * 0.7)], col)
+
+
+def icon_translation(c):  # four arrows out of the centre
+    for (dx, dy) in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        arrow(c, 11 + dx * 2, 11 + dy * 2, 11 + dx * 10, 11 + dy * 10)
+    c.circle(11, 11, 2.5, WHITE)
+
+
+def icon_rotation(c):  # a ring with an arrow head
+    c.ring(11, 11, 8.5, 2.2, WHITE, 60, 360)
+    c.polygon([(16.5, 1.5), (20.5, 8.5), (12.5, 8.0)], WHITE)
+
+
+def icon_scale(c):  # a small box growing into a large one
+    c.rect(2, 13, 9, 20, WHITE)
+    c.frame(2, 2, 20, 20, 1.6, WHITE)
+    arrow(c, 9, 13, 17, 5, head=4.5)
+
+
+# ---------------------------------------------------------------------------------------
+# Resource images: (name, width, height, draw function)
+
+def resource_white(c):
+    c.rect(0, 0, 8, 8, WHITE)
+
+
+def resource_default_mask(c):  # white inside the round picture, black outside
+    c.rect(0, 0, 256, 256, hexcol("000000"))
+    c.circle(128, 128, 127, WHITE)
+
+
+def resource_checkerboard(c):  # one repeat of the transparency pattern: 2 x 2 cells
+    for (x, y) in ((0, 0), (8, 0), (0, 8), (8, 8)):
+        c.rect(x, y, x + 8, y + 8, WHITE if (x + y) % 16 == 0 else hexcol("cccccc"))
+
+
+def resource_files():
+    return [
+        ("White.png", 8, 8, resource_white),
+        ("DefaultMask.png", 256, 256, resource_default_mask),
+        ("Checkerboard.png", 16, 16, resource_checkerboard),
+    ]
+
+
 # ---------------------------------------------------------------------------------------
 # Files: (name, width, height, [(x, y, cell size, draw function)])
 
@@ -681,18 +734,29 @@ def files():
         # every picture keeps a clear one-pixel margin, so both cuts look right.
         ("TimelineIcon.png", 45, 9, [(0, 0, 9, tl_linear), (9, 0, 9, tl_step), (18, 0, 9, tl_hermite_adj),
                                      (27, 0, 9, tl_hermite_auto), (35, 0, 9, tl_auto)]),
+        ("Translation.png", 22, 22, [(0, 0, 22, icon_translation)]),
+        ("Rotation.png", 22, 22, [(0, 0, 22, icon_rotation)]),
+        ("Scale.png", 22, 22, [(0, 0, 22, icon_scale)]),
     ]
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "ICONS")
-    os.makedirs(out_dir, exist_ok=True)
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..")
+    icon_dir = os.path.join(root, "ICONS")
+    resource_dir = os.path.join(root, "Resource")
+    os.makedirs(icon_dir, exist_ok=True)
     for name, width, height, cells in files():
         canvas = Canvas(width, height)
         for (x, y, _size, draw) in cells:
             draw(canvas.cell(x, y))
-        canvas.save(os.path.join(out_dir, name))
+        canvas.save(os.path.join(icon_dir, name))
+        print(name)
+    os.makedirs(resource_dir, exist_ok=True)
+    for name, width, height, draw in resource_files():
+        canvas = Canvas(width, height)
+        draw(canvas)
+        canvas.save(os.path.join(resource_dir, name))
         print(name)
 
 
