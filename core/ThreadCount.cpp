@@ -6,8 +6,8 @@ std::atomic<int32_t> ProcessorCount{0};
 
 void ReadProcessorCount() { ProcessorCount = static_cast<int32_t>(std::thread::hardware_concurrency()); }
 
-WorkerDoneFlags ThreadCountForItems(int64_t items, int32_t& count) {
-    count = 1;
+int32_t WorkersForItems(int64_t items) {
+    int32_t count = 1;
     if (items > 10000) count = 2;
     if (items > 100000) count = 3;
     if (items > 1000000) count = 4;
@@ -15,6 +15,11 @@ WorkerDoneFlags ThreadCountForItems(int64_t items, int32_t& count) {
     if (items > 100000000) count = 6;
     if (count > 3 && ProcessorCount.load() > 12) count *= 2;
     if (count > 16) count = 16;
+    return count;
+}
+
+WorkerDoneFlags ThreadCountForItems(int64_t items, int32_t& count) {
+    count = WorkersForItems(items);
     WorkerDoneFlags flags(new std::atomic<bool>[static_cast<std::size_t>(count)]);
     for (int32_t i = 0; i < count; ++i) flags[i].store(false);
     return flags;

@@ -17,7 +17,10 @@ using WorkerDoneFlags = std::unique_ptr<std::atomic<bool>[]>;
 
 // Workers for `items`: 1 up to 10000, 2 above, 3 above 100000, 4 above 1000000, 5 above
 // 10000000, 6 above 100000000; counts above 3 double on machines with more than 12
-// processors; never more than 16. Returns `count` cleared flags.
+// processors; never more than 16.
+int32_t WorkersForItems(int64_t items);
+
+// `count` becomes WorkersForItems(items); returns that many cleared flags.
 WorkerDoneFlags ThreadCountForItems(int64_t items, int32_t& count);
 
 // The contiguous share of worker `worker` of `count`: items / count each, the last one

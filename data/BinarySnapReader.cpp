@@ -10,8 +10,6 @@
 #include <functional>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "app/MainMenuId.h"
 #include "core/ByteSource.h"
@@ -19,7 +17,7 @@
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtil.h"
-#include "core/ThreadCount.h"
+#include "core/ParallelFor.h"
 #include "data/DataLoader.h"
 
 namespace {
@@ -314,8 +312,7 @@ struct RowRangeWorker {
 std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPlan& plan, bool fixedFloat,
                                  const SnapDataView& view, std::int64_t count, bool& shortRead,
                                  std::atomic<std::int32_t>* progress) {
-    std::int32_t workers = 1;
-    ThreadCountForItems(count, workers);
+    const std::int32_t workers = WorkersForItems(count);
     std::vector<RowRangeWorker> shares(static_cast<std::size_t>(workers));
     for (std::int32_t w = 0; w < workers; ++w) {
         const WorkerItemRange range = ItemRangeOfWorker(count, workers, w);
@@ -326,17 +323,7 @@ std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPl
         share.end = range.end;
         share.progress = w == 0 ? progress : nullptr;
     }
-    std::vector<std::thread> threads;
-    for (std::int32_t w = 1; w < workers; ++w) {
-        RowRangeWorker* share = &shares[static_cast<std::size_t>(w)];
-        try {
-            threads.emplace_back([share, &plan, fixedFloat, &view] { share->Run(plan, fixedFloat, view); });
-        } catch (const std::system_error&) {
-            share->Run(plan, fixedFloat, view);  // no thread: its range is read here
-        }
-    }
-    shares[0].Run(plan, fixedFloat, view);
-    for (std::thread& t : threads) t.join();
+    RunWorkers(workers, [&](int w) { shares[static_cast<std::size_t>(w)].Run(plan, fixedFloat, view); });
 
     std::int64_t delivered = count;
     for (const RowRangeWorker& share : shares) {

@@ -1,36 +1,15 @@
 #pragma once
 // Splits a frame pass over contiguous blocks, one worker each, by the shared thread-count
-// rule, and waits for them. A worker that cannot be started runs its block on the calling
-// thread, so a pass is never left half done.
+// rule (core/ParallelFor.h), and waits for them.
 #include <cstdint>
-#include <thread>
-#include <vector>
+#include <utility>
 
-#include "core/ThreadCount.h"
+#include "core/ParallelFor.h"
 
 // fn(first, end, worker) for each block of [0, items).
 template <typename Fn>
 void RunFrameWorkers(std::int64_t items, Fn&& fn) {
-    if (items <= 0) return;
-    std::int32_t count = 1;
-    WorkerDoneFlags done = ThreadCountForItems(items, count);
-    if (count <= 1) {
-        fn(std::int64_t{0}, items, 0);
-        return;
-    }
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t w = 1; w < count; ++w) {
-        const WorkerItemRange range = ItemRangeOfWorker(items, count, w);
-        try {
-            workers.emplace_back([&fn, range, w] { fn(range.begin, range.end, w); });
-        } catch (...) {
-            fn(range.begin, range.end, w);
-        }
-    }
-    const WorkerItemRange own = ItemRangeOfWorker(items, count, 0);
-    fn(own.begin, own.end, 0);
-    for (std::thread& worker : workers) worker.join();
+    ParallelFor(items, WorkersForItems, std::forward<Fn>(fn));
 }
 
 // The first index of a block that a pass with stride s visits: the first multiple of s not

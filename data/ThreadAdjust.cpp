@@ -1,13 +1,10 @@
 #include "data/ThreadAdjust.h"
 
 #include <cmath>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 #include "core/CommandPost.h"
 #include "core/Random15.h"
-#include "core/ThreadCount.h"
+#include "core/ParallelFor.h"
 
 ThreadAdjust_cls::ThreadAdjust_cls(const SnapDataView& arrays, std::int64_t begin,
                                    std::int64_t end, const LoaderAdjustSettings& settings,
@@ -79,32 +76,11 @@ void ThreadAdjust_cls::Entry() const {
 int AdjustParticles(const SnapDataView& arrays, std::int64_t count,
                     const LoaderAdjustSettings& settings) {
     if (count <= 0) return 0;
-    std::int32_t workers = 1;
-    WorkerDoneFlags done = ThreadCountForItems(count, workers);
-    if (workers <= 1) {
-        ThreadAdjust_cls(arrays, 0, count, settings, &done[0]).Entry();
-        return 1;
-    }
-
-    std::vector<ThreadAdjust_cls> shares;
-    shares.reserve(static_cast<std::size_t>(workers));
-    for (std::int32_t k = 0; k < workers; ++k) {
-        const WorkerItemRange range = ItemRangeOfWorker(count, workers, k);
-        shares.emplace_back(arrays, range.begin, range.end, settings, &done[k]);
-    }
-    std::vector<std::thread> threads;
-    threads.reserve(shares.size());
-    bool logged = false;
-    for (const ThreadAdjust_cls& share : shares) {
-        try {
-            threads.emplace_back([&share] { share.Entry(); });
-        } catch (const std::system_error&) {
-            // Ranges are disjoint, so doing this one here gives the same result.
-            if (!logged) commandpost::PostLog("Adjust: cannot start a worker thread; its share is done on the reader");
-            logged = true;
-            share.Entry();
-        }
-    }
-    for (std::thread& thread : threads) thread.join();
+    const std::int32_t workers = WorkersForItems(count);
+    // Ranges are disjoint, so a share done on this thread gives the same result.
+    const int unstarted = ParallelFor(count, WorkersForItems, [&](std::int64_t begin, std::int64_t end, std::int32_t) {
+        ThreadAdjust_cls(arrays, begin, end, settings).Entry();
+    });
+    if (unstarted > 0) commandpost::PostLog("Adjust: cannot start a worker thread; its share is done on the reader");
     return workers;
 }

@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "app/MainMenuId.h"
 #include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
+#include "core/ParallelFor.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
 #include "data/ParticleArrays.h"
@@ -292,24 +291,11 @@ std::int64_t CountLineFeeds(const char* p, const char* end) {
     return lines;
 }
 
-// Runs job(w) for w = 0..workers-1, each on its own thread; a thread that cannot be
-// started has its job run on the calling thread.
+// Runs job(w) for every worker; a worker whose thread cannot start reads on this one.
 template <typename Job>
-void RunWorkers(int workers, const Job& job) {
-    std::vector<std::thread> threads;
-    std::vector<int> inline_jobs;
-    threads.reserve(workers);
-    for (int w = 0; w < workers; ++w) {
-        try {
-            threads.emplace_back(job, w);
-        } catch (const std::system_error&) {
-            inline_jobs.push_back(w);
-        }
-    }
-    if (!inline_jobs.empty())
+void RunReaderWorkers(int workers, const Job& job) {
+    if (RunWorkers(workers, job) > 0)
         commandpost::PostLog("ASCII reader: a worker thread could not be started; its lines are read on the reader thread");
-    for (int w : inline_jobs) job(w);
-    for (std::thread& thread : threads) thread.join();
 }
 
 struct ByteChunk {
@@ -468,11 +454,11 @@ void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
         cut = nominal;
     }
     std::int64_t feeds[kWorkerCount] = {};
-    RunWorkers(workers, [&](int w) { feeds[w] = CountLineFeeds(chunks[w].begin, chunks[w].end); });
+    RunReaderWorkers(workers, [&](int w) { feeds[w] = CountLineFeeds(chunks[w].begin, chunks[w].end); });
     for (int w = 1; w < workers; ++w) chunks[w].firstLine = chunks[w - 1].firstLine + feeds[w - 1];
 
     const bool vertical = layout.Vertical;
-    RunWorkers(workers, [&](int w) {
+    RunReaderWorkers(workers, [&](int w) {
         const ByteChunk& chunk = chunks[w];
         const std::int64_t chunkLines = std::max<std::int64_t>(1, feeds[w]);
         constexpr std::int64_t kProgressStep = 65536;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/CommandPost.h"
+#include "core/ParallelFor.h"
 #include "data/PeriodicBoundary.h"
 
 InterpolationPeriodic InterpolationPeriodic::From(const PeriodicBoundary_cls* boundary) {
@@ -359,21 +360,10 @@ void ThreadInterpolator_cls::Run() {
     const std::int64_t n = std::max<std::int64_t>(0, job_.countA);
     if (job_.mode == SNAP_INTERPOLATE_LINEAR || job_.mode == SNAP_INTERPOLATE_HERMITE) {
         const ThreadInterporateCommon_cls lookup(job_.viewB.Ids, job_.viewB.LongIds, std::max<std::int64_t>(0, job_.countB));
-        const std::int32_t k = WorkerCount(n);
-        const std::int64_t share = n / k;
-        std::vector<std::thread> workers;
-        workers.reserve(static_cast<std::size_t>(k));
-        for (std::int32_t w = 0; w < k; ++w) {
-            const std::int64_t begin = w * share;
-            const std::int64_t end = w == k - 1 ? n : (w + 1) * share;
-            try {
-                workers.emplace_back([&, begin, end] { RunBlock(job_, lookup, begin, end); });
-            } catch (...) {
-                // No thread: the block still gets its coefficients, on this thread.
-                RunBlock(job_, lookup, begin, end);
-            }
-        }
-        for (std::thread& worker : workers) worker.join();
+        // A block whose thread cannot start still gets its coefficients, on this thread.
+        ParallelFor(n, WorkerCount, [&](std::int64_t begin, std::int64_t end, std::int32_t) {
+            RunBlock(job_, lookup, begin, end);
+        });
     }
     if (done_ != nullptr) done_->store(1);
     if (finished_) finished_();
