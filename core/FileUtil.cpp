@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <wx/encconv.h>
+#include <wx/strconv.h>
+#include <wx/string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -18,6 +21,7 @@
 #include "core/UniqueFd.h"
 #include "core/NumberFormat.h"
 #include "core/Platform.h"
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -144,99 +148,60 @@ std::int64_t CountLinesOf(const std::string& path, ByteSource::Compression compr
 
 // ---- text decoding for ReadTextFileLines ----
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+std::string Utf8Of(const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
 }
 
-// Decodes one UTF-8 sequence at `i` (strict: no overlong forms, surrogates or values
-// above U+10FFFF). Returns its length, or 0 when it is invalid.
-std::size_t DecodeUtf8(const char* s, std::size_t n, std::size_t i, std::uint32_t& code) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = 0;
-    std::uint32_t min = 0;
-    if (c < 0x80) {
-        code = c;
-        return 1;
-    } else if ((c & 0xE0) == 0xC0) {
-        len = 2, code = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3, code = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4, code = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > n) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (t & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return len;
-}
-
-bool IsValidUtf8(const char* s, std::size_t n) {
-    std::uint32_t code = 0;
-    for (std::size_t i = 0; i < n;) {
-        const std::size_t len = DecodeUtf8(s, n, i, code);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
-}
-
-std::string Utf16ToUtf8(const char* s, std::size_t n, bool big_endian) {
-    std::string out;
-    out.reserve(n);
-    auto unit = [&](std::size_t i) -> std::uint32_t {
-        const unsigned char a = static_cast<unsigned char>(s[i]);
-        const unsigned char b = static_cast<unsigned char>(s[i + 1]);
-        return big_endian ? (a << 8 | b) : (b << 8 | a);
+// UTF-16 by the converter; a surrogate without its partner becomes U+FFFD first (the
+// converter refuses the whole text otherwise) and an odd last byte is dropped.
+std::string Utf16ToUtf8(const char* s, std::size_t n, bool bigEndian) {
+    std::string units(s, n & ~std::size_t{1});
+    const auto unit = [&](std::size_t i) -> unsigned {
+        const unsigned char a = static_cast<unsigned char>(units[i]);
+        const unsigned char b = static_cast<unsigned char>(units[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
     };
-    for (std::size_t i = 0; i + 1 < n; i += 2) {
-        std::uint32_t code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < n) {
-            const std::uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
+    const auto replace = [&](std::size_t i) {
+        units[i] = static_cast<char>(bigEndian ? 0xFF : 0xFD);
+        units[i + 1] = static_cast<char>(bigEndian ? 0xFD : 0xFF);
+    };
+    for (std::size_t i = 0; i < units.size(); i += 2) {
+        const unsigned u = unit(i);
+        const bool high = u >= 0xD800 && u <= 0xDBFF;
+        const bool low = u >= 0xDC00 && u <= 0xDFFF;
+        if (high && i + 3 < units.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            i += 2;  // a whole pair
+        } else if (high || low) {
+            replace(i);
         }
-        if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;  // unpaired surrogate
-        AppendUtf8(out, code);
     }
-    return out;
+    if (units.empty()) return std::string();
+    const wxMBConvUTF16LE little;
+    const wxMBConvUTF16BE big;
+    const wxMBConv& conv = bigEndian ? static_cast<const wxMBConv&>(big) : static_cast<const wxMBConv&>(little);
+    return Utf8Of(wxString(units.data(), conv, units.size()));
 }
 
-// Windows-1252: the single-byte code page of files made on Windows in the West.
+// Windows-1252, the single-byte code page of files made on Windows in the West; its five
+// unassigned bytes read as "?".
 std::string Cp1252ToUtf8(const char* s, std::size_t n) {
-    static const std::uint16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(n + n / 8);
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        AppendUtf8(out, (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : c);
+    wxEncodingConverter converter;
+    if (!converter.Init(wxFONTENCODING_CP1252, wxFONTENCODING_UNICODE)) return std::string(s, n);
+    std::wstring wide(n, L'\0');
+    const std::string bytes(s, n);  // the converter stops at a zero byte: convert piecewise
+    std::size_t at = 0;
+    while (at < n) {
+        const std::size_t zero = bytes.find('\0', at);
+        const std::size_t end = zero == std::string::npos ? n : zero;
+        if (end > at) {
+            std::wstring piece(end - at + 1, L'\0');
+            converter.Convert(bytes.substr(at, end - at).c_str(), &piece[0]);
+            std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(end - at), wide.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        at = end + 1;
     }
-    return out;
+    return Utf8Of(wxString(wide));
 }
 
 std::string DecodeText(const char* s, std::size_t n) {
@@ -378,7 +343,7 @@ std::wstring ToWideString(const std::string& bytes) {
     wide.reserve(n);
     std::uint32_t code = 0;
     for (std::size_t i = 0; i < n;) {
-        const std::size_t len = DecodeUtf8(bytes.data(), n, i, code);
+        const std::size_t len = Utf8SequenceAt(bytes.data(), n, i, &code);
         if (len == 0) return std::wstring();
         wide += static_cast<wchar_t>(code);
         i += len;

@@ -9,45 +9,12 @@ extern "C" {
 
 #include "core/CommandPost.h"
 #include "core/LuaSandbox.h"
+#include "core/TextUtil.h"
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence starting at text[pos], or 0 when it is broken
-// (bad lead byte, missing continuation, overlong form, surrogate, beyond U+10FFFF).
 std::size_t Utf8SequenceLength(const std::string& text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) return 0;
-    if (byte(pos + 1) < low || byte(pos + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
-
-bool IsValidUtf8(const std::string& text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = Utf8SequenceLength(text, pos);
-        if (length == 0) return false;
-        pos += length;
-    }
-    return true;
+    return Utf8SequenceAt(text.data(), text.size(), pos);
 }
 
 // Runs protected, so that running out of memory while filling "C" is a status, not a panic.

@@ -1,4 +1,5 @@
 #include "core/NumberFormat.h"
+#include "core/SaturatingCast.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -134,10 +135,7 @@ long long ToInt64(const std::string& text) {
 }
 
 int ToInt(const std::string& text) {
-    long long value = ToInt64(text);
-    if (value < INT_MIN) return INT_MIN;
-    if (value > INT_MAX) return INT_MAX;
-    return static_cast<int>(value);
+    return SaturatingCast<int>(ToInt64(text));
 }
 
 }  // namespace numfmt

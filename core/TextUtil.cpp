@@ -18,6 +18,42 @@ std::string CutAtToken(std::string& text, const std::string& token) {
 
 std::string PopCommaField(std::string& text) { return CutAtToken(text, ","); }
 
+std::size_t Utf8SequenceAt(const char* s, std::size_t n, std::size_t pos, std::uint32_t* codeOut) {
+    const unsigned char c = static_cast<unsigned char>(s[pos]);
+    std::size_t len = 0;
+    std::uint32_t code = 0, min = 0;
+    if (c < 0x80) {
+        if (codeOut) *codeOut = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        len = 2, code = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3, code = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4, code = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (pos + len > n) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[pos + k]);
+        if ((t & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (t & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    if (codeOut) *codeOut = code;
+    return len;
+}
+
+bool IsValidUtf8(const char* s, std::size_t n) {
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t len = Utf8SequenceAt(s, n, i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 void StripTrailingCR(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }

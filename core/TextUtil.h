@@ -15,6 +15,14 @@ std::string CutAtToken(std::string& text, const std::string& token);
 // CutAtToken with ",".
 std::string PopCommaField(std::string& text);
 
+// Length of the well-formed UTF-8 sequence at s[pos] of the n bytes, or 0 when it is
+// broken (bad lead byte, missing continuation, overlong form, surrogate, beyond
+// U+10FFFF); `code` (optional) receives its code point.
+std::size_t Utf8SequenceAt(const char* s, std::size_t n, std::size_t pos, std::uint32_t* code = nullptr);
+// True when the bytes are well-formed UTF-8 throughout.
+bool IsValidUtf8(const char* s, std::size_t n);
+inline bool IsValidUtf8(const std::string& text) { return IsValidUtf8(text.data(), text.size()); }
+
 // Removes one trailing "\r", so a line of a file made on Windows reads as any other.
 void StripTrailingCR(std::string& line);
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/SaturatingCast.h"
 #include "data/GrammerBase.h"
 #include "data/SnapData.h"
 
@@ -56,24 +57,15 @@ float ToFloat(double v) {
     return static_cast<float>(v);
 }
 
-// Truncation toward zero, saturated at the target's range (NaN gives 0).
-template <typename T>
-T Truncate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    return static_cast<T>(v);
-}
-
 // One attribute element, as the conversions need it.
 struct Element {
     bool isInteger = false;
     std::int32_t integer = 0;
     double x = 0, y = 0, z = 0;
 
-    std::int32_t AsId() const { return isInteger ? integer : Truncate<std::int32_t>(x); }
+    std::int32_t AsId() const { return isInteger ? integer : SaturatingCast<std::int32_t>(x); }
     std::uint8_t AsTypeByte() const {
-        const std::int64_t v = isInteger ? integer : Truncate<std::int64_t>(x);
+        const std::int64_t v = isInteger ? integer : SaturatingCast<std::int64_t>(x);
         return static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) & 0xFFu);
     }
 };

@@ -19,6 +19,7 @@
 #include "data/PDCReader.h"
 #include "data/SnapSlot.h"
 #include "data/ThreadAsciiReader.h"
+#include "data/ThreadInterpolator.h"
 
 ReaderSlotEntry ReaderSlotTable[kReaderSlotCount];
 
@@ -62,33 +63,6 @@ void Permute(void* data, std::size_t bytes, const std::vector<std::int64_t>& ord
     for (std::size_t k = 0; k < n; ++k) {
         std::memcpy(base + k * bytes, scratch.data() + static_cast<std::size_t>(order[k]) * bytes, bytes);
     }
-}
-
-// The identifier search of the interpolation: widening windows around the hint.
-std::int64_t FindId32Near(const std::int32_t* ids, std::int64_t count, std::int64_t hint, std::int32_t id,
-                          std::uint32_t depth) {
-    const auto window = [&](std::int64_t width) -> std::int64_t {
-        const std::int64_t from = std::max<std::int64_t>(0, hint - width);
-        const std::int64_t to = std::min(count, hint + width);
-        for (std::int64_t j = from; j < to; ++j) {
-            if (ids[j] == id) return j;
-        }
-        return -1;
-    };
-    for (std::int64_t width : {10, 100}) {
-        const std::int64_t j = window(width);
-        if (j >= 0) return j;
-    }
-    if (depth >= 2) return -1;
-    for (std::int64_t width : {1000, 10000}) {
-        const std::int64_t j = window(width);
-        if (j >= 0) return j;
-    }
-    if (depth == 1) return -1;
-    for (std::int64_t j = 0; j < count; ++j) {
-        if (ids[j] == id) return j;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -440,10 +414,11 @@ std::int64_t FillMissingFromPrevious(const SnapDataView& previous, std::int64_t 
                 if (j < p && previous.Ids[j] == d) used[j++] = 1;
             }
         } else {
+            const ThreadInterporateCommon_cls lookup(previous.Ids, nullptr, p);
             for (std::int64_t k = 0; k < currentCount; ++k) {
                 if (!isPresent[k]) continue;
                 const std::int32_t d = current.Ids[k];
-                const std::int64_t j = k < p && previous.Ids[k] == d ? k : FindId32Near(previous.Ids, p, k, d, searchDepth);
+                const std::int64_t j = k < p && previous.Ids[k] == d ? k : lookup.FindId32(k, d, searchDepth);
                 if (j >= 0) used[j] = 1;
             }
         }

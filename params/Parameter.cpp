@@ -120,6 +120,11 @@ double Parameter_cls::SegmentValue(int i, double d) const {
 double Parameter_cls::HermiteSegment(double x, int i) const {
     const int n = static_cast<int>(keys.size());
     if (i < 0 || i + 1 >= n) return n > 0 ? keys[std::clamp(i, 0, n - 1)].value : 0.0;
+    const HermiteCubic c = HermiteCubicOf(i);
+    return c.a0 + c.a1 * x + c.a2 * x * x + c.a3 * x * x * x;
+}
+
+Parameter_cls::HermiteCubic Parameter_cls::HermiteCubicOf(int i) const {
     const ParamKey& k0 = keys[i];
     const ParamKey& k1 = keys[i + 1];
     const double m0 = k0.Tangent();
@@ -132,7 +137,7 @@ double Parameter_cls::HermiteSegment(double x, int i) const {
     const double a1 = m0 * length;
     const double a2 = 3 * h - 2 * a1 - 3 * g - m1 * length;
     const double a3 = 2 * g + a1 - 2 * h + m1 * length;
-    return g + a1 * x + a2 * x * x + a3 * x * x * x;
+    return {g, a1, a2, a3};
 }
 
 double Parameter_cls::Evaluate(double time, double width, bool wrapToFraction) {
@@ -176,17 +181,10 @@ double Parameter_cls::SlopeAt(double x) const {
     case KEY_HERMITE_AUTO:
     case KEY_HERMITE_SEMIAUTO:
     case KEY_HERMITE: {
-        const double m0 = k0.Tangent();
-        const double m1 = k1.Tangent();
-        const double g = k0.value;
-        double h = k1.value;
-        if (Period() > 0) h = UnwrapNear(g, h, Period());
         const double length = k1.position - k0.position;
         const double d = (x - k0.position) / length;
-        const double a1 = m0 * length;
-        const double a2 = 3 * h - 2 * a1 - 3 * g - m1 * length;
-        const double a3 = 2 * g + a1 - 2 * h + m1 * length;
-        return (a1 + 2 * d * a2 + 3 * d * d * a3) / length;
+        const HermiteCubic c = HermiteCubicOf(i);
+        return (c.a1 + 2 * d * c.a2 + 3 * d * d * c.a3) / length;
     }
     case KEY_STEP:
         return 0.0;
@@ -387,13 +385,9 @@ std::string Parameter_cls::ExportPovRay(const std::string& declaredName) const {
         case KEY_HERMITE_AUTO:
         case KEY_HERMITE_SEMIAUTO:
         case KEY_HERMITE: {
-            const double m0 = k0.Tangent();
-            const double m1 = k1.Tangent();
-            const double a1 = m0 * length;
-            const double a2 = 3 * f - 2 * a1 - 3 * e - m1 * length;
-            const double a3 = 2 * e + a1 - 2 * f + m1 * length;
-            text += PovNumber(e) + " + " + PovNumber(a1) + "*rate + " + PovNumber(a2) + "*rate*rate + " +
-                    PovNumber(a3) + "*rate*rate*rate;\n";
+            const HermiteCubic c = HermiteCubicOf(k);
+            text += PovNumber(e) + " + " + PovNumber(c.a1) + "*rate + " + PovNumber(c.a2) + "*rate*rate + " +
+                    PovNumber(c.a3) + "*rate*rate*rate;\n";
             break;
         }
         case KEY_STEP:

@@ -55,6 +55,12 @@ public:
     double SlopeAt(double x) const;
     // The cubic of segment i (keys i, i + 1) at fraction x.
     double HermiteSegment(double x, int i) const;
+    // The cubic of segment i as a0 + a1 x + a2 x^2 + a3 x^3 over its fraction x (the end
+    // value unwrapped for a cyclic value); i must have a successor.
+    struct HermiteCubic {
+        double a0, a1, a2, a3;
+    };
+    HermiteCubic HermiteCubicOf(int i) const;
 
     bool TimeDependent() const { return timeDepend.value; }
     // The period of a cyclic value, or 0 for a plain one (also for a period read as

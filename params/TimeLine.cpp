@@ -14,6 +14,7 @@
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 #include "params/PlaybackClock.h"
+#include "core/SaturatingCast.h"
 
 namespace {
 
@@ -29,16 +30,9 @@ TimeLineHost& NoHost() {
 
 // A double as an int, truncated toward zero; values beyond the int range (a remap
 // expression may return anything) are clamped, not undefined.
-int TruncToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}
+int TruncToInt(double value) { return SaturatingCast<int>(value); }
 
-int ClampToInt(long long value) {
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
+int ClampToInt(long long value) { return SaturatingCast<int>(value); }
 
 // The views redraw and the filters re-evaluate for a new play position.
 void PostTimeRefreshEvents() {

@@ -16,28 +16,18 @@
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
 #include "widgets/wxStaticTextEX.h"
+#include "core/SaturatingCast.h"
 
 namespace {
 
 constexpr int kBorder = 2;
 constexpr long kMultiLineStyle = 0x20;  // wxTE_MULTILINE
 
-int PositionOf(double value, int scale) {
-    const double position = value * scale;
-    if (!(position == position)) return 0;
-    if (position >= 2147483647.0) return std::numeric_limits<int>::max();
-    if (position <= -2147483648.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(position);
-}
+int PositionOf(double value, int scale) { return SaturatingCast<int>(value * scale); }
 
 int TruncateToInt(double value) { return PositionOf(value, 1); }
 
-long long TruncateToInt64(double value) {
-    if (!(value == value)) return 0;
-    if (value >= 9.2233720368547758e18) return std::numeric_limits<long long>::max();
-    if (value <= -9.2233720368547758e18) return std::numeric_limits<long long>::min();
-    return static_cast<long long>(value);
-}
+long long TruncateToInt64(double value) { return SaturatingCast<long long>(value); }
 
 // Button height follows the screen's resolution (read here when start-up has not yet).
 int ButtonHeight() {

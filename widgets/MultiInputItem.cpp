@@ -14,33 +14,18 @@
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
 #include "widgets/wxStaticTextEX.h"
+#include "core/SaturatingCast.h"
 
 namespace {
 
 FilterValueRecorder g_filterRecorder = nullptr;
 
-std::int32_t ClampToInt32(long long value) {
-    if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value);
-}
+std::int32_t ClampToInt32(long long value) { return SaturatingCast<std::int32_t>(value); }
 
-std::uint32_t ClampToUInt32(long long value) {
-    if (value < 0) return 0;
-    if (value > static_cast<long long>(std::numeric_limits<std::uint32_t>::max())) {
-        return std::numeric_limits<std::uint32_t>::max();
-    }
-    return static_cast<std::uint32_t>(value);
-}
+std::uint32_t ClampToUInt32(long long value) { return SaturatingCast<std::uint32_t>(value); }
 
 // Slider position of a value: truncated toward zero, held inside the int range.
-int PositionOf(double value, int scale) {
-    const double position = value * scale;
-    if (std::isnan(position)) return 0;
-    if (position >= 2147483647.0) return std::numeric_limits<int>::max();
-    if (position <= -2147483648.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(position);
-}
+int PositionOf(double value, int scale) { return SaturatingCast<int>(value * scale); }
 
 template <class T>
 bool SameValue(const T& a, const T& b) {

@@ -9,6 +9,7 @@
 #include "core/MiniCalc.h"
 #include "core/NumberFormat.h"
 #include "widgets/EventForward.h"
+#include "core/SaturatingCast.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ bool IsPlainInt64(const std::string& text, long long& value) {
 }
 
 // A calculator result as an integer, toward zero; NaN gives 0, the ends saturate.
-long long TruncateToInt64(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 9.2233720368547758e18) return std::numeric_limits<long long>::max();
-    if (value <= -9.2233720368547758e18) return std::numeric_limits<long long>::min();
-    return static_cast<long long>(value);
-}
+long long TruncateToInt64(double value) { return SaturatingCast<long long>(value); }
 
 bool Differs(double a, double b) { return !(a == b); }  // NaN on either side differs
 

@@ -265,6 +265,9 @@ TEST(FileUtilLines, ReadTextFileLinesTable) {
         {std::string("\xFE\xFF\0h\0\xE9", 6), "h\xC3\xA9\n\n"},         // UTF-16 BE
         {"caf\xC3\xA9\n", "caf\xC3\xA9\n\n"},                           // UTF-8
         {"caf\xE9 \x80\n", "caf\xC3\xA9 \xE2\x82\xAC\n\n"},             // Windows-1252
+        {"\x81\xE9\n", "?\xC3\xA9\n\n"},                                 // an unassigned byte
+        // A surrogate pair, then a lone surrogate and an odd last byte.
+        {std::string("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8!\0x", 11), "\xF0\x9F\x98\x80\xEF\xBF\xBD!\n\n"},
     };
     int i = 0;
     for (const Case& c : cases) {
