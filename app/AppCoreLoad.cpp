@@ -22,6 +22,7 @@
 #include "params/TimeLine.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/MessageBox.h"
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void AppCore::PasteFiltersFromClipboard() {
     std::istringstream in(clipText.utf8_string());
     std::string line;
     if (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        StripTrailingCR(line);
         // Only the section that starts the text is pasted.
         for (int i = 0; i < 3; ++i) {
             if (filterLists[i] && line == "---FilterCtrl" + std::to_string(i) + "Begin") {

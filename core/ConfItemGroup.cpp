@@ -5,6 +5,7 @@
 #include "core/ConfItem.h"
 #include "core/ConfItemArray.h"
 #include "core/NumberFormat.h"
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const char kBlockBegin[] = "-BeginConfItem";
 const char kBlockEnd[] = "-EndConfItem";
 
 void StripOneCarriageReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    StripTrailingCR(line);
 }
 
 // Copies count and all elements of one array item into another of the same class.

@@ -116,7 +116,7 @@ void Preference_cls::WriteBlocks(std::string& text) const {
 
 bool Preference_cls::ReadBlocks(std::istream& in, const std::string& line) {
     std::string header = line;
-    if (!header.empty() && header.back() == '\r') header.pop_back();
+    StripTrailingCR(header);
     const bool mouse = header == kBlockBegin + mouseGroup.name;
     if (!mouse && header != kBlockBegin + paramGroup.name) return false;
 

@@ -9,6 +9,7 @@
 #include "core/ConfItemGroup.h"
 #include "core/FileUtil.h"
 #include "core/RecentProjectList.h"
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void SettingsFile::Apply(const std::string& text, SettingsFileKind kind) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        StripTrailingCR(line);
         if (kind == SettingsFileKind::Project && line.find(kRendererPathKey) != std::string::npos) {
             continue;
         }

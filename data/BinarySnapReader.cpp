@@ -394,35 +394,7 @@ std::int64_t ReadVerticalBody(ByteSource& input, const ColumnPlan& plan, std::in
     return fewest;
 }
 
-// A code of a hand-edited list outside int range is no code at all.
-int CodeOf(std::int64_t stored) { return stored < INT32_MIN || stored > INT32_MAX ? -1 : static_cast<int>(stored); }
-
 }  // namespace
-
-int BinaryLayout::HeadSize() const {
-    int bytes = 0;
-    for (int code : HeadCodes) bytes += GrammerBase_cls::HeadCodeBytes(code, HeadPrecision);
-    return bytes;
-}
-
-int BinaryLayout::BodyRecordSize() const {
-    int bytes = 0;
-    for (int code : BodyCodes) bytes += GrammerBase_cls::ItemCodeBytes(code, BodyPrecision);
-    return bytes;
-}
-
-bool BinaryLayout::IsFixedLayout() const { return BodyCodes == std::vector<int>{0, 1, 5, 6, 7, 8}; }
-
-BinaryLayout BinaryLayoutOf(const LoaderWorkingSettings& working) {
-    BinaryLayout layout;
-    for (int i = 0; i < working.HeadCodes.ElementCount(); ++i) layout.HeadCodes.push_back(CodeOf(working.HeadCodes.values[i]));
-    for (int i = 0; i < working.BodyCodes.ElementCount(); ++i) layout.BodyCodes.push_back(CodeOf(working.BodyCodes.values[i]));
-    layout.HeadPrecision = GrammarPrecisionOf(working.HeadPrecision.value);
-    layout.BodyPrecision = GrammarPrecisionOf(working.BodyPrecision.value);
-    layout.Vertical = working.Direction.value == GRAMMAR_DIRECTION_VERTICAL;
-    layout.ParticleLimit = working.PNumLimit;
-    return layout;
-}
 
 BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& layout) {
     BinaryHeaderInfo info;

@@ -18,25 +18,9 @@
 #include "data/ParticleArrays.h"
 #include "data/SnapData.h"
 
-struct LoaderWorkingSettings;
-
-// The grammar items a binary read uses, taken from the loader's working copy when a
-// sequence is opened.
-struct BinaryLayout {
-    std::vector<int> HeadCodes;
-    std::vector<int> BodyCodes;
-    GrammarPrecision HeadPrecision = GRAMMAR_PRECISION_FLOAT;
-    GrammarPrecision BodyPrecision = GRAMMAR_PRECISION_FLOAT;
-    bool Vertical = false;
-    std::uint32_t ParticleLimit = 0;  // "PNumLimit=": 0 = none
-
-    int HeadSize() const;
-    int BodyRecordSize() const;
-    // Body codes exactly 0 1 5 6 7 8: the fixed-record path (when velocities exist).
-    bool IsFixedLayout() const;
-};
-
-BinaryLayout BinaryLayoutOf(const LoaderWorkingSettings& working);
+// The grammar items a binary read uses, taken from the loader's working copy
+// (GrammarLayoutOf) when a sequence is opened.
+using BinaryLayout = GrammarLayout;
 
 // What the header pass found.
 struct BinaryHeaderInfo {

@@ -299,3 +299,8 @@ void DataLoader_cls::RunPostProcessScript() {
     if (ScriptMissingArrayFlags.value1) commandpost::PostLog("Value1 is not allocated, but lua script tried to set Value1.");
     if (ScriptMissingArrayFlags.color) commandpost::PostLog("Color is not allocated, but lua script tried to set Color.");
 }
+
+GrammarLayout GrammarLayoutOf(const LoaderWorkingSettings& working) {
+    return GrammarLayoutOf(working.HeadCodes, working.BodyCodes, working.HeadPrecision.value,
+                           working.BodyPrecision.value, working.Direction.value, working.PNumLimit);
+}

@@ -54,6 +54,9 @@ struct LoaderWorkingSettings {
     ConfItemUINT_cls Direction;
 };
 
+// The file layout of the working copy's grammar, for the simple binary and ASCII readers.
+GrammarLayout GrammarLayoutOf(const LoaderWorkingSettings& working);
+
 // Serialises post-process runs: there is one loader Lua state and one target snapshot.
 extern std::mutex PostProcessMutex;
 // The snapshot the running post-process script reads and writes (the data-script

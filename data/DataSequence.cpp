@@ -20,6 +20,7 @@
 #include "data/ThreadAsciiReader.h"
 #include "data/ThreadFileReader.h"
 #include "data/ThreadInterpolator.h"
+#include "core/TextUtil.h"
 
 std::atomic<std::uint8_t> WaitingForInterpolation{0};
 std::atomic<std::uint8_t> GbGLLockForLoadingData{0};
@@ -131,7 +132,7 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
         const LoaderWorkingSettings& w = loaderPtr->Working;
         SnapData_cls& snap = *slot.Snapshot;
         if (dataType == DATA_FORMAT_SIMPLE_BINARY) {
-            const BinaryHeaderInfo info = ReadBinaryHeader(name, BinaryLayoutOf(w));
+            const BinaryHeaderInfo info = ReadBinaryHeader(name, GrammarLayoutOf(w));
             if (!info.Opened) return false;
             snap.Count = info.Count;
             snap.CountInFile = info.CountInFile;
@@ -139,11 +140,7 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
             return true;
         }
         if (dataType == DATA_FORMAT_SIMPLE_ASCII) {
-            AsciiLayout layout;
-            for (int i = 0; i < w.HeadCodes.ElementCount(); ++i) layout.HeadCodes.push_back(static_cast<int>(w.HeadCodes.values[i]));
-            for (int i = 0; i < w.BodyCodes.ElementCount(); ++i) layout.BodyCodes.push_back(static_cast<int>(w.BodyCodes.values[i]));
-            layout.Vertical = w.Direction.value == GRAMMAR_DIRECTION_VERTICAL;
-            const AsciiHeaderInfo info = ReadAsciiHeader(name, layout, w.PNumLimit);
+            const AsciiHeaderInfo info = ReadAsciiHeader(name, GrammarLayoutOf(w), w.PNumLimit);
             if (!info.Opened) return false;
             snap.Count = info.Count;
             snap.CountInFile = info.CountInFile;
@@ -643,7 +640,7 @@ bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const
         SequenceItem.ReadLine(line);
         std::string pattern;
         if (std::getline(in, pattern)) {
-            if (!pattern.empty() && pattern.back() == '\r') pattern.pop_back();
+            StripTrailingCR(pattern);
             if (!pattern.empty()) {
                 OpenFiles(pattern, open.asSequence, open.start, open.step, open.max, open.indexScript, open.frameCount);
             }

@@ -186,25 +186,45 @@ int GrammerBase_cls::HeadCodeValues(std::int64_t code) {
     return kHeadCodes[code].values;
 }
 
-int GrammerBase_cls::HeadSize() const {
-    const GrammarPrecision precision = HeadPrecisionKind();
+GrammarLayout GrammerBase_cls::Layout() const {
+    return GrammarLayoutOf(HeadCodes, BodyCodes, HeadPrecision.value, BodyPrecision.value, Direction.value);
+}
+
+int GrammerBase_cls::HeadSize() const { return Layout().HeadSize(); }
+
+int GrammerBase_cls::BodyRecordSize() const { return Layout().BodyRecordSize(); }
+
+int GrammerBase_cls::HeadValueCount() const { return Layout().HeadValueCount(); }
+
+GrammarLayout GrammarLayoutOf(const ConfItemINTARRAY_cls& headCodes, const ConfItemINTARRAY_cls& bodyCodes,
+                              std::uint32_t headPrecision, std::uint32_t bodyPrecision, std::uint32_t direction,
+                              std::uint32_t particleLimit) {
+    GrammarLayout layout;
+    layout.HeadCodes = CodesOf(headCodes);
+    layout.BodyCodes = CodesOf(bodyCodes);
+    layout.HeadPrecision = GrammarPrecisionOf(headPrecision);
+    layout.BodyPrecision = GrammarPrecisionOf(bodyPrecision);
+    layout.Vertical = direction == GRAMMAR_DIRECTION_VERTICAL;
+    layout.ParticleLimit = particleLimit;
+    return layout;
+}
+
+int GrammarLayout::HeadSize() const {
     int bytes = 0;
-    const int n = HeadCodes.ElementCount();
-    for (int i = 0; i < n; ++i) bytes += HeadCodeBytes(HeadCodes.values[i], precision);
+    for (int code : HeadCodes) bytes += GrammerBase_cls::HeadCodeBytes(code, HeadPrecision);
     return bytes;
 }
 
-int GrammerBase_cls::BodyRecordSize() const {
-    const GrammarPrecision precision = BodyPrecisionKind();
+int GrammarLayout::BodyRecordSize() const {
     int bytes = 0;
-    const int n = BodyCodes.ElementCount();
-    for (int i = 0; i < n; ++i) bytes += ItemCodeBytes(BodyCodes.values[i], precision);
+    for (int code : BodyCodes) bytes += GrammerBase_cls::ItemCodeBytes(code, BodyPrecision);
     return bytes;
 }
 
-int GrammerBase_cls::HeadValueCount() const {
+int GrammarLayout::HeadValueCount() const {
     int values = 0;
-    const int n = HeadCodes.ElementCount();
-    for (int i = 0; i < n; ++i) values += HeadCodeValues(HeadCodes.values[i]);
+    for (int code : HeadCodes) values += GrammerBase_cls::HeadCodeValues(code);
     return values;
 }
+
+bool GrammarLayout::IsFixedLayout() const { return BodyCodes == std::vector<int>{0, 1, 5, 6, 7, 8}; }

@@ -95,6 +95,30 @@ public:
     bool ReadLine(const std::string& line) override;
 };
 
+// The file layout a grammar describes, as the simple binary and ASCII readers use it: taken
+// once from the grammar's items when a read is set up. A code outside the int range is no
+// code (-1).
+struct GrammarLayout {
+    std::vector<int> HeadCodes;
+    std::vector<int> BodyCodes;
+    GrammarPrecision HeadPrecision = GRAMMAR_PRECISION_FLOAT;
+    GrammarPrecision BodyPrecision = GRAMMAR_PRECISION_FLOAT;
+    bool Vertical = false;
+    std::uint32_t ParticleLimit = 0;  // "PNumLimit=": 0 = none
+
+    // Bytes of a binary header and of one binary record.
+    int HeadSize() const;
+    int BodyRecordSize() const;
+    // Values a header stands for (also the header lines of an ASCII file).
+    int HeadValueCount() const;
+    // Body codes exactly 0 1 5 6 7 8: the fixed-record path (when velocities exist).
+    bool IsFixedLayout() const;
+};
+
+GrammarLayout GrammarLayoutOf(const ConfItemINTARRAY_cls& headCodes, const ConfItemINTARRAY_cls& bodyCodes,
+                              std::uint32_t headPrecision, std::uint32_t bodyPrecision, std::uint32_t direction,
+                              std::uint32_t particleLimit = 0);
+
 class GrammerBase_cls {
 public:
     static constexpr int kMaxCodes = ConfArray_cls::kMaxElements;
@@ -116,6 +140,8 @@ public:
     bool BodyHasCode(int code) const;
     bool HeadHasCode(int code) const;
 
+    // The layout of the six items.
+    GrammarLayout Layout() const;
     // Bytes of a binary header: the head codes' sizes at `HeadPrecision`.
     int HeadSize() const;
     // Bytes of one binary record: the body codes' sizes at `BodyPrecision`.

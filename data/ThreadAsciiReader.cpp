@@ -306,16 +306,6 @@ struct ByteChunk {
 
 }  // namespace
 
-AsciiLayout AsciiLayoutOf(const LoaderWorkingSettings& working) {
-    AsciiLayout layout;
-    for (int i = 0; i < working.HeadCodes.ElementCount(); ++i)
-        layout.HeadCodes.push_back(static_cast<int>(std::clamp<std::int64_t>(working.HeadCodes.values[i], -1, INT_MAX)));
-    for (int i = 0; i < working.BodyCodes.ElementCount(); ++i)
-        layout.BodyCodes.push_back(static_cast<int>(std::clamp<std::int64_t>(working.BodyCodes.values[i], -1, INT_MAX)));
-    layout.Vertical = working.Direction.value == GRAMMAR_DIRECTION_VERTICAL;
-    return layout;
-}
-
 std::int64_t AsciiHeaderLineCount(const std::vector<int>& headCodes) {
     std::int64_t lines = 0;
     for (int code : headCodes) lines += HeadCodeLines(code);

@@ -13,19 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "data/GrammerBase.h"
 #include "data/SnapData.h"
 
-// The grammar items an ASCII read uses, taken from the loader's working copy.
-struct AsciiLayout {
-    std::vector<int> HeadCodes;
-    std::vector<int> BodyCodes;
-    bool Vertical = false;
-};
-
-struct LoaderWorkingSettings;
-// The layout of the loader's working copy: its head and body codes, vertical when its
-// direction is 1.
-AsciiLayout AsciiLayoutOf(const LoaderWorkingSettings& working);
+// The grammar items an ASCII read uses (GrammarLayoutOf the loader's working copy); the
+// precisions and the particle limit do not matter to it.
+using AsciiLayout = GrammarLayout;
 
 // What the header pass found.
 struct AsciiHeaderInfo {

@@ -174,7 +174,7 @@ void ThreadFileReader_cls::Init(int entry, SnapData_cls* snapshot, const std::st
     hasLongId_ = hasLongId;
     loader_ = &loader;
     dataFormat_ = loader.Working.DataType;
-    layout_ = BinaryLayoutOf(loader.Working);
+    layout_ = GrammarLayoutOf(loader.Working);
     sortById_ = loader.Working.VariableNumber == kPairingReadAndSort;
     adjust_ = loader.AdjustSettings();
     bitReduction_ = loader.BitReduction();
@@ -285,12 +285,8 @@ void ThreadFileReader_cls::ReadBinaryFile() {
 }
 
 void ThreadFileReader_cls::ReadAsciiFile() {
-    AsciiLayout layout;
-    layout.HeadCodes = layout_.HeadCodes;
-    layout.BodyCodes = layout_.BodyCodes;
-    layout.Vertical = layout_.Vertical;
     // An unreadable file empties the snapshot there, with its log line.
-    ThreadAsciiReader_cls::ReadFile(path_, layout, *snapshot_, ProgressCounter());
+    ThreadAsciiReader_cls::ReadFile(path_, layout_, *snapshot_, ProgressCounter());
     RetakeArrays();
 }
 

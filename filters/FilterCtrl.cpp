@@ -1,4 +1,5 @@
 #include "filters/FilterCtrl.h"
+#include "core/TextUtil.h"
 
 #include <istream>
 
@@ -13,7 +14,7 @@ void FilterCtrl::WriteText(std::string& text) const {
 
 bool FilterCtrl::ReadText(std::istream& in, const std::string& line, bool pasting) {
     auto stripCr = [](std::string s) {
-        if (!s.empty() && s.back() == '\r') s.pop_back();
+        StripTrailingCR(s);
         return s;
     };
     if (stripCr(line) != BeginLine()) return false;

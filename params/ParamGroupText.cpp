@@ -70,7 +70,7 @@ bool ParamGroup_cls::FromText(std::istream& in, const std::string& header, std::
                 *error = "ParamGroup " + name + ": the block ends before the track of " + componentNames[i];
             break;
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        StripTrailingCR(line);
         std::string trackError;
         if (!tracks[i].FromText(in, line, &trackError)) {
             trackError = "ParamGroup " + name + ": \"" + line + "\" is not the track of " + componentNames[i];

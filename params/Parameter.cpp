@@ -8,6 +8,7 @@
 #include "params/KeyTiming.h"
 #include "params/ParamTrackLinks.h"
 #include "pov/PovText.h"
+#include "core/TextUtil.h"
 
 double UnwrapNear(double a, double b, double period) {
     // Not positive: no period. Not finite: the walk below would never end.
@@ -296,7 +297,7 @@ namespace {
 // One line without its "\n" and without one trailing "\r" (files saved on Windows).
 bool ReadTextLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    StripTrailingCR(line);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "params/ParamGroup.h"
 #include "params/PlaybackClock.h"
 #include "core/SaturatingCast.h"
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ int ClampToInt(long long value) { return SaturatingCast<int>(value); }
 void PostTimeRefreshEvents() {
     PostFrameCommand(ID_REDRAW_VIEWS);
     PostFrameCommand(ID_UPDATE_FILTERS);
-}
-
-void StripCarriageReturn(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
 // The leading decimal integer at `pos` (blanks before it skipped); `value` keeps what it
@@ -702,11 +699,11 @@ bool TimeLine_cls::FromText(std::istream& in, const std::string& line, std::stri
         return true;
     }
     std::string bare = line;
-    StripCarriageReturn(bare);
+    StripTrailingCR(bare);
     if (bare != "---TimeRemap") return false;
     std::string next;
     while (std::getline(in, next)) {
-        StripCarriageReturn(next);
+        StripTrailingCR(next);
         if (next.find("ParamGroup=") == std::string::npos) continue;
         std::string groupError;
         const bool taken = remapGroup->FromText(in, next, &groupError);

@@ -164,9 +164,9 @@ TEST(AsciiReaderHeader, LayoutOfTheLoaderWorkingCopy) {
     working.BodyCodes.values[1] = 5;
     working.BodyCodes.values[2] = 1LL << 40;  // no code at all
     working.Direction.value = GRAMMAR_DIRECTION_VERTICAL;
-    const AsciiLayout layout = AsciiLayoutOf(working);
+    const AsciiLayout layout = GrammarLayoutOf(working);
     EXPECT_EQ(layout.HeadCodes, kDefaultHead);
-    EXPECT_EQ(layout.BodyCodes, (std::vector<int>{0, 5, INT_MAX}));
+    EXPECT_EQ(layout.BodyCodes, (std::vector<int>{0, 5, -1}));
     EXPECT_TRUE(layout.Vertical);
     EXPECT_EQ(AsciiVerticalBlockCount(layout.BodyCodes), 2);
 }

@@ -111,7 +111,7 @@ protected:
 
     // The header pass and allocation as the data sequence does them.
     void Prepare(const std::string& path) {
-        const BinaryHeaderInfo header = ReadBinaryHeader(path, BinaryLayoutOf(loader.Working));
+        const BinaryHeaderInfo header = ReadBinaryHeader(path, GrammarLayoutOf(loader.Working));
         SnapData_cls& snap = *slot.Snapshot;
         snap.Kind = SNAP_INTERPOLATION_LINEAR;
         ASSERT_TRUE(snap.Allocate(header.Count));
