@@ -71,6 +71,8 @@ TEST(TextCutting, Trim) {
     EXPECT_EQ(Trim(" \t "), "");
     EXPECT_EQ(Trim(""), "");
     EXPECT_EQ(Trim("x"), "x");
+    EXPECT_EQ(TrimRight("  a b \t\r\n\v\f"), "  a b");
+    EXPECT_EQ(TrimRight(" \n "), "");
 }
 
 TEST(RangeItems, FieldsOfEveryForm) {
