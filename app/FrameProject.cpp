@@ -92,12 +92,13 @@ void FrameMain_cls::OnSaveProject(wxCommandEvent&) {
 void FrameMain_cls::SaveProjectAs() {
     FileDialogEX::SetMessage("Select project file name to save");
     FileDialogEX::SetWildcard("Project file (*.kvp)|*.kvp");
-    FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     const wxString current = wxString::FromUTF8(LastFileKVP.valueText);
     if (!current.empty()) {
         const wxFileName file(current);
         FileDialogEX::SetDirAndName(file.GetPath(wxPATH_GET_VOLUME), projectBound ? file.GetFullName() : ".kvp");
     }
+    // After the name: the open dialog, not yet rebuilt for saving, takes it as an open one.
+    FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (FileDialogEX::InUse()) return;
     if (FileDialogEX::ShowModal() != wxID_OK) return;
     // A failed write is reported as Save reports it, and binds nothing: the old path,
@@ -186,18 +187,10 @@ void FrameMain_cls::OnKeyDown(wxKeyEvent& event) {
         }
         return;
     }
-    if (!shortcutMap) {
-        event.Skip();
-        return;
+    if (shortcutMap && shortcutMap->Dispatch(keyCode, event.ShiftDown(), event.RawControlDown(), event.AltDown())) {
+        RedrawShownTopViews();
     }
-    const bool shift = event.ShiftDown();
-    const bool ctrl = event.RawControlDown();
-    const bool alt = event.AltDown();
-    // A bound key is taken here: passed on, it would reach the menu bar's accelerator of
-    // the same key and run its command a second time.
-    const bool bound = shortcutMap->FindBinding(keyCode, shift, ctrl, alt) >= 0;
-    if (shortcutMap->Dispatch(keyCode, shift, ctrl, alt)) RedrawShownTopViews();
-    if (!bound) event.Skip();
+    event.Skip();
 }
 
 void FrameMain_cls::OnKeyShortcut(wxCommandEvent&) {

@@ -7,6 +7,8 @@
 #include <wx/menu.h>
 #include <wx/numdlg.h>
 #include <wx/spinctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <sstream>
@@ -20,8 +22,10 @@
 #include "app/ShortcutMap.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
+#include "filters/FilterKind.h"
 #include "params/TimeLine.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/ViewState.h"
 #include "widgets/EventForward.h"
@@ -458,20 +462,81 @@ TEST_F(FrameCommandsTest, UndoRedoMoveFrameAndUnlock) {
     EXPECT_FALSE(PaintInProgress);
 }
 
-TEST_F(FrameCommandsTest, AddFilterPopupOfAListOutsideZeroToTwoPopsUpNothing) {
-    int opened = 0;
-    wxMenu* openedMenu = nullptr;
+// The menus the frame shows, as a user opens them: each title of the bar by its mnemonic,
+// the popups by the commands others post. Escape closes each again.
+TEST_F(FrameCommandsTest, MenusOpenWithRealKeysAndThePopupsAtTheCommands) {
+    formtest::InputLock lock;
+    std::vector<wxMenu*> opened;
     auto onOpen = [&](wxMenuEvent& event) {
-        ++opened;
-        openedMenu = event.GetMenu();
+        opened.push_back(event.GetMenu());
         event.Skip();
     };
     frame_->Bind(wxEVT_MENU_OPEN, onOpen);
-    wxCommandEvent outside(wxEVT_MENU, ID_POPUP_FILTER_ADD_MENU);
-    outside.SetInt(3);
-    frame_->GetEventHandler()->ProcessEvent(outside);
-    EXPECT_EQ(opened, 0);
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+
+    const char mnemonics[] = {'F', 'E', 'L', 'P', 'V', 'D', 'U', 'H'};
+    for (size_t i = 0; i < sizeof mnemonics; ++i) {
+        SCOPED_TRACE(mnemonics[i]);
+        opened.clear();
+        formtest::PressKey(mnemonics[i], wxMOD_ALT);
+        EXPECT_TRUE(formtest::PumpUntil([&] { return !opened.empty(); }));
+        EXPECT_TRUE(!opened.empty() && opened.front() == frame_->menuBar->GetMenu(i));
+        formtest::PressKey(WXK_ESCAPE);
+        formtest::Pump();
+    }
+
+    // A popup blocks until it is closed: Escape comes from a timer meanwhile.
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator input;
+        input.Char(WXK_ESCAPE);
+    });
+    const struct {
+        int id;
+        int number;
+        wxMenu* expected;
+    } popups[] = {
+        {ID_POPUP_FILTER_ADD_MENU, 1, frame_->addFilterMenus[1].get()},
+        {ID_POPUP_FILTER_ADD_MENU, 2, frame_->addFilterMenus[2].get()},
+        {ID_POPUP_FILTER_MENU, 0, frame_->filterMenu.get()},
+        {ID_POPUP_FILTER_ADD_MENU, 3, nullptr},
+        {ID_POPUP_FILTER_ADD_MENU, -1, nullptr},
+    };
+    for (const auto& popup : popups) {
+        SCOPED_TRACE(popup.number);
+        opened.clear();
+        wxCommandEvent event(wxEVT_MENU, popup.id);
+        event.SetInt(popup.number);
+        if (popup.expected) closer.StartOnce(300);
+        frame_->GetEventHandler()->ProcessEvent(event);
+        formtest::Pump();
+        if (popup.expected) {
+            EXPECT_EQ(opened, std::vector<wxMenu*>{popup.expected});
+        } else {
+            EXPECT_TRUE(opened.empty());
+        }
+    }
     frame_->Unbind(wxEVT_MENU_OPEN, onOpen);
+}
+
+// Each add-filter menu offers only kinds of its own list; an id outside them adds a
+// Boolean filter to list 0.
+TEST_F(FrameCommandsTest, AddFilterMenusHoldTheKindsOfTheirList) {
+    for (int list = 0; list < 3; ++list) {
+        int kinds = 0;
+        for (const wxMenuItem* item : frame_->addFilterMenus[list]->GetMenuItems()) {
+            const int id = item->GetId();
+            if (id < ID_ADD_FILTER_FIRST || id > ID_ADD_FILTER_LAST) continue;
+            ++kinds;
+            EXPECT_EQ(FilterListOfKind(FilterKindOfAddMenuId(id)), list) << id;
+        }
+        EXPECT_EQ(kinds, list == 2 ? 6 : 5);
+    }
+    EXPECT_EQ(FilterKindOfAddMenuId(ID_ADD_FILTER_FIRST), FILTER_BOOLEAN);
+    for (int id : {ID_ADD_FILTER_LAST + 1, 0, -1, static_cast<int>(ID_FILTER_PASTE)}) {
+        EXPECT_EQ(FilterKindOfAddMenuId(id), FILTER_BOOLEAN) << id;
+        EXPECT_EQ(FilterListOfKind(FilterKindOfAddMenuId(id)), 0) << id;
+    }
 }
 
 }  // namespace

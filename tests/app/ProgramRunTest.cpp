@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
 #include "core/Platform.h"
 #include "tests/support/TestSupport.h"
 
@@ -89,20 +92,50 @@ public:
 
     // A window with exactly the title that belongs to this run's process (other runs may
     // share the display).
-    bool HasOwnWindowWithTitle() {
-        const std::string quoted = " \"" + std::string(variant_.title) + "\":";
+    bool HasOwnWindowWithTitle() { return !OwnWindow(variant_.title).empty(); }
+
+    // The X id of this run's shown window with the title, "" when there is none.
+    std::string OwnWindow(const std::string& title) {
+        const std::string quoted = " \"" + title + "\":";
         const std::string pidLine = "_NET_WM_PID(CARDINAL) = " + std::to_string(child_.Pid());
         for (const std::string& line : Lines(CommandOutput("xwininfo -root -tree 2>/dev/null"))) {
             if (line.find(quoted) == std::string::npos) continue;
             const size_t start = line.find("0x");
             if (start == std::string::npos) continue;
             const std::string id = line.substr(start, line.find(' ', start) - start);
-            if (CommandOutput("xprop -id " + id + " _NET_WM_PID 2>/dev/null").find(pidLine) !=
+            if (CommandOutput("xprop -id " + id + " _NET_WM_PID 2>/dev/null").find(pidLine) == std::string::npos) {
+                continue;
+            }
+            if (CommandOutput("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") !=
                 std::string::npos) {
-                return true;
+                return id;
             }
         }
-        return false;
+        return std::string();
+    }
+
+    // Waits for this run's window with the title to appear (or, with `shown` false, to go).
+    std::string WaitForWindow(const std::string& title, bool shown = true) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < limit && child_.IsRunning()) {
+            const std::string id = OwnWindow(title);
+            if (id.empty() != shown) return id.empty() ? "gone" : id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return std::string();
+    }
+
+    bool IsRunning() { return child_.IsRunning(); }
+
+    // Waits for the program to end by itself; its exit status, or -1 when it did not.
+    int WaitForExit() {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (child_.IsRunning()) {
+            if (std::chrono::steady_clock::now() > limit) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const platform::ProgramResult result = child_.Wait();
+        return result.exited ? result.exitCode : 128 + result.signal;
     }
 
     // Asks the frame to close as a user would and waits; the exit status, or -1 when it
@@ -320,6 +353,55 @@ TEST_P(ProgramRunTest, UnavailableLanguageDoesNotStopTheStartup) {
     ASSERT_TRUE(run.StartAndFindTitle({"LANG=xx_YY.UTF-8", "LC_ALL=xx_YY.UTF-8"}));
     EXPECT_EQ(run.CloseAndWait(), 0);
     EXPECT_TRUE(fs::exists(run.File("Tessevar3Configure.txt")));
+}
+
+// The centre of a window on the screen, from xwininfo.
+wxPoint WindowCentre(const std::string& id) {
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const std::string& line : Lines(CommandOutput("xwininfo -id " + id + " 2>/dev/null"))) {
+        std::sscanf(line.c_str(), " Absolute upper-left X: %d", &x);
+        std::sscanf(line.c_str(), " Absolute upper-left Y: %d", &y);
+        std::sscanf(line.c_str(), " Width: %d", &width);
+        std::sscanf(line.c_str(), " Height: %d", &height);
+    }
+    return wxPoint(x + width / 2, y + height / 2);
+}
+
+// Keys typed into the window under the pointer (no window manager gives the focus).
+void TypeInto(const std::string& window, int keyCode, int modifiers = wxMOD_NONE) {
+    wxUIActionSimulator input;
+    input.MouseMove(WindowCentre(window));
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    input.Char(keyCode, modifiers);
+    wxYield();
+}
+
+// Ctrl+Q typed into the program asks "Really Quit ?"; No keeps it running, Yes ends it
+// with status 0 after it wrote its configuration.
+TEST_P(ProgramRunTest, CtrlQAsksAndEndsTheProgramOnlyOnYes) {
+    const Variant variant = GetParam();
+    ProgramRun run(variant);
+    ASSERT_TRUE(run.StartAndFindTitle());
+    const std::string frame = run.OwnWindow(variant.title);
+    ASSERT_FALSE(frame.empty());
+
+    TypeInto(frame, 'Q', wxMOD_CONTROL);
+    std::string question = run.WaitForWindow("Query");
+    ASSERT_FALSE(question.empty()) << "no question";
+    TypeInto(question, WXK_ESCAPE);
+    ASSERT_EQ(run.WaitForWindow("Query", false), "gone");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(run.IsRunning());
+    EXPECT_FALSE(fs::exists(run.File("Tessevar3Configure.txt")));
+
+    TypeInto(frame, 'Q', wxMOD_CONTROL);
+    question = run.WaitForWindow("Query");
+    ASSERT_FALSE(question.empty()) << "no second question";
+    TypeInto(question, WXK_RETURN);
+    EXPECT_EQ(run.WaitForExit(), 0);
+    const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
+    EXPECT_NE(config.find("-ShortcutBegin\nOpen Project\n0 1 0 79\n"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRunTest, ::testing::ValuesIn(kVariants),

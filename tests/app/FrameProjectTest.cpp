@@ -1,0 +1,415 @@
+// The main frame's project files and keys on the frame the program builds: opening by
+// keys, the recent list and dropped files; Save and Save As with their dialogs and
+// failures; a project that cannot be read after one that could; real keys reaching each
+// command exactly once.
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/MainMenuId.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "core/FileUtil.h"
+#include "core/SettingsOwner.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "data/IdleLoopState.h"
+#include "filters/FilterCtrl.h"
+#include "params/TimeLine.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "widgets/EventForward.h"
+
+namespace {
+
+using widgettest::ModalAnswer;
+
+// A project holding a memo and, when given, a filter section of list 1.
+std::string ProjectText(const std::string& memo, const std::string& filters = "") {
+    std::string text = "-BeginConfItemFrameMainConfList\nMemoString=" + memo + "\n-EndConfItem\n";
+    if (!filters.empty()) text += "---FilterCtrl1Begin\n" + filters + "---FilterCtrl1End\n";
+    return text;
+}
+
+// What a box showed, and where a file dialog started.
+struct Box {
+    wxString caption;
+    wxString message;
+};
+struct FileShow {
+    wxString folder;
+    wxString name;
+};
+
+class FrameProjectTest : public InProcessCoreTest {
+protected:
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        savedPlaces_ = core_->recentList.places;
+        savedPath_ = frame_->LastFileKVP.valueText;
+        savedBound_ = frame_->projectBound;
+        savedTitle_ = frame_->GetTitle();
+    }
+    void TearDown() override {
+        core_->RegisterSettingsOwners();
+        core_->recentList.places = savedPlaces_;
+        frame_->LastFileKVP.valueText = savedPath_;
+        frame_->projectBound = savedBound_;
+        frame_->SetTitle(savedTitle_);
+        frame_->UpdateRecentMenu();
+        for (auto& list : core_->filterLists) list->DeleteAll();
+        core_->CloseParticleData();
+        while (CanUndoCommand()) UndoCommand();
+        ResetEditHistory();
+        FrameBusy = false;
+        Pump();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = dir_.File(name);
+        EXPECT_TRUE(WriteFileFromString(path, text));
+        return path;
+    }
+    std::string Memo() const { return frame_->MemoString.valueText; }
+    std::string SavedProjectText() {
+        const std::string path = dir_.File("saved.kvp");
+        EXPECT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+        return tv3test::ReadAll(path);
+    }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    }
+    // A stand-in user: every file dialog is cancelled at once when `chosen` is empty,
+    // otherwise really shown, given the path and accepted; every message box is answered
+    // with `boxAnswer`. What they showed is recorded.
+    class DialogUser {
+    public:
+        DialogUser(FrameProjectTest* test, std::string chosen, int boxAnswer)
+            : answer_([this, test, chosen, boxAnswer](wxDialog* dialog) {
+                  if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+                      // The file dialog's show passes the hook twice.
+                      if (files == accepting_) return static_cast<int>(wxID_NONE);
+                      test->fileShows_.push_back({files->GetDirectory(), files->GetFilename()});
+                      test->fileStyles_.push_back(files->GetWindowStyleFlag());
+                      if (chosen.empty()) return static_cast<int>(wxID_CANCEL);
+                      Accept(files, chosen);
+                      return static_cast<int>(wxID_NONE);
+                  }
+                  if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                      test->boxes_.push_back({box->GetTitle(), box->GetMessage()});
+                      return boxAnswer;
+                  }
+                  return static_cast<int>(wxID_CANCEL);
+              }) {}
+
+    private:
+        // The native chooser reports a path only once it was shown: the path is set in the
+        // shown dialog, which is then accepted as its OK button would.
+        void Accept(wxFileDialog* files, const std::string& chosen) {
+            using Respond = void (*)(void*, int);
+            static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+            constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
+            accepting_ = files;
+            timer_.Bind(wxEVT_TIMER, [this, files](wxTimerEvent&) {
+                accepting_ = nullptr;
+                respond(files->GetHandle(), kAccept);
+            });
+            files->CallAfter([this, files, chosen] {
+                files->SetPath(wxString::FromUTF8(chosen));
+                timer_.StartOnce(100);
+            });
+        }
+        wxTimer timer_;
+        wxFileDialog* accepting_ = nullptr;
+        ModalAnswer answer_;
+    };
+    std::unique_ptr<DialogUser> AnswerDialogs(const std::string& chosen, int boxAnswer = wxID_OK) {
+        return std::make_unique<DialogUser>(this, chosen, boxAnswer);
+    }
+
+    tv3test::TempDir dir_;
+    std::vector<FileShow> fileShows_;
+    std::vector<long> fileStyles_;
+    std::vector<Box> boxes_;
+    std::array<std::string, AppCore::kRecentCount> savedPlaces_;
+    std::string savedPath_;
+    bool savedBound_ = false;
+    wxString savedTitle_;
+};
+
+// Status field 3 as the settings owners see it while the project is read.
+class StatusProbe : public SettingsOwner {
+public:
+    explicit StatusProbe(FrameMain_cls* frame) : frame_(frame) {}
+    bool ReadSettingsLine(SettingsReadPlace, SettingsFileKind, std::istream&, const std::string&) override {
+        if (seen.empty()) seen = frame_->GetStatusBar()->GetStatusText(3);
+        return false;
+    }
+    wxString seen;
+
+private:
+    FrameMain_cls* frame_;
+};
+
+TEST_F(FrameProjectTest, CtrlOOpensAProjectShowingReadingThenTheTitle) {
+    formtest::InputLock lock;
+    const std::string path = Write("scene.kvp", ProjectText("opened"));
+    StatusProbe probe(frame_);
+    core_->settings.AddReader(SettingsReadPlace::FrameMainConfList, &probe);
+    auto answer = AnswerDialogs(path);
+
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    formtest::PressKey('O', wxMOD_CONTROL);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return Memo() == "opened"; }));
+
+    EXPECT_EQ(probe.seen, "Reading Project...");
+    EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(3), "");
+    EXPECT_EQ(frame_->GetTitle(), "Tessevar3 - " + wxString::FromUTF8(path));
+    EXPECT_TRUE(frame_->projectBound);
+    EXPECT_EQ(frame_->LastFileKVP.valueText, path);
+    EXPECT_EQ(core_->recentList.Place(0), path);
+    EXPECT_EQ(fileShows_.size(), 1u);
+    EXPECT_FALSE(fileStyles_.at(0) & wxFD_SAVE);
+}
+
+TEST_F(FrameProjectTest, ShiftCtrlAltPOpensTheNewestRecentProject) {
+    formtest::InputLock lock;
+    const std::string path = Write("recent.kvp", ProjectText("recent"));
+    core_->recentList.places = {};
+    core_->recentList.places[0] = path;
+    frame_->UpdateRecentMenu();
+
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    formtest::PressKey('P', wxMOD_SHIFT | wxMOD_CONTROL | wxMOD_ALT);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return Memo() == "recent"; }));
+    EXPECT_EQ(frame_->GetTitle(), "Tessevar3 - " + wxString::FromUTF8(path));
+
+    // An empty place opens nothing.
+    frame_->MemoString.valueText = "kept";
+    core_->recentList.places = {};
+    core_->recentList.places[1] = path;
+    Command(ID_RECENT_PROJECT_FIRST);
+    EXPECT_EQ(Memo(), "kept");
+}
+
+// However a key reaches the frame (the menu bar's accelerator, or a control that forwards
+// its keys to the frame's key handler), it runs its command once.
+TEST_F(FrameProjectTest, OneCtrlZUndoesExactlyOneStep) {
+    formtest::InputLock lock;
+    TimeLine_cls* line = core_->timeLine.get();
+    line->SetSceneLength(100);
+    for (int frame : {10, 20, 30, 40}) line->SetValue(TIMECTRL_FRAME, frame, line->currentFrame);
+
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    formtest::PressKey('Z', wxMOD_CONTROL);
+    formtest::Pump();
+    EXPECT_EQ(line->currentFrame, 30) << "through the accelerator";
+
+    auto* forwarding = new wxPanel(frame_, wxID_ANY, wxPoint(0, 0), wxSize(20, 20));
+    forwarding->Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    ASSERT_TRUE(formtest::FocusForReal(forwarding));
+    formtest::PressKey('Z', wxMOD_CONTROL);
+    formtest::Pump();
+    EXPECT_EQ(line->currentFrame, 20) << "through the frame's key handler";
+
+    // The frame's own handler with a key the toolkit has no accelerator for.
+    formtest::PressKey('J');
+    formtest::Pump();
+    EXPECT_EQ(line->currentFrame, 0) << "Prev Key: no key before, frame 0";
+    forwarding->Destroy();
+}
+
+TEST_F(FrameProjectTest, UnboundSaveProposesDotKvpAndOpenProposesTheCurrentName) {
+    frame_->projectBound = false;
+    frame_->LastFileKVP.valueText = dir_.File("old.kvp");
+    {
+        auto answer = AnswerDialogs("");
+        Command(ID_SAVE_PROJECT);
+        Command(ID_OPEN_PROJECT);
+    }
+    ASSERT_EQ(fileShows_.size(), 2u);
+    EXPECT_EQ(fileShows_[0].name, ".kvp") << "Save acts as Save As";
+    EXPECT_EQ(fileShows_[0].folder, wxString::FromUTF8(dir_.Path()));
+    EXPECT_TRUE(fileStyles_[0] & wxFD_SAVE);
+    EXPECT_TRUE(fileStyles_[0] & wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(fileShows_[1].name, "old.kvp");
+    EXPECT_EQ(fileShows_[1].folder, wxString::FromUTF8(dir_.Path()));
+    EXPECT_FALSE(fileStyles_[1] & wxFD_SAVE);
+    EXPECT_FALSE(frame_->projectBound) << "cancelled: nothing bound";
+}
+
+TEST_F(FrameProjectTest, SaveAsAndSaveWriteTheProjectAndBindIt) {
+    frame_->projectBound = false;
+    frame_->MemoString.valueText = "saved memo";
+    const std::string path = dir_.File("new.kvp");
+    {
+        auto answer = AnswerDialogs(path);
+        Command(ID_SAVE_PROJECT_AS);
+    }
+    EXPECT_NE(tv3test::ReadAll(path).find("MemoString=saved memo\n"), std::string::npos);
+    EXPECT_TRUE(frame_->projectBound);
+    EXPECT_EQ(frame_->GetTitle(), "Tessevar3 - " + wxString::FromUTF8(path));
+    EXPECT_EQ(core_->recentList.Place(0), path);
+    EXPECT_EQ(frame_->recentMenu->FindItem(ID_RECENT_PROJECT_FIRST)->GetItemLabelText(), "new.kvp");
+
+    // Bound: Save writes there without a dialog.
+    fileShows_.clear();
+    frame_->MemoString.valueText = "second";
+    {
+        auto answer = AnswerDialogs("");
+        Command(ID_SAVE_PROJECT);
+    }
+    EXPECT_TRUE(fileShows_.empty());
+    EXPECT_NE(tv3test::ReadAll(path).find("MemoString=second\n"), std::string::npos);
+    EXPECT_FALSE(FrameBusy);
+}
+
+// Root may write into any folder with its permission bits off; /proc takes no new file
+// from anybody.
+TEST_F(FrameProjectTest, FailedWritesAreReportedAndBindNothing) {
+    const std::string bound = dir_.File("bound.kvp");
+    frame_->projectBound = false;
+    {
+        auto answer = AnswerDialogs(bound);
+        Command(ID_SAVE_PROJECT_AS);
+    }
+    ASSERT_TRUE(frame_->projectBound);
+    const wxString title = frame_->GetTitle();
+    const auto places = core_->recentList.places;
+
+    {
+        auto answer = AnswerDialogs("/proc/tessevar-test.kvp");
+        Command(ID_SAVE_PROJECT_AS);
+    }
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].message, "Error");
+    EXPECT_EQ(boxes_[0].caption, "File writing failed.");
+    EXPECT_EQ(frame_->GetTitle(), title);
+    EXPECT_EQ(frame_->LastFileKVP.valueText, bound);
+    EXPECT_EQ(core_->recentList.places, places);
+
+    // Save to a bound path that can no longer be written: the same box.
+    frame_->LastFileKVP.valueText = "/proc/tessevar-test.kvp";
+    boxes_.clear();
+    {
+        auto answer = AnswerDialogs("");
+        Command(ID_SAVE_PROJECT);
+    }
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "File writing failed.");
+    EXPECT_EQ(frame_->LastFileKVP.valueText, "/proc/tessevar-test.kvp");
+    EXPECT_EQ(core_->recentList.places, places);
+    EXPECT_FALSE(FrameBusy);
+}
+
+TEST_F(FrameProjectTest, DroppedFilesOpenOnlyAFirstProjectFile) {
+    const std::string gz = Write("a.kvp.gz", ProjectText("from gz"));
+    const std::string upper = Write("A.KVP", ProjectText("upper case"));
+    const std::string second = Write("b.kvp", ProjectText("second"));
+    const std::string text = Write("notes.txt", ProjectText("text"));
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        const char* memo;
+    } cases[] = {
+        {"gzip project", {gz}, "from gz"},
+        {"upper-case extension", {upper}, "before"},
+        {"not a project", {text}, "before"},
+        {"missing file", {dir_.File("gone.kvp")}, "before"},
+        {"two projects: the first", {second, gz}, "second"},
+        {"a project second", {text, second}, "before"},
+        {"nothing", {}, "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame_->MemoString.valueText = "before";
+        // The event owns the array.
+        auto* files = new wxString[c.files.size() + 1];
+        for (size_t i = 0; i < c.files.size(); ++i) files[i] = wxString::FromUTF8(c.files[i]);
+        wxDropFilesEvent drop(wxEVT_DROP_FILES, static_cast<int>(c.files.size()), files);
+        frame_->GetEventHandler()->ProcessEvent(drop);
+        EXPECT_EQ(Memo(), c.memo);
+    }
+}
+
+// A project that cannot be read changes nothing: not the data, not the filters, not the
+// title. Opening a project clears what the one before left, filters included.
+TEST_F(FrameProjectTest, UnreadableProjectLeavesTheSceneAndOpeningClearsTheFilters) {
+    const std::string filters = "-FilterBegin\nFilterType=2\n-FilterEnd\n";
+    const std::string good = Write("good.kvp", ProjectText("good", filters));
+    frame_->LoadProject(wxString::FromUTF8(good));
+    ASSERT_EQ(Memo(), "good");
+    const std::string data = Write("data_0000.dat", "");
+    core_->OpenDataFile(data);
+    ASSERT_EQ(core_->CurrentDataPattern(), data);
+    const wxString title = frame_->GetTitle();
+
+    const std::string damaged = Write("damaged.kvp.gz", "");
+    ASSERT_TRUE(tv3test::WriteAll(damaged, "\x1f\x8b\x08\x00 not really gzip"));
+    {
+        auto answer = AnswerDialogs("");
+        frame_->LoadProject(wxString::FromUTF8(damaged));
+    }
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Warning");
+    EXPECT_EQ(boxes_[0].message, "Read Configure Fails " + wxString::FromUTF8(damaged));
+    EXPECT_EQ(Memo(), "good");
+    EXPECT_EQ(core_->CurrentDataPattern(), data);
+    EXPECT_EQ(frame_->GetTitle(), title);
+    EXPECT_EQ(frame_->LastFileKVP.valueText, good);
+    EXPECT_NE(SavedProjectText().find(filters), std::string::npos);
+    EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(3), "");
+
+    const std::string plain = Write("plain.kvp", ProjectText("plain"));
+    frame_->LoadProject(wxString::FromUTF8(plain));
+    EXPECT_EQ(Memo(), "plain");
+    EXPECT_EQ(core_->CurrentDataPattern(), "") << "the data goes with the old scene";
+    const std::string saved = SavedProjectText();
+    EXPECT_NE(saved.find("---FilterCtrl1Begin\n---FilterCtrl1End\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("FilterType="), std::string::npos);
+}
+
+TEST_F(FrameProjectTest, QuitAnsweredNoKeepsRunningAndASecondQuitOrSaveWaits) {
+    int questions = 0;
+    ModalAnswer answer([&](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box) return static_cast<int>(wxID_CANCEL);
+        ++questions;
+        boxes_.push_back({box->GetTitle(), box->GetMessage()});
+        EXPECT_TRUE(FrameBusy);
+        // While the question is open, Quit and Save do nothing.
+        Command(ID_QUIT);
+        frame_->projectBound = true;
+        frame_->LastFileKVP.valueText = dir_.File("busy.kvp");
+        Command(ID_SAVE_PROJECT);
+        return static_cast<int>(wxID_NO);
+    });
+    Command(ID_QUIT);
+    EXPECT_EQ(questions, 1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Query");
+    EXPECT_EQ(boxes_[0].message, "Really Quit ?");
+    EXPECT_FALSE(FrameBusy);
+    EXPECT_FALSE(frame_->IsBeingDeleted());
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_FALSE(tv3test::ReadAll(dir_.File("busy.kvp")).size() > 0) << "Save waited";
+}
+
+}  // namespace
