@@ -8,6 +8,7 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "scene/SceneObj.h"
+#include "view/GLDrawUtil.h"
 
 void SceneObj_cls::MultGLMatrix() {
     double m[16];
@@ -101,7 +102,7 @@ void SceneObj_cls::DrawGizmo(int shape, float factor) {
     switch (shape) {
         case 0: DrawCubeGizmo(); break;
         case 1: DrawSquareGizmo(); break;
-        // Shape 2, the wire sphere, is drawn once the GL drawing utilities have it.
+        case 2: DrawWireSphere(1.0); break;
         case 3: DrawCylinderGizmo(); break;
         default: break;
     }

@@ -98,7 +98,7 @@ TEST_F(SceneObjGLTest, GizmoShapes) {
     struct Case {
         int shape;
         std::size_t lines;
-    } cases[] = {{0, 4 + 4 + 4}, {1, 4}, {3, 11 + 36 + 1 + 36}, {4, 0}, {-1, 0}};
+    } cases[] = {{0, 4 + 4 + 4}, {1, 4}, {2, 12 * 36 + 5 * 72}, {3, 11 + 36 + 1 + 36}, {4, 0}, {-1, 0}};
     for (const Case& c : cases) {
         const auto drawn = CaptureFeedback([&] { object.DrawGizmo(c.shape, 1.0f); });
         EXPECT_EQ(drawn.size(), c.lines) << c.shape;
