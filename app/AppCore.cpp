@@ -294,11 +294,11 @@ void AppCore::ApplySettingsToGui() {
 }
 
 std::string AppCore::ConfigFilePath() const {
-    return (std::filesystem::path(executableFolder) / "Tessevar3Configure.txt").string();
+    return (std::filesystem::path(executableFolder) / SettingsFile::kConfigurationFileName).string();
 }
 
 std::string AppCore::RecentFilePath() const {
-    return (std::filesystem::path(executableFolder) / "Tessevar3Recent.txt").string();
+    return (std::filesystem::path(executableFolder) / SettingsFile::kRecentFileName).string();
 }
 
 AppCore::~AppCore() {

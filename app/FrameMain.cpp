@@ -16,6 +16,7 @@
 #include "app/ShortcutMap.h"
 #include "app/StartupSteps.h"
 #include "app/TopHalfPanel.h"
+#include "core/SettingsFile.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
 #include "core/FileUtil.h"
@@ -105,7 +106,7 @@ void FrameMain_cls::BuildLayout() {
     FrameMainConfList.Add(LastFileLTBL, "LastFileLTBL=", "None");
     FrameMainConfList.Add(LastFileLSCR, "LastFileLSCR=", "None");
     FrameMainConfList.Add(MemoString, "MemoString=", "Memo");
-    FrameMainConfList.Add(VersionProject, "VersionProject=", "1.09");
+    FrameMainConfList.Add(VersionProject, "VersionProject=", SettingsFile::kWriterVersion);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,

@@ -1,4 +1,6 @@
 #include "core/NumberFormat.h"
+
+#include <charconv>
 #include "core/SaturatingCast.h"
 
 #include <cerrno>
@@ -59,14 +61,20 @@ std::string UInt(unsigned long long value) { return Format("%llu", value); }
 std::string Float(double value) { return Format("%f", value); }
 std::string General(double value) { return Format("%g", value); }
 
-std::string Exact(double value) {
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::string text = Format("%.*g", digits, value);
-        double back = 0;
-        if (ParseDouble(text.c_str(), back) && back == value) return text;
-    }
-    return Format("%.17g", value);
+namespace {
+
+template <typename T>
+std::string ShortestText(T value) {
+    char text[64];
+    // Fixed or scientific, whichever is shorter, with the fewest digits that read back.
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
+
+}  // namespace
+
+std::string Exact(double value) { return ShortestText(value); }
+std::string ExactFloat(float value) { return ShortestText(value); }
 
 bool ParseDouble(const char* text, double& value, std::size_t* end) {
     if (!text) return false;

@@ -18,6 +18,7 @@ std::string UInt(unsigned long long value); // "%llu"
 std::string Float(double value);           // "%f" (six decimals)
 std::string General(double value);         // "%g"
 std::string Exact(double value);           // shortest text that reads back to the same double
+std::string ExactFloat(float value);       // the same for a float
 
 // Parsing in the "C" locale. Leading white space is skipped; the number must start
 // there. `end` (optional) receives how many characters were consumed. On failure the

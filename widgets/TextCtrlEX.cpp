@@ -13,16 +13,6 @@
 
 namespace {
 
-// The shortest text that reads back to the same single-precision value.
-std::string ShortestFloatText(float value) {
-    if (!std::isfinite(value)) return numfmt::General(value);
-    for (int digits = 6; digits <= 9; ++digits) {
-        std::string text = numfmt::Format("%.*g", digits, static_cast<double>(value));
-        if (static_cast<float>(numfmt::ToDouble(text)) == value) return text;
-    }
-    return numfmt::Format("%.9g", static_cast<double>(value));
-}
-
 // True when the whole text (blanks around it aside) is one number.
 bool IsPlainDouble(const std::string& text, double& value) {
     std::size_t used = 0;
@@ -135,7 +125,7 @@ void AtofTextCtrl_cls::Commit(bool post) {
         if (doublePrecision_) {
             // The calculator works in single precision: show what it gave and take the
             // double that text stands for, so the field and the variable agree.
-            const std::string shown = ShortestFloatText(result);
+            const std::string shown = numfmt::ExactFloat(result);
             ChangeValue(wxString::FromUTF8(shown));
             v = numfmt::ToDouble(shown);
         } else {

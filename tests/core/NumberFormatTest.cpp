@@ -59,6 +59,15 @@ TEST(NumberFormat, ExactRoundTrips) {
         ASSERT_TRUE(numfmt::ParseDouble(numfmt::Exact(v).c_str(), back));
         EXPECT_EQ(back, v);
     }
+    for (float v : {0.1f, 1.0f / 3.0f, 16777216.0f, -3.4e38f, 1e-45f}) {
+        double back = 0;
+        ASSERT_TRUE(numfmt::ParseDouble(numfmt::ExactFloat(v).c_str(), back));
+        EXPECT_EQ(static_cast<float>(back), v);
+    }
+    // The fewest digits, not more: a float is not shown with the noise of its double.
+    EXPECT_EQ(numfmt::Exact(0.1), "0.1");
+    EXPECT_EQ(numfmt::ExactFloat(0.1f), "0.1");
+    EXPECT_EQ(numfmt::Exact(1234570.0), "1234570");
 }
 
 TEST(NumberFormat, ThreadsFormatTogether) {
