@@ -2,6 +2,7 @@
 
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+find_package(Fontconfig REQUIRED)
 find_package(Lua 5.3 EXACT REQUIRED)
 add_library(tv3_lua INTERFACE)
 target_include_directories(tv3_lua SYSTEM INTERFACE ${LUA_INCLUDE_DIR})

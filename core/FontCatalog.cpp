@@ -6,7 +6,6 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -45,48 +44,15 @@ bool Unwritable(const std::string& text) {
     return text.find_first_of(",\r\n") != std::string::npos || Trim(text) != text;
 }
 
-// fontconfig is loaded at run time: the toolkit brings it into the process anyway, and
-// the program links nothing of it. It stays loaded: its configuration, made on first use,
-// lives as long as the library.
-class Fontconfig {
-public:
-    Fontconfig() {
-        lib_ = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!lib_) return;
-        ok_ = Bind(patternCreate, "FcPatternCreate") && Bind(patternDestroy, "FcPatternDestroy") &&
-              Bind(objectSetBuild, "FcObjectSetBuild") && Bind(objectSetDestroy, "FcObjectSetDestroy") &&
-              Bind(fontList, "FcFontList") && Bind(fontSetDestroy, "FcFontSetDestroy") &&
-              Bind(getString, "FcPatternGetString") && Bind(getInteger, "FcPatternGetInteger") &&
-              Bind(loadConfig, "FcInitLoadConfigAndFonts") && Bind(configDestroy, "FcConfigDestroy");
-    }
-    static Fontconfig& Instance() {
-        static Fontconfig fc;
-        return fc;
-    }
-    Fontconfig(const Fontconfig&) = delete;
-    Fontconfig& operator=(const Fontconfig&) = delete;
-    bool Ok() const { return ok_; }
-
-    decltype(&FcPatternCreate) patternCreate = nullptr;
-    decltype(&FcPatternDestroy) patternDestroy = nullptr;
-    decltype(&FcObjectSetBuild) objectSetBuild = nullptr;
-    decltype(&FcObjectSetDestroy) objectSetDestroy = nullptr;
-    decltype(&FcFontList) fontList = nullptr;
-    decltype(&FcFontSetDestroy) fontSetDestroy = nullptr;
-    decltype(&FcPatternGetString) getString = nullptr;
-    decltype(&FcPatternGetInteger) getInteger = nullptr;
-    decltype(&FcInitLoadConfigAndFonts) loadConfig = nullptr;
-    decltype(&FcConfigDestroy) configDestroy = nullptr;
-
-private:
-    template <typename F>
-    bool Bind(F& fn, const char* name) {
-        fn = reinterpret_cast<F>(dlsym(lib_, name));
-        return fn != nullptr;
-    }
-    void* lib_ = nullptr;
-    bool ok_ = false;
+// fontconfig's objects, each freed by its own function.
+template <typename T, void (*Destroy)(T*)>
+struct FcDeleter {
+    void operator()(T* object) const { Destroy(object); }
 };
+using FcConfigPtr = std::unique_ptr<FcConfig, FcDeleter<FcConfig, FcConfigDestroy>>;
+using FcPatternPtr = std::unique_ptr<FcPattern, FcDeleter<FcPattern, FcPatternDestroy>>;
+using FcObjectSetPtr = std::unique_ptr<FcObjectSet, FcDeleter<FcObjectSet, FcObjectSetDestroy>>;
+using FcFontSetPtr = std::unique_ptr<FcFontSet, FcDeleter<FcFontSet, FcFontSetDestroy>>;
 
 struct Candidate {
     std::string file;
@@ -154,16 +120,13 @@ std::string FontCatalog::Lookup(const std::string& name, bool bold, bool italic)
 
 std::vector<FontEntry> FontCatalog::ScanTrueTypeFonts() {
     std::vector<FontEntry> result;
-    Fontconfig& fc = Fontconfig::Instance();
-    if (!fc.Ok()) return result;
-
     // A configuration of our own, so the toolkit's current one is never touched.
-    FcConfig* config = fc.loadConfig();
+    const FcConfigPtr config(FcInitLoadConfigAndFonts());
     if (!config) return result;
-    FcPattern* pattern = fc.patternCreate();
-    FcObjectSet* objects = fc.objectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, FC_WIDTH,
-                                             FC_FONTFORMAT, static_cast<char*>(nullptr));
-    FcFontSet* fonts = (pattern && objects) ? fc.fontList(config, pattern, objects) : nullptr;
+    const FcPatternPtr pattern(FcPatternCreate());
+    const FcObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FONTFORMAT,
+                                                  static_cast<char*>(nullptr)));
+    const FcFontSetPtr fonts(pattern && objects ? FcFontList(config.get(), pattern.get(), objects.get()) : nullptr);
 
     // Per family the best face of each style: weights nearest to regular (80) and bold
     // (200), normal width first.
@@ -173,11 +136,11 @@ std::vector<FontEntry> FontCatalog::ScanTrueTypeFonts() {
         FcChar8* family = nullptr;
         FcChar8* file = nullptr;
         FcChar8* format = nullptr;
-        if (fc.getString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
-            fc.getString(font, FC_FILE, 0, &file) != FcResultMatch) {
+        if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
+            FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
             continue;
         }
-        if (fc.getString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+        if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
             std::string(reinterpret_cast<char*>(format)) != "TrueType") {
             continue;
         }
@@ -185,9 +148,9 @@ std::vector<FontEntry> FontCatalog::ScanTrueTypeFonts() {
         const std::string path = reinterpret_cast<char*>(file);
         if (!EndsWithTtf(path) || name.empty() || Unwritable(name) || Unwritable(path)) continue;
         int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
-        fc.getInteger(font, FC_WEIGHT, 0, &weight);
-        fc.getInteger(font, FC_SLANT, 0, &slant);
-        fc.getInteger(font, FC_WIDTH, 0, &width);
+        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+        FcPatternGetInteger(font, FC_WIDTH, 0, &width);
         const bool isBold = weight >= FC_WEIGHT_DEMIBOLD;
         const bool isItalic = slant != FC_SLANT_ROMAN;
         const int slot = (isBold ? 1 : 0) + (isItalic ? 2 : 0);
@@ -196,10 +159,6 @@ std::vector<FontEntry> FontCatalog::ScanTrueTypeFonts() {
         Candidate& best = families[name][slot];
         if (score < best.score || (score == best.score && path < best.file)) best = {path, score};
     }
-    if (fonts) fc.fontSetDestroy(fonts);
-    if (objects) fc.objectSetDestroy(objects);
-    if (pattern) fc.patternDestroy(pattern);
-    fc.configDestroy(config);
 
     for (auto& [name, faces] : families) {
         FontEntry e;

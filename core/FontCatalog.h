@@ -53,7 +53,7 @@ public:
     static std::string Lookup(const std::string& name, bool bold, bool italic);
 
     // TrueType (.ttf) fonts fontconfig knows, one entry per family, sorted by name; the
-    // style fields are empty where the family has no such face. Empty when fontconfig is
-    // not available.
+    // style fields are empty where the family has no such face. Empty when fontconfig
+    // cannot load its configuration.
     static std::vector<FontEntry> ScanTrueTypeFonts();
 };
