@@ -84,6 +84,19 @@ bool GroupHoldsIndex(SnapSlot_cls& slot, std::int32_t index) {
     return false;
 }
 
+// Raises a flag for as long as it lives: set before a wait, cleared after it whatever
+// way the wait ends.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(std::atomic<std::uint8_t>& flag) : flag_(flag) { flag_ = 1; }
+    ~ScopedFlag() { flag_ = 0; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    std::atomic<std::uint8_t>& flag_;
+};
+
 bool IsLoaded(const SnapSlot_cls& slot) { return slot.Requested && slot.Loaded; }
 
 // An interpolation from this slot (towards its successor) has been started and not ended.
@@ -324,9 +337,7 @@ void DataSequence_cls::StartInterpolation(SnapSlot_cls& a, SnapSlot_cls& b, bool
     // the caller waits; otherwise the slot stays unmarked and the next request retries.
     if (InterpolatorRunning()) {
         if (!wait) return;
-        WaitingForInterpolation = 1;
-        if (services.waitForInterpolator) services.waitForInterpolator();
-        WaitingForInterpolation = 0;
+        WaitForRunningInterpolator();
         if (InterpolatorRunning()) return;
     }
     SnapData_cls& snapA = *a.Snapshot;
@@ -355,9 +366,7 @@ void DataSequence_cls::WaitForInterpolation(SnapSlot_cls& slot, bool expectedPen
     if (!InterpolatorRunning()) return;
     const bool pending = slot.Loaded ? !slot.Interpolated : (slot.Requested || slot.Interpolating);
     if (pending != expectedPending) return;
-    WaitingForInterpolation = 1;
-    if (services.waitForInterpolator) services.waitForInterpolator();
-    WaitingForInterpolation = 0;
+    WaitForRunningInterpolator();
 }
 
 void DataSequence_cls::BeginLoad(SnapSlot_cls& slot, bool waitForReaderEntry) {
@@ -376,8 +385,90 @@ void DataSequence_cls::BeginLoad(SnapSlot_cls& slot, bool waitForReaderEntry) {
     LoadFile(slot, slot.FileName);
 }
 
-void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName) {
+std::int32_t SnapInterpolationKindOf(std::uint32_t interpolateType, std::int32_t dataType, bool motionCodes,
+                                    bool readAsSequence, bool externalPositions) {
+    std::int32_t kind = SNAP_INTERPOLATION_LINEAR;
+    if (dataType == DATA_FORMAT_HDF5_VESK) {
+        kind = SNAP_INTERPOLATION_HERMITE;  // the format carries its own motion
+    } else if (interpolateType == SNAP_INTERPOLATE_NONE) {
+        // Simple HDF5 files move by what they hold; everything else stands still.
+        if (dataType == DATA_FORMAT_HDF5_SIMPLE) {
+            kind = motionCodes ? SNAP_INTERPOLATION_HERMITE : SNAP_INTERPOLATION_LINEAR;
+        } else {
+            kind = SNAP_INTERPOLATION_STEP;
+        }
+    } else if (!readAsSequence && dataType != DATA_FORMAT_HDF5_SIMPLE) {
+        kind = SNAP_INTERPOLATION_STEP;  // single files have no successor to move towards
+    } else if (interpolateType == SNAP_INTERPOLATE_HERMITE) {
+        kind = SNAP_INTERPOLATION_HERMITE;
+    }
+    // Positions from an external file have no velocities of their own to fit a cubic to.
+    if (externalPositions && kind == SNAP_INTERPOLATION_HERMITE) kind = SNAP_INTERPOLATION_LINEAR;
+    return kind;
+}
+
+bool DataSequence_cls::ReadFileHeader(SnapSlot_cls& slot, const std::string& name, bool emptyFile) {
     const LoaderWorkingSettings& w = services.working ? *services.working : DefaultWorkingSettings();
+    const std::vector<SnapSlot_cls*> group = FileGroup(slot);
+    SnapData_cls& snap = *slot.Snapshot;
+    const std::int32_t type = w.DataType;
+    bool headerOk = true;
+    if (emptyFile) {
+        slot.Time = slot.Index;
+        snap.Count = 1;
+        snap.CountInFile = 1;
+    } else {
+        const bool simple = type == DATA_FORMAT_SIMPLE_BINARY || type == DATA_FORMAT_SIMPLE_ASCII;
+        if ((simple && !ListHasCode(w.HeadCodes, GRAMMAR_HEAD_TIME)) || type == DATA_FORMAT_MAYA_PDC) {
+            slot.Time = slot.Index;
+        }
+        const bool knownType = type >= DATA_FORMAT_SIMPLE_BINARY && type <= DATA_FORMAT_MAYA_PDC;
+        headerOk = knownType && services.readHeader && services.readHeader(slot, name, type) && snap.Count >= 0;
+        if (headerOk && w.PNumLimit != 0 && type != DATA_FORMAT_HDF5_SIMPLE && type != DATA_FORMAT_HDF5_VESK) {
+            snap.Count = std::min<std::int64_t>(snap.Count, w.PNumLimit);
+        }
+    }
+    if (!headerOk) {
+        // An unreadable or malformed file gives empty snapshots; playback goes on.
+        commandpost::PostLog("Can't read the header of " + name + "; snapshot " + std::to_string(slot.Index) +
+                             " is left empty");
+    }
+    for (SnapSlot_cls* s : group) {
+        headerFailed_[static_cast<std::size_t>(s->Index)] = headerOk ? 0 : 1;
+        if (!headerOk) {
+            s->Snapshot->Count = 0;
+            s->Snapshot->CountInFile = 0;
+            s->Time = 0.0;
+        } else if (s->Snapshot->Count < 0) {
+            s->Snapshot->Count = 0;
+        }
+    }
+    return headerOk;
+}
+
+void DataSequence_cls::ApplyLoadSettings(SnapSlot_cls& slot) const {
+    const LoaderWorkingSettings& w = services.working ? *services.working : DefaultWorkingSettings();
+    const std::int32_t type = w.DataType;
+    const ConfItemINTARRAY_cls& codes = CodesOfFormat(w);
+    const bool hdf5 = type == DATA_FORMAT_HDF5_SIMPLE || type == DATA_FORMAT_HDF5_VESK;
+    const bool motionCodes = ListHasCode(codes, GRAMMAR_ITEM_ACCELERATION) || ListHasCode(codes, GRAMMAR_ITEM_JERK);
+    for (SnapSlot_cls* s : FileGroup(slot)) {
+        SnapData_cls& d = *s->Snapshot;
+        d.InterpolateType = type == DATA_FORMAT_HDF5_VESK ? SNAP_INTERPOLATE_NONE : w.InterpolateType;
+        d.VariableNumber = w.VariableNumber;
+        d.SearchLimit = w.SearchLimit;
+        d.ExternalPositions = w.ExternalFile;
+        d.Kind = SnapInterpolationKindOf(d.InterpolateType, type, motionCodes, w.ReadAsSequence != 0,
+                                         d.ExternalPositions == 1);
+        d.HasId = hdf5 ? 1 : ListHasCode(codes, GRAMMAR_ITEM_ID);
+        d.HasLongId = ListHasCode(codes, GRAMMAR_ITEM_LONG_ID);
+        d.HasRadius = ListHasCode(codes, GRAMMAR_ITEM_RADIUS);
+        d.HasValue1 = ListHasCode(codes, GRAMMAR_ITEM_VALUE1);
+        d.HasColor = ListHasCode(codes, GRAMMAR_ITEM_COLOR_RGB) || ListHasCode(codes, GRAMMAR_ITEM_COLOR_RGBA);
+    }
+}
+
+void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName) {
     const std::vector<SnapSlot_cls*> group = FileGroup(slot);
     const bool emptyFile = fileName == kEmptyFile || fileName == kEmptyFileGz;
     std::string name = fileName;
@@ -386,71 +477,10 @@ void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName)
         if (CanOpenForReading(twin)) name = twin;
     }
 
-    SnapData_cls& snap = *slot.Snapshot;
     bool headerOk = true;
-    if (snap.Count == -1) {
-        const std::int32_t type = w.DataType;
-        if (emptyFile) {
-            slot.Time = slot.Index;
-            snap.Count = 1;
-            snap.CountInFile = 1;
-        } else {
-            const bool simple = type == DATA_FORMAT_SIMPLE_BINARY || type == DATA_FORMAT_SIMPLE_ASCII;
-            if ((simple && !ListHasCode(w.HeadCodes, GRAMMAR_HEAD_TIME)) || type == DATA_FORMAT_MAYA_PDC) {
-                slot.Time = slot.Index;
-            }
-            const bool knownType = type >= DATA_FORMAT_SIMPLE_BINARY && type <= DATA_FORMAT_MAYA_PDC;
-            headerOk = knownType && services.readHeader && services.readHeader(slot, name, type) && snap.Count >= 0;
-            if (headerOk && w.PNumLimit != 0 && type != DATA_FORMAT_HDF5_SIMPLE && type != DATA_FORMAT_HDF5_VESK) {
-                snap.Count = std::min<std::int64_t>(snap.Count, w.PNumLimit);
-            }
-        }
-        if (!headerOk) {
-            // An unreadable or malformed file gives empty snapshots; playback goes on.
-            commandpost::PostLog("Can't read the header of " + name + "; snapshot " + std::to_string(slot.Index) +
-                                 " is left empty");
-            for (SnapSlot_cls* s : group) {
-                s->Snapshot->Count = 0;
-                s->Snapshot->CountInFile = 0;
-                s->Time = 0.0;
-                headerFailed_[static_cast<std::size_t>(s->Index)] = 1;
-            }
-        } else {
-            for (SnapSlot_cls* s : group) {
-                headerFailed_[static_cast<std::size_t>(s->Index)] = 0;
-                if (s->Snapshot->Count < 0) s->Snapshot->Count = 0;
-            }
-        }
-
-        const ConfItemINTARRAY_cls& codes = CodesOfFormat(w);
-        const bool hdf5 = type == DATA_FORMAT_HDF5_SIMPLE || type == DATA_FORMAT_HDF5_VESK;
-        for (SnapSlot_cls* s : group) {
-            SnapData_cls& d = *s->Snapshot;
-            d.InterpolateType = type == DATA_FORMAT_HDF5_VESK ? SNAP_INTERPOLATE_NONE : w.InterpolateType;
-            d.VariableNumber = w.VariableNumber;
-            d.SearchLimit = w.SearchLimit;
-            d.ExternalPositions = w.ExternalFile;
-            const std::uint32_t e = d.InterpolateType;
-            std::int32_t kind = e == SNAP_INTERPOLATE_HERMITE ? SNAP_INTERPOLATION_HERMITE : SNAP_INTERPOLATION_LINEAR;
-            if (e == SNAP_INTERPOLATE_NONE) {
-                if (type == DATA_FORMAT_HDF5_SIMPLE) {
-                    const bool motion = ListHasCode(codes, GRAMMAR_ITEM_ACCELERATION) || ListHasCode(codes, GRAMMAR_ITEM_JERK);
-                    kind = motion ? SNAP_INTERPOLATION_HERMITE : SNAP_INTERPOLATION_LINEAR;
-                } else {
-                    kind = SNAP_INTERPOLATION_STEP;
-                }
-            } else if (w.ReadAsSequence == 0 && type != DATA_FORMAT_HDF5_SIMPLE) {
-                kind = SNAP_INTERPOLATION_STEP;
-            }
-            if (type == DATA_FORMAT_HDF5_VESK) kind = SNAP_INTERPOLATION_HERMITE;
-            if (d.ExternalPositions == 1 && kind == SNAP_INTERPOLATION_HERMITE) kind = SNAP_INTERPOLATION_LINEAR;
-            d.Kind = kind;
-            d.HasId = hdf5 ? 1 : ListHasCode(codes, GRAMMAR_ITEM_ID);
-            d.HasLongId = ListHasCode(codes, GRAMMAR_ITEM_LONG_ID);
-            d.HasRadius = ListHasCode(codes, GRAMMAR_ITEM_RADIUS);
-            d.HasValue1 = ListHasCode(codes, GRAMMAR_ITEM_VALUE1);
-            d.HasColor = ListHasCode(codes, GRAMMAR_ITEM_COLOR_RGB) || ListHasCode(codes, GRAMMAR_ITEM_COLOR_RGBA);
-        }
+    if (slot.Snapshot->Count == -1) {
+        headerOk = ReadFileHeader(slot, name, emptyFile);
+        ApplyLoadSettings(slot);
         slot.LoadedFileName = name;
     } else {
         headerOk = !headerFailed_[static_cast<std::size_t>(slot.Index)];
@@ -476,12 +506,17 @@ void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName)
     }
 }
 
+void DataSequence_cls::WaitForRunningInterpolator() {
+    // The views do not paint while the GUI thread waits for the interpolator.
+    const ScopedFlag waiting(WaitingForInterpolation);
+    if (services.waitForInterpolator) services.waitForInterpolator();
+}
+
 void DataSequence_cls::WaitForSlotReader(SnapSlot_cls& slot) {
     if (!slot.Requested || slot.Loaded) return;
     // The views do not paint while the GUI thread waits for a reader.
-    GbGLLockForLoadingData = 1;
+    const ScopedFlag paintLock(GbGLLockForLoadingData);
     slot.WaitForReader();
-    GbGLLockForLoadingData = 0;
 }
 
 void DataSequence_cls::MarkLoadedEmpty(SnapSlot_cls& slot) {
@@ -497,9 +532,7 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
     bool inUse = false;
     for (SnapSlot_cls* s : group) inUse = inUse || InterpolationPending(s) || InterpolationPending(s->Previous);
     if (inUse && InterpolatorRunning()) {
-        WaitingForInterpolation = 1;
-        if (services.waitForInterpolator) services.waitForInterpolator();
-        WaitingForInterpolation = 0;
+        WaitForRunningInterpolator();
     }
     for (SnapSlot_cls* s : group) WaitForSlotReader(*s);
     for (SnapSlot_cls* s : group) {
@@ -511,9 +544,7 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
 
 void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
     if (InterpolatorRunning()) {
-        WaitingForInterpolation = 1;
-        if (services.waitForInterpolator) services.waitForInterpolator();
-        WaitingForInterpolation = 0;
+        WaitForRunningInterpolator();
     }
     if (index == -2) {
         for (auto& slot : slots_) WaitForSlotReader(*slot);
@@ -620,9 +651,7 @@ void DataSequence_cls::WaitForLoaders() {
         WaitForSlotReader(*slot);
     }
     if (InterpolatorRunning()) {
-        WaitingForInterpolation = 1;
-        if (services.waitForInterpolator) services.waitForInterpolator();
-        WaitingForInterpolation = 0;
+        WaitForRunningInterpolator();
     }
 }
 

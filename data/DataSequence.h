@@ -83,6 +83,13 @@ struct SequenceOpenSettings {
     std::int32_t frameCount = 1;
 };
 
+// How the snapshots of a load move towards their successors (SnapInterpolationKind) by
+// the loader's "InterpolateType=" (SnapInterpolateType, as the snapshot keeps it), the
+// data format, whether the format's items hold accelerations or jerks, whether the files
+// are read as a sequence and whether positions come from an external file.
+std::int32_t SnapInterpolationKindOf(std::uint32_t interpolateType, std::int32_t dataType, bool motionCodes,
+                                    bool readAsSequence, bool externalPositions);
+
 class DataSequence_cls {
 public:
     static constexpr std::int32_t kSlotCount = 10000;
@@ -156,8 +163,16 @@ private:
     bool NeedsInterpolation(double fraction, bool playing) const;
     bool InterpolatorRunning() const;
     void StartInterpolation(SnapSlot_cls& a, SnapSlot_cls& b, bool wait);
+    // The header pass of the slot's file (every slot of SameFileSlots): counts and times,
+    // or empty snapshots and a log line when it fails. False when it failed.
+    bool ReadFileHeader(SnapSlot_cls& slot, const std::string& name, bool emptyFile);
+    // The loader's settings (interpolation, pairing, which arrays exist) onto the
+    // snapshots of the slot's file.
+    void ApplyLoadSettings(SnapSlot_cls& slot) const;
     // Unloads the slot and the other snapshots of its file, once no thread uses them.
     void Unload(SnapSlot_cls& slot);
+    // The installed interpolator wait, with WaitingForInterpolation raised meanwhile.
+    void WaitForRunningInterpolator();
     // The installed reader wait, with the paint lock held while it waits.
     void WaitForSlotReader(SnapSlot_cls& slot);
     // Marks the slots of a file whose read never starts as loaded and empty.

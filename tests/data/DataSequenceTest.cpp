@@ -427,3 +427,34 @@ TEST(DataSequenceHeaderPass, InterpolationKindAndArraysFollowTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SnapInterpolationKind, FollowsTypeFormatSequenceAndExternalPositions) {
+    struct Case {
+        const char* what;
+        std::uint32_t interpolateType;
+        std::int32_t dataType;
+        bool motionCodes, asSequence, external;
+        std::int32_t kind;
+    };
+    const Case cases[] = {
+        {"linear sequence", SNAP_INTERPOLATE_LINEAR, DATA_FORMAT_SIMPLE_BINARY, false, true, false, SNAP_INTERPOLATION_LINEAR},
+        {"Hermite sequence", SNAP_INTERPOLATE_HERMITE, DATA_FORMAT_SIMPLE_ASCII, false, true, false, SNAP_INTERPOLATION_HERMITE},
+        {"no interpolation", SNAP_INTERPOLATE_NONE, DATA_FORMAT_SIMPLE_BINARY, true, true, false, SNAP_INTERPOLATION_STEP},
+        {"single file", SNAP_INTERPOLATE_HERMITE, DATA_FORMAT_MAYA_PDC, false, false, false, SNAP_INTERPOLATION_STEP},
+        {"HDF5 single file still moves", SNAP_INTERPOLATE_LINEAR, DATA_FORMAT_HDF5_SIMPLE, false, false, false, SNAP_INTERPOLATION_LINEAR},
+        {"HDF5 without interpolation, with accelerations", SNAP_INTERPOLATE_NONE, DATA_FORMAT_HDF5_SIMPLE, true, true, false, SNAP_INTERPOLATION_HERMITE},
+        {"HDF5 without interpolation, positions only", SNAP_INTERPOLATE_NONE, DATA_FORMAT_HDF5_SIMPLE, false, true, false, SNAP_INTERPOLATION_LINEAR},
+        {"second HDF5 layout always Hermite", SNAP_INTERPOLATE_NONE, DATA_FORMAT_HDF5_VESK, false, false, false, SNAP_INTERPOLATION_HERMITE},
+        {"external positions: no cubic", SNAP_INTERPOLATE_HERMITE, DATA_FORMAT_SIMPLE_BINARY, false, true, true, SNAP_INTERPOLATION_LINEAR},
+        {"external positions, second HDF5 layout", SNAP_INTERPOLATE_NONE, DATA_FORMAT_HDF5_VESK, false, true, true, SNAP_INTERPOLATION_LINEAR},
+        {"unknown type reads as linear", 7, DATA_FORMAT_SIMPLE_BINARY, false, true, false, SNAP_INTERPOLATION_LINEAR},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SnapInterpolationKindOf(c.interpolateType, c.dataType, c.motionCodes, c.asSequence, c.external), c.kind)
+            << c.what;
+    }
+}
+
+}  // namespace
