@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -334,7 +336,8 @@ ShapeArrays MakeShapeArrays(PrimitiveShape shape, bool withTexCoords, const Icos
 std::vector<std::uint32_t> BuildAdjacencyIndices(const std::vector<float>& positions,
                                                  const std::vector<std::uint32_t>& triangles) {
     const std::size_t vertexCount = positions.size() / 3;
-    const std::size_t count = triangles.size() / 3;
+    // Places and triangle numbers are kept in 32 bits; no mesh comes near that.
+    const std::size_t count = std::min<std::size_t>(triangles.size() / 3, UINT32_MAX);
     auto corner = [&](std::size_t t, int k) { return triangles[3 * t + k]; };
     auto valid = [&](std::size_t t) {
         return corner(t, 0) < vertexCount && corner(t, 1) < vertexCount && corner(t, 2) < vertexCount;
@@ -352,44 +355,65 @@ std::vector<std::uint32_t> BuildAdjacencyIndices(const std::vector<float>& posit
     std::vector<std::ptrdiff_t> place(count);
     for (std::size_t j = 0; j < count; ++j) place[order[j]] = static_cast<std::ptrdiff_t>(j);
 
-    // Directed edge -> the triangles holding it, in sorted order, with their far vertex.
-    struct Holder {
-        std::ptrdiff_t place;
-        std::uint32_t far;
-    };
-    std::unordered_map<std::uint64_t, std::vector<Holder>> edges;
-    auto edgeKey = [](std::uint32_t a, std::uint32_t b) { return (std::uint64_t(a) << 32) | b; };
-    for (std::size_t j = 0; j < count; ++j) {
-        const std::size_t t = order[j];
-        if (!valid(t)) continue;
+    // Each triangle's answer defaults to its own opposite vertex.
+    std::vector<std::uint32_t> adjacency(6 * count);
+    for (std::size_t t = 0; t < count; ++t) {
         for (int k = 0; k < 3; ++k) {
-            edges[edgeKey(corner(t, k), corner(t, (k + 1) % 3))].push_back(
-                {static_cast<std::ptrdiff_t>(j), corner(t, (k + 2) % 3)});
+            adjacency[6 * t + 2 * k] = corner(t, k);
+            adjacency[6 * t + 2 * k + 1] = corner(t, (k + 2) % 3);
         }
     }
 
-    std::vector<std::uint32_t> adjacency;
-    adjacency.reserve(6 * count);
+    // Every edge of a valid triangle, keyed without its direction: the holders of one edge
+    // form a run after sorting, in the order's places within each direction.
+    struct Holder {
+        std::uint64_t edge;     // smaller index high, larger low
+        std::uint32_t place;
+        std::uint32_t far;
+        std::uint32_t triangle;
+        std::uint8_t side;      // the edge's first corner in the triangle
+        bool forward;           // runs from the smaller index to the larger
+    };
+    std::vector<Holder> holders;
+    holders.reserve(3 * count);
     for (std::size_t t = 0; t < count; ++t) {
-        const std::ptrdiff_t j = place[t];
+        if (!valid(t)) continue;
         for (int k = 0; k < 3; ++k) {
-            const std::uint32_t from = corner(t, k);
-            const std::uint32_t to = corner(t, (k + 1) % 3);
-            std::uint32_t neighbour = corner(t, (k + 2) % 3);  // none: the own opposite vertex
-            if (valid(t)) {
-                const auto found = edges.find(edgeKey(to, from));
-                if (found != edges.end()) {
-                    for (const Holder& h : found->second) {
-                        if (h.place >= j - kNeighbourWindow && h.place <= j + kNeighbourWindow - 1 && h.place != j) {
-                            neighbour = h.far;
-                            break;
-                        }
-                    }
-                }
-            }
-            adjacency.push_back(from);
-            adjacency.push_back(neighbour);
+            const std::uint32_t from = corner(t, k), to = corner(t, (k + 1) % 3);
+            const std::uint64_t edge = from < to ? (std::uint64_t(from) << 32) | to : (std::uint64_t(to) << 32) | from;
+            holders.push_back({edge, static_cast<std::uint32_t>(place[t]), corner(t, (k + 2) % 3),
+                               static_cast<std::uint32_t>(t), static_cast<std::uint8_t>(k), from < to});
         }
+    }
+    std::sort(holders.begin(), holders.end(), [](const Holder& a, const Holder& b) {
+        if (a.edge != b.edge) return a.edge < b.edge;
+        if (a.forward != b.forward) return a.forward < b.forward;
+        return a.place < b.place;
+    });
+
+    // The neighbour across an edge holds it the other way round: the first such triangle, in
+    // the order, within the window around the asking one.
+    // Within the run of one edge the two directions are sub-runs sorted by place, so the
+    // first candidate is found by bisection (an edge shared by many triangles stays cheap).
+    const auto begin = holders.begin();
+    for (std::size_t run = 0; run < holders.size();) {
+        std::size_t split = run, end = run;
+        while (end < holders.size() && holders[end].edge == holders[run].edge) {
+            if (!holders[end].forward) ++split;
+            ++end;
+        }
+        for (std::size_t a = run; a < end; ++a) {
+            const std::ptrdiff_t j = holders[a].place;
+            const std::size_t answer = 6 * std::size_t(holders[a].triangle) + 2 * holders[a].side + 1;
+            // The other direction's sub-run.
+            const auto first = begin + static_cast<std::ptrdiff_t>(holders[a].forward ? run : split);
+            const auto last = begin + static_cast<std::ptrdiff_t>(holders[a].forward ? split : end);
+            auto b = std::lower_bound(first, last, j - kNeighbourWindow,
+                                      [](const Holder& h, std::ptrdiff_t p) { return std::ptrdiff_t(h.place) < p; });
+            if (b != last && std::ptrdiff_t(b->place) == j) ++b;  // a degenerate triangle holding both ways
+            if (b != last && std::ptrdiff_t(b->place) <= j + kNeighbourWindow - 1) adjacency[answer] = b->far;
+        }
+        run = end;
     }
     return adjacency;
 }
