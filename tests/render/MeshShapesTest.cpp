@@ -162,6 +162,10 @@ TEST(MeshShapes, AdjacencyOfSmallFixtures) {
               (std::vector<std::uint32_t>{0, 2, 1, 0, 2, 1, 2, 0, 9, 2, 0, 9}));
     EXPECT_TRUE(BuildAdjacencyIndices(quad, {}).empty());
 
+    // An edge held backwards by two triangles: the one first in mean-z order is the neighbour.
+    const std::vector<float> fan = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 6, 0, -1, 3};
+    EXPECT_EQ(BuildAdjacencyIndices(fan, {0, 1, 2, 1, 0, 3, 1, 0, 4})[1], 4u);
+
     // The search looks only 999 places around a triangle in mean-z order: a strip of
     // triangles, each one higher than the last, whose two ends share an edge.
     std::vector<float> positions;
