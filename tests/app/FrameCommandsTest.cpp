@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
@@ -23,7 +25,12 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "filters/FilterKind.h"
+#include "params/ParamGroup.h"
+#include "params/ParamTrackLinks.h"
+#include "params/Parameter.h"
 #include "params/TimeLine.h"
+#include "scene/CameraPath.h"
+#include "tests/support/TestSupport.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -537,6 +544,126 @@ TEST_F(FrameCommandsTest, AddFilterMenusHoldTheKindsOfTheirList) {
         EXPECT_EQ(FilterKindOfAddMenuId(id), FILTER_BOOLEAN) << id;
         EXPECT_EQ(FilterListOfKind(FilterKindOfAddMenuId(id)), 0) << id;
     }
+}
+
+// A track's key strip: the window the Edit commands post the key commands to.
+class RecordingStrip : public wxWindow, public ParamTrackView {
+public:
+    explicit RecordingStrip(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+    }
+    int KeyIndex() const override { return -1; }
+    void SetKeyIndex(int) override {}
+    void ShowTimeDepend(bool) override {}
+    std::vector<int> commands;
+};
+
+TEST_F(FrameCommandsTest, EditCommandsActOnTheFiltersOrTheNamedTrack) {
+    Parameter_cls& track = core_->anchorPath->translateGroup->tracks[0];
+    ASSERT_EQ(core_->FindParameter(track.name), &track);
+    auto* strip = new RecordingStrip(frame_->topHalf);
+    track.keyStrip = strip;
+    std::vector<int> toFrame;
+    auto record = [&](wxCommandEvent& event) {
+        toFrame.push_back(event.GetId());
+        event.Skip();
+    };
+    for (int id : {ID_FILTER_DELETE, ID_FILTER_COPY, ID_FILTER_PASTE}) frame_->Bind(wxEVT_MENU, record, id);
+
+    const struct {
+        const char* item;
+        int key;
+        int modifiers;
+        std::vector<int> frame;
+        std::vector<int> strip;
+    } cases[] = {
+        {"Filter", 'C', wxMOD_CONTROL, {ID_FILTER_COPY}, {}},
+        {"Filter", 'X', wxMOD_CONTROL, {ID_FILTER_DELETE}, {}},
+        {"Filter", 'V', wxMOD_CONTROL, {ID_FILTER_PASTE}, {}},
+        {"Filter", 'A', wxMOD_CONTROL, {}, {}},
+        {"no such track", 'V', wxMOD_CONTROL, {ID_FILTER_PASTE}, {}},
+        {"no such track", 'C', wxMOD_CONTROL, {}, {}},
+        {nullptr, 'C', wxMOD_CONTROL, {}, {ID_KEYS_COPY}},
+        {nullptr, 'V', wxMOD_CONTROL, {}, {ID_KEYS_PASTE}},
+        {nullptr, 'X', wxMOD_CONTROL, {}, {ID_KEYS_CUT}},
+        {nullptr, 'A', wxMOD_CONTROL, {}, {ID_KEYS_SELECT_ALL}},
+        {nullptr, 'D', wxMOD_CONTROL, {}, {ID_KEYS_DESELECT_ALL}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item ? c.item : "the track");
+        SCOPED_TRACE(c.key);
+        frame_->activeItemName = c.item ? wxString(c.item) : wxString::FromUTF8(track.name);
+        toFrame.clear();
+        strip->commands.clear();
+        Dispatch(c.key, c.modifiers);
+        Pump();
+        EXPECT_EQ(toFrame, c.frame);
+        EXPECT_EQ(strip->commands, c.strip);
+    }
+    for (int id : {ID_FILTER_DELETE, ID_FILTER_COPY, ID_FILTER_PASTE}) frame_->Unbind(wxEVT_MENU, record, id);
+    track.keyStrip = nullptr;
+    strip->Destroy();
+}
+
+TEST_F(FrameCommandsTest, CloseParticleDataIsOneUndoableStepAndTheCacheKeepsTheNames) {
+    tv3test::TempDir dir;
+    const std::string path = dir.File("d_0000.dat");
+    ASSERT_TRUE(tv3test::WriteAll(path, ""));
+    core_->OpenDataFile(path);
+    ASSERT_EQ(core_->CurrentDataPattern(), path);
+
+    Dispatch(WXK_F5, wxMOD_CONTROL | wxMOD_ALT);  // "All Cache"
+    EXPECT_EQ(core_->CurrentDataPattern(), path);
+    Dispatch(WXK_F5);  // "Snapshot"
+    EXPECT_EQ(core_->CurrentDataPattern(), path);
+
+    Dispatch('W', wxMOD_CONTROL);
+    EXPECT_EQ(core_->CurrentDataPattern(), "");
+    UndoCommand();
+    EXPECT_EQ(core_->CurrentDataPattern(), path);
+    EXPECT_FALSE(CanUndoCommand());
+    core_->CloseParticleData();
+}
+
+// Preset 1 applies the template next to the executable; a template that cannot be read
+// is reported and changes nothing.
+TEST_F(FrameCommandsTest, TemplatePresetAndItsWarning) {
+    const int translation = map_->FindBinding('T', false, false, false);
+    ASSERT_GE(translation, 0);
+    EXPECT_EQ(map_->entries[translation].englishName, "Mode Translation");
+    map_->BuildShortcutTable(1);
+    EXPECT_EQ(map_->FindBinding('G', false, false, false), translation);
+
+    std::string before;
+    map_->WriteShortcuts(before);
+    std::vector<std::pair<wxString, wxString>> boxes;
+    {
+        widgettest::ModalAnswer answer([&](wxDialog* dialog) {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) boxes.push_back({box->GetTitle(), box->GetMessage()});
+            return static_cast<int>(wxID_OK);
+        });
+        map_->ApplyTemplateFile("/nonexistent/SCTemplateBlender.txt");
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Warning");
+    EXPECT_EQ(boxes[0].second, "Read Configure Fails\n/nonexistent/SCTemplateBlender.txt");
+    std::string after;
+    map_->WriteShortcuts(after);
+    EXPECT_EQ(after, before);
+
+    map_->BuildShortcutTable(2);
+    map_->WriteShortcuts(after = "");
+    EXPECT_EQ(after, before) << "other presets change nothing";
+}
+
+TEST_F(FrameCommandsTest, LogDialogKeyShowsTheLogWindow) {
+    ASSERT_NE(frame_->logWindow, nullptr);
+    wxFrame* log = frame_->logWindow->GetFrame();
+    ASSERT_NE(log, nullptr);
+    log->Hide();
+    Dispatch(WXK_F9);
+    EXPECT_TRUE(log->IsShown());
+    log->Hide();
 }
 
 }  // namespace
