@@ -5,6 +5,7 @@
 
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ bool ParseBinding(const std::string& line, ShortcutEntry& binding) {
 
 bool ReadOneLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    StripTrailingCR(line);
     return true;
 }
 
@@ -293,8 +294,9 @@ void ShortcutTable::WriteShortcuts(std::string& text) const {
 }
 
 bool ShortcutTable::ReadShortcuts(std::istream& in, const std::string& line) {
-    const bool windowsLineEnd = !line.empty() && line.back() == '\r';
-    if (line.compare(0, line.size() - (windowsLineEnd ? 1 : 0), kBlockBegin) != 0) return false;
+    std::string opening = line;
+    StripTrailingCR(opening);
+    if (opening != kBlockBegin) return false;
     std::string name;
     while (ReadOneLine(in, name) && name != kBlockEnd) {
         ShortcutEntry* named = nullptr;
