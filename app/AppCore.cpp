@@ -17,7 +17,6 @@
 #include "app/FrameMain.h"
 #include "app/InformationSettings.h"
 #include "app/InitializeParallel.h"
-#include "app/MainMenuId.h"
 #include "app/NetworkAdapterList.h"
 #include "app/OverlaySettings.h"
 #include "app/SceneConfigRecord.h"
@@ -25,9 +24,9 @@
 #include "app/StartupSteps.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
-#include "core/FontCatalog.h"
-#include "core/Preference.h"
+#include "core/MainMenuId.h"
 #include "core/Platform.h"
+#include "core/Preference.h"
 #include "core/Random15.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
@@ -60,6 +59,7 @@
 #include "widgets/FileDialogEX.h"
 #include "widgets/MessageBox.h"
 #include "widgets/MyArtProvider.h"
+#include "widgets/UiFonts.h"
 #include "widgets/WindowPlacement.h"
 
 AppCore* TheAppCore = nullptr;
@@ -100,7 +100,7 @@ AppCore::AppCore() {
 
     wxArtProvider::Push(new MyArtProvider);
     Step("Core:ArtProvider");
-    FontCatalog::Load();
+    SetupFontsAtStartUp();
     Step("Core:FontCatalog");
 
     drawOptions = std::make_unique<DrawOptionSettings>();
@@ -214,7 +214,7 @@ void AppCore::InitializeAppObjects() {
     cameraPath->SetRootGroup(std::move(cameraRoot));
     Step("ThreadA:CameraAnchorPaths");
 
-    dataLoader = std::make_unique<DataLoader_cls>(this);
+    dataLoader = std::make_unique<DataLoader_cls>();
     dataLoader->ConnectReaders(pdcReader.get(), hdf5Reader.get());
     dataExporter = std::make_unique<DataExporter_cls>(dataLoader.get());
     Step("ThreadA:LoaderExporter");
@@ -248,7 +248,7 @@ void AppCore::InitializeAppObjects() {
         periodicBoundary.get(), nullptr);
     Step("ThreadA:DataSequenceStore");
 
-    timeLine = std::make_unique<TimeLine_cls>(this);
+    timeLine = std::make_unique<TimeLine_cls>();
     TimeLine_cls* timeLineForLoader = timeLine.get();
     dataLoader->hooks.normalizedTimeOfFrame = [timeLineForLoader](int frame) {
         return timeLineForLoader->GetNormalizedTime(frame, 0, 0);

@@ -10,7 +10,7 @@
 #include "app/CommandLoadData.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "app/SceneConfigDialog.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"

@@ -12,7 +12,7 @@
 
 #include "app/AppCore.h"
 #include "app/GLExtraFrame.h"
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "app/ShortcutMap.h"
 #include "app/StartupSteps.h"
 #include "app/TopHalfPanel.h"

@@ -8,7 +8,7 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "app/ShortcutMap.h"
 #include "app/TopHalfPanel.h"
 #include "data/DataSequence.h"

@@ -10,8 +10,8 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
-#include "app/MainMenuId.h"
 #include "app/TopHalfPanel.h"
+#include "core/MainMenuId.h"
 #include "core/StatusBarText.h"
 #include "widgets/CommandEvents.h"
 

@@ -113,7 +113,7 @@ void BM_Frame(benchmark::State& state) {
     }
     Attributes attributes;
     if (colours == 2) {
-        for (GLAttribute_cls* attribute : attributes.pointers) {
+        for (const auto& attribute : attributes.owned) {
             attribute->Curve(CURVE_COLOR).UseColorCurve.value = true;
             attribute->Curve(CURVE_COLOR).DependType.value = DEPEND_POSITION_X;
         }

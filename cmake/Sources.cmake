@@ -8,7 +8,7 @@
 #  - app/ProgramMain.cpp is the entry point compiled into each program.
 # New files are picked up by the globs; re-run cmake (done automatically on build).
 
-set(TV3_MODEL_DIRS core params data viewmodel render scene filters scripting dataio pov)
+set(TV3_MODEL_DIRS core params data viewmodel scene render filters scripting dataio pov)
 set(TV3_GUI_DIRS widgets app view)
 
 set(TV3_MODEL_SOURCES "")

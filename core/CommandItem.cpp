@@ -3,8 +3,8 @@
 #include <deque>
 #include <memory>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 
 std::atomic<bool> FrameRebuildPending{false};
 std::atomic<bool> DepthSortPending{false};

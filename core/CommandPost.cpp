@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 
 namespace commandpost {
 namespace {

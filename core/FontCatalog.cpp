@@ -174,6 +174,8 @@ std::vector<FontEntry> FontCatalog::ScanTrueTypeFonts() {
     return result;
 }
 
+void FontCatalog::Load() { LoadList(DefaultResourceFolder()); }
+
 std::string FontCatalog::DefaultResourceFolder() {
     wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
     return (exe.GetPath() + wxFILE_SEP_PATH + "Resource").utf8_string();

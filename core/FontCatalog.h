@@ -18,9 +18,8 @@ struct FontEntry {
 
 class FontCatalog {
 public:
-    // Start-up, before any window is made: sets up the screen fonts (UiFonts, ScreenPPI)
-    // and loads the catalogue from the resource folder. Part of the GUI library (it is
-    // defined with the screen fonts in widgets/UiFonts.cpp).
+    // Start-up (SetupFontsAtStartUp, after the screen fonts): loads the catalogue from the
+    // resource folder next to the executable.
     static void Load();
 
     // Replaces the catalogue with "FontList.txt" of the folder; when the file is missing,

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/MainMenuId.h"
 #include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtil.h"
 #include "core/ParallelFor.h"

@@ -16,7 +16,6 @@ extern "C" {
 #include "data/PDCReader.h"
 #include "data/SnapData.h"
 #include "data/SnapSlot.h"
-#include "scripting/SnapModifier.h"
 
 std::mutex PostProcessMutex;
 SnapData_cls* ScriptTargetSnapshot = nullptr;
@@ -43,8 +42,8 @@ void CopyUintItem(ConfItemUINT_cls& to, const ConfItemUINT_cls& from) {
 
 }  // namespace
 
-DataLoader_cls::DataLoader_cls(AppCore* owner)
-    : GrammerBase_cls("DataLoad"), core(owner), PDCGroup("GrammerPDC", true),
+DataLoader_cls::DataLoader_cls()
+    : GrammerBase_cls("DataLoad"), PDCGroup("GrammerPDC", true),
       HDF5Group("GrammerHDF5", true) {
     Group.name = "DataLoader";
     Group.applyDefaults = true;
@@ -212,17 +211,16 @@ void DataLoader_cls::EditPostProcessScript(const std::string& timeVariables) {
     if (hooks.editScript(Dialog, request, edited)) ApplyPostProcessEdit(edited);
 }
 
-void DataLoader_cls::EditSnapModifierScript(SnapModifier_cls* modifier,
-                                            const std::string& timeVariables) {
-    if (!modifier || !hooks.editScript) return;
+void DataLoader_cls::EditSnapModifierScript(ConfItemSTR_cls& expression, const std::string& timeVariables) {
+    if (!hooks.editScript) return;
     ScriptEditRequest request;
     request.title = "Expression Editor";
-    request.text = modifier->SnapModifierExpression.valueText;
+    request.text = expression.valueText;
     request.helpText = SnapModifierHelpText(timeVariables);
     request.mode = 1;
     request.snippetMask = 0x2D;
     std::string edited;
-    if (hooks.editScript(Dialog, request, edited)) ApplySnapModifierEdit(modifier, edited);
+    if (hooks.editScript(Dialog, request, edited)) ApplySnapModifierEdit(expression, edited);
 }
 
 void DataLoader_cls::ApplyPostProcessEdit(const std::string& edited) {
@@ -230,9 +228,8 @@ void DataLoader_cls::ApplyPostProcessEdit(const std::string& edited) {
     LoaderPostProcessString.valueText = WithoutTrailingSpace(edited);
 }
 
-void DataLoader_cls::ApplySnapModifierEdit(SnapModifier_cls* modifier, const std::string& edited) {
-    if (!modifier) return;
-    std::string* target = &modifier->SnapModifierExpression.valueText;
+void DataLoader_cls::ApplySnapModifierEdit(ConfItemSTR_cls& expression, const std::string& edited) {
+    std::string* target = &expression.valueText;
     const std::int32_t flags = static_cast<std::int32_t>(REFRESH_FRAME_REBUILD | REFRESH_REDRAW_VIEWS);
     auto* undoStep = new CommandSetValue_cls(target, *target, flags);
     auto* doStep = new CommandSetValue_cls(target, WithoutTrailingSpace(edited), flags);

@@ -26,13 +26,11 @@
 #include "data/GrammerBase.h"
 #include "data/ThreadAdjust.h"
 
-class AppCore;
 class DataLoader_cls;
 class DataLoaderGUI_cls;
 class HDF5Reader_cls;
 class PDCReader_cls;
 class SnapData_cls;
-class SnapModifier_cls;
 struct luaL_Reg;
 
 // The settings a load works from, copied from the loader when the load starts. Never
@@ -101,7 +99,7 @@ struct DataLoaderHooks {
 
 class DataLoader_cls : public GrammerBase_cls, public LuaBase_cls {
 public:
-    explicit DataLoader_cls(AppCore* core);
+    DataLoader_cls();
     ~DataLoader_cls();
 
     // The five loader blocks in file order: "DataLoader", "GrammerPDC", "GrammerHDF5", then
@@ -145,12 +143,12 @@ public:
     static std::string SnapModifierHelpText(const std::string& timeVariables);
     // Opens the editor on "LoaderPostProcessString=" and stores the result on OK.
     void EditPostProcessScript(const std::string& timeVariables);
-    // Opens the editor on the snapshot modifier's expression; on OK the change is one undo
-    // step (recorded even when the text did not change).
-    void EditSnapModifierScript(SnapModifier_cls* modifier, const std::string& timeVariables);
+    // Opens the editor on the snapshot modifier's expression item; on OK the change is one
+    // undo step (recorded even when the text did not change).
+    void EditSnapModifierScript(ConfItemSTR_cls& expression, const std::string& timeVariables);
     // The editors' OK steps: trailing white space removed.
     void ApplyPostProcessEdit(const std::string& edited);
-    static void ApplySnapModifierEdit(SnapModifier_cls* modifier, const std::string& edited);
+    static void ApplySnapModifierEdit(ConfItemSTR_cls& expression, const std::string& edited);
     // The post-process text as a reader sees it.
     std::string PostProcessText() const;
 
@@ -161,7 +159,6 @@ public:
     // log lines.
     void RunPostProcessScript();
 
-    AppCore* core = nullptr;
     DataLoaderGUI_cls* Dialog = nullptr;  // owned by the window tree
     PDCReader_cls* pdcReader = nullptr;
     HDF5Reader_cls* hdf5Reader = nullptr;

@@ -10,10 +10,10 @@
 
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/MainMenuId.h"
+#include "data/BinarySnapReader.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
-#include "app/MainMenuId.h"
-#include "data/BinarySnapReader.h"
 #include "data/GrammerBase.h"
 #include "data/ParticleArrays.h"
 #include "data/PDCReader.h"

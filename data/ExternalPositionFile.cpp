@@ -6,10 +6,10 @@
 #include <new>
 #include <optional>
 
-#include "app/MainMenuId.h"
 #include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "core/Platform.h"
 #include "core/TextUtil.h"

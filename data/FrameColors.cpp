@@ -9,8 +9,6 @@
 #include "data/FrameWorkers.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
-#include "render/ColorCurve.h"
-#include "render/GLAttribute.h"
 
 namespace {
 
@@ -74,10 +72,10 @@ float DownsizeAlphaBoost(std::int32_t stride) {
 
 bool NeedsInterpolationData(const FrameAttributes& attributes, std::uint32_t classify) {
     if (classify == 2) return true;
-    for (const GLAttribute_cls* attribute : attributes) {
+    for (const FrameTypeAttributes* attribute : attributes) {
         if (attribute == nullptr) continue;
-        if (attribute->AlphaType.value == ALPHA_EXPRESSION) return true;
-        if (attribute->DrawType.value == DRAW_SPHERE) {
+        if (attribute->AlphaTypeCode() == ALPHA_EXPRESSION) return true;
+        if (attribute->DrawTypeCode() == DRAW_SPHERE) {
             for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
                 if (attribute->Curve(slot).Depend() > DEPEND_RADIUS) return true;
             }
@@ -88,7 +86,7 @@ bool NeedsInterpolationData(const FrameAttributes& attributes, std::uint32_t cla
     return false;
 }
 
-void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const ColorCurve_cls& curve, int slot) {
+void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const FrameCurve& curve, int slot) {
     if (Count <= 0 || Positions == nullptr) return;
     const std::size_t k = static_cast<std::size_t>(slot & 3);
     const std::int64_t n = Count;
@@ -107,8 +105,7 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const ColorCurve_cls& c
     if (perType && types == nullptr) return;
 
     if (depend == DEPEND_EXPRESSION) {
-        const ColorCurve_cls::DependEvaluator& evaluator = ColorCurve_cls::GetDependEvaluator();
-        if (!evaluator) {
+        if (!curve.CanEvaluateDepend()) {
             LogOnce(dependMissingSaid, "Color Depend:: no expression evaluator; values are 0");
             RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t) {
                 for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
@@ -134,7 +131,7 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const ColorCurve_cls& c
                 block.radius = Radius;
                 block.types = perType ? types : nullptr;
                 block.type = perType ? type : -1;
-                evaluator(curve, block);
+                curve.EvaluateDepend(block);
             });
         }
     } else {
@@ -147,8 +144,8 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const ColorCurve_cls& c
     if (!perType) DerivedCache[k] = static_cast<std::int32_t>(depend);
 }
 
-const float* SnapFrame_cls::GetColorSource(GLAttribute_cls& attribute, std::int32_t type, int slot) {
-    const ColorCurve_cls& curve = attribute.Curve(slot);
+const float* SnapFrame_cls::GetColorSource(FrameTypeAttributes& attribute, std::int32_t type, int slot) {
+    const FrameCurve& curve = attribute.Curve(slot);
     const std::uint32_t depend = curve.Depend();
     const std::size_t k = static_cast<std::size_t>(slot & 3);
     const float* result = nullptr;
@@ -171,7 +168,7 @@ namespace {
 
 // One type's colour settings for a pass.
 struct TypeColorSettings {
-    const ColorCurve_cls* curve = nullptr;
+    const FrameCurve* curve = nullptr;
     const float* values = nullptr;
     float factor = 1.0f;
     float base = 1.0f;
@@ -184,7 +181,7 @@ struct TypeColorSettings {
 
 void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
     if (Count <= 0 || Colors == nullptr) return;
-    for (const GLAttribute_cls* attribute : attributes) {
+    for (const FrameTypeAttributes* attribute : attributes) {
         if (attribute == nullptr) return;
     }
     const std::int64_t n = Count;
@@ -193,13 +190,13 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
 
     std::array<TypeColorSettings, 4> types;
     for (std::int32_t t = 0; t < 4; ++t) {
-        GLAttribute_cls& attribute = *attributes[static_cast<std::size_t>(t)];
+        FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
         TypeColorSettings& settingsOfType = types[static_cast<std::size_t>(t)];
         settingsOfType.curve = &attribute.Curve(CURVE_COLOR);
-        settingsOfType.factor = attribute.IsSolid() ? attribute.AlphaFactorObj.value : attribute.AlphaFactor.value;
-        settingsOfType.base = attribute.AlphaDependBase.value;
-        settingsOfType.max = attribute.AlphaMax.value;
-        settingsOfType.mode = attribute.AlphaType.value;
+        settingsOfType.factor = attribute.AlphaFactorOfDrawType();
+        settingsOfType.base = attribute.AlphaDependBaseValue();
+        settingsOfType.max = attribute.AlphaMaxValue();
+        settingsOfType.mode = attribute.AlphaTypeCode();
         settingsOfType.fileColors =
             sourceColors != nullptr && settingsOfType.curve->InUse() && settingsOfType.curve->Depend() == DEPEND_RGBA;
         // With Classify= 0 only type 0's settings colour the particles: the other types'
@@ -218,12 +215,11 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
             alpha.reset(new float[static_cast<std::size_t>(n)]);
             std::fill(alpha.get(), alpha.get() + n, 0.5f);
         }
-        const GLAttribute_cls::AlphaEvaluator& evaluator = GLAttribute_cls::GetAlphaEvaluator();
-        if (!evaluator) {
+        const FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
+        if (!attribute.CanEvaluateAlpha()) {
             LogOnce(alphaMissingSaid, "Alpha Depend:: no expression evaluator; alpha stays 0.5");
             continue;
         }
-        const GLAttribute_cls& attribute = *attributes[static_cast<std::size_t>(t)];
         float* out = alpha.get();
         const float factor = types[static_cast<std::size_t>(t)].factor;
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
@@ -246,7 +242,7 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
             block.radius = Radius;
             block.types = typeOf;
             block.type = t;
-            evaluator(attribute, block);
+            attribute.EvaluateAlpha(block);
         });
     }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "params/PlaybackClock.h"
 #include "params/TimeLine.h"
 

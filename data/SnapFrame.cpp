@@ -11,8 +11,6 @@
 #include "data/FrameWorkers.h"
 #include "data/SnapData.h"
 #include "data/SnapSlot.h"
-#include "render/ColorCurve.h"
-#include "render/GLAttribute.h"
 
 std::atomic<SnapFrame_cls*> CurrentSnapFrame{nullptr};
 std::atomic<SnapFrame_cls*> NextSnapFrame{nullptr};
@@ -168,7 +166,7 @@ void SnapFrame_cls::Interpolate(const FrameAttributes& attributes, float x) {
     if (ExternalPositions && settings.external != nullptr && settings.loader != nullptr) {
         settings.external->Load(static_cast<std::int32_t>(DataType), *settings.loader);
     }
-    for (GLAttribute_cls* attribute : attributes) {
+    for (FrameTypeAttributes* attribute : attributes) {
         if (attribute != nullptr) attribute->Curve(CURVE_COLOR).UpdateScaleRange(Frame, NormalizedTime);
     }
     if (Count <= 0 || Source == nullptr || !OwnsArrays) return;

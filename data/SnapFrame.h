@@ -12,16 +12,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/FrameAttributes.h"
 #include "data/PeriodicBoundary.h"
 
-class ColorCurve_cls;
 class DataLoader_cls;
 class ExternalPositionFile_cls;
-class GLAttribute_cls;
 class SnapData_cls;
-
-// The render attributes of particle types 0..3.
-using FrameAttributes = std::array<GLAttribute_cls*, 4>;
 
 // What a frame build reads besides the snapshot and the attributes.
 struct FrameSettings {
@@ -71,10 +67,10 @@ public:
 
     // The per-particle values that feed curve `slot` of the attribute for type t (-1: do not
     // compute), or null.
-    const float* GetColorSource(GLAttribute_cls& attribute, std::int32_t type, int slot);
+    const float* GetColorSource(FrameTypeAttributes& attribute, std::int32_t type, int slot);
     // Fills derived slot `slot` with the curve's DependType for the particles of type t
     // (all particles, cached by DependType, with Classify= 0).
-    void ComputeValue1Dash(std::int32_t type, const ColorCurve_cls& curve, int slot);
+    void ComputeValue1Dash(std::int32_t type, const FrameCurve& curve, int slot);
     void ComputeColors(const FrameAttributes& attributes);
 
     // The particle indices a pass visits: every s-th.

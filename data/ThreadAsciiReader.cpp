@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/MainMenuId.h"
 #include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "core/ParallelFor.h"
 #include "data/DataLoader.h"

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <utility>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"

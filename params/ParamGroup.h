@@ -16,10 +16,10 @@
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
+#include "core/HookItem.h"
 #include "core/LuaBase.h"
 #include "params/ParamTrackLinks.h"
 #include "params/Parameter.h"
-#include "widgets/HookItem.h"
 
 class ParamGroupObject;
 class ParamGroupView;

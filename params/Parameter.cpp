@@ -5,10 +5,10 @@
 #include <istream>
 
 #include "core/NumberFormat.h"
+#include "core/PovText.h"
+#include "core/TextUtil.h"
 #include "params/KeyTiming.h"
 #include "params/ParamTrackLinks.h"
-#include "pov/PovText.h"
-#include "core/TextUtil.h"
 
 double UnwrapNear(double a, double b, double period) {
     // Not positive: no period. Not finite: the walk below would never end.

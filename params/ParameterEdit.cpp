@@ -5,9 +5,9 @@
 #include <climits>
 #include <cmath>
 
-#include "app/MainMenuId.h"
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "params/ComParam.h"
 #include "params/EditRecording.h"
 #include "params/KeyTiming.h"

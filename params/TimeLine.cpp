@@ -6,9 +6,9 @@
 #include <istream>
 #include <iterator>
 
-#include "app/MainMenuId.h"
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "params/CommandTimeLine.h"
 #include "params/KeyTiming.h"
@@ -56,8 +56,8 @@ std::size_t SkipPastBlank(const std::string& text, std::size_t pos) {
 
 }  // namespace
 
-TimeLine_cls::TimeLine_cls(AppCore* owner)
-    : core(owner), frameClock(MakeSteadyPlaybackClock()), Group("TimeLine", true) {
+TimeLine_cls::TimeLine_cls()
+    : frameClock(MakeSteadyPlaybackClock()), Group("TimeLine", true) {
     Group.Add(TimeMaxFrame, "TimeMaxFrame=", "100");
     Group.Add(TimeWorkAreaMin, "TimeWorkAreaMin=", "0");
     Group.Add(TimeWorkAreaMax, "TimeWorkAreaMax=", "100");
@@ -670,7 +670,7 @@ void TimeLine_cls::StartBlurSampling() {
 void TimeLine_cls::ParseMarkers() {
     markers.clear();
     const std::string& text = TimeMarkerStr.valueText;
-    wxWindow* ruler = Host().RulerPanel();
+    TimeRulerPanel* ruler = Host().RulerPanel();
     const int tipY = Host().RulerHeight();
     std::size_t pos = 0;
     int frame = 0;

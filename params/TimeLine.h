@@ -21,10 +21,8 @@
 #include "core/ConfItemGroup.h"
 #include "core/SettingsOwner.h"
 
-class AppCore;
 class ParamGroup_cls;
 class PlaybackClock;
-class wxWindow;
 
 // The time-line values that SetValue and CommandSetTimeCtrlValue_cls change.
 enum TimeCtrlValue : int {
@@ -45,9 +43,16 @@ enum TimeCtrlValue : int {
     TIMECTRL_COUNT = 14
 };
 
+// The frame ruler as the time line sees it: only a name for the window that draws a
+// marker. The ruler panel implements it; the model never calls into it.
+class TimeRulerPanel {
+public:
+    virtual ~TimeRulerPanel() = default;
+};
+
 // A marker on the frame ruler; drawn as the letter "A" + tag.
 struct TimeMarker {
-    wxWindow* panel = nullptr;  // the ruler that draws it
+    TimeRulerPanel* panel = nullptr;  // the ruler that draws it
     int frame = 0;
     int tipY = 0;               // the ruler's height when the marker was made
     int tag = 0;                // 0..3
@@ -66,7 +71,7 @@ public:
     // The play control shows whether playback runs.
     virtual void UpdatePlayButtons() {}
     // The frame ruler that draws the markers, and its current height.
-    virtual wxWindow* RulerPanel() { return nullptr; }
+    virtual TimeRulerPanel* RulerPanel() { return nullptr; }
     virtual int RulerHeight() { return 0; }
     // The groups listed in the parameter rows, whose keys make the key-frame set.
     virtual std::vector<ParamGroup_cls*> ListedGroups() { return {}; }
@@ -82,7 +87,7 @@ public:
 
 class TimeLine_cls : public SettingsOwner {
 public:
-    explicit TimeLine_cls(AppCore* core);
+    TimeLine_cls();
     ~TimeLine_cls() override;
     TimeLine_cls(const TimeLine_cls&) = delete;
     TimeLine_cls& operator=(const TimeLine_cls&) = delete;
@@ -188,7 +193,6 @@ public:
     int SubFrames() const { return TimeAnimInterp.value < 1 ? 1 : TimeAnimInterp.value; }
     int PlayStep() const { return TimeAnimStep.value < 1 ? 1 : TimeAnimStep.value; }
 
-    AppCore* core = nullptr;
     std::unique_ptr<PlaybackClock> frameClock;
     std::int64_t lastTickMs = 0;
     int framePeriodMs = 30;

@@ -51,6 +51,10 @@ ColorCurve_cls::DependEvaluator ColorCurve_cls::SetDependEvaluator(DependEvaluat
 
 const ColorCurve_cls::DependEvaluator& ColorCurve_cls::GetDependEvaluator() { return EvaluatorSlot(); }
 
+void ColorCurve_cls::EvaluateDepend(const DependExpressionBlock& block) const {
+    if (const DependEvaluator& evaluator = GetDependEvaluator()) evaluator(*this, block);
+}
+
 ColorCurve_cls::ColorCurve_cls(std::string prefix, std::string label, std::string constantColor, int keyCount,
                                const ColorCurveKey* keys)
     : Group("", true), prefix_(std::move(prefix)), label_(std::move(label)) {

@@ -19,25 +19,9 @@
 #include "core/ConfItem.h"
 #include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
+#include "data/FrameAttributes.h"
 
 class ParamGroup_cls;
-
-// "DependType=": the particle quantity a curve is fed with.
-enum ColorDependType : std::uint32_t {
-    DEPEND_VALUE1 = 0,
-    DEPEND_RADIUS = 1,
-    DEPEND_DISTANCE = 2,
-    DEPEND_POSITION_X = 3,
-    DEPEND_POSITION_Y = 4,
-    DEPEND_POSITION_Z = 5,
-    DEPEND_VELOCITY = 6,
-    DEPEND_VELOCITY_X = 7,
-    DEPEND_VELOCITY_Y = 8,
-    DEPEND_VELOCITY_Z = 9,
-    DEPEND_ID = 10,
-    DEPEND_RGBA = 11,
-    DEPEND_EXPRESSION = 12,
-};
 
 // One initial key: position, then R, G, B, A.
 struct ColorCurveKey {
@@ -45,24 +29,7 @@ struct ColorCurveKey {
     double r = 0.0, g = 0.0, b = 0.0, a = 0.0;
 };
 
-// The per-particle inputs of a depend expression over one block of a frame.
-struct DependExpressionBlock {
-    std::int32_t worker = 0;
-    std::int64_t first = 0, end = 0, step = 1;
-    std::int32_t frame = 0;
-    double nt = 0.0, time = 0.0;
-    float* out = nullptr;
-    const float* positions = nullptr;
-    const float* velocities = nullptr;
-    const std::int32_t* ids = nullptr;
-    const std::int64_t* longIds = nullptr;
-    const float* value1 = nullptr;
-    const float* radius = nullptr;
-    const std::uint8_t* types = nullptr;  // null with type -1: every particle
-    std::int32_t type = -1;
-};
-
-class ColorCurve_cls {
+class ColorCurve_cls final : public FrameCurve {
 public:
     // Registers the nine items (each key is `prefix` + the item's key) with their defaults,
     // `constantColor` being the default of "ConstantColor=", and keys the tracks: the given
@@ -80,16 +47,18 @@ public:
     void EvalScaleExpression(float& min, float& max, std::int32_t frame, double nt, double time);
     // Scale minimum and range from EvalScaleExpression (0 and 1 kept on failure); an empty
     // range becomes 1 and ScalingMax is rewritten as the minimum + 1.
-    void UpdateScaleRange(std::int32_t frame, double nt);
+    void UpdateScaleRange(std::int32_t frame, double nt) override;
 
     // The colour of a value: ConstantColor when off, else the tracks at
     // (value - scale minimum) / scale range, wrapped into [0, 1) with "Repeat".
-    void GetColor(float rgba[4], float value) const;
+    void GetColor(float rgba[4], float value) const override;
     // The tracks at a normalised position (wrapped with "Repeat"); only reads.
     void EvaluateAt(float rgba[4], double position) const;
 
-    bool InUse() const { return UseColorCurve.value; }
-    std::uint32_t Depend() const { return DependType.value; }
+    bool InUse() const override { return UseColorCurve.value; }
+    std::uint32_t Depend() const override { return DependType.value; }
+    bool CanEvaluateDepend() const override { return static_cast<bool>(GetDependEvaluator()); }
+    void EvaluateDepend(const DependExpressionBlock& block) const override;
 
     // The item lines followed by the colour tracks' group text.
     std::string ToText() const;

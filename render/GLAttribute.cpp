@@ -27,6 +27,10 @@ GLAttribute_cls::AlphaEvaluator GLAttribute_cls::SetAlphaEvaluator(AlphaEvaluato
 
 const GLAttribute_cls::AlphaEvaluator& GLAttribute_cls::GetAlphaEvaluator() { return EvaluatorSlot(); }
 
+void GLAttribute_cls::EvaluateAlpha(const AlphaExpressionBlock& block) const {
+    if (const AlphaEvaluator& evaluator = GetAlphaEvaluator()) evaluator(*this, block);
+}
+
 GLAttribute_cls::GLAttribute_cls(DataSequence_cls* ownerSequence, int sequenceNumber, int type)
     : owner(ownerSequence), Group("", true), type_(type) {
     prefix_ = "SEQ" + std::to_string(sequenceNumber) + "TYPE" + std::to_string(type);

@@ -15,58 +15,12 @@
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
+#include "data/FrameAttributes.h"
 #include "render/ColorCurve.h"
 
 class DataSequence_cls;
 
-// "DrawType=".
-enum ParticleDrawType : std::uint32_t {
-    DRAW_POINT = 0,
-    DRAW_BILLBOARD = 1,
-    DRAW_SPHERE = 2,
-    DRAW_OBJECT = 3,
-    DRAW_PSEUDO_SPHERE = 4,
-    DRAW_PSEUDO_OBJECT = 5,
-    DRAW_BILL_SPHERE = 6,
-    DRAW_BILL_OBJECT = 7,
-    DRAW_HIDE = 8,
-};
-
-// "AlphaType=".
-enum ParticleAlphaType : std::uint32_t {
-    ALPHA_CONSTANT = 0,        // "Constant (unity)"
-    ALPHA_DEPEND_ON_R = 1,     // "Depend on R (power -2)"
-    ALPHA_EXPRESSION = 2,      // "Expression"
-};
-
-// Colour-curve slots of an attribute.
-enum ColorCurveSlot : int {
-    CURVE_COLOR = 0,
-    CURVE_AMBIENT = 1,
-    CURVE_DIFFUSE = 2,
-    CURVE_SPECULAR = 3,
-};
-
-// The per-particle inputs of an alpha expression over one block of a frame.
-struct AlphaExpressionBlock {
-    std::int32_t worker = 0;
-    bool currentFrame = true;
-    std::int64_t first = 0, end = 0, step = 1;
-    std::int32_t frame = 0;
-    double nt = 0.0, time = 0.0;
-    float alpha = 1.0f;  // the type's alpha factor, the script's "alpha"
-    float* out = nullptr;
-    const float* positions = nullptr;
-    const float* velocities = nullptr;
-    const std::int32_t* ids = nullptr;
-    const std::int64_t* longIds = nullptr;
-    const float* value1 = nullptr;
-    const float* radius = nullptr;
-    const std::uint8_t* types = nullptr;
-    std::int32_t type = 0;
-};
-
-class GLAttribute_cls {
+class GLAttribute_cls final : public FrameTypeAttributes {
 public:
     // Key prefix "SEQ<sequence>TYPE<type>"; the sequence number is the owner's.
     GLAttribute_cls(DataSequence_cls* owner, int sequenceNumber, int type);
@@ -74,10 +28,19 @@ public:
     GLAttribute_cls(const GLAttribute_cls&) = delete;
     GLAttribute_cls& operator=(const GLAttribute_cls&) = delete;
 
-    ColorCurve_cls& Curve(int slot) { return *curves[static_cast<std::size_t>(slot & 3)]; }
-    const ColorCurve_cls& Curve(int slot) const { return *curves[static_cast<std::size_t>(slot & 3)]; }
+    ColorCurve_cls& Curve(int slot) override { return *curves[static_cast<std::size_t>(slot & 3)]; }
+    const ColorCurve_cls& Curve(int slot) const override { return *curves[static_cast<std::size_t>(slot & 3)]; }
     // Sphere and Object draw solid: their alpha factor is AlphaFactorObj.
     bool IsSolid() const { return DrawType.value == DRAW_SPHERE || DrawType.value == DRAW_OBJECT; }
+
+    // FrameTypeAttributes
+    std::uint32_t DrawTypeCode() const override { return DrawType.value; }
+    std::uint32_t AlphaTypeCode() const override { return AlphaType.value; }
+    float AlphaFactorOfDrawType() const override { return IsSolid() ? AlphaFactorObj.value : AlphaFactor.value; }
+    float AlphaDependBaseValue() const override { return AlphaDependBase.value; }
+    float AlphaMaxValue() const override { return AlphaMax.value; }
+    bool CanEvaluateAlpha() const override { return static_cast<bool>(GetAlphaEvaluator()); }
+    void EvaluateAlpha(const AlphaExpressionBlock& block) const override;
 
     const std::string& Prefix() const { return prefix_; }
     int Type() const { return type_; }

@@ -19,7 +19,7 @@
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
 #include "params/ParamGroupLinks.h"
-#include "pov/PovText.h"
+#include "core/PovText.h"
 #include "viewmodel/Pose.h"
 
 class ParamGroup_cls;

@@ -3,8 +3,10 @@
 #  1. both programs, all tests and benchmarks (optimised); tests run under Xvfb;
 #  2. the display-free library and its tests again with AddressSanitizer and
 #     UndefinedBehaviorSanitizer.
+# First of all, no include may run upwards (README "Layout").
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+bash "$TV3_ROOT/scripts/check-layers.sh"
 bash "$TV3_ROOT/scripts/install-deps.sh" --tests
 
 tv3_configure "$TV3_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTV3_BUILD_TESTS=ON -DTV3_BUILD_BENCH=ON -DTV3_PCH=OFF

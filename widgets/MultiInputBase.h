@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "widgets/HookItem.h"
+#include "core/HookItem.h"
 #include "widgets/MultiInputItem.h"
 
 class wxArrayString;

@@ -2,7 +2,7 @@
 
 #include <wx/sizer.h>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/EventForward.h"
 #include "widgets/UiFonts.h"

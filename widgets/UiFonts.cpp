@@ -44,6 +44,11 @@ void SetupUiFonts() {
     SetupUiFontsForPPI(dc.GetPPI().x);
 }
 
+void SetupFontsAtStartUp() {
+    SetupUiFonts();
+    FontCatalog::Load();
+}
+
 void MakeDefaultFont(wxFont& font) { font = MakeFont(768, ScreenPPI, UiFaceName()); }
 
 std::int32_t TextPixelWidth(const wxString& text) {
@@ -52,9 +57,4 @@ std::int32_t TextPixelWidth(const wxString& text) {
     wxCoord width = 0, height = 0;
     dc.GetTextExtent(text, &width, &height);
     return width;
-}
-
-void FontCatalog::Load() {
-    SetupUiFonts();
-    FontCatalog::LoadList(FontCatalog::DefaultResourceFolder());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The fonts every window uses, sized from the screen resolution once at start-up
-// (FontCatalog::Load). Point sizes are whole numbers of points that keep the same pixel
-// height on every screen: 864 / ScreenPPI points is 12 pixels.
+// (SetupFontsAtStartUp). Point sizes are whole numbers of points
+// that keep the same pixel height on every screen: 864 / ScreenPPI points is 12 pixels.
 //
 //   0  864 / PPI, the toolkit's GUI face: frame, dialogs, forms, lists, TextPixelWidth
 //   1 1152 / PPI, the toolkit's GUI face: view control bars, play control
@@ -19,6 +19,10 @@ constexpr int kUiFontCount = 8;
 
 // The screen's horizontal pixels per inch; 0 until start-up reads it.
 extern std::int32_t ScreenPPI;
+
+// The core's font step, before any window is made: the eight fonts from the screen
+// resolution, then the font catalogue (FontCatalog::Load).
+void SetupFontsAtStartUp();
 
 // Reads the screen resolution and sets the eight fonts.
 void SetupUiFonts();

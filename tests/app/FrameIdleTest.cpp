@@ -21,8 +21,8 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
-#include "app/MainMenuId.h"
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
 #include "core/Platform.h"
 #include "core/StatusBarText.h"
 #include "data/DataLoader.h"

@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "app/MainMenuId.h"
 #include "core/CommandItem.h"
 #include "core/CommandSetColor.h"
-#include "core/ConfItemArray.h"
 #include "core/CommandSetValue.h"
+#include "core/ConfItemArray.h"
+#include "core/MainMenuId.h"
 #include "tests/core/CommandItemTestFixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
+#include "core/MainMenuId.h"
 #include "tests/core/CommandItemTestFixture.h"
 
 namespace {

@@ -13,9 +13,9 @@ extern "C" {
 #include <lua.h>
 }
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
 #include "core/FileSequence.h"
+#include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "tests/support/TestSupport.h"
 

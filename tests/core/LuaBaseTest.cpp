@@ -15,10 +15,10 @@ extern "C" {
 #include <utility>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
 #include "core/LuaBase.h"
 #include "core/LuaSandbox.h"
+#include "core/MainMenuId.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "core/MiniCalc.h"
 #include "tests/support/LogRecorder.h"
 

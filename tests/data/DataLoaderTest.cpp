@@ -126,7 +126,7 @@ protected:
         loader.LoaderPostProcessString.valueText = body;
     }
 
-    DataLoader_cls loader{nullptr};
+    DataLoader_cls loader;
 };
 
 }  // namespace
@@ -170,7 +170,7 @@ TEST_F(DataLoaderTest, BlocksReadBackIntoAFreshLoader) {
     loader.PDCGrammerBody.ReadLine("PDCGrammerBody=0 1 12");
     const std::string text = AllBlocks(loader);
 
-    DataLoader_cls copy(nullptr);
+    DataLoader_cls copy;
     std::istringstream in(text);
     std::string line;
     int blocks = 0;
@@ -274,7 +274,7 @@ TEST_F(DataLoaderTest, IdentityModifierTable) {
         {"LoaderScaleValue1=10", false},
     };
     for (const Case& c : cases) {
-        DataLoader_cls fresh(nullptr);
+        DataLoader_cls fresh;
         fresh.Group.ReadLine(c.line);
         EXPECT_EQ(fresh.IsIdentityModifier(), c.identity) << c.line;
     }
@@ -454,7 +454,7 @@ TEST_F(DataLoaderTest, ModifierEditIsOneUndoStepEvenWhenUnchanged) {
         edited = answer;
         return true;
     };
-    loader.EditSnapModifierScript(&modifier, "frame = frame\n");
+    loader.EditSnapModifierScript(modifier.SnapModifierExpression, "frame = frame\n");
     EXPECT_EQ(seen.snippetMask, 0x2Du);
     EXPECT_EQ(seen.helpText, "-----Predefined Variables\nPNum = ParticleNumber\ni = index\nframe = frame\n");
     EXPECT_EQ(EditHistoryCount(), 1u);
@@ -465,7 +465,7 @@ TEST_F(DataLoaderTest, ModifierEditIsOneUndoStepEvenWhenUnchanged) {
     EXPECT_EQ(modifier.SnapModifierExpression.valueText, "return");
 
     answer = "return i * 2  \n";
-    loader.EditSnapModifierScript(&modifier, "");
+    loader.EditSnapModifierScript(modifier.SnapModifierExpression, "");
     EXPECT_EQ(modifier.SnapModifierExpression.valueText, "return i * 2");
     UndoCommand();
     EXPECT_EQ(modifier.SnapModifierExpression.valueText, "return");

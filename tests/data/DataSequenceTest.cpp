@@ -72,7 +72,7 @@ protected:
     }
 
     tv3test::TempDir dir;
-    DataLoader_cls loader{nullptr};
+    DataLoader_cls loader;
     DataSequence_cls seq{0};
 };
 

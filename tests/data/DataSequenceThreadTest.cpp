@@ -45,7 +45,7 @@ TEST(DataSequenceThreads, FourReadersWithRandomSeeksAndTrimming) {
         ASSERT_TRUE(tv3test::WriteAll(name(i), bytes));
     }
 
-    DataLoader_cls loader{nullptr};
+    DataLoader_cls loader;
     LoaderWorkingSettings& w = loader.Working;
     w.DataType = DATA_FORMAT_SIMPLE_BINARY;
     w.InterpolateType = SNAP_INTERPOLATE_LINEAR;

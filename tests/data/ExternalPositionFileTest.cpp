@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "data/DataLoader.h"
 #include "data/ExternalPositionFile.h"
 #include "data/GrammerBase.h"
@@ -57,7 +57,7 @@ protected:
     }
 
     ExternalPositionFile_cls holder;
-    DataLoader_cls loader{nullptr};
+    DataLoader_cls loader;
     tv3test::TempDir dir;
 };
 

@@ -51,7 +51,7 @@ TEST(HDF5Disabled, ReaderBlockIsEmptyAndIgnoresTheOtherProgramsBlock) {
 }
 
 TEST(HDF5Disabled, LoaderKeepsItsGrammarBlockAndSkipsTheReadHDF5Block) {
-    DataLoader_cls loader{nullptr};
+    DataLoader_cls loader;
     HDF5Reader_cls reader;
     loader.ConnectReaders(nullptr, &reader);
     const std::string written =

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "data/IdleLoopState.h"
 #include "tests/params/TimeLineTestSupport.h"
 

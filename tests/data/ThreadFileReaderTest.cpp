@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/MainMenuId.h"
 #include "data/BinarySnapReader.h"
 #include "data/DataLoader.h"
 #include "data/PDCReader.h"
@@ -127,7 +127,7 @@ protected:
     }
 
     tv3test::TempDir dir;
-    DataLoader_cls loader{nullptr};
+    DataLoader_cls loader;
     SnapSlot_cls slot;
 };
 

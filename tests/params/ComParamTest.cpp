@@ -2,7 +2,7 @@
 // what it reports to the edit history.
 #include <gtest/gtest.h>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "params/ParamTrackLinks.h"
 #include "tests/params/ParamTestSupport.h"
 

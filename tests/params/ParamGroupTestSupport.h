@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "params/CurrentTime.h"
 #include "params/ParamGroup.h"
 #include "params/ParamGroupLinks.h"

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "params/ParamTrackLinks.h"
 #include "tests/params/ParamTestSupport.h"
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "core/NumberFormat.h"
-#include "pov/PovText.h"
+#include "core/PovText.h"
 #include "tests/params/ParamTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -320,7 +320,7 @@ TEST_F(TimeLineTest, MarkerStepsInsertRemoveRetagAndMoveMarkers) {
     ASSERT_EQ(timeLine->markers.size(), 2u);
     EXPECT_EQ(timeLine->markers[1].frame, 40);
     EXPECT_EQ(timeLine->markers[1].tag, 0);
-    EXPECT_EQ(timeLine->markers[1].panel, host.ruler);
+    EXPECT_EQ(timeLine->markers[1].panel, &host.ruler);
     EXPECT_EQ(timeLine->markers[1].tipY, 24);
     EXPECT_TRUE(WasPosted(ID_REFRESH_TIME_CONTROLS));
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "params/ParamGroup.h"
 #include "params/PlaybackClock.h"
 #include "params/TimeLine.h"
@@ -33,7 +33,7 @@ public:
     void RefreshPanels() override { ++panelRefreshes; }
     void UpdatePlayControls() override { ++playControlUpdates; }
     void UpdatePlayButtons() override { ++playButtonUpdates; }
-    wxWindow* RulerPanel() override { return ruler; }
+    TimeRulerPanel* RulerPanel() override { return &ruler; }
     int RulerHeight() override { return rulerHeight; }
     std::vector<ParamGroup_cls*> ListedGroups() override { return groups; }
     void ClearKeyFrameMarks() override {
@@ -49,7 +49,7 @@ public:
     int playButtonUpdates = 0;
     int markClears = 0;
     int keepPlayingMarks = 0;
-    wxWindow* ruler = reinterpret_cast<wxWindow*>(&rulerHeight);  // only compared, never used
+    TimeRulerPanel ruler;
     int rulerHeight = 24;
     int snapshots = 0;
     std::vector<ParamGroup_cls*> groups;
@@ -60,7 +60,7 @@ class TimeLineTest : public paramtest::TrackEditTest {
 protected:
     void SetUp() override {
         TrackEditTest::SetUp();
-        timeLine = std::make_unique<TimeLine_cls>(nullptr);
+        timeLine = std::make_unique<TimeLine_cls>();
         auto fake = std::make_unique<FakeClock>();
         clock = fake.get();
         timeLine->SetClock(std::move(fake));

@@ -83,7 +83,7 @@ TEST_F(TimeLineTest, BlockWithMarkersAndRemapRoundTripsByteForByte) {
     EXPECT_NE(text.find("TimeMarkerNum=2\nTimeMarkerStr=12 0 40 2 \n"), std::string::npos);
     EXPECT_NE(text.find("-EndConfItem\n---TimeRemap\n-ParamGroup=Time Remap\n"), std::string::npos);
 
-    TimeLine_cls copy(nullptr);
+    TimeLine_cls copy;
     copy.SetHost(&host);
     const std::string surrounding = "OtherOwner=1\n" + text + "AfterRemap=2\n";
     EXPECT_EQ(ReadAll(copy, surrounding), (std::vector<std::string>{"OtherOwner=1", "AfterRemap=2"}));
@@ -93,7 +93,7 @@ TEST_F(TimeLineTest, BlockWithMarkersAndRemapRoundTripsByteForByte) {
     EXPECT_EQ(copy.markers[1].tag, 2);
     EXPECT_EQ(copy.remapGroup->tracks[0].keys.size(), 3u);
 
-    TimeLine_cls fromWindows(nullptr);
+    TimeLine_cls fromWindows;
     ReadAll(fromWindows, WithCarriageReturns(text));
     EXPECT_EQ(fromWindows.ToText(), text);
 }
@@ -141,7 +141,7 @@ TEST_F(TimeLineTest, MarkersAreParsedFromTheMarkerText) {
         std::vector<std::vector<int>> read;
         for (const TimeMarker& marker : timeLine->markers) {
             read.push_back({marker.frame, marker.tag});
-            EXPECT_EQ(marker.panel, host.ruler);
+            EXPECT_EQ(marker.panel, &host.ruler);
             EXPECT_EQ(marker.tipY, host.rulerHeight);
         }
         EXPECT_EQ(read, c.markers);

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 
 namespace tv3test {
 

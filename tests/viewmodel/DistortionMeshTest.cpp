@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "viewmodel/DistortionMesh.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
 #include "core/ConfItemGroup.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "widgets/CommandEvents.h"
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app/MainMenuId.h"
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/EventForward.h"
 #include "widgets/MultiInputPanel.h"
-#include "widgets/TextCtrlEX.h"
 #include "widgets/SpinCtrlEX.h"
+#include "widgets/TextCtrlEX.h"
 #include "widgets/wxCheckBoxEX.h"
 
 namespace {

@@ -69,7 +69,7 @@ TEST_F(UiFontsTest, TextWidthGrowsWithTheTextAndTheFont) {
 
 TEST_F(UiFontsTest, StartUpReadsTheScreenAndTheCatalogue) {
     FontCatalog::Clear();
-    FontCatalog::Load();
+    SetupFontsAtStartUp();
     EXPECT_GT(ScreenPPI, 0);
     ASSERT_TRUE(UiFonts[0].IsOk());
     EXPECT_EQ(UiFonts[0].GetPointSize(), std::max(1, 864 / ScreenPPI));

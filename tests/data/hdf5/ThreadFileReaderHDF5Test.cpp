@@ -89,7 +89,7 @@ protected:
 
     tv3test::TempDir dir;
     HDF5Reader_cls application;
-    DataLoader_cls loader{nullptr};
+    DataLoader_cls loader;
     SnapSlot_cls slots[2];
 };
 

@@ -5,6 +5,9 @@
 //
 // POV-Ray stops on "nan" and "inf": a number that is not finite is written as 0 (with the
 // decimals asked for) by every function here.
+//
+// Tracks, scene objects and filters write their own POV-Ray text, so these sit at the
+// bottom layer rather than with the scene writer in pov/.
 #include <string>
 
 // Mix-in of every class that writes POV-Ray text. The writers receive the text they extend

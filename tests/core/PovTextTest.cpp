@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "pov/PovText.h"
+#include "core/PovText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pov/PovText.h"
+#include "core/PovText.h"
 
 #include <cmath>
 
