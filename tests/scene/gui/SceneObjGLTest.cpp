@@ -68,7 +68,7 @@ TEST_F(SceneObjGLTest, PathDrawsOnePointPerStepAndKeepsTheValues) {
     x.UpdateAutoSlopes();
     x.currentValue = 0.25;  // a value edited but not keyed
 
-    TimeLine_cls timeLine(nullptr);
+    TimeLine_cls timeLine;
     timeLine.TimeMaxFrame.value = 9;
     timeLine.TimeWorkAreaMin.value = 0;
     timeLine.TimeWorkAreaMax.value = 9;
