@@ -20,7 +20,7 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
-#include "app/MainMenuId.h"
+#include "core/MainMenuId.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/FileUtil.h"
