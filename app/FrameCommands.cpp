@@ -112,7 +112,8 @@ void FrameMain_cls::BindMenuCommands() {
         ID_VIEW_MENU_FIRST, ID_VIEW_MENU_LAST);
 
     // Still missing, with the image output, the data exporter and the POV-Ray export:
-    // 6016 to 6020, 6087, 6088 and 6128 to 6131.
+    // 6017 to 6020, 6087, 6088 and 6128 to 6131; with the About boxes and the help page:
+    // 5014, 6078, 6081 and 6082.
 }
 
 void FrameMain_cls::OnCloseParticleData() {
