@@ -200,7 +200,7 @@ void SettingsFile::Apply(const std::string& text, SettingsFileKind kind) {
         for (int index = 0; index < kPlaceCount; ++index) {
             const auto place = static_cast<SettingsReadPlace>(index);
             for (SettingsOwner* owner : readers_[index]) {
-                owner->ReadSettingsLine(place, kind, in, line);
+                owner->ReadSettingsLineAndNext(place, kind, in, line);
             }
         }
     }

@@ -103,4 +103,12 @@ public:
                                   std::istream& in, const std::string& line) {
         return false;
     }
+
+    // What the reader calls. A reader whose section ends only at the first line it cannot
+    // take (the camera's) overrides this and leaves that line in `line`: the places after
+    // it are offered that line instead, and reading goes on behind it.
+    virtual bool ReadSettingsLineAndNext(SettingsReadPlace place, SettingsFileKind kind,
+                                         std::istream& in, std::string& line) {
+        return ReadSettingsLine(place, kind, in, line);
+    }
 };

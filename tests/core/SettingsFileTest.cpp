@@ -301,6 +301,32 @@ TEST(SettingsFile, EveryOwnerIsOfferedTheHeaderAndConsumedLinesAreSkipped) {
     EXPECT_EQ(scene.maxFrame.value, 12);
 }
 
+// A section that ends only at the first line it cannot take hands that line on: the
+// places after it are offered it, and reading goes on behind it.
+class ReadsUpToTheNextSection : public SettingsOwner {
+public:
+    bool ReadSettingsLineAndNext(SettingsReadPlace, SettingsFileKind, std::istream& in,
+                                 std::string& line) override {
+        if (line != "---Mine") return false;
+        while (std::getline(in, line) && line.rfind("mine ", 0) == 0) lines.push_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST(SettingsFile, ALineHandedOnIsOfferedToTheLaterPlaces) {
+    Scene scene;
+    ReadsUpToTheNextSection mine;
+    LineRecorder before, after;
+    scene.settings.AddReader(SettingsReadPlace::LoaderGroups, &before);
+    scene.settings.AddReader(SettingsReadPlace::CameraPath, &mine);
+    scene.settings.AddReader(SettingsReadPlace::AnchorPath, &after);
+    scene.settings.Apply("---Mine\nmine 1\nmine 2\nnext\nlast\n", SettingsFileKind::Project);
+    EXPECT_EQ(mine.lines, (std::vector<std::string>{"mine 1", "mine 2"}));
+    EXPECT_EQ(before.lines, (std::vector<std::string>{"---Mine", "last"}));
+    EXPECT_EQ(after.lines, (std::vector<std::string>{"next", "last"}));
+}
+
 TEST(SettingsFile, OwnersAreTheKindOfFileTheyRead) {
     TempDir dir;
     Scene scene;
