@@ -203,15 +203,9 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:RandomTable");
 
     cameraPath = std::make_unique<CameraPath_cls>();
-    anchorPath = std::make_unique<AnchorPath_cls>("Anchor", 1);
-    // The camera's root group becomes "Camera Path", which also lists the anchor's
-    // translation; as a scene object the camera is named by it. Still missing: its
-    // "Camera Property" child, which comes with the camera's own settings.
-    auto cameraRoot = std::make_unique<ParamGroup_cls>("Camera Path", 0, std::vector<std::string>{}, 0, false);
-    cameraRoot->childGroups = {cameraPath->translateGroup.get(), cameraPath->rotationGroup.get(),
-                               cameraPath->scaleGroup.get(), anchorPath->translateGroup.get()};
-    anchorPath->translateGroup->owner = anchorPath.get();
-    cameraPath->SetRootGroup(std::move(cameraRoot));
+    anchorPath = std::make_unique<AnchorPath_cls>();
+    // As a scene object the camera is named by its root group "Camera Path".
+    InstallCameraPathRoot(*cameraPath, *anchorPath);
     Step("ThreadA:CameraAnchorPaths");
 
     dataLoader = std::make_unique<DataLoader_cls>();
@@ -284,7 +278,8 @@ void AppCore::ReadStartupSettings() {
 void AppCore::ApplySettingsToGui() {
     frame->Freeze();
     dataLoader->CopyToWorkingSettings();
-    // Still missing: light and stereo rows, the tool dialogs' refresh and the preferences'
+    lightSources->UpdateParamGroupVisibility();
+    // Still missing: the stereo rows, the tool dialogs' refresh and the preferences'
     // shortcut list; they come with their subsystems.
     frame->RebuildMenuBar();
     SendMenuEvent(frame, ID_REFRESH_VIEW_CHOICES);
@@ -348,14 +343,15 @@ namespace {
 class FunctionSettingsOwner : public SettingsOwner {
 public:
     using Writer = std::function<void(std::string&)>;
-    using Reader = std::function<bool(std::istream&, const std::string&)>;
+    // A reader may leave the next unread line in `line` (see SettingsOwner).
+    using Reader = std::function<bool(std::istream&, std::string& line)>;
     FunctionSettingsOwner(Writer writer, Reader reader)
         : writer_(std::move(writer)), reader_(std::move(reader)) {}
     void WriteSettingsSection(SettingsSection, SettingsFileKind, std::string& text) override {
         if (writer_) writer_(text);
     }
-    bool ReadSettingsLine(SettingsReadPlace, SettingsFileKind, std::istream& in,
-                          const std::string& line) override {
+    bool ReadSettingsLineAndNext(SettingsReadPlace, SettingsFileKind, std::istream& in,
+                                 std::string& line) override {
         return reader_ ? reader_(in, line) : false;
     }
 
@@ -431,8 +427,17 @@ void AppCore::RegisterSettingsOwners() {
                  }
                  return false;
              });
-    // Still missing, with their subsystems: the data sequence, camera, anchor and light
-    // sections, the view colours and the shadow settings.
+    CameraPath_cls* camera = cameraPath.get();
+    addOwner(S::CameraPath, R::CameraPath, [camera](std::string& text) { text += camera->ToText(); },
+             [camera](std::istream& in, std::string& line) { return camera->FromText(in, line); });
+    AnchorPath_cls* anchor = anchorPath.get();
+    addOwner(S::AnchorPath, R::AnchorPath, [anchor](std::string& text) { text += anchor->ToText(); },
+             [anchor](std::istream& in, const std::string& line) { return anchor->FromText(in, line); });
+    LightSRCCtrl_cls* lights = lightSources.get();
+    addOwner(S::LightSources, R::LightSources, [lights](std::string& text) { text += lights->ToText(); },
+             [lights](std::istream& in, const std::string& line) { return lights->FromText(in, line); });
+    // Still missing, with their subsystems: the data sequence section, the view colours
+    // and the shadow settings.
 
     settings.SetProjectPathItem(&frame->LastFileKVP);
     settings.SetVersionItem(&frame->VersionProject);

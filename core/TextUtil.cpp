@@ -1,6 +1,7 @@
 #include "core/TextUtil.h"
 
 #include <cstring>
+#include <istream>
 
 #include "core/NumberFormat.h"
 
@@ -56,6 +57,12 @@ bool IsValidUtf8(const char* s, std::size_t n) {
 
 void StripTrailingCR(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+bool ReadTextLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    StripTrailingCR(line);
+    return true;
 }
 
 std::string LineSplitter::PopLine() {

@@ -4,6 +4,7 @@
 // decimal parser and the 32-bit float / 16-bit half float conversions. Texts are UTF-8.
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,8 @@ inline bool IsValidUtf8(const std::string& text) { return IsValidUtf8(text.data(
 
 // Removes one trailing "\r", so a line of a file made on Windows reads as any other.
 void StripTrailingCR(std::string& line);
+// The next line of the stream without its line end (and one "\r"); false at the end.
+bool ReadTextLine(std::istream& in, std::string& line);
 
 // Takes lines off the front of a text. A line made on Windows loses its one "\r".
 class LineSplitter {

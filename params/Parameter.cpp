@@ -292,17 +292,6 @@ std::string Parameter_cls::ToText() const {
     return text;
 }
 
-namespace {
-
-// One line without its "\n" and without one trailing "\r" (files saved on Windows).
-bool ReadTextLine(std::istream& in, std::string& line) {
-    if (!std::getline(in, line)) return false;
-    StripTrailingCR(line);
-    return true;
-}
-
-}  // namespace
-
 bool Parameter_cls::FromText(std::istream& in, const std::string& header, std::string* error) {
     const std::string tag = "Parameter_" + componentName;
     if (header.find(tag) == std::string::npos) return false;

@@ -6,6 +6,7 @@
 
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
+#include "core/TextUtil.h"
 #include "params/ParamGroup.h"
 
 namespace {
@@ -178,4 +179,21 @@ std::array<double, 3> SceneObj_cls::GetDirection(double t) {
     const double heading = (R[2] / 180 + 1) * kPosePi;
     const double elevation = R[1] * kPosePi / 180;
     return {std::cos(heading) * std::cos(elevation), std::sin(heading) * std::cos(elevation), std::sin(elevation)};
+}
+
+bool SceneObj_cls::ReadItemsUpToGroups(std::istream& in, std::string& line) {
+    while (ReadTextLine(in, line)) {
+        if (line.find("ParamGroup=") != std::string::npos) return true;
+        config.ReadLine(line);
+    }
+    line.clear();
+    return false;
+}
+
+ParamGroup_cls* SceneObj_cls::OfferToGroups(std::istream& in, const std::string& line,
+                                            std::initializer_list<ParamGroup_cls*> groups) {
+    for (ParamGroup_cls* group : groups) {
+        if (group && group->FromText(in, line)) return group;
+    }
+    return nullptr;
 }

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +128,14 @@ public:
     Pose localPose;  // the object alone, from EvaluateTransform
 
 protected:
+    // Settings sections: offers the lines after `line` to the configuration group up to the
+    // first group header, which is left in `line`; false, with `line` empty, when the
+    // stream ends first.
+    bool ReadItemsUpToGroups(std::istream& in, std::string& line);
+    // The first of the groups whose block `line` opens reads it; null when none does.
+    static ParamGroup_cls* OfferToGroups(std::istream& in, const std::string& line,
+                                         std::initializer_list<ParamGroup_cls*> groups);
+
     // The object frame of rotation values (rx, ry, rz): Rz Ry Rx, angles updated.
     static void FrameFromRotation(Orientation& orientation, double rx, double ry, double rz);
     // Position T (auxiliary vector 0), the frame of rotation R, then scale S.

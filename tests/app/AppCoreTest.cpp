@@ -28,7 +28,10 @@
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
+#include "params/ParamGroup.h"
 #include "params/TimeLine.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CommandEvents.h"
@@ -247,6 +250,10 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
     std::istringstream filterSection("-FilterBegin\nFilterType=5\n-FilterEnd\n---FilterCtrl2End\n");
     ASSERT_TRUE(core_->filterLists[2]->ReadText(filterSection, "---FilterCtrl2Begin", false));
     core_->timeLine->TimeMaxFrame.value = 250;
+    core_->cameraPath->CameraGeometry.value = 3;
+    core_->anchorPath->translateGroup->tracks[1].keys[0].value = 6;
+    core_->lightSources->LightNumber.value = 3;
+    core_->lightSources->lights[2]->Type.value = LIGHT_SPOT;
     ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
 
     const std::string text = tv3test::ReadAll(path);
@@ -254,7 +261,9 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
         "-BeginConfItemDataLoader\n", "-BeginConfItemFrameMainConfList\n", "PathPovRay=",
         "ImageJpegQuality=", "PREF_USE_FBO=", "-BeginConfItemTimeLine\n", "TimeMaxFrame=250\n",
         "DownSizing=1\n", "OverLayTimePos=4\n", "ExposureLevel=", "-BeginConfItemLuaTables\n",
-        "PeriodicType=0\n", "-BeginConfItemSnapModifier\n", "--StereoGram\nStereogramType=0\n",
+        "PeriodicType=0\n", "-BeginConfItemSnapModifier\n", "---CameraPath\nCameraGeometry=3\n",
+        "-ParamGroup=Camera Property\n", "---AnchorPath\n-ParamGroup=Anchor Translate\n",
+        "---AllLightSource\nLightNumber=3\n", "---AllLightSourceEnd\n", "--StereoGram\nStereogramType=0\n",
         "FilePovSnap=povsnap%04d\n", "-BeginConfItemGraphEditorPanel\n",
         "-BeginConfItemPREF_MOUSE\n", "-BeginConfItemPREF_PARAM\n", "-BeginConfItemShaderCtrl\n",
         "ConstantPosFile=", "---FilterCtrl0Begin\n---FilterCtrl0End\n",
@@ -272,13 +281,28 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
 
     core_->timeLine->TimeMaxFrame.value = 7;
     core_->filterLists[2]->keptSectionBody.clear();
+    core_->cameraPath->CameraGeometry.value = 0;
+    core_->anchorPath->translateGroup->tracks[1].keys[0].value = 0;
+    core_->lightSources->LightNumber.value = 2;
+    core_->lightSources->lights[2]->Type.value = LIGHT_PARALLEL;
+    core_->lightSources->selectedLight = -1;
     core_->ReadSettings(path);
     EXPECT_EQ(core_->timeLine->TimeMaxFrame.value, 250);
+    EXPECT_EQ(core_->cameraPath->CameraGeometry.value, 3);
+    // The anchor's section is read although the camera's reader took its marker line.
+    EXPECT_EQ(core_->anchorPath->translateGroup->tracks[1].keys[0].value, 6);
+    EXPECT_EQ(core_->lightSources->Count(), 3);
+    EXPECT_EQ(core_->lightSources->lights[2]->Type.value, LIGHT_SPOT);
+    EXPECT_EQ(core_->lightSources->selectedLight, 0);
     EXPECT_EQ(core_->filterLists[2]->keptSectionBody, "-FilterBegin\nFilterType=5\n-FilterEnd\n");
     StartupInProgress = false;  // the main loop's next idle pass would clear it
 
     core_->filterLists[2]->keptSectionBody.clear();
     core_->timeLine->TimeMaxFrame.value = 100;
+    core_->cameraPath->CameraGeometry.value = 0;
+    core_->anchorPath->translateGroup->tracks[1].keys[0].value = 0;
+    core_->lightSources->LightNumber.value = 2;
+    core_->lightSources->lights[2]->Type.value = LIGHT_PARALLEL;
     core_->recentList.places = savedRecent;
     frame_->LastFileKVP.valueText = savedPath;
 }
