@@ -164,18 +164,119 @@ const float* SnapFrame_cls::GetColorSource(FrameTypeAttributes& attribute, std::
     return result;
 }
 
+float ParticleAlpha(const TypeColorRule& rule, float a, float expressionAlpha, const float* radius, std::int64_t i,
+                    bool byType) {
+    if (rule.mode == ALPHA_EXPRESSION) {
+        a *= expressionAlpha;
+        if (byType) a *= rule.factor;
+    } else if (rule.mode == ALPHA_DEPEND_ON_R) {
+        const float base2 = rule.base * rule.base;
+        // A zero radius takes the no-radius rule instead of dividing by 0.
+        if (radius != nullptr && radius[i] != 0.0f) {
+            a = std::min(a * base2 / (radius[i] * radius[i]), rule.max);
+        } else {
+            a *= base2;
+        }
+    } else {
+        a *= rule.factor;
+    }
+    return a;
+}
+
 namespace {
 
-// One type's colour settings for a pass.
-struct TypeColorSettings {
-    const FrameCurve* curve = nullptr;
-    const float* values = nullptr;
-    float factor = 1.0f;
-    float base = 1.0f;
-    float max = 1.0f;
-    std::uint32_t mode = 0;
-    bool fileColors = false;  // the curve takes each particle's own RGBA
+using TypeColorRules = std::array<TypeColorRule, 4>;
+
+// The colour rules of the four types, with the curves' inputs computed.
+TypeColorRules ColorRulesOf(SnapFrame_cls& frame, const FrameAttributes& attributes, bool byType,
+                            const std::uint8_t* sourceColors) {
+    TypeColorRules rules;
+    for (std::int32_t t = 0; t < 4; ++t) {
+        FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
+        TypeColorRule& rule = rules[static_cast<std::size_t>(t)];
+        rule.curve = &attribute.Curve(CURVE_COLOR);
+        rule.factor = attribute.AlphaFactorOfDrawType();
+        rule.base = attribute.AlphaDependBaseValue();
+        rule.max = attribute.AlphaMaxValue();
+        rule.mode = attribute.AlphaTypeCode();
+        rule.fileColors = sourceColors != nullptr && rule.curve->InUse() && rule.curve->Depend() == DEPEND_RGBA;
+        // With Classify= 0 only type 0's settings colour the particles: the other types'
+        // sources would only overwrite the shared derived slot.
+        if (byType || t == 0) rule.values = frame.GetColorSource(attribute, t, CURVE_COLOR);
+    }
+    return rules;
+}
+
+// Each particle's alpha expression value (0.5 where none applies), or null when no type's
+// alpha is an expression.
+std::unique_ptr<float[]> ExpressionAlpha(const SnapFrame_cls& f, const FrameAttributes& attributes,
+                                         const TypeColorRules& rules) {
+    const std::int64_t n = f.Count;
+    const std::int64_t s = f.Stride();
+    std::unique_ptr<float[]> alpha;
+    for (std::int32_t t = 0; t < 4; ++t) {
+        if (rules[static_cast<std::size_t>(t)].mode != ALPHA_EXPRESSION) continue;
+        if (!alpha) {
+            alpha.reset(new float[static_cast<std::size_t>(n)]);
+            std::fill(alpha.get(), alpha.get() + n, 0.5f);
+        }
+        const FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
+        if (!attribute.CanEvaluateAlpha()) {
+            LogOnce(alphaMissingSaid, "Alpha Depend:: no expression evaluator; alpha stays 0.5");
+            continue;
+        }
+        float* out = alpha.get();
+        const float factor = rules[static_cast<std::size_t>(t)].factor;
+        RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
+            AlphaExpressionBlock block;
+            block.worker = worker;
+            block.currentFrame = f.IsCurrent != 0;
+            block.first = FirstStrideIndex(first, s);
+            block.end = end;
+            block.step = s;
+            block.frame = f.Frame;
+            block.nt = f.NormalizedTime;
+            block.time = f.Time;
+            block.alpha = factor;
+            block.out = out;
+            block.positions = f.Positions;
+            block.velocities = f.Velocities;
+            block.ids = f.Ids;
+            block.longIds = f.LongIds;
+            block.value1 = f.Value1;
+            block.radius = f.Radius;
+            block.types = f.Types;
+            block.type = t;
+            attribute.EvaluateAlpha(block);
+        });
+    }
+    return alpha;
+}
+
+// The colours that do not vary within a type: the one colour of a type without a value
+// array, and the whole fixed-point colour of a type whose curve is off and whose alpha is
+// constant.
+struct ConstantTypeColors {
+    std::array<std::array<float, 4>, 4> curve{};
+    std::array<std::array<std::uint16_t, 4>, 4> fixed{};
+    std::array<bool, 4> isFixed{};
 };
+
+ConstantTypeColors ConstantColorsOf(const TypeColorRules& rules, float boost) {
+    ConstantTypeColors constant;
+    for (std::size_t t = 0; t < 4; ++t) {
+        const TypeColorRule& rule = rules[t];
+        if (rule.values == nullptr) rule.curve->GetColor(constant.curve[t].data(), 0.0f);
+        if (rule.fileColors || rule.curve->InUse() || rule.mode != ALPHA_CONSTANT) continue;
+        constant.isFixed[t] = true;
+        float k[4];
+        rule.curve->GetColor(k, 0.0f);
+        const float a = std::min(kAlphaLimit, k[3] * rule.factor * boost);
+        constant.fixed[t] = {ToFixed(k[0], kChannelLimit), ToFixed(k[1], kChannelLimit), ToFixed(k[2], kChannelLimit),
+                             ToFixed(a, kAlphaLimit)};
+    }
+    return constant;
+}
 
 }  // namespace
 
@@ -187,90 +288,20 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
     const std::int64_t n = Count;
     const bool byType = settings.classify != 0;
     const std::uint8_t* sourceColors = Source != nullptr ? Source->Colors.get() : nullptr;
-
-    std::array<TypeColorSettings, 4> types;
-    for (std::int32_t t = 0; t < 4; ++t) {
-        FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
-        TypeColorSettings& settingsOfType = types[static_cast<std::size_t>(t)];
-        settingsOfType.curve = &attribute.Curve(CURVE_COLOR);
-        settingsOfType.factor = attribute.AlphaFactorOfDrawType();
-        settingsOfType.base = attribute.AlphaDependBaseValue();
-        settingsOfType.max = attribute.AlphaMaxValue();
-        settingsOfType.mode = attribute.AlphaTypeCode();
-        settingsOfType.fileColors =
-            sourceColors != nullptr && settingsOfType.curve->InUse() && settingsOfType.curve->Depend() == DEPEND_RGBA;
-        // With Classify= 0 only type 0's settings colour the particles: the other types'
-        // sources would only overwrite the shared derived slot.
-        if (byType || t == 0) settingsOfType.values = GetColorSource(attribute, t, CURVE_COLOR);
-    }
+    const TypeColorRules rules = ColorRulesOf(*this, attributes, byType, sourceColors);
 
     const std::int64_t s = Stride();
     const std::uint8_t* typeOf = Types;
     if (byType && typeOf == nullptr) return;
 
-    std::unique_ptr<float[]> alpha;
-    for (std::int32_t t = 0; t < 4; ++t) {
-        if (types[static_cast<std::size_t>(t)].mode != ALPHA_EXPRESSION) continue;
-        if (!alpha) {
-            alpha.reset(new float[static_cast<std::size_t>(n)]);
-            std::fill(alpha.get(), alpha.get() + n, 0.5f);
-        }
-        const FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
-        if (!attribute.CanEvaluateAlpha()) {
-            LogOnce(alphaMissingSaid, "Alpha Depend:: no expression evaluator; alpha stays 0.5");
-            continue;
-        }
-        float* out = alpha.get();
-        const float factor = types[static_cast<std::size_t>(t)].factor;
-        RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
-            AlphaExpressionBlock block;
-            block.worker = worker;
-            block.currentFrame = IsCurrent != 0;
-            block.first = FirstStrideIndex(first, s);
-            block.end = end;
-            block.step = s;
-            block.frame = Frame;
-            block.nt = NormalizedTime;
-            block.time = Time;
-            block.alpha = factor;
-            block.out = out;
-            block.positions = Positions;
-            block.velocities = Velocities;
-            block.ids = Ids;
-            block.longIds = LongIds;
-            block.value1 = Value1;
-            block.radius = Radius;
-            block.types = typeOf;
-            block.type = t;
-            attribute.EvaluateAlpha(block);
-        });
-    }
-
+    const std::unique_ptr<float[]> alpha = ExpressionAlpha(*this, attributes, rules);
     const float boost = DownsizeAlphaBoost(static_cast<std::int32_t>(s));
     const float* alphaValues = alpha.get();
     const float* radius = Radius;
     std::uint16_t* colors = Colors;
 
     RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t) {
-        // The one colour of a type without a value array.
-        std::array<std::array<float, 4>, 4> fixedColor{};
-        for (std::size_t t = 0; t < 4; ++t) {
-            if (types[t].values == nullptr) types[t].curve->GetColor(fixedColor[t].data(), 0.0f);
-        }
-        // A type whose curve is off and whose alpha does not vary per particle has one
-        // fixed-point colour.
-        std::array<std::array<std::uint16_t, 4>, 4> fixedOut{};
-        std::array<bool, 4> isFixed{};
-        for (std::size_t t = 0; t < 4; ++t) {
-            const TypeColorSettings& ts = types[t];
-            if (ts.fileColors || ts.curve->InUse() || ts.mode != ALPHA_CONSTANT) continue;
-            isFixed[t] = true;
-            float k[4];
-            ts.curve->GetColor(k, 0.0f);
-            const float a = std::min(kAlphaLimit, k[3] * ts.factor * boost);
-            fixedOut[t] = {ToFixed(k[0], kChannelLimit), ToFixed(k[1], kChannelLimit), ToFixed(k[2], kChannelLimit),
-                           ToFixed(a, kAlphaLimit)};
-        }
+        const ConstantTypeColors constant = ConstantColorsOf(rules, boost);
         for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
             std::uint16_t* out = colors + 4 * i;
             const std::uint8_t t = byType ? typeOf[i] : 0;
@@ -278,44 +309,30 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
                 out[0] = out[1] = out[2] = out[3] = 0;
                 continue;
             }
-            if (isFixed[t]) {
-                std::copy(fixedOut[t].begin(), fixedOut[t].end(), out);
+            if (constant.isFixed[t]) {
+                std::copy(constant.fixed[t].begin(), constant.fixed[t].end(), out);
                 continue;
             }
-            const TypeColorSettings& ts = types[t];
+            const TypeColorRule& rule = rules[t];
             float c[4];
-            if (ts.fileColors) {
+            if (rule.fileColors) {
                 const std::uint8_t* file = sourceColors + 4 * i;
                 if (!byType) {
                     // File bytes straight into fixed point (255 becomes 4080).
                     out[0] = static_cast<std::uint16_t>(16 * file[0]);
                     out[1] = static_cast<std::uint16_t>(16 * file[1]);
                     out[2] = static_cast<std::uint16_t>(16 * file[2]);
-                    out[3] = ToFixed(std::min(kAlphaLimit, file[3] / 256.0f * ts.factor * boost), kAlphaLimit);
+                    out[3] = ToFixed(std::min(kAlphaLimit, file[3] / 256.0f * rule.factor * boost), kAlphaLimit);
                     continue;
                 }
                 for (int ch = 0; ch < 4; ++ch) c[ch] = file[ch] / 256.0f;
-            } else if (ts.values != nullptr) {
-                ts.curve->GetColor(c, ts.values[i]);
+            } else if (rule.values != nullptr) {
+                rule.curve->GetColor(c, rule.values[i]);
             } else {
-                std::copy(fixedColor[t].begin(), fixedColor[t].end(), c);
+                std::copy(constant.curve[t].begin(), constant.curve[t].end(), c);
             }
-            float a = c[3];
-            if (ts.mode == ALPHA_EXPRESSION) {
-                a *= alphaValues != nullptr ? alphaValues[i] : 0.5f;
-                if (byType) a *= ts.factor;
-            } else if (ts.mode == ALPHA_DEPEND_ON_R) {
-                const float base2 = ts.base * ts.base;
-                // A zero radius takes the no-radius rule instead of dividing by 0.
-                if (radius != nullptr && radius[i] != 0.0f) {
-                    a = std::min(a * base2 / (radius[i] * radius[i]), ts.max);
-                } else {
-                    a *= base2;
-                }
-            } else {
-                a *= ts.factor;
-            }
-            a = std::min(kAlphaLimit, a * boost);
+            const float expression = alphaValues != nullptr ? alphaValues[i] : 0.5f;
+            const float a = std::min(kAlphaLimit, ParticleAlpha(rule, c[3], expression, radius, i, byType) * boost);
             out[0] = ToFixed(c[0], kChannelLimit);
             out[1] = ToFixed(c[1], kChannelLimit);
             out[2] = ToFixed(c[2], kChannelLimit);

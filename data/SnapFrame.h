@@ -130,3 +130,21 @@ FrameBounds ComputeFrameBounds();
 
 // The alpha boost of downsizing stride s: min(5, max(0.2, 0.8 - 0.006 s) (s - 1) + 1).
 float DownsizeAlphaBoost(std::int32_t stride);
+
+// How the particles of one type are coloured by a colour pass.
+struct TypeColorRule {
+    const FrameCurve* curve = nullptr;
+    const float* values = nullptr;  // the curve's per-particle input; null: one colour
+    float factor = 1.0f;            // "AlphaFactor=" ("AlphaFactorObj=" for solids)
+    float base = 1.0f;              // "AlphaDependBase="
+    float max = 1.0f;               // "AlphaMax="
+    std::uint32_t mode = 0;         // "AlphaType="
+    bool fileColors = false;        // the curve takes each particle's own RGBA
+};
+
+// The alpha of particle i before the downsizing boost: the colour's alpha `a` times the
+// expression's value (and, by type, the factor), or by the radius rule (base squared over
+// radius squared, at most `max`; a missing or zero radius takes base squared), or times the
+// factor.
+float ParticleAlpha(const TypeColorRule& rule, float a, float expressionAlpha, const float* radius, std::int64_t i,
+                    bool byType);

@@ -296,3 +296,33 @@ TEST(FrameColor, NeedsInterpolationDataTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParticleAlpha, EachAlphaModeByItsRule) {
+    const float radius[3] = {2.0f, 0.0f, 0.5f};
+    struct Case {
+        const char* what;
+        std::uint32_t mode;
+        bool byType;
+        const float* radius;
+        std::int64_t i;
+        float alpha;
+    };
+    TypeColorRule rule;
+    rule.factor = 0.5f;
+    rule.base = 3.0f;
+    rule.max = 10.0f;
+    for (const Case& c : {Case{"constant: the factor", ALPHA_CONSTANT, false, radius, 0, 0.4f},
+                          Case{"expression, one rule for all", ALPHA_EXPRESSION, false, radius, 0, 0.2f},
+                          Case{"expression by type: also the factor", ALPHA_EXPRESSION, true, radius, 0, 0.1f},
+                          Case{"radius: base squared over radius squared", ALPHA_DEPEND_ON_R, false, radius, 0, 1.8f},
+                          Case{"radius 0: base squared", ALPHA_DEPEND_ON_R, false, radius, 1, 7.2f},
+                          Case{"no radius array: base squared", ALPHA_DEPEND_ON_R, false, nullptr, 0, 7.2f},
+                          Case{"capped at the maximum", ALPHA_DEPEND_ON_R, false, radius, 2, 10.0f}}) {
+        rule.mode = c.mode;
+        EXPECT_FLOAT_EQ(ParticleAlpha(rule, 0.8f, 0.25f, c.radius, c.i, c.byType), c.alpha) << c.what;
+    }
+}
+
+}  // namespace
