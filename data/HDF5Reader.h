@@ -102,22 +102,25 @@ public:
 
     // Reading -----------------------------------------------------------------------------
     // Replaces the records with the tree of the file at `path` (the path as it is, any
-    // characters). False, with empty records and no message, when it is no HDF5 file or
-    // cannot be read. The file stays open in the library until ClearRecords.
+    // characters): a short-lived child process lists it, this reader opens the listed
+    // datasets, which stay open until ClearRecords. False, with empty records, when it is
+    // no HDF5 file or cannot be read; a file the listing could not finish (damaged, or
+    // slower than a minute) is told in one log line at once.
     bool ReadTree(const std::string& path);
     // Closes the kept datasets and forgets every record.
     void ClearRecords();
-    // A caller whose analysis failed (or whose tree could not be read) gives the file's
-    // snapshots no particles and reports the messages: the analysis always says why, except
-    // in the program without the library, which has nothing to say.
     // Turns the records into snapshot groups: count, times, particle numbers and the body
     // codes of group 0. False, with the reason in Messages, when there is no snapshot group
-    // or the groups disagree; the grammar keeps what was found in either case.
+    // or the groups disagree (the program without the library gives no message: it has
+    // no records); the grammar keeps what was found in either case. The caller gives a
+    // file that fails here no particles and reports the messages.
     bool AnalyseGroups(GrammerHDF5_cls& grammar);
     // Reads snapshot group `g` into `target`, whose arrays hold room for `n` particles (null
     // arrays are skipped). `hermite`: the snapshot has acceleration and jerk arrays
-    // (HermiteC2, HermiteC3). Arrays the file does not give keep their values except the
-    // defaults (zero motion, type 0, id = index). Problems are appended to Messages.
+    // (HermiteC2, HermiteC3). Arrays without a body code get their defaults where the
+    // particle array table says so (zero velocity, with `hermite` zero accelerations and
+    // jerks, type 0, id = index); the others, and arrays whose dataset is missing or does
+    // not fit, keep their values. Problems are appended to Messages.
     // Afterwards IndexArray and IndexCount describe group g.
     void ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
                    const SnapDataView& target);
@@ -154,6 +157,19 @@ public:
     std::int64_t ParticleCapacity = 0;
 
 private:
+    // The pieces of AnalyseGroups: the body codes of each group's datasets; whether every
+    // checked dataset of a group is as long as its positions (rows per group -1 without
+    // positions; `detail` names the others); each group's time, or kHDF5NoTime for all
+    // when one lacks it; a group's particle number (a message when it is cut).
+    std::vector<std::vector<int>> BodyCodesOfGroups() const;
+    bool DatasetLengthsAgree(int groupCount, std::vector<std::int64_t>& positionRows, std::string& detail) const;
+    std::vector<float> GroupTimesOf(int groupCount) const;
+    std::int32_t GroupParticleNumber(int g, std::int64_t positionRows, std::int64_t fileRows);
+    // The pieces of ReadGroup: the index of group g (IndexArray, IndexCount; 0..n-1
+    // without an index dataset), false when there is no memory for it; the datasets.
+    bool ReadGroupIndex(int g, std::int64_t n);
+    void ReadGroupDatasets(int g, std::int64_t n, bool hermite, const SnapDataView& target);
+
     // Where each snapshot group's records start, so that lookups cost a group's records,
     // not the file's (files with thousands of groups are read group by group). Rebuilt
     // when the lists have changed size.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CommandPost.h"
+#include "core/UniqueFd.h"
 #include "core/NumberFormat.h"
 #include "data/GrammerBase.h"
 #include "data/ParticleArrays.h"
@@ -151,7 +152,7 @@ void AppendCodesOf(const HDF5Reader_cls& reader, const std::string& name, std::v
 
 }  // namespace
 
-bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
+std::vector<std::vector<int>> HDF5Reader_cls::BodyCodesOfGroups() const {
     IndexRecords();
     int groupCount = 0;
     for (const auto& record : NodeList) {
@@ -168,6 +169,71 @@ bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
             AppendCodesOf(*this, record->name, codes[static_cast<std::size_t>(current)]);
         }
     }
+    return codes;
+}
+
+bool HDF5Reader_cls::DatasetLengthsAgree(int groupCount, std::vector<std::int64_t>& positionRows,
+                                         std::string& detail) const {
+    static const char* const checkedNames[] = {"index",  "vxvyvz",  "axayaz", "jxjyjz", "ID",
+                                               "radius", "dradius", "value1", "dvalue1"};
+    bool agree = true;
+    positionRows.assign(static_cast<std::size_t>(groupCount), -1);
+    for (int g = 0; g < groupCount; ++g) {
+        const std::int64_t m = DatasetLength(g, TagXYZ.valueText);
+        positionRows[static_cast<std::size_t>(g)] = m;
+        for (const char* name : checkedNames) {
+            const std::int64_t length = DatasetLength(g, name);
+            if (length != -1 && length != m) {
+                agree = false;
+                detail += numfmt::Int(g) + ":" + name;
+            }
+        }
+    }
+    return agree;
+}
+
+std::vector<float> HDF5Reader_cls::GroupTimesOf(int groupCount) const {
+    // Each group's own "time": an attribute of the root or of a "Header" group is no
+    // group's time. A group without one leaves every group without a time.
+    std::vector<float> times(static_cast<std::size_t>(groupCount), kHDF5NoTime);
+    for (int g = 0; g < groupCount; ++g) {
+        const HDF5AttributeRecord* time = FindGroupAttribute("time", g);
+        if (!time || !time->hasFloatValue) return std::vector<float>(static_cast<std::size_t>(groupCount), kHDF5NoTime);
+        times[static_cast<std::size_t>(g)] = time->floatValue;
+    }
+    return times;
+}
+
+std::int32_t HDF5Reader_cls::GroupParticleNumber(int g, std::int64_t positionRows, std::int64_t fileRows) {
+    // The group's "number", else the rows of its position dataset (or of the longest
+    // dataset it has). A number above the rows of every dataset in the file describes
+    // particles no group holds and would only cost memory: it is cut there.
+    std::int64_t number = -1;
+    const HDF5AttributeRecord* attr = FindGroupAttribute("number", g);
+    if (attr && attr->hasIntValue && attr->intValue >= 0) number = attr->intValue;
+    if (number < 0) number = positionRows;
+    if (number < 0) {
+        for (std::size_t i = groupNodeStart_[static_cast<std::size_t>(g)] + 1;
+             i < NodeList.size() && !NodeList[i]->isSnapshotGroup; ++i) {
+            const HDF5NodeRecord& record = *NodeList[i];
+            if (record.kind == HDF5_NODE_DATASET && !record.dims.empty()) {
+                number = std::max<std::int64_t>(
+                    number, static_cast<std::int64_t>(std::min<std::uint64_t>(record.dims[0], INT32_MAX)));
+            }
+        }
+    }
+    if (number < 0) number = 0;
+    if (number > fileRows) {
+        Messages += "HDF5 Error. Particle number " + numfmt::Int(number) + " of group " + numfmt::Int(g) +
+                    " exceeds every dataset; " + numfmt::Int(fileRows) + " used\n";
+        number = fileRows;
+    }
+    return static_cast<std::int32_t>(number);
+}
+
+bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
+    const std::vector<std::vector<int>> codes = BodyCodesOfGroups();
+    const int groupCount = static_cast<int>(codes.size());
     if (groupCount == 0) {
         // The program without the library never has records, and has nothing to say about
         // a file it does not read.
@@ -184,43 +250,12 @@ bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
         if (list != first) listsAgree = false;
     }
 
-    bool mismatch = false;
     std::string detail;
-    static const char* const checkedNames[] = {"index",  "vxvyvz",  "axayaz", "jxjyjz", "ID",
-                                               "radius", "dradius", "value1", "dvalue1"};
-    std::vector<std::int64_t> positionRows(static_cast<std::size_t>(groupCount));
-    for (int g = 0; g < groupCount; ++g) {
-        const std::int64_t m = DatasetLength(g, TagXYZ.valueText);
-        positionRows[static_cast<std::size_t>(g)] = m;
-        for (const char* name : checkedNames) {
-            const std::int64_t length = DatasetLength(g, name);
-            if (length != -1 && length != m) {
-                mismatch = true;
-                detail += numfmt::Int(g) + ":" + name;
-            }
-        }
-    }
+    std::vector<std::int64_t> positionRows;
+    const bool lengthsAgree = DatasetLengthsAgree(groupCount, positionRows, detail);
 
     grammar.GroupCount = groupCount;
-    grammar.GroupTimes.assign(static_cast<std::size_t>(groupCount), kHDF5NoTime);
-    grammar.GroupNumbers.assign(static_cast<std::size_t>(groupCount), 0);
-
-    // Each group's own "time": an attribute of the root or of a "Header" group is no
-    // group's time. A group without one leaves every group without a time.
-    bool allTimes = true;
-    for (int g = 0; g < groupCount; ++g) {
-        const HDF5AttributeRecord* time = FindGroupAttribute("time", g);
-        if (!time || !time->hasFloatValue) {
-            allTimes = false;
-            break;
-        }
-        grammar.GroupTimes[static_cast<std::size_t>(g)] = time->floatValue;
-    }
-    if (!allTimes) std::fill(grammar.GroupTimes.begin(), grammar.GroupTimes.end(), kHDF5NoTime);
-
-    // The particle number: the group's "number", else the rows of its position dataset (or
-    // of the longest dataset it has). A number above the rows of every dataset in the file
-    // describes particles no group holds and would only cost memory: it is cut there.
+    grammar.GroupTimes = GroupTimesOf(groupCount);
     std::int64_t fileRows = 0;
     for (const auto& record : NodeList) {
         if (record->kind == HDF5_NODE_DATASET && !record->dims.empty()) {
@@ -228,31 +263,13 @@ bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
                 fileRows, static_cast<std::int64_t>(std::min<std::uint64_t>(record->dims[0], INT32_MAX)));
         }
     }
+    grammar.GroupNumbers.assign(static_cast<std::size_t>(groupCount), 0);
     for (int g = 0; g < groupCount; ++g) {
-        std::int64_t number = -1;
-        const HDF5AttributeRecord* attr = FindGroupAttribute("number", g);
-        if (attr && attr->hasIntValue && attr->intValue >= 0) number = attr->intValue;
-        if (number < 0) number = positionRows[static_cast<std::size_t>(g)];
-        if (number < 0) {
-            for (std::size_t i = groupNodeStart_[static_cast<std::size_t>(g)] + 1;
-                 i < NodeList.size() && !NodeList[i]->isSnapshotGroup; ++i) {
-                const HDF5NodeRecord& record = *NodeList[i];
-                if (record.kind == HDF5_NODE_DATASET && !record.dims.empty()) {
-                    number = std::max<std::int64_t>(
-                        number, static_cast<std::int64_t>(std::min<std::uint64_t>(record.dims[0], INT32_MAX)));
-                }
-            }
-        }
-        if (number < 0) number = 0;
-        if (number > fileRows) {
-            Messages += "HDF5 Error. Particle number " + numfmt::Int(number) + " of group " + numfmt::Int(g) +
-                        " exceeds every dataset; " + numfmt::Int(fileRows) + " used\n";
-            number = fileRows;
-        }
-        grammar.GroupNumbers[static_cast<std::size_t>(g)] = static_cast<std::int32_t>(number);
+        grammar.GroupNumbers[static_cast<std::size_t>(g)] =
+            GroupParticleNumber(g, positionRows[static_cast<std::size_t>(g)], fileRows);
     }
 
-    if (mismatch) {
+    if (!lengthsAgree) {
         Messages = "HDF5 Error. Particle number are not same in a group.\n" + detail;
         return false;
     }
@@ -688,25 +705,23 @@ std::string ListerPath() {
 ChildWalk WalkTreeInChild(const std::string& path, HDF5Reader_cls& reader) {
     const std::string lister = ListerPath();
     if (lister.empty() || access(lister.c_str(), X_OK) != 0) return ChildWalk::NotRun;
-    int channel[2];
+    int ends[2];
     // Close-on-exec: a program another thread starts meanwhile must not keep the channel
     // open, or its end would never be seen.
-    if (pipe2(channel, O_CLOEXEC) != 0) return ChildWalk::NotRun;
+    if (pipe2(ends, O_CLOEXEC) != 0) return ChildWalk::NotRun;
+    UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, channel[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
     // The library's own error stack and a crash report are of no use to anyone here.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv = {const_cast<char*>(lister.c_str()), const_cast<char*>(path.c_str()), nullptr};
     pid_t child = -1;
     const int spawned = posix_spawn(&child, lister.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        close(channel[0]);
-        close(channel[1]);
-        return ChildWalk::NotRun;
-    }
-    close(channel[1]);
+    if (spawned != 0) return ChildWalk::NotRun;
+    writeEnd.Reset();  // the child's copy alone stays: its exit ends the data
     const auto deadline = std::chrono::steady_clock::now() + kChildWalkTimeLimit;
     RecordCoder in;
     bool timedOut = false;
@@ -717,16 +732,16 @@ ChildWalk WalkTreeInChild(const std::string& path, HDF5Reader_cls& reader) {
             timedOut = true;
             break;
         }
-        pollfd wait{channel[0], POLLIN, 0};
+        pollfd wait{readEnd.Get(), POLLIN, 0};
         const int ready = poll(&wait, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) continue;
-        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        const ssize_t n = read(readEnd.Get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         in.bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    close(channel[0]);
+    readEnd.Reset();
     if (timedOut) kill(child, SIGKILL);
     int status = 0;
     pid_t done = -1;
@@ -857,21 +872,8 @@ bool ReadRows(HDF5Reader_cls& reader, const HDF5NodeRecord& record, DatasetShape
 
 }  // namespace
 
-void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
-                               const SnapDataView& target) {
-    n = std::clamp<std::int64_t>(n, 0, INT32_MAX);
-    ParticleCapacity = n;
+bool HDF5Reader_cls::ReadGroupIndex(int g, std::int64_t n) {
     const std::size_t count = static_cast<std::size_t>(n);
-    // Motion and identity arrays the connection gives no dataset get their defaults
-    // (accelerations and jerks only for a Hermite read); the others keep what they hold.
-    ForEachParticleArray([&](const auto& array) {
-        if (!array.Has(PARTICLE_HDF5_DEFAULTED) || (array.Has(PARTICLE_DERIVED) && !hermite)) return;
-        bool connected = false;
-        for (int code : array.Codes) connected = connected || (code >= 0 && grammar.BodyHasCode(code));
-        if (!connected) array.FillDefault(array.In(target), 0, n);
-    });
-
-    // The index: slot i takes dataset row IndexArray[i].
     bool indexRead = false;
     const HDF5NodeRecord* indexRecord = FindDataset("index", g);
     if (indexRecord && indexRecord->dataset) {
@@ -906,12 +908,34 @@ void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64
             // Without room for the index nothing can be placed.
             IndexCount = -1;
             Messages += "HDF5 Error. Not enough memory for the index\n";
-            return;
+            return false;
         }
         for (std::size_t i = 0; i < count; ++i) IndexArray[i] = static_cast<std::int32_t>(i);
         IndexCount = static_cast<std::int32_t>(n);
     }
+    return true;
+}
 
+void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
+                               const SnapDataView& target) {
+    n = std::clamp<std::int64_t>(n, 0, INT32_MAX);
+    ParticleCapacity = n;
+    // Motion and identity arrays the connection gives no dataset get their defaults
+    // (accelerations and jerks only for a Hermite read); the others keep what they hold.
+    ForEachParticleArray([&](const auto& array) {
+        if (!array.Has(PARTICLE_HDF5_DEFAULTED) || (array.Has(PARTICLE_DERIVED) && !hermite)) return;
+        bool connected = false;
+        for (int code : array.Codes) connected = connected || (code >= 0 && grammar.BodyHasCode(code));
+        if (!connected) array.FillDefault(array.In(target), 0, n);
+    });
+
+    // The index: slot i takes dataset row IndexArray[i]. Without room for it nothing can
+    // be placed.
+    if (!ReadGroupIndex(g, n)) return;
+    ReadGroupDatasets(g, n, hermite, target);
+}
+
+void HDF5Reader_cls::ReadGroupDatasets(int g, std::int64_t n, bool hermite, const SnapDataView& target) {
     // Copies the rows named by the index into the slots: never beyond the slots, the index
     // or the rows the dataset has.
     auto copyRows = [&](auto* destination, const auto& rows, std::int64_t rowCount, std::size_t width) {
