@@ -30,6 +30,11 @@ constexpr std::uint32_t kPairingReadAndSort = 3;
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+std::mutex& ReapMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 // A slot's snapshot is freed only after this wait, so no reader can still write to it.
 void InstallSnapSlotReaderWait() {
     static std::once_flag once;
@@ -104,7 +109,12 @@ int StartFileReader(SnapData_cls& snapshot, const std::string& path, DataLoader_
         entry.FileIndex = snapshot.Slot ? snapshot.Slot->Index : -1;
         entry.Done = 0;
         entry.Progress = 0;
-        auto* reader = new ThreadFileReader_cls;
+        ThreadFileReader_cls* reader = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(ReapMutex());
+            entry.Owned = std::make_unique<ThreadFileReader_cls>();
+            reader = entry.Owned.get();
+        }
         reader->Init(e, &snapshot, path, snapshot.Count, snapshot.CountInFile, snapshot.HasId, snapshot.HasLongId,
                      loader);
         entry.Reader = reader;
@@ -121,15 +131,14 @@ int StartFileReader(SnapData_cls& snapshot, const std::string& path, DataLoader_
 bool ReapReaderSlot(int entryNumber) {
     if (entryNumber < 0 || entryNumber >= kReaderSlotCount) return false;
     // Two callers reaping the same entry must not both delete its reader.
-    static std::mutex reapMutex;
-    std::lock_guard<std::mutex> lock(reapMutex);
+    std::lock_guard<std::mutex> lock(ReapMutex());
     ReaderSlotEntry& entry = ReaderSlotTable[entryNumber];
     ThreadFileReader_cls* reader = entry.Reader.load();
     if (!reader || entry.Done.load(std::memory_order_acquire) == 0) return false;
     reader->Join();
-    delete reader;
     entry.FileIndex = -1;
     entry.Reader = nullptr;
+    entry.Owned.reset();
     return true;
 }
 

@@ -6,7 +6,8 @@
 // The reader slot table has four entries; the first PREF_IO_THREAD= of them are used. The
 // GUI thread starts readers in idle entries and frees finished ones (ReapReaderSlot); a
 // reader's last act is to set its entry's Done, after which it touches neither the entry
-// nor the snapshots, so a waiter that sees Done finds the snapshots complete.
+// nor the snapshots, so a waiter that sees Done finds the snapshots complete. An entry owns
+// its reader until it is reaped.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -25,7 +26,8 @@ class SnapSlot_cls;
 class ThreadFileReader_cls;
 
 struct ReaderSlotEntry {
-    std::atomic<ThreadFileReader_cls*> Reader{nullptr};  // null: idle
+    std::unique_ptr<ThreadFileReader_cls> Owned;         // set and reset under the reap lock
+    std::atomic<ThreadFileReader_cls*> Reader{nullptr};  // Owned, for lock-free looks; null: idle
     std::atomic<std::int32_t> FileIndex{-1};             // slot index being read; -1: idle
     std::atomic<std::uint8_t> Done{0};
     std::atomic<std::int32_t> Progress{100};             // 0..100
@@ -40,13 +42,14 @@ int UsedReaderSlots(int ioThreadPreference);
 bool HasIdleReaderSlot(int ioThreadPreference);
 
 // Starts a reader for `snapshot` (already allocated by the header pass) in the first idle
-// used entry: FileIndex, Done 0, Progress 0, then the thread. Returns the entry number,
-// or -1 when no entry is idle or no thread could be had (the snapshot is then marked
-// loaded with what it holds, after a log line). GUI thread.
+// used entry: FileIndex, Done 0, Progress 0, then the thread. Returns the entry number, or
+// -1 when no entry is idle. When no thread can be had the file is read on the calling
+// thread, after a log line, and the entry returned is already done. GUI thread.
 int StartFileReader(SnapData_cls& snapshot, const std::string& path, DataLoader_cls& loader,
                     int ioThreadPreference);
 // Frees an entry whose reader has set Done: joins and deletes the reader, Reader null,
-// FileIndex -1. False when the entry is idle or its reader still runs. GUI thread.
+// FileIndex -1. False when the entry is idle or its reader still runs. Serialised by a
+// lock, so two callers never free one reader twice.
 bool ReapReaderSlot(int entry);
 // Reaps every finished entry (the frame timer's pass).
 void ReapFinishedReaders();

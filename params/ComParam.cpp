@@ -115,8 +115,8 @@ ComParamMoveKey_cls::ComParamMoveKey_cls(Parameter_cls& track, double from, doub
 
 void ComParamMoveKey_cls::Execute(bool) {
     Parameter_cls& track = Target();
-    const double from = from_ == -1 ? CurrentNormalizedTime : from_;
-    const double width = width_ == -1 ? KeySnapWidth : width_;
+    const double from = from_ == -1 ? CurrentNormalizedTime.load() : from_;
+    const double width = width_ == -1 ? KeySnapWidth.load() : width_;
     // The key nearest to `from` inside the window (the first of equals). The pair's two
     // steps name the key by position, so with two keys inside one window the first one
     // found could be the other key, and undo would not bring the moved one back.

@@ -1,3 +1,3 @@
 #include "params/CurrentTime.h"
 
-double CurrentTime = 0.0;
+std::atomic<double> CurrentTime{0.0};

@@ -1,9 +1,12 @@
 #include "params/KeyTiming.h"
 
-double CurrentNormalizedTime = 0.0;
-double KeySnapWidth = 0.01;
-int KeySnapCount = 100;
+std::atomic<double> CurrentNormalizedTime{0.0};
+std::atomic<double> KeySnapWidth{0.01};
+std::atomic<int> KeySnapCount{100};
 
-const unsigned* DefaultKeySource = nullptr;
+std::atomic<const unsigned*> DefaultKeySource{nullptr};
 
-unsigned DefaultKeyChoice() { return DefaultKeySource ? *DefaultKeySource : 5u; }
+unsigned DefaultKeyChoice() {
+    const unsigned* source = DefaultKeySource.load();
+    return source ? *source : 5u;
+}

@@ -69,7 +69,7 @@ void Parameter_cls::SetKey(double time, double value, double slope, double ease,
     // Choice 2 ("Ease 1") starts a new key of the default type with ease factor 1 (a
     // key it replaces keeps the ease the caller gives).
     if (type == -1 && DefaultKeyChoice() == 2 && ease == 0 &&
-        FindKeyNear(time, width == -1 ? KeySnapWidth : width) == -1)
+        FindKeyNear(time, width == -1 ? KeySnapWidth.load() : width) == -1)
         ease = 1.0;
     ParamKey key;
     key.selected = 0;
@@ -106,7 +106,7 @@ void Parameter_cls::PutKey(const ParamKey& key, double width) {
 double Parameter_cls::SetKeyAtTime(double time, double slope, double ease, double width, int type) {
     if (time == -1) time = CurrentNormalizedTime;
     if (!timeDepend.value) time = 0.0;
-    const int found = FirstKeyInWindow(*this, time, width == -1 ? KeySnapWidth : width);
+    const int found = FirstKeyInWindow(*this, time, width == -1 ? KeySnapWidth.load() : width);
     const uint8_t wasSelected = found >= 0 ? keys[found].selected : 0;
     SetKey(time, currentValue, slope, ease, width, type);
     if (found >= 0 && found < static_cast<int>(keys.size())) keys[found].selected = wasSelected;
