@@ -1,6 +1,16 @@
 #pragma once
-// A file descriptor closed on every path out of its scope.
+// A file descriptor, and a C stream, closed on every path out of their scope.
+#include <cstdio>
+#include <memory>
+
 #include <unistd.h>
+
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file) std::fclose(file);
+    }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 class UniqueFd {
 public:

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/SaturatingCast.h"
+#include "core/UniqueFd.h"
 #include "data/GrammerBase.h"
 #include "data/SnapData.h"
 
@@ -249,15 +250,13 @@ void PDCReader_cls::ClearHeader() {
 }
 
 bool PDCReader_cls::ReadFileHeader(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    const UniqueFile file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         Messages += "File Open Failed";
         ClearHeader();
         return false;
     }
-    const bool ok = ReadHeader(file);
-    std::fclose(file);
-    return ok;
+    return ReadHeader(file.get());
 }
 
 bool PDCReader_cls::ReadHeader(std::FILE* file) {
@@ -461,10 +460,9 @@ bool ReadPDCSnapshot(const std::string& readPdcBlockText, const std::string& pat
     bool ok = reader.ReadFileHeader(path);
     reader.BuildConnectionList(plan);
     if (ok) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
+        const UniqueFile file(std::fopen(path.c_str(), "rb"));
         if (file) {
-            reader.ReadValues(file, plan, count, PDCDestinations::FromView(arrays));
-            std::fclose(file);
+            reader.ReadValues(file.get(), plan, count, PDCDestinations::FromView(arrays));
         } else {
             reader.Messages += "File Open Failed";
             ok = false;
