@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/SaturatingCast.h"
 #include "core/UniqueFd.h"
 #include "data/GrammerBase.h"
+#include "data/ParticleArrays.h"
 #include "data/SnapData.h"
 
 namespace {
@@ -211,21 +213,6 @@ void GrammerPDC_cls::Clear() {
     AttributeTypes.count = 0;
 }
 
-PDCDestinations PDCDestinations::FromView(const SnapDataView& view) {
-    PDCDestinations to;
-    to.Positions = view.Positions;
-    to.Velocities = view.Velocities;
-    to.Accelerations = view.HermiteC2;
-    to.Jerks = view.HermiteC3;
-    to.Ids = view.Ids;
-    to.Types = view.Types;
-    to.Radius = view.Radius;
-    to.Value1 = view.Value1;
-    to.RadiusRate = view.RadiusRate;
-    to.Value1Rate = view.Value1Rate;
-    return to;
-}
-
 PDCReader_cls::PDCReader_cls() {
     Group.name = "ReadPDC";
     Group.Add(TagXYZ, "ReadPDCTagXYZ=", "position");
@@ -332,7 +319,7 @@ bool PDCReader_cls::BuildConnectionList(GrammerPDC_cls& plan) const {
 }
 
 void PDCReader_cls::ReadValues(std::FILE* file, const GrammerPDC_cls& plan, std::int64_t count,
-                               const PDCDestinations& to) {
+                               const SnapDataView& to) {
     if (count <= 0) return;
     const std::int64_t fileSize = SizeOfOpenFile(file);
     const std::int64_t fileParticles = std::min<std::int64_t>(count, std::max(ParticleCount, 0));
@@ -348,15 +335,15 @@ void PDCReader_cls::ReadValues(std::FILE* file, const GrammerPDC_cls& plan, std:
         float* triple = nullptr;
         float* scalar = nullptr;
         DestinationShape shape = DestinationShape::None;
+        // The float arrays by the item that fills them (accelerations and jerks are the
+        // Hermite coefficient arrays); identifiers and types convert on their own.
+        ForEachParticleArray([&](const auto& array) {
+            if constexpr (std::is_same_v<typename std::decay_t<decltype(array)>::Value, float>) {
+                if (array.Codes[0] != code) return;
+                (array.Components == 3 ? triple : scalar) = array.In(to);
+            }
+        });
         switch (code) {
-            case GRAMMAR_ITEM_POSITION: triple = to.Positions; break;
-            case GRAMMAR_ITEM_VELOCITY: triple = to.Velocities; break;
-            case GRAMMAR_ITEM_ACCELERATION: triple = to.Accelerations; break;
-            case GRAMMAR_ITEM_JERK: triple = to.Jerks; break;
-            case GRAMMAR_ITEM_RADIUS: scalar = to.Radius; break;
-            case GRAMMAR_ITEM_RADIUS_RATE: scalar = to.RadiusRate; break;
-            case GRAMMAR_ITEM_VALUE1: scalar = to.Value1; break;
-            case GRAMMAR_ITEM_VALUE1_RATE: scalar = to.Value1Rate; break;
             case GRAMMAR_ITEM_ID:
                 if (to.Ids) shape = DestinationShape::Id;
                 break;
@@ -462,7 +449,7 @@ bool ReadPDCSnapshot(const std::string& readPdcBlockText, const std::string& pat
     if (ok) {
         const UniqueFile file(std::fopen(path.c_str(), "rb"));
         if (file) {
-            reader.ReadValues(file.get(), plan, count, PDCDestinations::FromView(arrays));
+            reader.ReadValues(file.get(), plan, count, arrays);
         } else {
             reader.Messages += "File Open Failed";
             ok = false;

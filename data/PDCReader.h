@@ -60,23 +60,6 @@ public:
     ConfItemINTARRAY_cls AttributeTypes; // not saved
 };
 
-// Where ReadValues puts each array; null where the snapshot has none.
-struct PDCDestinations {
-    float* Positions = nullptr;
-    float* Velocities = nullptr;
-    float* Accelerations = nullptr;
-    float* Jerks = nullptr;
-    std::int32_t* Ids = nullptr;
-    std::uint8_t* Types = nullptr;
-    float* Radius = nullptr;
-    float* Value1 = nullptr;
-    float* RadiusRate = nullptr;
-    float* Value1Rate = nullptr;
-
-    // Accelerations and jerks are the snapshot's Hermite coefficient arrays.
-    static PDCDestinations FromView(const SnapDataView& view);
-};
-
 class PDCReader_cls : public FormatReaderBase_cls {
 public:
     PDCReader_cls();
@@ -98,7 +81,7 @@ public:
     // than the header's ParticleCount is read; the rest is zero). Conversion messages are
     // appended to Messages.
     void ReadValues(std::FILE* file, const GrammerPDC_cls& plan, std::int64_t count,
-                    const PDCDestinations& to);
+                    const SnapDataView& to);
 
     // The connect (6614..6623) and detach (6613) commands of the panel on record `row`.
     void ApplyConnectCommand(std::int32_t commandId, std::int32_t row);

@@ -203,7 +203,7 @@ TEST_F(PDCReaderTest, ConnectionModelTable) {
         FullSnapshot target(2);
         std::FILE* file = std::fopen(dir.File("snap.pdc").c_str(), "rb");
         ASSERT_NE(file, nullptr);
-        pdc.ReadValues(file, plan, 2, PDCDestinations::FromView(*target.snap.View));
+        pdc.ReadValues(file, plan, 2, *target.snap.View);
         std::fclose(file);
         const SnapDataView& v = *target.snap.View;
         if (row.bodyCode == GRAMMAR_ITEM_ID) {
@@ -488,7 +488,7 @@ TEST_F(PDCReaderTest, ParticleLimitAndShortFiles) {
     std::fill(shrunk.snap.Value1.get(), shrunk.snap.Value1.get() + 3, 42.0f);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
-    reader.ReadValues(file, plan, 3, PDCDestinations::FromView(*shrunk.snap.View));
+    reader.ReadValues(file, plan, 3, *shrunk.snap.View);
     std::fclose(file);
     EXPECT_EQ(shrunk.snap.Positions[8], 9.0f);
     EXPECT_EQ(shrunk.snap.Value1[0], 0.0f);
