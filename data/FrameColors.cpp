@@ -63,6 +63,27 @@ float DerivedValue(const SnapFrame_cls& f, std::uint32_t depend, std::int64_t i)
     }
 }
 
+// The frame's part of an expression block (colour depend or alpha) for one worker's
+// block of particles.
+template <typename Block>
+void FillExpressionBlock(Block& block, const SnapFrame_cls& f, std::int32_t worker, std::int64_t first,
+                         std::int64_t end, float* out) {
+    block.worker = worker;
+    block.first = FirstStrideIndex(first, f.Stride());
+    block.end = end;
+    block.step = f.Stride();
+    block.frame = f.Frame;
+    block.nt = f.NormalizedTime;
+    block.time = f.Time;
+    block.out = out;
+    block.positions = f.Positions;
+    block.velocities = f.Velocities;
+    block.ids = f.Ids;
+    block.longIds = f.LongIds;
+    block.value1 = f.Value1;
+    block.radius = f.Radius;
+}
+
 }  // namespace
 
 float DownsizeAlphaBoost(std::int32_t stride) {
@@ -115,20 +136,7 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const FrameCurve& curve
         } else {
             RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
                 DependExpressionBlock block;
-                block.worker = worker;
-                block.first = FirstStrideIndex(first, s);
-                block.end = end;
-                block.step = s;
-                block.frame = Frame;
-                block.nt = NormalizedTime;
-                block.time = Time;
-                block.out = out;
-                block.positions = Positions;
-                block.velocities = Velocities;
-                block.ids = Ids;
-                block.longIds = LongIds;
-                block.value1 = Value1;
-                block.radius = Radius;
+                FillExpressionBlock(block, *this, worker, first, end, out);
                 block.types = perType ? types : nullptr;
                 block.type = perType ? type : -1;
                 curve.EvaluateDepend(block);
@@ -229,22 +237,9 @@ std::unique_ptr<float[]> ExpressionAlpha(const SnapFrame_cls& f, const FrameAttr
         const float factor = rules[static_cast<std::size_t>(t)].factor;
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
             AlphaExpressionBlock block;
-            block.worker = worker;
+            FillExpressionBlock(block, f, worker, first, end, out);
             block.currentFrame = f.IsCurrent != 0;
-            block.first = FirstStrideIndex(first, s);
-            block.end = end;
-            block.step = s;
-            block.frame = f.Frame;
-            block.nt = f.NormalizedTime;
-            block.time = f.Time;
             block.alpha = factor;
-            block.out = out;
-            block.positions = f.Positions;
-            block.velocities = f.Velocities;
-            block.ids = f.Ids;
-            block.longIds = f.LongIds;
-            block.value1 = f.Value1;
-            block.radius = f.Radius;
             block.types = f.Types;
             block.type = t;
             attribute.EvaluateAlpha(block);
