@@ -220,7 +220,6 @@ TypeColorRules ColorRulesOf(SnapFrame_cls& frame, const FrameAttributes& attribu
 std::unique_ptr<float[]> ExpressionAlpha(const SnapFrame_cls& f, const FrameAttributes& attributes,
                                          const TypeColorRules& rules) {
     const std::int64_t n = f.Count;
-    const std::int64_t s = f.Stride();
     std::unique_ptr<float[]> alpha;
     for (std::int32_t t = 0; t < 4; ++t) {
         if (rules[static_cast<std::size_t>(t)].mode != ALPHA_EXPRESSION) continue;
