@@ -250,7 +250,7 @@ void AppCore::InitializeAppObjects() {
     dataLoader->hooks.waitForReaders = [this] { WaitForDataThreads(); };
     dataLoader->hooks.loadParticleData = [this](const std::string& path) { LoadParticleData(path); };
     snapModifier = std::make_unique<SnapModifier_cls>();
-    frame->shortcutMap = new ShortcutMap_cls(frame);
+    frame->shortcutMap = std::make_unique<ShortcutMap_cls>(frame);
     Step("ThreadA:TimeLineModifierShortcuts");
 
     sceneConfig = std::make_unique<SceneConfigRecord>();
@@ -258,7 +258,8 @@ void AppCore::InitializeAppObjects() {
     sceneConfig->timeLine = timeLine.get();
     Step("ThreadA:SceneConfigRecord");
 
-    TheShaderCtrl = new ShaderCtrl_cls;
+    shaderCtrl = std::make_unique<ShaderCtrl_cls>();
+    TheShaderCtrl = shaderCtrl.get();
     Step("ThreadA:ShaderCtrl");
 
     hungAppTimeout = platform::HungAppTimeout().value_or(-1);
@@ -332,6 +333,8 @@ AppCore::~AppCore() {
     randomTable.reset();
     graphEditorDialog.reset();
     graphEditorSettings.reset();
+    TheShaderCtrl = nullptr;
+    shaderCtrl.reset();
     Step("Core:Destroyed");
     SetSceneObjectList(nullptr);
     TheAppCore = nullptr;
@@ -387,11 +390,11 @@ void AppCore::RegisterSettingsOwners() {
              [pov](std::istream&, const std::string& line) { return pov->ReadConfig(line); });
     settings.AddGroupLines(S::ImageSaveLines, R::ImageSave, &TheImageSaveSettings().Group);
     if (frame->preferences) {
-        settings.AddWriter(S::PreferenceLines, frame->preferences);
-        settings.AddWriter(S::PreferenceBlocks, frame->preferences);
-        settings.AddReader(R::PreferenceBlocks, frame->preferences);
+        settings.AddWriter(S::PreferenceLines, frame->preferences.get());
+        settings.AddWriter(S::PreferenceBlocks, frame->preferences.get());
+        settings.AddReader(R::PreferenceBlocks, frame->preferences.get());
     }
-    ShortcutMap_cls* shortcuts = frame->shortcutMap;
+    ShortcutMap_cls* shortcuts = frame->shortcutMap.get();
     addOwner(S::Shortcuts, R::Shortcuts,
              [shortcuts](std::string& text) { if (shortcuts) shortcuts->WriteShortcuts(text); },
              [shortcuts](std::istream& in, const std::string& line) {

@@ -1,8 +1,8 @@
 #pragma once
 // The application core: the one object that builds, owns and finally deletes every
 // app-wide object. Other code reaches it through TheAppCore. The main frame belongs to
-// the toolkit's window tree; the shortcut map, the shader manager and the shared dialogs
-// are process-wide and not deleted here.
+// the toolkit's window tree and owns the preferences and the shortcut map; the shared
+// dialogs are process-wide and not deleted here.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -39,6 +39,7 @@ class Parameter_cls;
 class PeriodicBoundary_cls;
 class PovRayCtrl_cls;
 class SceneObj_cls;
+class ShaderCtrl_cls;
 class Pose;
 class SnapModifier_cls;
 class StereoSettings;
@@ -145,6 +146,7 @@ public:
     std::unique_ptr<TimeLine_cls> timeLine;
     std::unique_ptr<StereoSettings> stereoSettings;
     std::unique_ptr<SnapModifier_cls> snapModifier;
+    std::unique_ptr<ShaderCtrl_cls> shaderCtrl;  // TheShaderCtrl while it lives
     FrameMain_cls* frame = nullptr;  // owned by the window tree
     std::unique_ptr<NetworkAdapterList> networkAdapters;
     std::unique_ptr<std::vector<std::string>> ipAddresses;

@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "app/AppCore.h"
@@ -12,6 +13,7 @@
 #include "app/FrameMain.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "core/TextUtil.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
@@ -22,7 +24,6 @@
 #include "params/TimeLine.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/MessageBox.h"
-#include "core/TextUtil.h"
 
 namespace {
 
@@ -43,12 +44,12 @@ std::string AppCore::CurrentDataPattern() const {
 }
 
 void AppCore::LoadParticleData(const std::string& path) {
-    OpenComBlock("");
-    PushCommand(new CommandLoadData_cls(this, ""), new CommandLoadData_cls(this, CurrentDataPattern()));
+    const ScopedComBlock block("");
+    PushCommand(std::make_unique<CommandLoadData_cls>(this, ""),
+                std::make_unique<CommandLoadData_cls>(this, CurrentDataPattern()));
     RedoCommand();
-    PushCommand(new CommandLoadData_cls(this, path), new CommandLoadData_cls(this, ""));
+    PushCommand(std::make_unique<CommandLoadData_cls>(this, path), std::make_unique<CommandLoadData_cls>(this, ""));
     RedoCommand();
-    CloseComBlock("");
 }
 
 void AppCore::CloseParticleData() {

@@ -6,20 +6,22 @@
 #include <wx/numdlg.h>
 #include <wx/translation.h>
 
+#include <memory>
+
 #include "app/AppCore.h"
 #include "app/CommandLoadData.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
-#include "core/MainMenuId.h"
 #include "app/SceneConfigDialog.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
-#include "params/Parameter.h"
 #include "params/ParamTrackLinks.h"
+#include "params/Parameter.h"
 #include "params/TimeLine.h"
 #include "params/gui/GraphEditorDialogCtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
@@ -118,7 +120,8 @@ void FrameMain_cls::BindMenuCommands() {
 
 void FrameMain_cls::OnCloseParticleData() {
     if (!core) return;
-    PushCommand(new CommandLoadData_cls(core, ""), new CommandLoadData_cls(core, core->CurrentDataPattern()));
+    PushCommand(std::make_unique<CommandLoadData_cls>(core, ""),
+                std::make_unique<CommandLoadData_cls>(core, core->CurrentDataPattern()));
     RedoCommand();
     RedrawShownTopViews();
     if (core->timeLine) core->timeLine->RefreshPanels();

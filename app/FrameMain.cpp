@@ -46,8 +46,8 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     SetIcon(wxArtProvider::GetIcon(wxART_PARTICLE, wxART_FRAME_ICON));
     SetFont(UiFonts[0]);
 
-    logWindow = new wxLogWindow(this, "Log", false, false);
-    previousLog_ = wxLog::SetActiveTarget(logWindow);
+    logWindow = std::make_unique<wxLogWindow>(this, "Log", false, false);
+    previousLog_ = wxLog::SetActiveTarget(logWindow.get());
     wxLog::SetLogLevel(wxLOG_Debug);
     if (wxFrame* logFrame = logWindow->GetFrame()) {
         logFrame->SetWindowStyleFlag(logFrame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
@@ -65,15 +65,12 @@ FrameMain_cls::~FrameMain_cls() {
     timer.Stop();
     if (core && TheAppCore == core && core->timeLine) core->timeLine->SetHost(nullptr);
     idleLoop.reset();
-    delete preferences;
-    preferences = nullptr;
-    delete shortcutMap;
-    shortcutMap = nullptr;
+    preferences.reset();
+    shortcutMap.reset();
     if (logWindow) {
         // Not closed by the close handler (a frame destroyed without closing).
         wxLog::SetActiveTarget(previousLog_);
-        delete logWindow;
-        logWindow = nullptr;
+        logWindow.reset();
     }
     SetMainFrameExists(false);
     if (TheFrameMain == this) TheFrameMain = nullptr;
@@ -81,7 +78,7 @@ FrameMain_cls::~FrameMain_cls() {
 }
 
 void FrameMain_cls::BuildLayout() {
-    preferences = new Preference_cls;
+    preferences = std::make_unique<Preference_cls>();
     // The two settings that choose the views' pixel format are needed before any view
     // exists; everything else is read later with the whole configuration.
     if (core) {
@@ -206,8 +203,7 @@ void FrameMain_cls::OnClose(wxCloseEvent& event) {
     if (logWindow) {
         wxLog::SetActiveTarget(previousLog_);
         if (wxFrame* logFrame = logWindow->GetFrame()) logFrame->Close(false);
-        delete logWindow;
-        logWindow = nullptr;
+        logWindow.reset();
     }
     AppQuitting = true;
     if (core) {

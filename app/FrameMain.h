@@ -120,9 +120,9 @@ public:
     GLExtraFrame_cls* extraFrame = nullptr;
     wxTimer timer;
     wxString activeItemName;
-    Preference_cls* preferences = nullptr;   // owned
-    ShortcutMap_cls* shortcutMap = nullptr;  // owned; made by the first start-up thread
-    wxLogWindow* logWindow = nullptr;
+    std::unique_ptr<Preference_cls> preferences;
+    std::unique_ptr<ShortcutMap_cls> shortcutMap;  // made by the first start-up thread
+    std::unique_ptr<wxLogWindow> logWindow;        // gone after the close handler
     int bottomPaneHeight = 150;
     // The main loop's decisions; its views are the GL views once they exist.
     std::unique_ptr<IdleLoopState> idleLoop;

@@ -71,7 +71,7 @@ void FrameMain_cls::RemoveAllMenus() {
 
 void FrameMain_cls::BuildMainMenuBar() {
     RemoveAllMenus();
-    ShortcutMap_cls* map = shortcutMap;
+    ShortcutMap_cls* map = shortcutMap.get();
     if (!map) return;
     auto add = [map](wxMenu* menu, int id, const char* art = "") { map->AppendMenuItem(menu, id, art, wxEmptyString); };
 

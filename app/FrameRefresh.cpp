@@ -136,7 +136,7 @@ void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
     // settings write) must not reach the toolkit's default target, whose box would block
     // the shutdown.
     if (!logWindow) return;
-    wxLog::SetActiveTarget(logWindow);
+    wxLog::SetActiveTarget(logWindow.get());
     wxLog::SetLogLevel(static_cast<wxLogLevel>(6));
     if (wxLog::IsEnabled()) {
         wxLog::OnLog(wxLOG_Message, "Log::" + event.GetString(),

@@ -127,10 +127,10 @@ ComBlockClose::ComBlockClose(const std::string& blockName) {
 
 void ComBlockClose::Execute(bool) { --History().blockDepth; }
 
-void PushCommand(CommandItem_cls* doStep, CommandItem_cls* undoStep) {
+void PushCommand(std::unique_ptr<CommandItem_cls> doStep, std::unique_ptr<CommandItem_cls> undoStep) {
     StepPair pair;
-    pair.doStep.reset(doStep);
-    pair.undoStep.reset(undoStep);
+    pair.doStep = std::move(doStep);
+    pair.undoStep = std::move(undoStep);
 
     EditHistory& history = History();
     history.steps.resize(history.position);  // deletes whatever could be redone
@@ -167,13 +167,21 @@ void UndoCommand() {
 }
 
 void OpenComBlock(const std::string& name) {
-    PushCommand(new ComBlockOpen(name), new ComBlockClose(name));
+    PushCommand(std::make_unique<ComBlockOpen>(name), std::make_unique<ComBlockClose>(name));
     RedoCommand();
 }
 
 void CloseComBlock(const std::string& name) {
-    PushCommand(new ComBlockClose(name), new ComBlockOpen(name));
+    PushCommand(std::make_unique<ComBlockClose>(name), std::make_unique<ComBlockOpen>(name));
     RedoCommand();
+}
+
+ScopedComBlock::ScopedComBlock(std::string name, bool record) : name_(std::move(name)), open_(record) {
+    if (open_) OpenComBlock(name_);
+}
+
+ScopedComBlock::~ScopedComBlock() {
+    if (open_) CloseComBlock(name_);
 }
 
 void AddRefreshFlags(RefreshFlags flags) {

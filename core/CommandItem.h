@@ -3,7 +3,7 @@
 // an undo step that reverts it. Editors build both (new state, old state), hand them to
 // PushCommand and then call RedoCommand, which performs the edit through the do step.
 // Pairs enclosed in OpenComBlock/CloseComBlock (same name) undo and redo as one unit;
-// blocks nest.
+// blocks nest. A ScopedComBlock opens one for the life of a scope.
 //
 // The history also gathers refresh requests: every executed step adds its RefreshFlags,
 // and the pending word becomes refresh commands posted to the main frame when the
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // A set of refresh requests; each bit names one refresh command of the main frame.
@@ -93,7 +94,7 @@ constexpr std::size_t EDIT_HISTORY_MAX_STEPS = 65535;
 
 // Records a pair; the history owns both steps from now on (either may be null, which
 // runs as nothing). Whatever could be redone before is deleted. Runs neither step.
-void PushCommand(CommandItem_cls* doStep, CommandItem_cls* undoStep);
+void PushCommand(std::unique_ptr<CommandItem_cls> doStep, std::unique_ptr<CommandItem_cls> undoStep);
 
 // Runs the next do step (a whole block when it opens one); flushes at block depth 0,
 // also when there was nothing to redo.
@@ -106,6 +107,20 @@ void UndoCommand();
 // Record and run a block marker pair. Closing the outermost block flushes.
 void OpenComBlock(const std::string& name);
 void CloseComBlock(const std::string& name);
+
+// One block for the life of a scope: opened here, closed (same name) when the scope ends,
+// however it ends. With `record` false it does nothing (edits that bypass the history).
+class ScopedComBlock {
+public:
+    explicit ScopedComBlock(std::string name, bool record = true);
+    ~ScopedComBlock();
+    ScopedComBlock(const ScopedComBlock&) = delete;
+    ScopedComBlock& operator=(const ScopedComBlock&) = delete;
+
+private:
+    std::string name_;
+    bool open_;
+};
 
 // Adds flags to the pending word. REFRESH_TIME_CONTROLS and REFRESH_UPDATE_STATUS also
 // post their command at once (they stay pending and are posted again by the flush).

@@ -4,8 +4,8 @@
 #include <utility>
 
 extern "C" {
-#include <lua.h>
 #include <lauxlib.h>
+#include <lua.h>
 }
 
 #include "core/CommandItem.h"
@@ -231,9 +231,9 @@ void DataLoader_cls::ApplyPostProcessEdit(const std::string& edited) {
 void DataLoader_cls::ApplySnapModifierEdit(ConfItemSTR_cls& expression, const std::string& edited) {
     std::string* target = &expression.valueText;
     const std::int32_t flags = static_cast<std::int32_t>(REFRESH_FRAME_REBUILD | REFRESH_REDRAW_VIEWS);
-    auto* undoStep = new CommandSetValue_cls(target, *target, flags);
-    auto* doStep = new CommandSetValue_cls(target, WithoutTrailingSpace(edited), flags);
-    PushCommand(doStep, undoStep);
+    auto undoStep = std::make_unique<CommandSetValue_cls>(target, *target, flags);
+    auto doStep = std::make_unique<CommandSetValue_cls>(target, WithoutTrailingSpace(edited), flags);
+    PushCommand(std::move(doStep), std::move(undoStep));
     RedoCommand();
 }
 

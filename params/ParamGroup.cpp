@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 extern "C" {
@@ -217,8 +218,8 @@ void ParamGroup_cls::SetEditedExpression(const std::string& text) {
     const std::string edited = TrimRight(text);
     const std::string old = strExpression.valueText;
     if (tracks.empty()) return;  // the step is carried by the first track
-    PushCommand(new ComParamSetExpression_cls(tracks.front(), edited),
-                new ComParamSetExpression_cls(tracks.front(), old));
+    PushCommand(std::make_unique<ComParamSetExpression_cls>(tracks.front(), edited),
+                std::make_unique<ComParamSetExpression_cls>(tracks.front(), old));
     RedoCommand();
 }
 

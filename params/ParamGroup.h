@@ -195,6 +195,3 @@ private:
     bool compileFailed_ = false;  // the last compile left its message on the state's stack
 };
 
-// Both take effect only while RecordEditHistory is set.
-void OpenEditBlock(const std::string& name);
-void CloseEditBlock(const std::string& name);

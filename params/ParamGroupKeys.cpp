@@ -8,25 +8,16 @@
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 
-void OpenEditBlock(const std::string& name) {
-    if (RecordEditHistory) OpenComBlock(name);
-}
-
-void CloseEditBlock(const std::string& name) {
-    if (RecordEditHistory) CloseComBlock(name);
-}
-
 bool ParamGroup_cls::ActsOn(int track) const {
     return selectedComponent == -1 || selectedComponent == track;
 }
 
 void ParamGroup_cls::SetKeyFrame(const std::vector<double>& values, double time, double width) {
     for (std::size_t i = 0; i < tracks.size() && i < values.size(); ++i) tracks[i].currentValue = values[i];
-    OpenEditBlock("SetKeyFrame");
+    const ScopedComBlock block("SetKeyFrame", RecordEditHistory);
     for (int i = 0; i < TrackCount(); ++i) {
         if (ActsOn(i)) tracks[i].SetKeyAtTime(time, 0, 0, width, -1);
     }
-    CloseEditBlock("SetKeyFrame");
 }
 
 void ParamGroup_cls::KeyEditedValues(double time) {
@@ -34,9 +25,8 @@ void ParamGroup_cls::KeyEditedValues(double time) {
         const bool anyEdited =
             std::any_of(tracks.begin(), tracks.end(), [time](Parameter_cls& track) { return track.IsEdited(time); });
         if (!anyEdited) return;
-        OpenComBlock("");
+        const ScopedComBlock block("");
         for (Parameter_cls& track : tracks) track.SetKeyAtTime(time, 0, 0, -1, -1);
-        CloseComBlock("");
         return;
     }
     for (Parameter_cls& track : tracks) {
@@ -48,13 +38,12 @@ void ParamGroup_cls::InsertKey(int component, double time, double value, double 
     // Resolved here: the track's SetKey would take the curve's value for time -1.
     if (time == -1) time = CurrentNormalizedTime;
     if (component == -1) {
-        OpenEditBlock("InsertKey");
+        const ScopedComBlock block("InsertKey", RecordEditHistory);
         for (int i = 0; i < TrackCount(); ++i) {
             if (!ActsOn(i)) continue;
             Parameter_cls& track = tracks[i];
             track.SetKey(time, track.Evaluate(time), 0, 0, width, -1);
         }
-        CloseEditBlock("InsertKey");
         return;
     }
     if (component < 0 || component >= TrackCount()) return;
@@ -70,9 +59,8 @@ void ParamGroup_cls::InsertKey(int component, double time, double value, double 
 }
 
 void ParamGroup_cls::DeleteSelectedKey() {
-    OpenEditBlock("DeleteSelectedKey");
+    const ScopedComBlock block("DeleteSelectedKey", RecordEditHistory);
     for (Parameter_cls& track : tracks) track.DeleteSelectedKeys();
-    CloseEditBlock("DeleteSelectedKey");
 }
 
 void ParamGroup_cls::SelectAllKeys(int on) {
@@ -124,19 +112,17 @@ bool ParamGroup_cls::SelectKeyAt(double time, double timeTolerance, double value
 bool ParamGroup_cls::MoveSelectedKeyByXY(double timeOffset, double valueOffset, double width, double timeMin,
                                          double timeMax, double valueMin, double valueMax) {
     bool changed = false;
-    OpenEditBlock("MoveSelectedKeyByXY");
+    const ScopedComBlock block("MoveSelectedKeyByXY", RecordEditHistory);
     for (Parameter_cls& track : tracks) {
         if (track.MoveSelectedKeys(timeOffset, valueOffset, width, timeMin, timeMax, valueMin, valueMax))
             changed = true;
     }
-    CloseEditBlock("MoveSelectedKeyByXY");
     return changed;
 }
 
 bool ParamGroup_cls::MoveSelectedKeyByVY(double slopeOffset, double width) {
-    OpenEditBlock("MoveSelectedKeyByVY");
+    const ScopedComBlock block("MoveSelectedKeyByVY", RecordEditHistory);
     for (Parameter_cls& track : tracks) track.ChangeSelectedSlopes(slopeOffset, width);
-    CloseEditBlock("MoveSelectedKeyByVY");
     return false;
 }
 
@@ -144,15 +130,13 @@ void ParamGroup_cls::CopyFromP(const ParamGroup_cls& source) {
     if (&source == this) return;
     if (source.dimension.value != dimension.value || source.tracks.size() != tracks.size()) return;
     items.CopyValues(source.items);
-    OpenEditBlock("CopyFromP");
+    const ScopedComBlock block("CopyFromP", RecordEditHistory);
     for (std::size_t i = 0; i < tracks.size(); ++i) tracks[i].CopyFrom(source.tracks[i]);
-    CloseEditBlock("CopyFromP");
 }
 
 void ParamGroup_cls::SetTimeDependent(bool on) {
-    OpenEditBlock("SetTimeDependent");
+    const ScopedComBlock block("SetTimeDependent", RecordEditHistory);
     for (Parameter_cls& track : tracks) track.SetTimeDependent(on);
-    CloseEditBlock("SetTimeDependent");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -201,10 +185,9 @@ bool ParamGroup_cls::ApplyCreateKey(double time) {
         if (at >= 0 && (track.keys[at].slope != createKey.slopes[i] || track.keys[at].ease != ease)) changed = true;
     }
     if (!changed) return false;
-    OpenEditBlock("Create Key Dialog");
+    const ScopedComBlock block("Create Key Dialog", RecordEditHistory);
     for (std::size_t i = 0; i < n; ++i)
         tracks[i].SetKeyAtTime(time, createKey.slopes[i], ease, -1, static_cast<int>(createKey.type));
-    CloseEditBlock("Create Key Dialog");
     return true;
 }
 

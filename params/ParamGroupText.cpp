@@ -126,10 +126,9 @@ void ParamGroup_cls::CopySelectedKeys() {
 }
 
 void ParamGroup_cls::PasteKeysText(const std::string& text) {
-    OpenComBlock("");
+    const ScopedComBlock block("");
     LineSplitter splitter(text);
     for (Parameter_cls& track : tracks) track.PasteKeysText(splitter);
-    CloseComBlock("");
 }
 
 void ParamGroup_cls::PasteKeys() {

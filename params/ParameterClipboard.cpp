@@ -21,14 +21,15 @@ void Parameter_cls::PasteKeysText(LineSplitter& splitter) {
     const std::string countLine = splitter.PopLine();
     // The count only bounds the loop; the keys come from the lines actually there.
     const long long count = countLine.size() > 8 ? numfmt::ToInt64(countLine.substr(8)) : 0;
-    OpenComBlock("");
-    for (long long i = 0; i < count && !splitter.Empty(); ++i) {
-        ParamKey key;
-        key.FromText(splitter.PopLine());
-        key.position += CurrentNormalizedTime;
-        if (key.position > 1) continue;
-        PutKey(key, -1);
+    {
+        const ScopedComBlock block("");
+        for (long long i = 0; i < count && !splitter.Empty(); ++i) {
+            ParamKey key;
+            key.FromText(splitter.PopLine());
+            key.position += CurrentNormalizedTime;
+            if (key.position > 1) continue;
+            PutKey(key, -1);
+        }
     }
-    CloseComBlock("");
     UpdateAutoSlopes();
 }

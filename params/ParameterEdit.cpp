@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-void PushAndRun(CommandItem_cls* doStep, CommandItem_cls* undoStep) {
-    PushCommand(doStep, undoStep);
+void PushAndRun(std::unique_ptr<CommandItem_cls> doStep, std::unique_ptr<CommandItem_cls> undoStep) {
+    PushCommand(std::move(doStep), std::move(undoStep));
     RedoCommand();
 }
 
@@ -89,9 +90,11 @@ void Parameter_cls::PutKey(const ParamKey& key, double width) {
             // The appended key lands after every key at or before its position.
             const int landing = static_cast<int>(std::count_if(
                 keys.begin(), keys.end(), [&key](const ParamKey& k) { return k.position <= key.position; }));
-            PushAndRun(new ComParamSetKeyC_cls(*this, key), new ComParamDelKey_cls(*this, landing));
+            PushAndRun(std::make_unique<ComParamSetKeyC_cls>(*this, key),
+                       std::make_unique<ComParamDelKey_cls>(*this, landing));
         } else {
-            PushAndRun(new ComParamOvwtKeyC_cls(*this, near, key), new ComParamOvwtKeyC_cls(*this, near, keys[near]));
+            PushAndRun(std::make_unique<ComParamOvwtKeyC_cls>(*this, near, key),
+                       std::make_unique<ComParamOvwtKeyC_cls>(*this, near, keys[near]));
         }
         return;
     }
@@ -140,13 +143,13 @@ int Parameter_cls::MoveKeyOnGrid(int index, double timeOffset, int gridCount, in
     const double target = std::clamp(RoundToGrid(moving.position + timeOffset, gridCount), 0.0, 1.0);
     if (target == RoundToGrid(moving.position, gridCount)) return 0;
 
-    OpenComBlock("");
+    const ScopedComBlock block("");
     int result;
     int into = FindKeyNear(target, mergeWidth);
     if (into == index) into = -1;  // never merge a key into itself
     if (into == -1) {
-        PushAndRun(new ComParamMoveKey_cls(*this, moving.position, target, mergeWidth),
-                   new ComParamMoveKey_cls(*this, target, moving.position, mergeWidth));
+        PushAndRun(std::make_unique<ComParamMoveKey_cls>(*this, moving.position, target, mergeWidth),
+                   std::make_unique<ComParamMoveKey_cls>(*this, target, moving.position, mergeWidth));
         if (landed) {
             const auto it = std::find_if(keys.begin(), keys.end(),
                                          [target](const ParamKey& key) { return key.position == target; });
@@ -156,16 +159,16 @@ int Parameter_cls::MoveKeyOnGrid(int index, double timeOffset, int gridCount, in
     } else {
         ParamKey merged = moving;
         merged.position = keys[into].position;
-        PushAndRun(new ComParamOvwtKeyC_cls(*this, into, merged), new ComParamOvwtKeyC_cls(*this, into, keys[into]));
-        PushAndRun(new ComParamDelKey_cls(*this, index),
-                   new ComParamSetKey_cls(*this, moving.position, moving.value, moving.slope, moving.ease,
+        PushAndRun(std::make_unique<ComParamOvwtKeyC_cls>(*this, into, merged),
+                   std::make_unique<ComParamOvwtKeyC_cls>(*this, into, keys[into]));
+        PushAndRun(std::make_unique<ComParamDelKey_cls>(*this, index),
+                   std::make_unique<ComParamSetKey_cls>(*this, moving.position, moving.value, moving.slope, moving.ease,
                                           moving.type));
         const int mergedIndex = index < into ? into - 1 : into;
         if (mergedIndex >= 0 && mergedIndex < static_cast<int>(keys.size())) keys[mergedIndex].selected = 1;
         if (landed) *landed = mergedIndex;
         result = 3;
     }
-    CloseComBlock("");
     return result;
 }
 
@@ -255,7 +258,7 @@ bool Parameter_cls::MoveSelectedKeys(double timeOffset, double valueOffset, doub
 bool Parameter_cls::ChangeSelectedSlopes(double slopeOffset, double width) {
     if (width == -1) width = KeySnapWidth;
     if (slopeOffset == 0 || keys.empty() || CountSelectedKeys() == 0) return false;
-    OpenComBlock("");
+    const ScopedComBlock block("");
     for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
         if (!keys[i].selected) continue;
         if (keys[i].type == KEY_HERMITE_SEMIAUTO) {
@@ -272,7 +275,6 @@ bool Parameter_cls::ChangeSelectedSlopes(double slopeOffset, double width) {
             SetKeyAtTime(key.position, key.slope + slopeOffset, key.ease, width, -1);
         }
     }
-    CloseComBlock("");
     return false;
 }
 
@@ -286,7 +288,8 @@ bool Parameter_cls::DeleteKeyAt(double time, double width) {
         if (keys[0].position != 0.0) {
             ParamKey atStart = keys[0];
             atStart.position = 0.0;
-            PushAndRun(new ComParamOvwtKeyC_cls(*this, 0, atStart), new ComParamOvwtKeyC_cls(*this, 0, keys[0]));
+            PushAndRun(std::make_unique<ComParamOvwtKeyC_cls>(*this, 0, atStart),
+                       std::make_unique<ComParamOvwtKeyC_cls>(*this, 0, keys[0]));
         }
         return false;
     }
@@ -295,14 +298,14 @@ bool Parameter_cls::DeleteKeyAt(double time, double width) {
     const ParamKey& key = keys[i];
     // Undo puts the key back where it was (not at the time asked for, which may lie up
     // to half a width away).
-    PushAndRun(new ComParamDelKey_cls(*this, i),
-               new ComParamSetKey_cls(*this, key.position, key.value, key.slope, key.ease, key.type));
+    PushAndRun(std::make_unique<ComParamDelKey_cls>(*this, i),
+               std::make_unique<ComParamSetKey_cls>(*this, key.position, key.value, key.slope, key.ease, key.type));
     return true;
 }
 
 bool Parameter_cls::DeleteSelectedKeys() {
     bool deleted = false;
-    OpenComBlock("");
+    const ScopedComBlock block("");
     for (int i = 0; i < static_cast<int>(keys.size());) {
         if (keys[i].selected && DeleteKeyAt(keys[i].position, -1)) {
             deleted = true;
@@ -310,7 +313,6 @@ bool Parameter_cls::DeleteSelectedKeys() {
         }
         ++i;
     }
-    CloseComBlock("");
     return deleted;
 }
 
@@ -318,7 +320,8 @@ void Parameter_cls::SetKeyType(int index, int type) {
     if (index < 0 || index >= static_cast<int>(keys.size())) return;
     const int old = keys[index].type;
     if (old == type) return;
-    PushAndRun(new ComParamSetKeyType_cls(*this, index, type), new ComParamSetKeyType_cls(*this, index, old));
+    PushAndRun(std::make_unique<ComParamSetKeyType_cls>(*this, index, type),
+               std::make_unique<ComParamSetKeyType_cls>(*this, index, old));
 }
 
 void Parameter_cls::SetSelectedKeyType(int type) {
@@ -331,18 +334,18 @@ void Parameter_cls::SetSelectedKeyType(int type) {
     }
     if (indices.empty()) return;
     std::vector<int> newTypes(indices.size(), type);
-    PushAndRun(new ComParamSetKeyTypeMulti_cls(*this, indices, std::move(newTypes)),
-               new ComParamSetKeyTypeMulti_cls(*this, indices, std::move(oldTypes)));
+    PushAndRun(std::make_unique<ComParamSetKeyTypeMulti_cls>(*this, indices, std::move(newTypes)),
+               std::make_unique<ComParamSetKeyTypeMulti_cls>(*this, indices, std::move(oldTypes)));
 }
 
 void Parameter_cls::SetTimeDependent(bool on) {
-    OpenComBlock("");
-    PushAndRun(new ComParamClearKey_cls(*this, currentValue, CurrentNormalizedTime), new ComParamMemento_cls(*this));
+    const ScopedComBlock block("");
+    PushAndRun(std::make_unique<ComParamClearKey_cls>(*this, currentValue, CurrentNormalizedTime),
+               std::make_unique<ComParamMemento_cls>(*this));
     // The undo step first: constructing a step shows its value in the row.
-    CommandItem_cls* undoStep = new ComParamSetTimeDependent_cls(*this, !on);
-    CommandItem_cls* doStep = new ComParamSetTimeDependent_cls(*this, on);
-    PushAndRun(doStep, undoStep);
-    CloseComBlock("");
+    auto undoStep = std::make_unique<ComParamSetTimeDependent_cls>(*this, !on);
+    auto doStep = std::make_unique<ComParamSetTimeDependent_cls>(*this, on);
+    PushAndRun(std::move(doStep), std::move(undoStep));
 }
 
 void Parameter_cls::CopyFrom(const Parameter_cls& source) {
@@ -357,9 +360,8 @@ void Parameter_cls::CopyFrom(const Parameter_cls& source) {
         CopyValues(copy);
         return;
     }
-    OpenComBlock("");
-    PushAndRun(new ComParamMemento_cls(*this, &copy), new ComParamMemento_cls(*this));
-    CloseComBlock("");
+    const ScopedComBlock block("");
+    PushAndRun(std::make_unique<ComParamMemento_cls>(*this, &copy), std::make_unique<ComParamMemento_cls>(*this));
 }
 
 void Parameter_cls::Reverse() {
@@ -372,9 +374,8 @@ void Parameter_cls::Reverse() {
         key.slope = -key.slope;
     }
     reversed.UpdateAutoSlopes();
-    OpenComBlock("");
-    PushAndRun(new ComParamMemento_cls(*this, &reversed), new ComParamMemento_cls(*this));
-    CloseComBlock("");
+    const ScopedComBlock block("");
+    PushAndRun(std::make_unique<ComParamMemento_cls>(*this, &reversed), std::make_unique<ComParamMemento_cls>(*this));
 }
 
 // ---------------------------------------------------------------------------------------

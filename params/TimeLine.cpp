@@ -5,6 +5,7 @@
 #include <cmath>
 #include <istream>
 #include <iterator>
+#include <memory>
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
@@ -101,8 +102,8 @@ TimeLineHost& TimeLine_cls::Host() const { return host_ ? *host_ : NoHost(); }
 // ---- edits ----
 
 void TimeLine_cls::SetValue(int index, int newValue, int oldValue) {
-    PushCommand(new CommandSetTimeCtrlValue_cls(*this, index, newValue),
-                new CommandSetTimeCtrlValue_cls(*this, index, oldValue));
+    PushCommand(std::make_unique<CommandSetTimeCtrlValue_cls>(*this, index, newValue),
+                std::make_unique<CommandSetTimeCtrlValue_cls>(*this, index, oldValue));
     RedoCommand();
 }
 
@@ -182,10 +183,9 @@ void TimeLine_cls::UpdateKeySnap() const {
 
 void TimeLine_cls::MoveTo(int frame, int subFrame, bool always) {
     if (!always && frame == currentFrame && subFrame == currentSubFrame) return;
-    OpenComBlock("");
+    const ScopedComBlock block("");
     SetValue(TIMECTRL_SUB_FRAME, subFrame, currentSubFrame);
     SetValue(TIMECTRL_FRAME, frame, currentFrame);
-    CloseComBlock("");
 }
 
 void TimeLine_cls::StepSubFrames(int count) {
@@ -236,11 +236,10 @@ void TimeLine_cls::SetWorkAreaStart(int frame, int oldFrame) {
         SetValue(TIMECTRL_WORK_AREA_MIN, frame, oldFrame);
         return;
     }
-    OpenComBlock("");
+    const ScopedComBlock block("");
     SetValue(TIMECTRL_WORK_AREA_MIN, frame, oldFrame);
     const long long movedEnd = static_cast<long long>(frame) + end - start;
     SetValue(TIMECTRL_WORK_AREA_MAX, ClampToInt(std::min<long long>(SceneLength(), movedEnd)), end);
-    CloseComBlock("");
 }
 
 void TimeLine_cls::SetWorkAreaEnd(int frame, int oldFrame) {
@@ -251,11 +250,10 @@ void TimeLine_cls::SetWorkAreaEnd(int frame, int oldFrame) {
         SetValue(TIMECTRL_WORK_AREA_MAX, frame, oldFrame);
         return;
     }
-    OpenComBlock("");
+    const ScopedComBlock block("");
     const long long movedStart = static_cast<long long>(frame) + start - end;
     SetValue(TIMECTRL_WORK_AREA_MIN, ClampToInt(std::max<long long>(0, movedStart)), start);
     SetValue(TIMECTRL_WORK_AREA_MAX, frame, oldFrame);
-    CloseComBlock("");
 }
 
 void TimeLine_cls::SetStepping(int subFrames, int oldSubFrames) {
@@ -263,10 +261,9 @@ void TimeLine_cls::SetStepping(int subFrames, int oldSubFrames) {
         SetValue(TIMECTRL_SUB_FRAMES, subFrames, oldSubFrames);
         return;
     }
-    OpenComBlock("");
+    const ScopedComBlock block("");
     SetValue(TIMECTRL_SUB_FRAMES, subFrames, oldSubFrames);
     SetValue(TIMECTRL_SUB_FRAME, subFrames - 1, currentSubFrame);
-    CloseComBlock("");
 }
 
 void TimeLine_cls::Zoom(bool in) {
@@ -285,15 +282,14 @@ void TimeLine_cls::Zoom(bool in) {
     start = std::min(std::max(start, 0LL), c);
     end = std::max(std::min(end, static_cast<long long>(SceneLength())), c);
     if (start == first && end == last) return;
-    OpenComBlock("");
+    const ScopedComBlock block("");
     SetValue(TIMECTRL_ACTIVE_AREA_MIN, ClampToInt(start), ClampToInt(first));
     SetValue(TIMECTRL_ACTIVE_AREA_MAX, ClampToInt(end), ClampToInt(last));
-    CloseComBlock("");
 }
 
 void TimeLine_cls::RemapKeys(double factor) {
     UpdateKeySnap();
-    OpenComBlock("");
+    const ScopedComBlock block("");
     for (ParamGroup_cls* group : Host().ListedGroups()) {
         if (!group) continue;
         for (Parameter_cls& track : group->tracks) {
@@ -316,7 +312,6 @@ void TimeLine_cls::RemapKeys(double factor) {
             }
         }
     }
-    CloseComBlock("");
 }
 
 void TimeLine_cls::RefreshPanels() {
@@ -531,8 +526,8 @@ void TimeLine_cls::StartStopAnimation(int direction) {
     if (playing) {
         StopPlaying();
     } else {
-        PushCommand(new CommandStartAnim_cls(*this, direction),
-                    new CommandStopAnim_cls(*this, currentFrame, currentSubFrame));
+        PushCommand(std::make_unique<CommandStartAnim_cls>(*this, direction),
+                    std::make_unique<CommandStopAnim_cls>(*this, currentFrame, currentSubFrame));
         RedoCommand();
         // The move into the play range is a pair of its own, recorded once the start step
         // has run: recording it from inside the running step would drop that step.

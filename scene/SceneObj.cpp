@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "core/CommandItem.h"
@@ -153,14 +154,15 @@ void SceneObj_cls::CheckParentLoop(SceneObj_cls* object, bool following, SceneOb
 }
 
 void SceneObj_cls::CopySettingsFrom(const SceneObj_cls& other) {
-    PushCommand(new CommandSetValue_cls(&kind, other.kind, 0), new CommandSetValue_cls(&kind, kind, 0));
+    PushCommand(std::make_unique<CommandSetValue_cls>(&kind, other.kind, 0),
+                std::make_unique<CommandSetValue_cls>(&kind, kind, 0));
     RedoCommand();
     std::string* parentName = &ParentObjectName.valueText;
-    PushCommand(new CommandSetValue_cls(parentName, other.ParentObjectName.valueText, 0),
-                new CommandSetValue_cls(parentName, *parentName, 0));
+    PushCommand(std::make_unique<CommandSetValue_cls>(parentName, other.ParentObjectName.valueText, 0),
+                std::make_unique<CommandSetValue_cls>(parentName, *parentName, 0));
     RedoCommand();
-    PushCommand(new CommandSetValue_cls(&targetMode.value, other.targetMode.value, 0),
-                new CommandSetValue_cls(&targetMode.value, targetMode.value, 0));
+    PushCommand(std::make_unique<CommandSetValue_cls>(&targetMode.value, other.targetMode.value, 0),
+                std::make_unique<CommandSetValue_cls>(&targetMode.value, targetMode.value, 0));
     RedoCommand();
     rootGroup->CopyFromP(*other.rootGroup);
     translateGroup->CopyFromP(*other.translateGroup);

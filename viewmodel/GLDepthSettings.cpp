@@ -1,5 +1,7 @@
 #include "viewmodel/GLDepthSettings.h"
 
+#include <memory>
+
 extern "C" {
 #include <lua.h>
 }
@@ -66,7 +68,7 @@ std::string DepthExpressionHelpText(std::string (*translate)(const char* text)) 
 
 void SetEditedDepthExpression(GLDepthSettings& settings, const std::string& text) {
     std::string* target = &settings.GLExpression.valueText;
-    PushCommand(new CommandSetValue_cls(target, TrimRight(text), REFRESH_REDRAW_VIEWS),
-                new CommandSetValue_cls(target, *target, REFRESH_REDRAW_VIEWS));
+    PushCommand(std::make_unique<CommandSetValue_cls>(target, TrimRight(text), REFRESH_REDRAW_VIEWS),
+                std::make_unique<CommandSetValue_cls>(target, *target, REFRESH_REDRAW_VIEWS));
     RedoCommand();
 }

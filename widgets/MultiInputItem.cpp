@@ -6,15 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "core/CommandPost.h"
 #include "core/CommandSetValue.h"
+#include "core/SaturatingCast.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/SliderEX.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
 #include "widgets/wxStaticTextEX.h"
-#include "core/SaturatingCast.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ bool Write(const MultiInputItem& item, T* variable, const T& value) {
         *variable = value;
         return true;
     case UndoValueSteps:
-        PushCommand(new CommandSetValue_cls(variable, value, flags),
-                    new CommandSetValue_cls(variable, *variable, flags));
+        PushCommand(std::make_unique<CommandSetValue_cls>(variable, value, flags),
+                    std::make_unique<CommandSetValue_cls>(variable, *variable, flags));
         RedoCommand();
         return true;
     case UndoFilterSteps:

@@ -112,7 +112,7 @@ TEST_F(AppCoreTest, FrameHasTitleSizeAndLayout) {
     EXPECT_TRUE(frame_->timer.IsRunning());
     EXPECT_EQ(frame_->timer.GetInterval(), 500);
     ASSERT_NE(frame_->logWindow, nullptr);
-    EXPECT_EQ(wxLog::GetActiveTarget(), frame_->logWindow);
+    EXPECT_EQ(wxLog::GetActiveTarget(), frame_->logWindow.get());
     EXPECT_FALSE(frame_->logWindow->GetFrame()->IsShown());
     EXPECT_TRUE(frame_->logWindow->GetFrame()->HasFlag(wxSTAY_ON_TOP));
     EXPECT_EQ(wxLog::GetLogLevel(), wxLOG_Debug);

@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         InProcessCoreTest::SetUp();
         if (HasFatalFailure()) return;
-        map_ = frame_->shortcutMap;
+        map_ = frame_->shortcutMap.get();
         ASSERT_NE(map_, nullptr);
         line_ = core_->timeLine.get();
         ASSERT_NE(line_, nullptr);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "core/CommandItem.h"
@@ -17,8 +18,8 @@ namespace {
 // One undoable write, the way a form records it.
 template <typename T>
 void SetValue(T* target, const T& value, std::int32_t flags = 0) {
-    PushCommand(new CommandSetValue_cls(target, value, flags),
-                new CommandSetValue_cls(target, *target, flags));
+    PushCommand(std::make_unique<CommandSetValue_cls>(target, value, flags),
+                std::make_unique<CommandSetValue_cls>(target, *target, flags));
     RedoCommand();
 }
 
@@ -136,7 +137,7 @@ TEST_F(EditHistoryTest, SetColorWritesFourFloatsAndLeavesTheRestOfTheItem) {
     ASSERT_EQ(item.count, 5);
 
     auto colour = [&item](float r, float g, float b, float a) {
-        auto* step = new CommandSetColor_cls;
+        auto step = std::make_unique<CommandSetColor_cls>();
         step->target = &item;
         step->red = r;
         step->green = g;

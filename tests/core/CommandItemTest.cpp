@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,14 +37,14 @@ private:
 // One single edit the way every editor records it: push, then redo.
 void Edit(const std::string& label, std::vector<std::string>* log, int* deleted = nullptr,
           RefreshFlags flags = 0) {
-    PushCommand(new LoggingStep(label, log, deleted, flags),
-                new LoggingStep(label, log, deleted, flags));
+    PushCommand(std::make_unique<LoggingStep>(label, log, deleted, flags),
+                std::make_unique<LoggingStep>(label, log, deleted, flags));
     RedoCommand();
 }
 
 void SetInt(std::int32_t* target, std::int32_t value, std::int32_t flags = 0) {
-    PushCommand(new CommandSetValue_cls(target, value, flags),
-                new CommandSetValue_cls(target, *target, flags));
+    PushCommand(std::make_unique<CommandSetValue_cls>(target, value, flags),
+                std::make_unique<CommandSetValue_cls>(target, *target, flags));
     RedoCommand();
 }
 
@@ -53,7 +54,7 @@ void SetInt(std::int32_t* target, std::int32_t value, std::int32_t flags = 0) {
 
 TEST_F(EditHistoryTest, PushRecordsWithoutRunningAndRedoRuns) {
     std::vector<std::string> log;
-    PushCommand(new LoggingStep("A", &log), new LoggingStep("A", &log));
+    PushCommand(std::make_unique<LoggingStep>("A", &log), std::make_unique<LoggingStep>("A", &log));
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(EditHistoryPosition(), 0u);
     EXPECT_EQ(EditHistoryCount(), 1u);
@@ -76,7 +77,7 @@ TEST_F(EditHistoryTest, PushAfterUndoDeletesWhatCouldBeRedone) {
     EXPECT_EQ(EditHistoryPosition(), 1u);
     EXPECT_TRUE(CanRedoCommand());
 
-    PushCommand(new LoggingStep("C", &log), new LoggingStep("C", &log));
+    PushCommand(std::make_unique<LoggingStep>("C", &log), std::make_unique<LoggingStep>("C", &log));
     EXPECT_EQ(deletedB, 2);  // both steps of B
     EXPECT_EQ(EditHistoryCount(), 2u);
     RedoCommand();
@@ -90,7 +91,7 @@ TEST_F(EditHistoryTest, PushAfterUndoDeletesWhatCouldBeRedone) {
 
 TEST_F(EditHistoryTest, NullStepsRunAsNothing) {
     std::vector<std::string> log;
-    PushCommand(nullptr, new LoggingStep("A", &log));
+    PushCommand(nullptr, std::make_unique<LoggingStep>("A", &log));
     RedoCommand();
     EXPECT_EQ(EditHistoryPosition(), 1u);
     UndoCommand();
@@ -162,6 +163,42 @@ TEST_F(EditHistoryTest, BlockUndoesItsStepsBackwardsAndStopsAtItsStart) {
     RedoCommand();
     EXPECT_EQ(log, (std::vector<std::string>{"1/do", "2/do", "3/do"}));
     EXPECT_FALSE(CanRedoCommand());
+}
+
+// The scoped block closes however its scope is left, and records nothing when told not to.
+TEST_F(EditHistoryTest, ScopedBlockClosesOnEveryWayOut) {
+    std::vector<std::string> log;
+    const auto editThenLeave = [&](const std::string& label, bool early, bool record) {
+        const ScopedComBlock block(label, record);
+        Edit(label + "1", &log);
+        if (early) return;
+        Edit(label + "2", &log);
+    };
+    editThenLeave("A", false, true);
+    EXPECT_EQ(EditHistoryBlockDepth(), 0);
+    EXPECT_EQ(EditHistoryCount(), 4u);
+    editThenLeave("B", true, true);
+    EXPECT_EQ(EditHistoryBlockDepth(), 0);
+    EXPECT_EQ(EditHistoryCount(), 7u);
+    try {
+        const ScopedComBlock block("C");
+        Edit("C1", &log);
+        throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ(EditHistoryBlockDepth(), 0);
+    EXPECT_EQ(EditHistoryCount(), 10u);
+    editThenLeave("D", false, false);
+    EXPECT_EQ(EditHistoryCount(), 12u);  // two plain edits, no markers
+
+    log.clear();
+    UndoCommand();
+    UndoCommand();
+    UndoCommand();  // the whole block C
+    EXPECT_EQ(log, (std::vector<std::string>{"D2/undo", "D1/undo", "C1/undo"}));
+    UndoCommand();  // the whole block B
+    EXPECT_EQ(log.back(), "B1/undo");
+    EXPECT_EQ(EditHistoryPosition(), 4u);
 }
 
 TEST_F(EditHistoryTest, EmptyBlockIsTwoPairsWalkedInOneStep) {

@@ -2,6 +2,8 @@
 // what it reports to the edit history.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/MainMenuId.h"
 #include "params/ParamTrackLinks.h"
 #include "tests/params/ParamTestSupport.h"
@@ -112,7 +114,8 @@ TEST_F(ComParam, StepsOnMissingKeysChangeNothingButStillCount) {
 TEST_F(ComParam, ExecutedStepAddsTheTrackFlags) {
     Parameter_cls track = MakeTrack({{0.0, 0}});
     track.refreshFlags = REFRESH_REDRAW_VIEWS | REFRESH_UPDATE_STATUS;
-    PushCommand(new ComParamSetKey_cls(track, 0.5, 1, 0, 0, 0), new ComParamDelKey_cls(track, 1));
+    PushCommand(std::make_unique<ComParamSetKey_cls>(track, 0.5, 1, 0, 0, 0),
+                std::make_unique<ComParamDelKey_cls>(track, 1));
     RedoCommand();
     EXPECT_TRUE(WasPosted(ID_REDRAW_VIEWS));
     EXPECT_TRUE(WasPosted(ID_UPDATE_STATUS));
@@ -184,8 +187,8 @@ TEST_F(ComParam, ExpressionStepSetsTheGroupText) {
     } group;
     group.tracks.push_back(MakeTrack({{0.0, 0}}));
     group.tracks[0].owner = &group;
-    PushCommand(new ComParamSetExpression_cls(group.tracks[0], "return x*2"),
-                new ComParamSetExpression_cls(group.tracks[0], "return x"));
+    PushCommand(std::make_unique<ComParamSetExpression_cls>(group.tracks[0], "return x*2"),
+                std::make_unique<ComParamSetExpression_cls>(group.tracks[0], "return x"));
     RedoCommand();
     EXPECT_EQ(group.expression, "return x*2");
     EXPECT_EQ(group.tracks[0].changeCount, 0);

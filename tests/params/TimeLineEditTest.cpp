@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -313,9 +314,11 @@ TEST_F(TimeLineTest, RemapKeysKeepsTheirFramesWhenTheSceneLengthChanges) {
 }
 
 TEST_F(TimeLineTest, MarkerStepsInsertRemoveRetagAndMoveMarkers) {
-    PushCommand(new CommandAddTimeCtrlMarker_cls(*timeLine, 0, 12), new CommandRemoveTimeCtrlMarker_cls(*timeLine, 0));
+    PushCommand(std::make_unique<CommandAddTimeCtrlMarker_cls>(*timeLine, 0, 12),
+                std::make_unique<CommandRemoveTimeCtrlMarker_cls>(*timeLine, 0));
     RedoCommand();
-    PushCommand(new CommandAddTimeCtrlMarker_cls(*timeLine, 1, 40), new CommandRemoveTimeCtrlMarker_cls(*timeLine, 1));
+    PushCommand(std::make_unique<CommandAddTimeCtrlMarker_cls>(*timeLine, 1, 40),
+                std::make_unique<CommandRemoveTimeCtrlMarker_cls>(*timeLine, 1));
     RedoCommand();
     ASSERT_EQ(timeLine->markers.size(), 2u);
     EXPECT_EQ(timeLine->markers[1].frame, 40);
@@ -324,17 +327,20 @@ TEST_F(TimeLineTest, MarkerStepsInsertRemoveRetagAndMoveMarkers) {
     EXPECT_EQ(timeLine->markers[1].tipY, 24);
     EXPECT_TRUE(WasPosted(ID_REFRESH_TIME_CONTROLS));
 
-    PushCommand(new CommandSetMarkerTag_cls(*timeLine, 0, 2), new CommandSetMarkerTag_cls(*timeLine, 0, 0));
+    PushCommand(std::make_unique<CommandSetMarkerTag_cls>(*timeLine, 0, 2),
+                std::make_unique<CommandSetMarkerTag_cls>(*timeLine, 0, 0));
     RedoCommand();
     EXPECT_EQ(timeLine->markers[0].tag, 2);
     const int refreshes = host.panelRefreshes;
-    PushCommand(new CommandSetTimeCtrlMarker_cls(*timeLine, 1, 45), new CommandSetTimeCtrlMarker_cls(*timeLine, 1, 40));
+    PushCommand(std::make_unique<CommandSetTimeCtrlMarker_cls>(*timeLine, 1, 45),
+                std::make_unique<CommandSetTimeCtrlMarker_cls>(*timeLine, 1, 40));
     RedoCommand();
     EXPECT_EQ(timeLine->markers[1].frame, 45);
     EXPECT_GT(host.panelRefreshes, refreshes);
 
     // Removing the first marker and undoing it brings it back at its place with tag A.
-    PushCommand(new CommandRemoveTimeCtrlMarker_cls(*timeLine, 0), new CommandAddTimeCtrlMarker_cls(*timeLine, 0, 12));
+    PushCommand(std::make_unique<CommandRemoveTimeCtrlMarker_cls>(*timeLine, 0),
+                std::make_unique<CommandAddTimeCtrlMarker_cls>(*timeLine, 0, 12));
     RedoCommand();
     ASSERT_EQ(timeLine->markers.size(), 1u);
     EXPECT_EQ(timeLine->markers[0].frame, 45);
