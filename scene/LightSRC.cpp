@@ -1,6 +1,7 @@
 // One light source: its record, its settings block and its position at a time.
 #include <cmath>
 #include <istream>
+#include <memory>
 
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
@@ -74,15 +75,15 @@ LightSRC_cls::~LightSRC_cls() = default;
 
 void LightSRC_cls::CopySettingsFrom(const LightSRC_cls& other) {
     SceneObj_cls::CopySettingsFrom(other);
-    PushCommand(new CommandSetValue_cls(&Type.value, other.Type.value, 0),
-                new CommandSetValue_cls(&Type.value, Type.value, 0));
+    PushCommand(std::make_unique<CommandSetValue_cls>(&Type.value, other.Type.value, 0),
+                std::make_unique<CommandSetValue_cls>(&Type.value, Type.value, 0));
     RedoCommand();
-    PushCommand(new CommandSetValue_cls(&Fade.value, other.Fade.value, 0),
-                new CommandSetValue_cls(&Fade.value, Fade.value, 0));
+    PushCommand(std::make_unique<CommandSetValue_cls>(&Fade.value, other.Fade.value, 0),
+                std::make_unique<CommandSetValue_cls>(&Fade.value, Fade.value, 0));
     RedoCommand();
     const auto flags = static_cast<std::int32_t>(refreshFlags);
-    PushCommand(new CommandSetValue_cls(&SpotAngle.value, other.SpotAngle.value, flags),
-                new CommandSetValue_cls(&SpotAngle.value, SpotAngle.value, flags));
+    PushCommand(std::make_unique<CommandSetValue_cls>(&SpotAngle.value, other.SpotAngle.value, flags),
+                std::make_unique<CommandSetValue_cls>(&SpotAngle.value, SpotAngle.value, flags));
     RedoCommand();
     strengthGroup->CopyFromP(*other.strengthGroup);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <memory>
 
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
@@ -53,15 +54,15 @@ void LightSRCCtrl_cls::UpdateParamGroupVisibility() {
 
 void LightSRCCtrl_cls::SetCountUndoable(int count) {
     const auto flags = static_cast<std::int32_t>(refreshFlags);
-    PushCommand(new CommandSetValue_cls(&LightNumber.value, count, flags),
-                new CommandSetValue_cls(&LightNumber.value, LightNumber.value, flags));
+    PushCommand(std::make_unique<CommandSetValue_cls>(&LightNumber.value, count, flags),
+                std::make_unique<CommandSetValue_cls>(&LightNumber.value, LightNumber.value, flags));
     RedoCommand();
 }
 
 void LightSRCCtrl_cls::SetSelectedUndoable(int slot) {
     const auto flags = static_cast<std::int32_t>(refreshFlags);
-    PushCommand(new CommandSetValue_cls(&selectedLight, slot, flags),
-                new CommandSetValue_cls(&selectedLight, selectedLight, flags));
+    PushCommand(std::make_unique<CommandSetValue_cls>(&selectedLight, slot, flags),
+                std::make_unique<CommandSetValue_cls>(&selectedLight, selectedLight, flags));
     RedoCommand();
 }
 
