@@ -15,6 +15,7 @@
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
 #include "params/TimeLine.h"
+#include "view/ShaderCtrl.h"
 #include "view/ViewState.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/EventForward.h"
@@ -161,9 +162,9 @@ void FrameMain_cls::LoadProject(const wxString& path) {
     RedrawShownTopViews();
     if (core->timeLine) core->timeLine->RefreshPanels();
     if (topHalf) topHalf->RefreshAttribAndOptionPages();
+    CompileCustomShadersAfterProjectRead(this);
     // Still missing with their subsystems: the colour curve editor and graph editor
-    // refresh, the filters' evaluation at time 0, the views' camera-memo controls and the
-    // custom shaders' compilation.
+    // refresh, the filters' evaluation at time 0 and the views' camera-memo controls.
     SendMenuEvent(this, ID_RELAYOUT_FILTER_PAGES);
     SendMenuEvent(this, ID_UPDATE_FILTERS);
     SendMenuEvent(this, ID_REFRESH_OPTION_PAGES);

@@ -1,12 +1,339 @@
 #include "view/ShaderCtrl.h"
 
-#include <string>
+#include <cmath>
+#include <cstdio>
+
+#include <wx/string.h>
+
+#include "render/ShadowCylinder.h"
+#include "view/GL20Functions.h"
+#include "view/GLInfo.h"
+#include "widgets/MessageBox.h"
 
 ShaderCtrl_cls* TheShaderCtrl = nullptr;
+bool SingleLightPass = false;
+int SingleLightIndex = 0;
 
-ShaderCtrl_cls::ShaderCtrl_cls() : Group("ShaderCtrl", true) {
-    for (int i = 0; i < kCustomSlots; ++i) {
-        Group.Add(CustomShaderString[i], "CustomShaderString0" + std::to_string(i) + "=",
-                  "//Custum Shader. Template is GL/CustomBase.frag");
+namespace {
+
+const GL20EntryPoints& Gl() { return SharedGL20EntryPoints(); }
+
+struct ProgramEntry {
+    int kind;
+    const char* stem;
+    bool geometry;
+};
+
+// The built-in records in their positions; position 13 holds no program.
+constexpr ProgramEntry kPrograms[ShaderCtrl_cls::kBuiltInRecords] = {
+    {SHADER_BASIC_POINT, "BasicPoint", false},
+    {SHADER_CIRCLE_POINT, "CirclePoint", false},
+    {SHADER_CIRCLE_POINT_HQ, "CirclePointHQ", false},
+    {SHADER_BASIC_LINE, "BasicLine", false},
+    {SHADER_GOURAUD, "Gouraud", false},
+    {SHADER_PHONG, "Phong", false},
+    {SHADER_CARTOON, "Cartoon", false},
+    {SHADER_OUTLINE, "Outline", true},
+    {SHADER_SCATTER, "Scatter", true},
+    {SHADER_SCATTER_TGT, "ScatterTgt", true},
+    {SHADER_POINT_SPRITE, "PointSprite", true},
+    {SHADER_POINT_SPRITE_TARGET, "PointSpriteTarget", true},
+    {SHADER_POINT_OBJECT_UNICOLOR, "PointObjectUnicolor", true},
+    {-1, "", false},
+    {SHADER_SHADOW_VOLUME_TRIANGLE_MESH_OPT, "ShadowVolumeTriangleMeshOpt", true},
+    {SHADER_PROJECTED_NORMAL, "ProjectedNormal", false},
+    {SHADER_USE_NORMAL, "UseNormal", false},
+    {SHADER_USE_NORMAL_PS, "UseNormalPS", true},
+    {SHADER_USE_NORMAL_PS_TGT, "UseNormalPSTgt", true},
+    {SHADER_BASE_COLOR, "BaseColor", false},
+    {SHADER_ALPHA_CLIP, "AlphaClip", false},
+};
+
+int PositionOf(int kind) {
+    if (kind < 0) return -1;
+    for (int i = 0; i < ShaderCtrl_cls::kBuiltInRecords; ++i) {
+        if (kPrograms[i].kind == kind) return i;
     }
+    return -1;
+}
+
+// Kinds that may be rebuilt later by kind (smooth clipping changes).
+bool IsLazyKind(int kind) { return (kind >= 1 && kind <= 7) || (kind >= 9 && kind <= 17); }
+
+constexpr const char* kUniformNames[kShaderUniformCount] = {
+    "lightNumber", "textureImage", "textureImage0", "textureImage1", "textureMode", "fogMode", "useTexAlpha",
+    "dissolveMode", "shadowVolumeMode", "indexListSize", "cullingSide", "lightRecieve", "indexList",
+    "ensembleParamA", "ensembleParamB", "ensembleParamC", "projInv11", "projInv15", "edgeThreshold", "boldness",
+    "scatter", "clipThreshold", "factorAmb", "aspectAngleFactor", "pointSize", "baseDistance", "shadowLength",
+    "customParam", "viewport", "gamma", "color", "customColor", "LightSource0Pos", "vertex",
+    "ModelViewProjectionMatrix", "ProjectionMatrix", "NormalMatrix",
+};
+
+// The programs of the per-frame setters, in the order they are fed.
+constexpr int kViewportKinds[] = {SHADER_BASIC_POINT, SHADER_BASIC_LINE, SHADER_CIRCLE_POINT, SHADER_CIRCLE_POINT_HQ,
+                                  SHADER_GOURAUD, SHADER_PHONG, SHADER_CARTOON, SHADER_OUTLINE, SHADER_SCATTER,
+                                  SHADER_SCATTER_TGT, SHADER_ALPHA_CLIP, SHADER_POINT_SPRITE,
+                                  SHADER_POINT_SPRITE_TARGET, SHADER_USE_NORMAL, SHADER_USE_NORMAL_PS,
+                                  SHADER_USE_NORMAL_PS_TGT};
+
+constexpr int kLookUpOrder[] = {SHADER_GOURAUD, SHADER_PHONG, SHADER_CARTOON, SHADER_OUTLINE, SHADER_SCATTER,
+                                SHADER_SCATTER_TGT, SHADER_ALPHA_CLIP, SHADER_POINT_SPRITE,
+                                SHADER_POINT_SPRITE_TARGET, SHADER_USE_NORMAL, SHADER_USE_NORMAL_PS,
+                                SHADER_USE_NORMAL_PS_TGT, SHADER_BASIC_POINT, SHADER_CIRCLE_POINT,
+                                SHADER_CIRCLE_POINT_HQ, SHADER_BASIC_LINE, SHADER_BASE_COLOR,
+                                SHADER_POINT_OBJECT_UNICOLOR, SHADER_SHADOW_VOLUME_TRIANGLE_MESH_OPT};
+
+}  // namespace
+
+const char* ShaderUniformName(ShaderUniform uniform) { return kUniformNames[static_cast<int>(uniform)]; }
+
+void SendCachedUniform(GLint location, int value, int& cached) {
+    if (value == cached) return;
+    Gl().Uniform1i(location, value);
+    cached = value;
+}
+
+void SendCachedUniform(GLint location, float value, float& cached) {
+    if (value == cached) return;
+    Gl().Uniform1f(location, value);
+    cached = value;
+}
+
+void PointObjectShape::SetDefault() {
+    vertex.fill(0.0f);
+    indexList.fill(0);
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.7853982f;
+        const float y = 0.98f * std::cos(a), z = -0.98f * std::sin(a);
+        float nearPoint[3] = {0.03f, y, z};
+        float farPoint[3] = {25.0f, y, z};
+        RotatePointByTwoAngles(0.0f, 0.0f, nearPoint);
+        RotatePointByTwoAngles(0.0f, 0.0f, farPoint);
+        for (int c = 0; c < 3; ++c) {
+            vertex[static_cast<std::size_t>(6 * i + c)] = nearPoint[c];
+            vertex[static_cast<std::size_t>(6 * i + 3 + c)] = farPoint[c];
+        }
+    }
+    // Side strip, near cap, far cap.
+    constexpr int kIndices[40] = {-1, 0,  1, 2,  3, 4,  5, 6,  7, 8,  9, 10, 11, 12, 13, 14, 15, 0, 1, -1,
+                                  -1, 0,  2, 14, 4, 12, 6, 10, 8, -1, -1, 9, 7,  11, 5,  13, 3,  15, 1, -1};
+    for (int i = 0; i < 40; ++i) indexList[static_cast<std::size_t>(i)] = kIndices[i];
+    indexCount = 40;
+}
+
+ShaderCtrl_cls::ShaderCtrl_cls(std::string baseFolder)
+    : ShaderBuilder(std::move(baseFolder)), Group("ShaderCtrl", true) {
+    for (int i = 0; i < kCustomSlots; ++i) {
+        Group.Add(CustomShaderString[static_cast<std::size_t>(i)], "CustomShaderString0" + std::to_string(i) + "=",
+                  defaultCustomText);
+    }
+    pointObjectShape.SetDefault();
+}
+
+// GL objects are left to the context: the manager goes at exit, after the views.
+ShaderCtrl_cls::~ShaderCtrl_cls() = default;
+
+const char* ShaderCtrl_cls::SourceName(int kind) {
+    const int position = PositionOf(kind);
+    return position < 0 ? "" : kPrograms[position].stem;
+}
+
+bool ShaderCtrl_cls::HasGeometryStage(int kind) {
+    const int position = PositionOf(kind);
+    return position >= 0 && kPrograms[position].geometry;
+}
+
+ShaderProgramSlot* ShaderCtrl_cls::Program(int kind) {
+    const int position = PositionOf(kind);
+    return position < 0 ? nullptr : &programs[static_cast<std::size_t>(position)];
+}
+
+void ShaderCtrl_cls::LoadRecord(ShaderProgramSlot& slot, int kind) {
+    // GL may hand the deleted name out again: it must not still count as current.
+    if (slot.record.program != 0 && slot.record.program == currentProgram) ReleaseProgram();
+    slot.record.DeleteProgram();
+    slot.record = ShaderProgram();
+    const std::string stem = SourceName(kind);
+    ShaderProgram::Load(slot.record, this, kind, stem + ".vert", HasGeometryStage(kind) ? stem + ".geom" : "",
+                        stem + ".frag", smoothClippingOption, true);
+    slot.cache.Reset();
+    // A rebuilt program may place its uniforms elsewhere (smooth clipping adds some).
+    if (registered) LookUpSlot(slot);
+}
+
+void ShaderCtrl_cls::LoadProgram(int kind) {
+    if (!IsLazyKind(kind)) return;
+    if (ShaderProgramSlot* slot = Program(kind)) LoadRecord(*slot, kind);
+}
+
+void ShaderCtrl_cls::RegisterPrograms(wxWindow* view, bool glAvailable) {
+    available = glAvailable;
+    if (!available) return;
+
+    pointSizeLocation = AddAttribute("pointSize");
+    subIndexLocation = AddAttribute("subIndex");
+    tangentLocation = AddAttribute("tangent");
+    ReportGLError("SHADER REGISTER");
+
+    for (const int kind : {14, 15, 16, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 17}) LoadProgram(kind);
+    for (const int kind : {18, 19, 21, 22}) LoadRecord(*Program(kind), kind);
+
+    LookUpUniforms();
+    ReportGLError("SetShaderParamID");
+
+    for (const std::string& entry : errorLog.entries) {
+        ShowInfoBox(view, wxString::FromUTF8(entry), "Shader Initializing");
+    }
+    if (!ExposureLogText().empty()) ShowInfoBox(view, wxString::FromUTF8(ExposureLogText()), "ShaderLog");
+
+    ReleaseProgram();
+    registered = true;
+}
+
+void ShaderCtrl_cls::LookUpSlot(ShaderProgramSlot& slot) {
+    slot.locations.fill(-1);
+    if (!slot.record.built) return;
+    for (int u = 0; u < kShaderUniformCount; ++u) {
+        slot.locations[static_cast<std::size_t>(u)] = Gl().GetUniformLocation(slot.record.program, kUniformNames[u]);
+    }
+}
+
+void ShaderCtrl_cls::LookUpUniforms() {
+    for (const int kind : kLookUpOrder) {
+        ShaderProgramSlot& slot = *Program(kind);
+        if (slot.record.built) UseProgram(slot);
+        LookUpSlot(slot);
+    }
+}
+
+void ShaderCtrl_cls::UseProgram(ShaderProgramSlot& slot) {
+    if (slot.record.program == currentProgram) return;
+    if (slot.record.smoothClipping != smoothClippingOption && IsLazyKind(slot.record.kind)) {
+        LoadProgram(slot.record.kind);
+    }
+    Gl().UseProgram(slot.record.program);
+    currentProgram = slot.record.program;
+}
+
+void ShaderCtrl_cls::ReleaseProgram() {
+    if (currentProgram == 0) return;
+    UnbindShaderProgram();
+    currentProgram = 0;
+}
+
+int ShaderCtrl_cls::GetFogMode() {
+    if (fogModeCache != -1) return fogModeCache;
+    int mode = 0;
+    if (glIsEnabled(GL_FOG)) {
+        GLint fog = 0;
+        glGetIntegerv(GL_FOG_MODE, &fog);
+        switch (fog) {
+            case GL_EXP: mode = 1; break;
+            case GL_EXP2: mode = 2; break;
+            case GL_LINEAR: mode = 3; break;
+            default: mode = fog; break;
+        }
+    }
+    fogModeCache = mode;
+    return mode;
+}
+
+void ShaderCtrl_cls::SetTextureEnabled(bool on) {
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    if (current == 0) return;
+    for (const int kind : {SHADER_GOURAUD, SHADER_PHONG, SHADER_CARTOON, SHADER_OUTLINE, SHADER_BASE_COLOR}) {
+        const ShaderProgramSlot& slot = *Program(kind);
+        if (slot.record.program == static_cast<GLuint>(current)) {
+            Gl().Uniform1i(slot.Location(ShaderUniform::textureMode), on ? 1 : 0);
+            return;
+        }
+    }
+}
+
+void ShaderCtrl_cls::SetViewportUniforms(const int viewport[4], float projInv11, float projInv15) {
+    if (!available || !inUse) return;
+    for (const int kind : kViewportKinds) {
+        ShaderProgramSlot& slot = *Program(kind);
+        if (!slot.record.built) continue;
+        UseProgram(slot);
+        Gl().Uniform1f(slot.Location(ShaderUniform::projInv11), projInv11);
+        Gl().Uniform1f(slot.Location(ShaderUniform::projInv15), projInv15);
+        if (kind == SHADER_CIRCLE_POINT || kind == SHADER_CIRCLE_POINT_HQ) {
+            Gl().Uniform4f(slot.Location(ShaderUniform::viewport), static_cast<float>(viewport[0]),
+                           static_cast<float>(viewport[1]), static_cast<float>(viewport[2]),
+                           static_cast<float>(viewport[3]));
+        }
+    }
+    ReleaseProgram();
+}
+
+void ShaderCtrl_cls::SetSamplerUniforms(int useTextureAlpha) {
+    if (!available || !inUse) return;
+    const auto send = [&](int kind, ShaderUniform uniform, int value) {
+        ShaderProgramSlot& slot = *Program(kind);
+        if (!slot.record.built) return;
+        UseProgram(slot);
+        Gl().Uniform1i(slot.Location(uniform), value);
+    };
+    for (const int kind : {SHADER_GOURAUD, SHADER_PHONG}) {
+        send(kind, ShaderUniform::textureImage, 0);
+        send(kind, ShaderUniform::useTexAlpha, useTextureAlpha);
+    }
+    for (const int kind : {SHADER_CARTOON, SHADER_OUTLINE, SHADER_SCATTER, SHADER_SCATTER_TGT, SHADER_ALPHA_CLIP,
+                           SHADER_POINT_SPRITE, SHADER_POINT_SPRITE_TARGET}) {
+        send(kind, ShaderUniform::textureImage, 0);
+    }
+    for (const int kind : {SHADER_USE_NORMAL, SHADER_USE_NORMAL_PS, SHADER_USE_NORMAL_PS_TGT}) {
+        send(kind, ShaderUniform::textureImage0, 0);
+        send(kind, ShaderUniform::textureImage1, 1);
+    }
+    send(SHADER_BASE_COLOR, ShaderUniform::useTexAlpha, useTextureAlpha);
+    if (Program(SHADER_BASE_COLOR)->record.built) {
+        Gl().Uniform4f(Program(SHADER_BASE_COLOR)->Location(ShaderUniform::gamma), 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    for (ShaderProgramSlot& slot : customPrograms) {
+        if (!slot.record.built) continue;
+        UseProgram(slot);
+        Gl().Uniform1i(slot.Location(ShaderUniform::useTexAlpha), useTextureAlpha);
+        Gl().Uniform1i(slot.Location(ShaderUniform::textureImage), 0);
+    }
+    ReleaseProgram();
+}
+
+void ShaderCtrl_cls::SetEnsembleUniforms(int sampleIndex) {
+    if (!available || !inUse) return;
+    const double k = sampleIndex;
+    const float a[2] = {static_cast<float>(k), static_cast<float>(k * 0.5)};
+    const float b = static_cast<float>(k + 43758.5453);
+    const float c[2] = {static_cast<float>(100.0 * std::sin(0.1 * (k + 1.0))),
+                        static_cast<float>(100.0 * std::cos(0.1 * (k + 1.0)))};
+    for (const int kind : kViewportKinds) {
+        ShaderProgramSlot& slot = *Program(kind);
+        if (!slot.record.built) continue;
+        UseProgram(slot);
+        Gl().Uniform2f(slot.Location(ShaderUniform::ensembleParamA), a[0], a[1]);
+        Gl().Uniform1f(slot.Location(ShaderUniform::ensembleParamB), b);
+        Gl().Uniform2f(slot.Location(ShaderUniform::ensembleParamC), c[0], c[1]);
+    }
+    ReleaseProgram();
+}
+
+void CheckShaderErrorOnce() {
+    if (TheShaderCtrl && TheShaderCtrl->available) TheShaderCtrl->ReleaseProgram();
+}
+
+void SetLightUniforms(int lightNumber, int& cachedNumber, GLint numberLocation, const std::uint8_t receive[7],
+                      std::array<int, 7>& cachedReceive, GLint receiveLocation) {
+    SendCachedUniform(numberLocation, lightNumber, cachedNumber);
+    std::array<int, 7> flags{};
+    if (SingleLightPass) {
+        const int index = SingleLightIndex >= 0 && SingleLightIndex < 7 ? SingleLightIndex : 0;
+        flags[0] = receive[index] ? 1 : 0;
+    } else {
+        for (int i = 0; i < 7; ++i) flags[static_cast<std::size_t>(i)] = receive[i] ? 1 : 0;
+    }
+    if (flags == cachedReceive) return;
+    Gl().Uniform1iv(receiveLocation, 7, flags.data());
+    cachedReceive = flags;
 }

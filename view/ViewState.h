@@ -2,6 +2,8 @@
 // What the views share with the main frame's key handlers and commands: the numeric entry
 // and manipulator state common to all views, the painting lock, and the active view.
 // GUI thread only.
+class wxGLCanvas;
+class wxGLContext;
 class wxWindow;
 
 // While set, the frame's key handlers give Backspace, Enter, Esc, '-', '.' and the digits
@@ -36,3 +38,11 @@ public:
 
 // The active view; none until the views exist.
 extern ViewCommandTarget* MainView;
+
+// The one GL context all views share and a canvas it can be made current on; null until
+// the first view initialises GL.
+extern wxGLContext* SharedGLContext;
+extern wxGLCanvas* SharedGLCanvas;
+// Makes the shared context current outside a paint (none is current then); false when
+// there is none yet.
+bool MakeSharedGLContextCurrent();

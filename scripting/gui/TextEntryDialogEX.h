@@ -26,6 +26,8 @@ public:
 
     int mode = 0;
     int snippetMask = 0;
+    // The filter of the load and save file dialogs; callers may replace it before showing.
+    wxString fileFilter = "all (*.*)|*.*;*";
 
 private:
     void OnOK(wxCommandEvent& event);

@@ -1,0 +1,15 @@
+#include "render/ShadowSettings.h"
+
+#include "render/ColorCurve.h"
+
+ColorCurve_cls* ShadowColor = nullptr;
+
+ColorCurve_cls* InitShadowSettings() {
+    if (!ShadowColor) ShadowColor = new ColorCurve_cls("ShadowColor", "ShadowColor", "0 0 0 1");
+    return ShadowColor;
+}
+
+void DeleteShadowSettings() {
+    delete ShadowColor;
+    ShadowColor = nullptr;
+}

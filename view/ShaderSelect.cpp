@@ -1,0 +1,140 @@
+#include "view/ShaderSelect.h"
+
+#include <array>
+
+#include "render/ColorCurve.h"
+#include "render/ShadowSettings.h"
+#include "view/GL20Functions.h"
+#include "view/ShaderCtrl.h"
+#include "viewmodel/Pose.h"
+
+namespace {
+
+const GL20EntryPoints& Gl() { return SharedGL20EntryPoints(); }
+
+// The common rule of the Use entry points: the manager to use, or null after returning to
+// fixed function (or doing nothing without the manager).
+ShaderCtrl_cls* ManagerInUse() {
+    ShaderCtrl_cls* manager = TheShaderCtrl;
+    if (!manager || !manager->available) return nullptr;
+    if (!manager->inUse) {
+        manager->ReleaseProgram();
+        return nullptr;
+    }
+    return manager;
+}
+
+// The program of a kind when its last build worked; otherwise fixed function.
+ShaderProgramSlot* BuiltProgram(ShaderCtrl_cls& manager, int kind) {
+    ShaderProgramSlot* slot = manager.Program(kind);
+    if (slot && slot->record.built) return slot;
+    manager.ReleaseProgram();
+    return nullptr;
+}
+
+std::array<float, 16> ModelViewProjection() {
+    std::array<float, 16> projection{}, modelview{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview.data());
+    MultMatrix4f(projection.data(), modelview.data());
+    return modelview;
+}
+
+// The GL projection times the GL model-view, sent every time.
+void SendModelViewProjection(GLint location) {
+    const std::array<float, 16> matrix = ModelViewProjection();
+    Gl().UniformMatrix4fv(location, 1, GL_FALSE, matrix.data());
+}
+
+}  // namespace
+
+void UsePointSpriteShader(bool fogOn, float clipThreshold, int dissolve, bool target, float aspectAngleFactor) {
+    ShaderCtrl_cls* manager = ManagerInUse();
+    if (!manager) return;
+    ShaderProgramSlot* slot = BuiltProgram(*manager, target ? SHADER_POINT_SPRITE_TARGET : SHADER_POINT_SPRITE);
+    if (!slot) return;
+    const int fog = fogOn ? manager->GetFogMode() : 0;
+    manager->UseProgram(*slot);
+    ShaderUniformCache& cache = slot->cache;
+    SendCachedUniform(slot->Location(ShaderUniform::fogMode), fog, cache.fogMode);
+    SendCachedUniform(slot->Location(ShaderUniform::dissolveMode), dissolve, cache.dissolveMode);
+    if (!target) SendCachedUniform(slot->Location(ShaderUniform::aspectAngleFactor), aspectAngleFactor, cache.aspectAngleFactor);
+    SendCachedUniform(slot->Location(ShaderUniform::clipThreshold), clipThreshold, cache.clipThreshold);
+    if (target) SendModelViewProjection(slot->Location(ShaderUniform::ModelViewProjectionMatrix));
+}
+
+void UseBasicLineShader(int dissolve) {
+    ShaderCtrl_cls* manager = ManagerInUse();
+    if (!manager) return;
+    ShaderProgramSlot& slot = *manager->Program(SHADER_BASIC_LINE);
+    manager->UseProgram(slot);
+    SendCachedUniform(slot.Location(ShaderUniform::fogMode), manager->GetFogMode(), slot.cache.fogMode);
+    SendCachedUniform(slot.Location(ShaderUniform::dissolveMode), dissolve, slot.cache.dissolveMode);
+}
+
+void UseBaseColorShader() {
+    ShaderCtrl_cls* manager = ManagerInUse();
+    if (!manager) return;
+    ShaderProgramSlot* slot = BuiltProgram(*manager, SHADER_BASE_COLOR);
+    if (!slot) return;
+    manager->UseProgram(*slot);
+    manager->SetTextureEnabled(glIsEnabled(GL_TEXTURE_2D) == GL_TRUE);
+}
+
+void ShaderCtrl_cls::UsePointObjectUnicolor() {
+    if (!available) return;
+    if (!inUse) {
+        ReleaseProgram();
+        return;
+    }
+    ShaderProgramSlot* slot = BuiltProgram(*this, SHADER_POINT_OBJECT_UNICOLOR);
+    if (!slot) return;
+    UseProgram(*slot);
+    if (ShadowColor) Gl().Uniform4fv(slot->Location(ShaderUniform::color), 1, ShadowColor->ConstantColor.values);
+    Gl().Uniform3fv(slot->Location(ShaderUniform::vertex), PointObjectShape::kCapacity, pointObjectShape.vertex.data());
+    Gl().Uniform1iv(slot->Location(ShaderUniform::indexList), PointObjectShape::kCapacity,
+                    pointObjectShape.indexList.data());
+    Gl().Uniform1i(slot->Location(ShaderUniform::indexListSize), pointObjectShape.indexCount);
+    SendModelViewProjection(slot->Location(ShaderUniform::ModelViewProjectionMatrix));
+}
+
+void SetUseNormalPSTgtUniforms(int lightNumber, int fogMode, float clipThreshold, int dissolve,
+                               const std::uint8_t receive[7]) {
+    ShaderCtrl_cls* manager = TheShaderCtrl;
+    if (!manager || !manager->available) return;
+    ShaderProgramSlot& slot = *manager->Program(SHADER_USE_NORMAL_PS_TGT);
+    ShaderUniformCache& cache = slot.cache;
+    SendCachedUniform(slot.Location(ShaderUniform::fogMode), fogMode, cache.fogMode);
+    SendCachedUniform(slot.Location(ShaderUniform::dissolveMode), dissolve, cache.dissolveMode);
+    SendModelViewProjection(slot.Location(ShaderUniform::ModelViewProjectionMatrix));
+
+    double modelview[16], inverse[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    // A singular model-view leaves the identity: normals pass unchanged.
+    for (int i = 0; i < 16; ++i) inverse[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    InvertMatrix4d(modelview, inverse);
+    // The transpose of the inverse's upper-left 3 x 3, column-major.
+    float normal[9];
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) normal[column * 3 + row] = static_cast<float>(inverse[row * 4 + column]);
+    }
+    Gl().UniformMatrix3fv(slot.Location(ShaderUniform::NormalMatrix), 1, GL_FALSE, normal);
+    SetLightUniforms(lightNumber, cache.lightNumber, slot.Location(ShaderUniform::lightNumber), receive,
+                     cache.lightRecieve, slot.Location(ShaderUniform::lightRecieve));
+    Gl().Uniform1f(slot.Location(ShaderUniform::clipThreshold), clipThreshold);
+    cache.clipThreshold = clipThreshold;
+}
+
+void SetShadowVolumeUniforms(float shadowLength, int cullingSide) {
+    ShaderCtrl_cls* manager = TheShaderCtrl;
+    if (!manager || !manager->available) return;
+    const ShaderProgramSlot& slot = *manager->Program(SHADER_SHADOW_VOLUME_TRIANGLE_MESH_OPT);
+    Gl().Uniform1f(slot.Location(ShaderUniform::shadowLength), shadowLength);
+    Gl().Uniform1i(slot.Location(ShaderUniform::cullingSide), cullingSide);
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    Gl().UniformMatrix4fv(slot.Location(ShaderUniform::ProjectionMatrix), 1, GL_FALSE, projection);
+    float light[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, light);
+    Gl().Uniform4fv(slot.Location(ShaderUniform::LightSource0Pos), 1, light);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The text side of the GLSL programs: the four snippet files shared by the sources, the
+// marker lines they are pasted at, the primitive settings a geometry source states in its
+// "SetParameter" lines, and the error log the compile and link messages are collected in.
+// No GL here; the shader manager (view/ShaderCtrl.h) compiles what this produces.
+#include <string>
+#include <vector>
+
+// Contents of "GL/SmoothClipping.txt", "GL/EnsembleDithering.txt", "GL/FogEffect.txt" and
+// "GL/SpotEffect.txt"; a missing file leaves its text empty.
+struct ShaderSnippets {
+    std::string smoothClipping;
+    std::string ensembleDithering;
+    std::string fog;
+    std::string spot;
+
+    // Reads the four files, in that order, from the GL/ folder under `baseFolder`.
+    void Read(const std::string& baseFolder);
+};
+
+// "//##FUNC_SPOT_EFFECT##" replaced by the spot snippet (vertex sources, and fragment
+// sources through ApplyFragmentMarkers).
+std::string ApplyVertexMarkers(const std::string& source, const ShaderSnippets& snippets);
+
+// "//##LAYOUT_384##" replaced by the output layout line with the smaller of 384 and the
+// GL's most geometry output vertices.
+std::string ApplyGeometryMarkers(const std::string& source, int maxGeometryOutputVertices);
+std::string GeometryLayoutLine(int maxGeometryOutputVertices);
+
+// The dithering, fog and spot markers, then (with smoothClipping) the two smooth
+// clipping markers, each at every occurrence.
+std::string ApplyFragmentMarkers(const std::string& source, const ShaderSnippets& snippets, bool smoothClipping);
+
+// GL primitive of a name as geometry sources state them: "GL_TRIANGLES_ADJACENCY_EXT" 12,
+// "GL_TRIANGLES" 4, "GL_TRIANGLE_STRIP" 5, "GL_POINTS" 0, "GL_LINES" 1, anything else 4.
+int ParseGLPrimitiveName(const std::string& name);
+
+// The primitive settings of a geometry stage (input and output primitive, most vertices
+// emitted); the defaults hold until a "SetParameter" line says otherwise.
+struct GeometryParameters {
+    int inputType = 4;
+    int outputType = 4;
+    int verticesOut = 3;
+
+    // A line holding "SetParameter" and "=": the name from the 13th character after the
+    // start of "SetParameter" up to the first "=", the value everything after it
+    // (untrimmed, so a trailing blank makes a name unknown to ParseGLPrimitiveName).
+    // Other lines and names change nothing.
+    void ParseLine(const std::string& line);
+};
+
+// Compile and link messages: a message joins the last entry while that entry is shorter
+// than 1024 characters, else it starts a new one; one message box shows each entry.
+struct ShaderErrorLog {
+    static constexpr std::size_t kEntryLength = 1024;
+    std::vector<std::string> entries;
+
+    void Append(const std::string& message);
+    void Clear() { entries.clear(); }
+    bool Empty() const { return entries.empty(); }
+};
+
+// The message of one info log: "Logs in " + title + "\n" + log, or, for an object name of
+// -1, "Unrecognized Error" + title + "\n"; empty when there is nothing to say.
+std::string ShaderLogMessage(const std::string& title, const std::string& log, bool invalidObject);
