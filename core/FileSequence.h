@@ -47,6 +47,8 @@ public:
 
     // Numbers a single file: prefix + "%04d" + suffix, start 0, step 1.
     void ResetPattern();
+    // The number of index 0 from now on, whatever the path gave.
+    void SetStartOffset(int32_t offset) { startOffset = offset; }
 
     const std::string& Pattern() const { return pattern; }
     const std::string& Prefix() const { return prefix; }

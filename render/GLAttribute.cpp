@@ -51,6 +51,8 @@ GLAttribute_cls::GLAttribute_cls(DataSequence_cls* ownerSequence, int sequenceNu
     Group.Add(AlphaMax, prefix_ + "AlphaMax=", "1");
     Group.Add(GasScattering, prefix_ + "GasScattering=", "1");
     Group.Add(ExpAlpha, prefix_ + "ExpAlpha=", "return alpha");
+    texture.InitConfig(Group, TEXTURE_PARTICLES, prefix_);
+    texture.TexFormat0.valueText = "Texture/ParticleA.png";
 
     const std::string typeText = std::to_string(type);
     const std::string typeColor = kTypeColors[type & 3];

@@ -3,10 +3,11 @@
 // the alpha expression and the four colour curves (Color, Ambient, Diffuse, Specular, slots
 // 0 to 3).
 //
-// This holds the sixteen settings items with their keys and defaults and the four curves.
-// The rendering side adds the texture property and its items, the GL services, the text
-// form and the per-worker Lua states of the alpha expression; until then the alpha
-// expression is evaluated through the installed AlphaEvaluator.
+// This holds the sixteen settings items with their keys and defaults, the four curves and
+// the material record (its items behind the sixteen, its image "Texture/ParticleA.png").
+// The rendering side adds the GL services, the text form and the per-worker Lua states of
+// the alpha expression; until then the alpha expression is evaluated through the
+// installed AlphaEvaluator.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "core/ConfItemGroup.h"
 #include "data/FrameAttributes.h"
 #include "render/ColorCurve.h"
+#include "render/SceneObjTexture.h"
 
 class DataSequence_cls;
 
@@ -64,6 +66,8 @@ public:
     ConfItemFLOAT_cls GasScattering;
     ConfItemSTR_cls ExpAlpha;
     std::array<std::unique_ptr<ColorCurve_cls>, 4> curves;  // Color, Ambient, Diffuse, Specular
+    // The type's material; its items are registered in Group behind the attribute's own.
+    SceneObjTexture texture;
 
     // Evaluates ExpAlpha= over a block (one worker's Lua state); installed by the scripting
     // side. Without it the alpha values stay at their prefill and one line is logged.
