@@ -4,14 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/Platform.h"
 #include "tests/scene/SceneObjTestSupport.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/PovRender.h"
 
 namespace {
 
@@ -93,30 +91,6 @@ TEST_F(SceneTest, PovMatrixOfTheWorldPose) {
               "\t\t1.0000,2.0000,3.0000>\n");
 }
 
-// Pixels of a binary PPM (P6, 8 bits).
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    int Red(int x, int y) const { return rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
-};
-
-bool ReadPpm(const std::string& path, Image& image) {
-    std::ifstream in(path, std::ios::binary);
-    // Header fields, skipping comment lines (POV-Ray names itself in one).
-    const auto field = [&in](auto& value) {
-        while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n');
-        return static_cast<bool>(in >> value);
-    };
-    std::string magic;
-    int maxValue = 0;
-    if (!field(magic) || !field(image.width) || !field(image.height) || !field(maxValue)) return false;
-    if (magic != "P6" || maxValue != 255) return false;
-    in.get();
-    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-    return static_cast<std::size_t>(in.gcount()) == image.rgb.size();
-}
-
 TEST_F(SceneTest, SpherePlacedByTheTransformRendersWhereTheFrameIs) {
     SceneObj_cls& parent = Add("Parent");
     SetValues(*parent.translateGroup, 0, -1, 0);
@@ -144,15 +118,9 @@ TEST_F(SceneTest, SpherePlacedByTheTransformRendersWhereTheFrameIs) {
     object.WritePovTransform(scene, 0, {}, 0);
     scene += "}\n";
 
-    tv3test::TempDir dir;
-    ASSERT_TRUE(tv3test::WriteAll(dir.File("scene.pov"), scene));
-    const platform::ProgramResult result = platform::RunProgram(
-        {"povray", "+Iscene.pov", "+Oscene.ppm", "+FP", "+W64", "+H64", "-D", "-V", "-GA"}, dir.Path());
-    ASSERT_TRUE(result.started) << result.error << "\n" << scene;
-    ASSERT_TRUE(result.Succeeded()) << "povray exit " << result.exitCode << "\n" << scene;
-    Image image;
-    ASSERT_TRUE(ReadPpm(dir.File("scene.ppm"), image));
-    ASSERT_EQ(image.width, 64);
+    tv3test::PpmImage image;
+    const std::string failure = tv3test::RenderPovScene(scene, 64, 64, image);
+    ASSERT_EQ(failure, "") << scene;
 
     // 8 pixels per unit, y upward; the sphere's world radius is 0.375 (3 pixels).
     const auto column = [](double x) { return static_cast<int>((x + 4) * 8); };

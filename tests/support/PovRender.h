@@ -1,0 +1,59 @@
+#pragma once
+// Scenes rendered by the real povray, and the pixels of the binary PPM (P6, 8 bits) it
+// writes with +FP: enough to check where a rendered scene is light or dark.
+#include <cstddef>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/Platform.h"
+#include "tests/support/TestSupport.h"
+
+namespace tv3test {
+
+struct PpmImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    int Red(int x, int y) const { return rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
+    // Red + green + blue.
+    int Sum(int x, int y) const {
+        const std::size_t at = 3 * (static_cast<std::size_t>(y) * width + x);
+        return rgb[at] + rgb[at + 1] + rgb[at + 2];
+    }
+};
+
+inline bool ReadPpm(const std::string& path, PpmImage& image) {
+    std::ifstream in(path, std::ios::binary);
+    // Header fields, skipping comment lines (POV-Ray names itself in one).
+    const auto field = [&in](auto& value) {
+        while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n');
+        return static_cast<bool>(in >> value);
+    };
+    std::string magic;
+    int maxValue = 0;
+    if (!field(magic) || !field(image.width) || !field(image.height) || !field(maxValue)) return false;
+    if (magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0) return false;
+    in.get();
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return static_cast<std::size_t>(in.gcount()) == image.rgb.size();
+}
+
+// Renders the scene text at width x height in a fresh folder (no display, no messages),
+// started from an argument vector. "" when the image was read, else what went wrong.
+inline std::string RenderPovScene(const std::string& scene, int width, int height, PpmImage& image) {
+    TempDir dir;
+    if (!WriteAll(dir.File("scene.pov"), scene)) return "cannot write scene.pov";
+    const platform::ProgramResult result = platform::RunProgram(
+        {"povray", "+Iscene.pov", "+Oscene.ppm", "+FP", "+W" + std::to_string(width), "+H" + std::to_string(height),
+         "-D", "-V", "-GA"},
+        dir.Path());
+    if (!result.started) return "povray not started: " + result.error;
+    if (!result.Succeeded()) return "povray exit " + std::to_string(result.exitCode);
+    if (!ReadPpm(dir.File("scene.ppm"), image) || image.width != width || image.height != height) {
+        return "no " + std::to_string(width) + " x " + std::to_string(height) + " image";
+    }
+    return std::string();
+}
+
+}  // namespace tv3test
