@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "widgets/AtoiComboCtrl.h"
+#include "widgets/DualSlider.h"
+#include "widgets/IconSelector.h"
 #include "widgets/SliderEX.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
@@ -242,13 +244,20 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
         return new wxButtonEX(window, item.windowId, item.label, wxDefaultPosition,
                               wxSize(item.controlWidth, ButtonHeight()), 0, wxDefaultValidator,
                               "button");
-    case KindRange:
+    case KindRange: {
+        const auto* pair = static_cast<const double*>(item.variable);
+        const int scale = item.EffectiveScale();
+        auto* slider = new DualSlider_cls(window, &item, wxID_ANY, pair ? PositionOf(pair[0], scale) : 0,
+                                          pair ? PositionOf(pair[1], scale) : 0, TruncateToInt(item.minimum),
+                                          TruncateToInt(item.maximum), wxDefaultPosition,
+                                          item.controlWidth == -1 ? wxDefaultSize : size);
+        slider->floatLabels = true;
+        slider->scale = scale;
+        return slider;
+    }
     case KindIcon:
-        // The dual slider and the icon selector are not part of the toolkit yet: such an
-        // item gets no control, and applies and refreshes nothing.
-        std::fprintf(stderr, "MultiInputBase_cls: no control for item kind %d\n",
-                     static_cast<int>(item.kind));
-        return nullptr;
+        return new IconSelector_cls(window, wxID_ANY, static_cast<int>(item.GetIntValue()),
+                                    TruncateToInt(item.maximum), item.imageList, wxDefaultPosition, size);
     default:
         return nullptr;
     }
@@ -332,6 +341,13 @@ wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* wind
                 } else if (item.kind == KindIntSpin) {
                     static_cast<AtoiSpinCtrl_cls*>(control)->SetRange(TruncateToInt(item.minimum),
                                                                        TruncateToInt(item.maximum));
+                } else if (item.kind == KindRange) {
+                    auto* slider = static_cast<DualSlider_cls*>(control);
+                    slider->minValue = TruncateToInt(item.minimum);
+                    slider->maxValue = TruncateToInt(item.maximum);
+                    slider->scale = item.scale;
+                } else if (item.kind == KindIcon) {
+                    static_cast<IconSelector_cls*>(control)->count = TruncateToInt(item.maximum);
                 }
             } else if (item.kind == KindIntText) {
                 // Without a range the entry still shows what the 32-bit variable can hold.

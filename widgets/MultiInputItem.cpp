@@ -12,6 +12,8 @@
 #include "core/CommandSetValue.h"
 #include "core/SaturatingCast.h"
 #include "widgets/AtoiComboCtrl.h"
+#include "widgets/DualSlider.h"
+#include "widgets/IconSelector.h"
 #include "widgets/SliderEX.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
@@ -154,9 +156,20 @@ bool MultiInputItem::Apply() {
     case KindText:
         return ApplyValue(*this, static_cast<std::string*>(variable),
                           static_cast<AtoSTextCtrl_cls*>(control)->GetValue().ToStdString(wxConvUTF8));
+    case KindRange: {
+        // Each end is compared and written on its own: one step per changed end.
+        auto* slider = static_cast<DualSlider_cls*>(control);
+        auto* pair = static_cast<double*>(variable);
+        const double scale = slider->EffectiveScale();
+        const bool lowChanged = ApplyValue(*this, &pair[0], slider->values[0] / scale);
+        const bool highChanged = ApplyValue(*this, &pair[1], slider->values[1] / scale);
+        return lowChanged || highChanged;
+    }
+    case KindIcon:
+        return ApplyValue(*this, static_cast<std::uint32_t*>(variable),
+                          static_cast<std::uint32_t>(static_cast<IconSelector_cls*>(control)->selected));
     default:
-        // KindRange and KindIcon need the dual slider and icon selector, not built here
-        // yet; the other kinds are display-only.
+        // The other kinds are display-only.
         return false;
     }
 }
@@ -233,6 +246,22 @@ void MultiInputItem::Refresh() {
         auto* entry = static_cast<AtoSTextCtrl_cls*>(control);
         entry->ChangeValue(variable ? wxString::FromUTF8(*static_cast<const std::string*>(variable))
                                     : wxString());
+        return;
+    }
+    case KindRange: {
+        if (variable == nullptr) return;
+        auto* slider = static_cast<DualSlider_cls*>(control);
+        const auto* pair = static_cast<const double*>(variable);
+        slider->values[0] = PositionOf(pair[0], slider->EffectiveScale());
+        slider->values[1] = PositionOf(pair[1], slider->EffectiveScale());
+        slider->Refresh();
+        return;
+    }
+    case KindIcon: {
+        if (variable == nullptr) return;
+        auto* selector = static_cast<IconSelector_cls*>(control);
+        selector->selected = static_cast<int>(*static_cast<const std::uint32_t*>(variable));
+        selector->Refresh(false);
         return;
     }
     case KindWindow:

@@ -2,7 +2,10 @@
 // Helpers of the widget tests: turning the event loop, and a stand-in user for modal
 // dialogs (the toolkit's modal hook answers a dialog before it is shown).
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 
@@ -31,6 +34,32 @@ inline bool PumpUntil(const std::function<bool()>& done,
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// What the window's client area shows now (it must be shown).
+inline wxImage GrabClientArea(wxWindow* window) {
+    if (wxWindow* top = wxGetTopLevelParent(window)) {
+        top->Raise();
+        top->Refresh();
+    }
+    window->Refresh();
+    window->Update();
+    // The toolkit draws on its frame clock, and the X server shows it a moment later.
+    for (int i = 0; i < 4; ++i) {
+        PumpEvents();
+        wxMilliSleep(30);
+    }
+    PumpEvents();
+    const wxSize size = window->GetClientSize();
+    // Read from the window itself: a screen context of this toolkit keeps showing what the
+    // screen held when it first read it.
+    wxBitmap grab(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(grab);
+        wxClientDC client(window);
+        dc.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    }
+    return grab.ConvertToImage();
 }
 
 // While alive, every modal dialog is answered by the function instead of the user: its
