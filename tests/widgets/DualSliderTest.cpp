@@ -19,30 +19,12 @@
 
 namespace {
 
-class PaintedControlsTest : public ::testing::Test {
+class PaintedControlsTest : public formtest::ShownFormTest {
 protected:
-    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
     void SetUp() override {
-        ResetEditHistory();
-        frame = new formtest::RecordingFrame();
+        ShownFormTest::SetUp();
         frame->SetSize(wxSize(420, 200));
-        form = new MultiInputPanel_cls(frame);
         form->minimumWidth = 300;
-    }
-    void TearDown() override {
-        frame->Destroy();
-        formtest::Pump();
-        ResetEditHistory();
-    }
-    void BuildAndShow() {
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        frame->SetSizer(column);
-        form->Build();
-        column->Add(form, 1, wxEXPAND);
-        frame->Layout();
-        frame->Show();
-        formtest::PumpUntil([this] { return form->IsShownOnScreen(); });
-        formtest::Pump();
     }
     // A range row of 0..1000 positions at scale 100, 210 pixels wide, bound to `pair`.
     DualSlider_cls* AddRange(double* pair) {
@@ -53,9 +35,6 @@ protected:
         return static_cast<DualSlider_cls*>(form->Item(index).control);
     }
     static wxPoint ScreenPointOf(wxWindow* window, int x, int y) { return window->ClientToScreen(wxPoint(x, y)); }
-
-    formtest::RecordingFrame* frame = nullptr;
-    MultiInputPanel_cls* form = nullptr;
 };
 
 bool IsGrey(const wxImage& image, int x, int y, int level) {

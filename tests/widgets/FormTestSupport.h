@@ -1,7 +1,10 @@
 #pragma once
 // Helpers of the form tests: a shown frame to host controls, event pumping, and key
 // presses typed through the toolkit's input simulator.
+#include <gtest/gtest.h>
+
 #include <wx/app.h>
+#include <wx/sizer.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -19,6 +22,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/CommandItem.h"
+#include "widgets/MultiInputPanel.h"
 
 namespace formtest {
 
@@ -101,6 +107,36 @@ public:
         Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
     }
     std::vector<int> commands;
+};
+
+// A form in a shown frame, with a fresh edit history: the fixture of the form tests.
+// Set the frame's size and the form's fields, add items, then BuildAndShow.
+class ShownFormTest : public ::testing::Test {
+protected:
+    InputLock inputLock;  // first member: held from before SetUp to after TearDown
+    void SetUp() override {
+        ResetEditHistory();
+        frame = new RecordingFrame();
+        form = new MultiInputPanel_cls(frame);
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Pump();
+        ResetEditHistory();
+    }
+    void BuildAndShow() {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        frame->SetSizer(column);
+        form->Build();
+        column->Add(form, 1, wxEXPAND);
+        frame->Layout();
+        frame->Show();
+        PumpUntil([this] { return form->IsShownOnScreen(); });
+        Pump();
+    }
+
+    RecordingFrame* frame = nullptr;
+    MultiInputPanel_cls* form = nullptr;
 };
 
 }  // namespace formtest

@@ -20,29 +20,15 @@ public:
     int count = 0;
 };
 
-class SliderTest : public ::testing::Test {
+class SliderTest : public formtest::ShownFormTest {
 protected:
-    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
     void SetUp() override {
-        ResetEditHistory();
-        frame = new formtest::RecordingFrame();
+        ShownFormTest::SetUp();
         frame->SetSize(wxSize(600, 200));
-        form = new MultiInputPanel_cls(frame);
         form->minimumWidth = 520;
     }
-    void TearDown() override {
-        frame->Destroy();
-        formtest::Pump();
-        ResetEditHistory();
-    }
     void BuildAndShow() {
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        frame->SetSizer(column);
-        form->Build();
-        column->Add(form, 1, wxEXPAND);
-        frame->Layout();
-        frame->Show();
-        formtest::Pump();
+        ShownFormTest::BuildAndShow();
         form->AddHook(&changes, &HookItem_cls::OnHook8, HookValueChanged, -1);
     }
     // A row of a 60-pixel float entry and a stretching slider of 0..100 positions,
@@ -74,8 +60,6 @@ protected:
         formtest::Pump();
     }
 
-    formtest::RecordingFrame* frame = nullptr;
-    MultiInputPanel_cls* form = nullptr;
     ValueChangedCounter changes;
 };
 
