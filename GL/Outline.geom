@@ -17,9 +17,13 @@ out vec3 gNormal;
 out vec4 gColor;
 out vec2 gTexCoord;
 out float gEdge;
-bool FacesViewer(vec3 a, vec3 b, vec3 c)
+// Facing as GL decides it: counter-clockwise in the window.
+bool FacesViewer(int a, int b, int c)
 {
-    return dot(cross(b - a, c - a), -a) > 0.0;
+    vec2 pa = gl_in[a].gl_Position.xy / gl_in[a].gl_Position.w;
+    vec2 pb = gl_in[b].gl_Position.xy / gl_in[b].gl_Position.w;
+    vec2 pc = gl_in[c].gl_Position.xy / gl_in[c].gl_Position.w;
+    return (pb.x - pa.x) * (pc.y - pa.y) - (pc.x - pa.x) * (pb.y - pa.y) > 0.0;
 }
 void Corner(int i, vec4 offset, float edge)
 {
@@ -39,12 +43,14 @@ void Fin(int a, int b)
     if (pa.w <= 0.0 || pb.w <= 0.0) return;
     vec2 d = pb.xy / pb.w - pa.xy / pa.w;
     if (dot(d, d) <= 0.0) return;
-    // Outward: to the right of an edge of a counter-clockwise triangle.
-    vec2 outward = normalize(vec2(d.y, -d.x)) * boldness;
+    // Outward: to the right of an edge of a counter-clockwise triangle. The outer side is
+    // longer by the width at each end, so the fins of neighbouring edges close the corners.
+    vec2 along = normalize(d) * boldness;
+    vec2 outward = vec2(along.y, -along.x);
     Corner(a, vec4(0.0), 1.0);
-    Corner(a, vec4(outward * pa.w, 0.0, 0.0), 1.0);
+    Corner(a, vec4((outward - along) * pa.w, 0.0, 0.0), 1.0);
     Corner(b, vec4(0.0), 1.0);
-    Corner(b, vec4(outward * pb.w, 0.0, 0.0), 1.0);
+    Corner(b, vec4((outward + along) * pb.w, 0.0, 0.0), 1.0);
     EndPrimitive();
 }
 void main()
@@ -53,8 +59,8 @@ void main()
     Corner(2, vec4(0.0), 0.0);
     Corner(4, vec4(0.0), 0.0);
     EndPrimitive();
-    if (!FacesViewer(vPosition[0], vPosition[2], vPosition[4])) return;
-    if (!FacesViewer(vPosition[0], vPosition[1], vPosition[2])) Fin(0, 2);
-    if (!FacesViewer(vPosition[2], vPosition[3], vPosition[4])) Fin(2, 4);
-    if (!FacesViewer(vPosition[4], vPosition[5], vPosition[0])) Fin(4, 0);
+    if (!FacesViewer(0, 2, 4)) return;
+    if (!FacesViewer(0, 1, 2)) Fin(0, 2);
+    if (!FacesViewer(2, 3, 4)) Fin(2, 4);
+    if (!FacesViewer(4, 5, 0)) Fin(4, 0);
 }

@@ -92,6 +92,8 @@ wxGLCanvas* GLTest::Canvas() {
     return hidden.failure.empty() ? hidden.canvas : nullptr;
 }
 
+wxGLContext* GLTest::Context() { return Canvas() ? Shared().context.get() : nullptr; }
+
 void GLTest::SetUp() {
     wxGLCanvas* canvas = Canvas();
     ASSERT_NE(canvas, nullptr) << "no GL context: " << Shared().failure;

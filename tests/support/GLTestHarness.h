@@ -22,6 +22,7 @@
 #include <vector>
 
 class wxGLCanvas;
+class wxGLContext;
 
 namespace tv3test {
 
@@ -51,6 +52,8 @@ public:
     // The process-wide canvas (created by the first test that needs it); null when no GL
     // context could be made.
     static wxGLCanvas* Canvas();
+    // Its context (null when none could be made).
+    static wxGLContext* Context();
 
 protected:
     void SetUp() override;

@@ -1,7 +1,6 @@
 // The shader manager on Mesa: every program of GL/ compiles and links, the attribute
 // bindings, a broken GL folder reported in boxes, program use and the uniform caches.
 #include <gtest/gtest.h>
-#include <wx/msgdlg.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/GLTestHarness.h"
 #include "tests/support/TestSupport.h"
-#include "tests/widgets/WidgetTestHelpers.h"
+#include "tests/view/ShaderTestSupport.h"
 #include "view/GL20Functions.h"
 #include "view/GLInfo.h"
 #include "view/ShaderCtrl.h"
@@ -42,51 +40,7 @@ ReadsExtras ExtrasRead(int kind) {
     }
 }
 
-struct Box {
-    std::string caption;
-    std::string message;
-};
-
-class ShaderCtrlTest : public tv3test::GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        TheGLInfo().Collect();
-        ASSERT_EQ(LoadGL20Functions(), 0);
-    }
-    void TearDown() override {
-        if (manager) manager->ReleaseProgram();
-        TheShaderCtrl = nullptr;
-        SingleLightPass = false;
-        GLTest::TearDown();
-    }
-
-    // A registered manager reading GL/ from `folder`; the boxes it shows are recorded.
-    void Register(const std::string& folder = TV3_BIN_DIR) {
-        widgettest::ModalAnswer answer([this](wxDialog* dialog) {
-            Box box;
-            if (auto* messageBox = dynamic_cast<wxMessageDialog*>(dialog)) {
-                box.caption = messageBox->GetCaption().utf8_string();
-                box.message = messageBox->GetMessage().utf8_string();
-            }
-            boxes.push_back(box);
-            return wxID_OK;
-        });
-        manager = std::make_unique<ShaderCtrl_cls>(folder);
-        manager->RegisterPrograms(nullptr, true);
-        manager->inUse = true;
-        TheShaderCtrl = manager.get();
-    }
-
-    static GLint IntUniform(GLuint program, GLint location) {
-        GLint value = -12345;
-        SharedGL20EntryPoints().GetUniformiv(program, location, &value);
-        return value;
-    }
-
-    std::unique_ptr<ShaderCtrl_cls> manager;
-    std::vector<Box> boxes;
-};
+class ShaderCtrlTest : public tv3test::ShaderTest {};
 
 TEST_F(ShaderCtrlTest, EveryProgramCompilesAndLinksWithTheAttributeBindings) {
     Register();
