@@ -1,9 +1,9 @@
 #include "view/ShaderCtrl.h"
 
+#include <wx/string.h>
+
 #include <cmath>
 #include <cstdio>
-
-#include <wx/string.h>
 
 #include "render/ShadowCylinder.h"
 #include "view/GL20Functions.h"

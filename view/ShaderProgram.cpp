@@ -229,7 +229,7 @@ void ShaderProgram::Build(ShaderProgram& record, bool fragmentFromFile) {
             programParameteri(record.program, GL_GEOMETRY_VERTICES_OUT_EXT, record.geometryVerticesOut);
             programParameteri(record.program, GL_GEOMETRY_INPUT_TYPE_EXT, record.geometryInputType);
             programParameteri(record.program, GL_GEOMETRY_OUTPUT_TYPE_EXT, record.geometryOutputType);
-            while (glGetError() != GL_NO_ERROR) {
+            for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
             }
         }
     }

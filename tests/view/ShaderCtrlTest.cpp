@@ -2,6 +2,8 @@
 // bindings, a broken GL folder reported in boxes, program use and the uniform caches.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -254,6 +256,45 @@ TEST_F(ShaderCtrlTest, TextureModeGoesOnlyToTheTexturedPrograms) {
     manager->SetTextureEnabled(true);
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(IntUniform(phong.record.program, phong.Location(ShaderUniform::textureMode)), 0);
+}
+
+TEST_F(ShaderCtrlTest, UseNormalPSTgtGetsTheInverseTransposeOfTheModelView) {
+    Register();
+    ShaderProgramSlot& slot = *manager->Program(SHADER_USE_NORMAL_PS_TGT);
+    manager->UseProgram(slot);
+    glLoadIdentity();
+    glScalef(2.0f, 4.0f, 8.0f);
+    const std::uint8_t receive[7] = {1, 0, 0, 0, 0, 0, 0};
+    SetUseNormalPSTgtUniforms(1, 0, 0.25f, 0, receive);
+    float normal[9] = {};
+    SharedGL20EntryPoints().GetUniformfv(slot.record.program, slot.Location(ShaderUniform::NormalMatrix), normal);
+    const float expected[9] = {0.5f, 0, 0, 0, 0.25f, 0, 0, 0, 0.125f};
+    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(normal[i], expected[i]) << i;
+    float clip = 0;
+    SharedGL20EntryPoints().GetUniformfv(slot.record.program, slot.Location(ShaderUniform::clipThreshold), &clip);
+    EXPECT_EQ(clip, 0.25f);
+    glLoadIdentity();
+}
+
+// A program without a builder (the exposure program): no substitution, and a fragment error
+// goes to the process-wide text that registration shows in the box "ShaderLog".
+TEST_F(ShaderCtrlTest, AnOwnerlessFragmentErrorIsShownAsShaderLog) {
+    const std::string name = "ownerless-" + std::to_string(::getpid()) + ".frag";
+    const std::string path = DefaultShaderBaseFolder() + "/GL/" + name;
+    ASSERT_TRUE(tv3test::WriteAll(path, "#version 120\n//##FUNC_FOG_EFFECT##\nvoid main() { FogEffect(); }\n"));
+    ShaderProgram exposure;
+    ShaderProgram::Load(exposure, nullptr, 4, "BasicLine.vert", "", name, false, true);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(exposure.built);
+    EXPECT_EQ(exposure.fragmentSource, "GL/" + name);
+    const std::string log = ExposureLogText();
+    EXPECT_EQ(log.rfind("Logs in Exposure\n", 0), 0u) << log;
+
+    Register();
+    ExposureLogText().clear();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "ShaderLog");
+    EXPECT_EQ(boxes[0].message, log);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "render/ColorCurve.h"
 #include "render/MeshShapes.h"
+#include "render/ShadowSettings.h"
 #include "tests/view/ShaderTestSupport.h"
 #include "view/GLMesh.h"
 #include "view/GLProcAddress.h"
@@ -278,6 +280,42 @@ TEST_F(ShaderPixelTest, AShadowVolumeMarksTheStencilBehindItsOccluder) {
     EXPECT_EQ(StencilAt(700, 300), 0);
     EXPECT_EQ(StencilAt(276, 520), 0);
     EXPECT_EQ(StencilAt(5, 5), 0);
+}
+
+// The shadow cylinder of a point: the shape along +x in the shadow colour, its cross-section
+// scaled by the side attribute and its length kept.
+TEST_F(ShaderPixelTest, PointObjectUnicolorPlacesTheShapeAtEachPoint) {
+    Perspective();
+    ColorCurve_cls* colour = InitShadowSettings();
+    colour->ConstantColor.values[0] = 1.0f;
+    const GLint side = SharedGL20EntryPoints().GetAttribLocation(
+        manager->Program(SHADER_POINT_OBJECT_UNICOLOR)->record.program, "side");
+    ASSERT_NE(side, -1);
+    // Projected pixel of a point at z = -30: x and y over 30 tan 20 deg (and the aspect).
+    const auto pixel = [](float x, float y) {
+        const float half = 30.0f * 0.36397f;
+        return std::array<int, 2>{static_cast<int>(400 + x / (half * 4.0f / 3.0f) * 400),
+                                  static_cast<int>(300 + y / half * 300)};
+    };
+    for (const float size : {1.0f, 0.5f}) {
+        SCOPED_TRACE(size);
+        glClear(GL_COLOR_BUFFER_BIT);
+        manager->UsePointObjectUnicolor();
+        SharedGL20EntryPoints().VertexAttrib1f(side, size);
+        glBegin(GL_POINTS);
+        glVertex3f(-14.0f, 0.0f, -30.0f);
+        glEnd();
+        manager->ReleaseProgram();
+        for (const float x : {-12.0f, 0.0f, 10.0f}) {
+            const auto [px, py] = pixel(x, 0.0f);
+            EXPECT_EQ(PixelAt(px, py), (RGBA8{255, 0, 0, 255})) << x;
+        }
+        const auto [endX, endY] = pixel(12.0f, 0.0f);  // past x = -14 + 25
+        EXPECT_EQ(PixelAt(endX, endY), (RGBA8{0, 0, 0, 255}));
+        const auto [rimX, rimY] = pixel(0.0f, 0.75f);
+        EXPECT_EQ(PixelAt(rimX, rimY).r, size == 1.0f ? 255 : 0);
+    }
+    DeleteShadowSettings();
 }
 
 }  // namespace
