@@ -92,6 +92,8 @@ int ReaderSlotOfFile(std::int32_t fileIndex) {
 }
 
 int ReaderSlotFilling(const SnapSlot_cls& slot) {
+    // Under the reap lock: the reader looked at cannot be freed meanwhile.
+    std::lock_guard<std::mutex> lock(ReapMutex());
     for (int e = 0; e < kReaderSlotCount; ++e) {
         const ThreadFileReader_cls* reader = ReaderSlotTable[e].Reader.load();
         if (reader && reader->Fills(slot)) return e;

@@ -60,7 +60,7 @@ void WaitForLoaderThreads();
 // The entry reading the slot with this index, or -1.
 int ReaderSlotOfFile(std::int32_t fileIndex);
 // The entry whose reader fills this slot's snapshot (any slot of an HDF5 file's groups),
-// or -1. GUI thread (the only one that frees readers).
+// or -1. Any thread: it holds the reap lock while it looks at the readers.
 int ReaderSlotFilling(const SnapSlot_cls& slot);
 
 class ThreadFileReader_cls {
