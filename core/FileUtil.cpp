@@ -197,7 +197,7 @@ std::string Cp1252ToUtf8(const char* s, std::size_t n) {
         if (end > at) {
             std::wstring piece(end - at + 1, L'\0');
             converter.Convert(bytes.substr(at, end - at).c_str(), &piece[0]);
-            std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(end - at), wide.begin() + static_cast<std::ptrdiff_t>(at));
+            std::copy_n(piece.begin(), end - at, wide.begin() + static_cast<std::ptrdiff_t>(at));
         }
         at = end + 1;
     }
