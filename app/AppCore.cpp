@@ -19,6 +19,8 @@
 #include "app/InitializeParallel.h"
 #include "app/NetworkAdapterList.h"
 #include "app/OverlaySettings.h"
+#include "app/PreferenceCtrl.h"
+#include "app/PreferenceGUI.h"
 #include "app/SceneConfigRecord.h"
 #include "app/ShortcutMap.h"
 #include "app/StartupSteps.h"
@@ -61,6 +63,7 @@
 #include "widgets/MyArtProvider.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowPlacement.h"
+#include "widgets/wxListCtrlEX.h"
 
 AppCore* TheAppCore = nullptr;
 std::atomic<bool> StartupInProgress{false};
@@ -178,6 +181,12 @@ AppCore::AppCore() {
     WaitForFlag(doneB);
     Step("Core:ThreadBDone");
 
+    // Made after the second thread, not beside the other tool dialogs: its shortcut list
+    // shows the bindings that thread reads from the configuration file.
+    frame->preferenceDialog = std::make_unique<PreferenceCtrl_cls>(frame->preferences.get(), dataSequences.get());
+    frame->preferenceDialog->CreateDialog(frame);
+    Step("Core:CreatePreferenceDialog");
+
     ApplySettingsToGui();
     frame->UpdateRecentMenu();
     Step("Core:UpdateRecentMenu");
@@ -280,8 +289,11 @@ void AppCore::ApplySettingsToGui() {
     frame->Freeze();
     dataLoader->CopyToWorkingSettings();
     lightSources->UpdateParamGroupVisibility();
-    // Still missing: the stereo rows, the tool dialogs' refresh and the preferences'
-    // shortcut list; they come with their subsystems.
+    // Still missing: the stereo rows and the tool dialogs' refresh; they come with their
+    // subsystems.
+    if (frame->preferenceDialog && frame->preferenceDialog->Dialog() && frame->shortcutMap) {
+        frame->shortcutMap->RefreshListRows(frame->preferenceDialog->Dialog()->shortcutList, -1);
+    }
     frame->RebuildMenuBar();
     SendMenuEvent(frame, ID_REFRESH_VIEW_CHOICES);
     ClearEditHistory();

@@ -12,6 +12,7 @@
 #include "app/CommandLoadData.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
+#include "app/PreferenceCtrl.h"
 #include "app/SceneConfigDialog.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
@@ -76,8 +77,8 @@ void FrameMain_cls::BindMenuCommands() {
     });
 
     // Tool dialogs. Still missing, with their subsystems: the light source editor (then
-    // its enable states), the POV-Ray dialog, the periodic boundary dialog, the
-    // preferences dialog, the Lua table dialog, the data loader and exporter dialogs.
+    // its enable states), the POV-Ray dialog, the periodic boundary dialog, the Lua table
+    // dialog, the data loader and exporter dialogs.
     // Selecting the page afterwards (the curve editor's 0 for the graph editor and 1 for
     // the colour curve editor, the view and camera dialog's 2 for the stereo settings)
     // comes with those dialogs.
@@ -86,6 +87,7 @@ void FrameMain_cls::BindMenuCommands() {
     on(ID_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->graphEditorDialog.get() : nullptr); });
     on(ID_GRAPH_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->graphEditorDialog.get() : nullptr); });
     on(ID_TEXTURE_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->texPropertyCtrl.get() : nullptr); });
+    on(ID_PREFERENCE, [this](wxCommandEvent&) { ShowToolDialog(preferenceDialog.get()); });
     on(ID_SCENE_CONFIG, [this](wxCommandEvent&) {
         if (core && core->sceneConfig) ShowSceneConfigDialog(*core->sceneConfig);
     });
@@ -114,8 +116,7 @@ void FrameMain_cls::BindMenuCommands() {
         ID_VIEW_MENU_FIRST, ID_VIEW_MENU_LAST);
 
     // Still missing, with the image output, the data exporter and the POV-Ray export:
-    // 6017 to 6020, 6087, 6088 and 6128 to 6131; with the About boxes and the help page:
-    // 5014, 6078, 6081 and 6082.
+    // 6017 to 6020, 6087, 6088 and 6128 to 6131.
 }
 
 void FrameMain_cls::OnCloseParticleData() {

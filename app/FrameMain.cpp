@@ -20,6 +20,7 @@
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
 #include "core/FileUtil.h"
+#include "app/PreferenceCtrl.h"
 #include "core/Preference.h"
 #include "core/ThreadCount.h"
 #include "data/DataSequenceList.h"
@@ -58,6 +59,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     BindRefreshCommands();
     BindMenuCommands();
     BindProjectCommands();
+    BindHelpCommands();
     startupsteps::Record("Frame:Constructed");
 }
 

@@ -11,7 +11,7 @@
 // (FrameProject.cpp) are handled here too.
 //
 // Still missing here: the views, notebooks, time panels and play control (the two halves
-// hold none yet), and the preferences dialog.
+// hold none yet).
 #include <array>
 #include <memory>
 
@@ -26,6 +26,7 @@
 class AppCore;
 class GLExtraFrame_cls;
 class Preference_cls;
+class PreferenceCtrl_cls;
 class ShortcutMap_cls;
 class TopHalfPanel_cls;
 class wxKeyEvent;
@@ -80,6 +81,16 @@ public:
     // The undo block "AddFilter": a filter of the kind at the end of the list, selected.
     void AddFilter(int list, int kind);
 
+    // --- the Help menu (FrameAbout.cpp) ---
+    void OnAbout();
+    void OnAboutOpenGL();
+    void OnAboutNetwork();
+    // Opens the help page in the desktop's browser; a box when none starts.
+    void OnHelp();
+    // The help page next to the executable.
+    wxString HelpPagePath() const;
+    static constexpr const char* kHelpPageName = "Tessevar3.html";
+
     // --- main loop (FrameIdle.cpp) ---
     void OnIdle(wxIdleEvent& event);
     // Timer 0, every 500 ms: reader slots whose thread has finished become free.
@@ -123,6 +134,8 @@ public:
     std::unique_ptr<Preference_cls> preferences;
     std::unique_ptr<ShortcutMap_cls> shortcutMap;  // made by the first start-up thread
     std::unique_ptr<wxLogWindow> logWindow;        // gone after the close handler
+    // The preferences dialog's owner; the core makes it after the second start-up thread.
+    std::unique_ptr<PreferenceCtrl_cls> preferenceDialog;
     int bottomPaneHeight = 150;
     // The main loop's decisions; its views are the GL views once they exist.
     std::unique_ptr<IdleLoopState> idleLoop;
@@ -149,6 +162,9 @@ private:
     void BindRefreshCommands();
     void BindMenuCommands();
     void BindProjectCommands();
+    void BindHelpCommands();
+    // A modal box of the Help menu; the link to the help page only when asked.
+    void ShowAboutBox(const wxString& title, const wxString& body, bool withLink);
     void StopOutput();
     void PopupAddFilterMenu(long list);
     void PopupFilterMenu();

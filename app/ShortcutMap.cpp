@@ -1,7 +1,11 @@
 #include "app/ShortcutMap.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/artprov.h>
+#include <wx/font.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
@@ -10,6 +14,7 @@
 #include "app/FrameMain.h"
 #include "params/TimeLine.h"
 #include "view/ViewState.h"
+#include "widgets/UiFonts.h"
 
 namespace {
 
@@ -106,6 +111,35 @@ void ShortcutMap_cls::AppendMenuItem(wxMenu* menu, int menuId, const wxString& a
     wxMenuItem* item = NewMenuItem(menu, menuId, help);
     if (!artId.empty()) item->SetBitmap(wxArtProvider::GetBitmap(artId, wxART_OTHER));
     menu->Append(item);
+}
+
+void ShortcutMap_cls::FillList(wxListCtrl* list) const {
+    if (!list) return;
+    if (UiFonts[0].IsOk()) list->SetFont(UiFonts[0]);
+    const int shiftWidth = TextPixelWidth("shift") + 12;
+    const int ctrlWidth = TextPixelWidth("ctrl") + 12;
+    const int altWidth = TextPixelWidth("alt") + 12;
+    const int keyWidth = TextPixelWidth("RIGHT") + 12;
+    list->InsertColumn(0, wxEmptyString, wxLIST_FORMAT_CENTRE, shiftWidth);
+    list->InsertColumn(1, wxEmptyString, wxLIST_FORMAT_CENTRE, ctrlWidth);
+    list->InsertColumn(2, wxEmptyString, wxLIST_FORMAT_CENTRE, altWidth);
+    list->InsertColumn(3, wxEmptyString, wxLIST_FORMAT_LEFT, keyWidth);
+    list->InsertColumn(4, "function", wxLIST_FORMAT_LEFT, 380 - shiftWidth - ctrlWidth - altWidth - keyWidth);
+    for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+        list->InsertItem(row, wxEmptyString);
+        RefreshListRows(list, row);
+    }
+}
+
+void ShortcutMap_cls::RefreshListRows(wxListCtrl* list, int position) const {
+    if (!list) return;
+    const int count = std::min(static_cast<int>(entries.size()), list->GetItemCount());
+    const int first = position == -1 ? 0 : position;
+    const int last = position == -1 ? count - 1 : position;
+    for (int row = std::max(first, 0); row <= last && row < count; ++row) {
+        const std::vector<std::string> texts = RowTexts(row);
+        for (int column = 0; column < 5; ++column) list->SetItem(row, column, wxString::FromUTF8(texts[column]));
+    }
 }
 
 bool ShortcutMap_cls::Dispatch(int keyCode, bool shift, bool ctrl, bool alt) {

@@ -9,6 +9,7 @@
 #include "core/ShortcutTable.h"
 
 class FrameMain_cls;
+class wxListCtrl;
 class wxMenu;
 class wxMenuItem;
 class wxString;
@@ -37,6 +38,11 @@ public:
     // the owner at once, then its own action. True when the caller is to redraw the views.
     // False, with nothing done, for a key without a binding.
     bool Dispatch(int keyCode, bool shift, bool ctrl, bool alt);
+
+    // The Shortcut page's list: font, the five columns, one row per entry in table order.
+    void FillList(wxListCtrl* list) const;
+    // Rewrites the row at that position, or every row for -1.
+    void RefreshListRows(wxListCtrl* list, int position) const;
 
     FrameMain_cls* ownerFrame = nullptr;
     // Where the shortcut editor opens; its dialog records the place it was left at.

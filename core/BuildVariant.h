@@ -2,10 +2,14 @@
 // What differs between the two programs: tessevar3-hdf5 has the HDF5 reader and says so
 // in its title; tessevar3 lists the HDF5 formats as disabled.
 
+#include <string>
+
 namespace buildvariant {
 
 bool HasHdf5Reader();
 // "Tessevar 3 HDF5 ver 1.09" or "Tessevar 3 ver 1.09".
 const char* ProgramTitle();
+// The linked HDF5 library's "major.minor.release"; "" in the program without HDF5.
+std::string Hdf5LibraryVersion();
 
 }  // namespace buildvariant

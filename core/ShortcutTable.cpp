@@ -181,6 +181,30 @@ std::string KeyName(int keyCode) {
     return std::string();
 }
 
+int SpecialKeyCode(int index) {
+    if (index >= 1 && index <= 12) return kKeyF1 + index - 1;
+    if (index >= 20 && index <= 29) return kKeyNum0 + index - 20;
+    switch (index) {
+        case 13: return kKeyLeft;
+        case 14: return kKeyRight;
+        case 15: return kKeyUp;
+        case 16: return kKeyDown;
+        case 17: return kKeySpace;
+        case 18: return kKeyEsc;
+        case 19: return kKeyEnter;
+        case 30: return kKeyNumDecimal;
+        default: return 0;
+    }
+}
+
+int SpecialKeyIndex(int keyCode) {
+    if (keyCode == 0) return 0;
+    for (int index = 1; index < kSpecialKeyChoiceCount; ++index) {
+        if (SpecialKeyCode(index) == keyCode) return index;
+    }
+    return 0;
+}
+
 ShortcutTable::ShortcutTable(Translate translate) : translate_(std::move(translate)) {
     BuildDefaultEntries();
     for (const DefaultEntry& entry : kDefaults) {
@@ -228,6 +252,14 @@ std::string ShortcutTable::AccelText(int position) const {
     const std::string name = KeyName(entry.keyCode);
     text += name.empty() ? Latin1Character(entry.keyCode) : name;
     return text;
+}
+
+std::vector<std::string> ShortcutTable::RowTexts(int position) const {
+    if (position < 0 || position >= static_cast<int>(entries.size())) return std::vector<std::string>(5);
+    const ShortcutEntry& entry = entries[position];
+    const std::string name = KeyName(entry.keyCode);
+    return {entry.shift ? "shift" : " ", entry.ctrl ? "ctrl" : " ", entry.alt ? "alt" : " ",
+            name.empty() ? Latin1Character(entry.keyCode) : name, entry.label};
 }
 
 int ShortcutTable::FirstEntryOfCommand(int command) const {

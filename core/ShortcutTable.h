@@ -36,6 +36,15 @@ struct ShortcutCommandId {
 // code, which stands for the character of its low 8 bits.
 std::string KeyName(int keyCode);
 
+// The shortcut editor's special-key choice: index 0 "Basic Key" (the typed character),
+// 1..30 the named keys F1..F12, LEFT, RIGHT, UP, DOWN, SPACE, ESC, ENTER, NUM0..NUM9,
+// NUM.; its texts are KeyName of these codes.
+constexpr int kSpecialKeyChoiceCount = 31;
+// The key code of a choice index; 0 for index 0 and any index outside 1..30.
+int SpecialKeyCode(int index);
+// The choice index of a key code; 0 when the code is no named key.
+int SpecialKeyIndex(int keyCode);
+
 class ShortcutTable {
 public:
     static constexpr int kCommandCount = 74;
@@ -67,6 +76,11 @@ public:
     // By menu id, through the command ids; "!!" for an id in no pair.
     std::string MenuLabel(int menuId) const;
     std::string MenuLabelPlain(int menuId) const;
+
+    // The shortcut list's five texts of the entry at that position: "shift", "ctrl",
+    // "alt" (each one blank when not held), the key's name or character ("" without a
+    // key), the label. Five empty texts for a position outside the table.
+    std::vector<std::string> RowTexts(int position) const;
 
     // Position of the first entry with the command, -1 when none.
     int FirstEntryOfCommand(int command) const;

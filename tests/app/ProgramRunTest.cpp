@@ -240,7 +240,8 @@ TEST_P(ProgramRunTest, StartupAndShutdownStepsRunInOrder) {
         "Core:StartThreadA", "Core:ThreadADone", "Core:SharedFileDialog",
         "Core:SharedColourDialog", "Frame:BuildLayout", "Core:BuildLayout",
         "Core:RegisterSettingsOwners", "Core:StartThreadB", "Core:CreateToolDialogs",
-        "Core:RemoteSessionCheck", "Core:ThreadBDone", "Core:ApplySettingsToGui",
+        "Core:RemoteSessionCheck", "Core:ThreadBDone", "Core:CreatePreferenceDialog",
+        "Core:ApplySettingsToGui",
         "Core:UpdateRecentMenu", "Core:Done", "App:CoreCreated", "App:ShowFrames",
         "Frame:Closed", "Frame:Destroyed", "Core:Destroy", "Core:Destroyed", "App:OnExit"};
     EXPECT_EQ(guiSteps, expectedGui);

@@ -251,4 +251,39 @@ TEST(KeyName, NamedKeysAndOthers) {
     for (const auto& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
 }
 
+TEST(SpecialKeyCode, ChoiceIndexesNameTheirKeysInTheEditorsOrder) {
+    const std::vector<std::string> names = {
+        "F1",   "F2",   "F3",   "F4",   "F5",   "F6",   "F7",    "F8",  "F9",    "F10", "F11",
+        "F12",  "LEFT", "RIGHT", "UP",  "DOWN", "SPACE", "ESC", "ENTER", "NUM0", "NUM1", "NUM2",
+        "NUM3", "NUM4", "NUM5", "NUM6", "NUM7", "NUM8", "NUM9", "NUM."};
+    ASSERT_EQ(names.size() + 1, static_cast<size_t>(kSpecialKeyChoiceCount));
+    for (int index = 1; index < kSpecialKeyChoiceCount; ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(KeyName(SpecialKeyCode(index)), names[index - 1]);
+        EXPECT_EQ(SpecialKeyIndex(SpecialKeyCode(index)), index);
+    }
+    for (int index : {0, -1, 31, 1000}) EXPECT_EQ(SpecialKeyCode(index), 0) << index;
+    // A plain character or no key opens the editor on "Basic Key".
+    for (int code : {0, int{'O'}, int{'A'}, 323, 352}) EXPECT_EQ(SpecialKeyIndex(code), 0) << code;
+}
+
+TEST(ShortcutTable, RowTextsShowModifiersKeyAndLabel) {
+    ShortcutTable table;
+    const int open = table.FirstEntryOfCommand(1);
+    const int loadData = table.FirstEntryOfCommand(4);
+    const int free2 = table.FirstEntryOfCommand(47) + 1;  // "Free 2" on NUM0
+    ASSERT_EQ(table.entries[free2].englishName, "Free 2");
+    EXPECT_EQ(table.RowTexts(open), (std::vector<std::string>{" ", "ctrl", " ", "O", "Open Project"}));
+    EXPECT_EQ(table.RowTexts(loadData), (std::vector<std::string>{" ", "ctrl", "alt", "O", "Load Particle Data"}));
+    EXPECT_EQ(table.RowTexts(free2), (std::vector<std::string>{" ", " ", " ", "NUM0", "Free 2"}));
+    table.entries[open] = {1, "Open Project", "Open Project", 0, false, false, false};
+    EXPECT_EQ(table.RowTexts(open), (std::vector<std::string>{" ", " ", " ", "", "Open Project"}));
+    table.entries[open].keyCode = 0xE9;  // a Latin-1 letter comes out as UTF-8
+    table.entries[open].shift = true;
+    EXPECT_EQ(table.RowTexts(open)[0], "shift");
+    EXPECT_EQ(table.RowTexts(open)[3], "\xC3\xA9");
+    EXPECT_EQ(table.RowTexts(-1), std::vector<std::string>(5));
+    EXPECT_EQ(table.RowTexts(static_cast<int>(table.entries.size())), std::vector<std::string>(5));
+}
+
 }  // namespace
