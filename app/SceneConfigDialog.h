@@ -3,5 +3,5 @@
 // whether a new length moves the keys; applied to the time line as one undo block.
 struct SceneConfigRecord;
 
-// Still missing: the dialog itself; until it exists the command shows nothing.
+// Runs the dialog on the record's time line; "OK" applies, anything else changes nothing.
 void ShowSceneConfigDialog(SceneConfigRecord& record);
