@@ -323,9 +323,7 @@ void CheckShaderErrorOnce() {
     if (TheShaderCtrl && TheShaderCtrl->available) TheShaderCtrl->ReleaseProgram();
 }
 
-void SetLightUniforms(int lightNumber, int& cachedNumber, GLint numberLocation, const std::uint8_t receive[7],
-                      std::array<int, 7>& cachedReceive, GLint receiveLocation) {
-    SendCachedUniform(numberLocation, lightNumber, cachedNumber);
+std::array<int, 7> LightReceiveFlags(const std::uint8_t receive[7]) {
     std::array<int, 7> flags{};
     if (SingleLightPass) {
         const int index = SingleLightIndex >= 0 && SingleLightIndex < 7 ? SingleLightIndex : 0;
@@ -333,6 +331,13 @@ void SetLightUniforms(int lightNumber, int& cachedNumber, GLint numberLocation, 
     } else {
         for (int i = 0; i < 7; ++i) flags[static_cast<std::size_t>(i)] = receive[i] ? 1 : 0;
     }
+    return flags;
+}
+
+void SetLightUniforms(int lightNumber, int& cachedNumber, GLint numberLocation, const std::uint8_t receive[7],
+                      std::array<int, 7>& cachedReceive, GLint receiveLocation) {
+    SendCachedUniform(numberLocation, lightNumber, cachedNumber);
+    const std::array<int, 7> flags = LightReceiveFlags(receive);
     if (flags == cachedReceive) return;
     Gl().Uniform1iv(receiveLocation, 7, flags.data());
     cachedReceive = flags;

@@ -185,6 +185,10 @@ extern ShaderCtrl_cls* TheShaderCtrl;
 // Leaves shader drawing on the process-wide manager when it is available.
 void CheckShaderErrorOnce();
 
+// The seven reception flags as sent: during a single-light pass the flag of light
+// SingleLightIndex followed by six zeros, otherwise the seven flags (0 or 1).
+std::array<int, 7> LightReceiveFlags(const std::uint8_t receive[7]);
+
 // Sends the light count and the seven reception flags of the current program when they
 // differ from the caches (during a single-light pass only that light's flag, in slot 0).
 void SetLightUniforms(int lightNumber, int& cachedNumber, GLint numberLocation, const std::uint8_t receive[7],

@@ -3,8 +3,10 @@
 #include <array>
 
 #include "render/ColorCurve.h"
+#include "render/SceneObjTexture.h"
 #include "render/ShadowSettings.h"
 #include "view/GL20Functions.h"
+#include "view/GLProcAddress.h"
 #include "view/ShaderCtrl.h"
 #include "viewmodel/Pose.h"
 
@@ -44,6 +46,13 @@ std::array<float, 16> ModelViewProjection() {
 void SendModelViewProjection(GLint location) {
     const std::array<float, 16> matrix = ModelViewProjection();
     Gl().UniformMatrix4fv(location, 1, GL_FALSE, matrix.data());
+}
+
+// lightNumber and lightRecieve sent every time (the toon and custom programs keep no cache).
+void SendLightsUncached(const ShaderProgramSlot& slot, int lightNumber, const std::uint8_t receive[7]) {
+    Gl().Uniform1i(slot.Location(ShaderUniform::lightNumber), lightNumber);
+    const std::array<int, 7> flags = LightReceiveFlags(receive);
+    Gl().Uniform1iv(slot.Location(ShaderUniform::lightRecieve), 7, flags.data());
 }
 
 }  // namespace
@@ -137,4 +146,110 @@ void SetShadowVolumeUniforms(float shadowLength, int cullingSide) {
     float light[4];
     glGetLightfv(GL_LIGHT0, GL_POSITION, light);
     Gl().Uniform4fv(slot.Location(ShaderUniform::LightSource0Pos), 1, light);
+}
+
+void UseShadingProgram(const SceneObjTexture* material, int lightNumber, bool pointObject) {
+    ShaderCtrl_cls* manager = TheShaderCtrl;
+    if (!manager || !manager->available) return;
+    if (!material || !manager->inUse) {
+        manager->ReleaseProgram();
+        return;
+    }
+    const int fog = material->FogRecieve.value ? manager->GetFogMode() : 0;
+    const int dissolve = static_cast<int>(material->UseDissolveObj.value);
+    const bool textureOn = glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    std::uint8_t receive[7];
+    for (int i = 0; i < 7; ++i) receive[i] = material->LightRecieve.values[i] ? 1 : 0;
+    const std::uint32_t type = pointObject ? 9u : material->ShaderType.value;
+
+    switch (type) {
+        case 0:
+            manager->ReleaseProgram();
+            return;
+        case 1:
+        case 2: {
+            ShaderProgramSlot* slot = BuiltProgram(*manager, type == 1 ? SHADER_GOURAUD : SHADER_PHONG);
+            if (!slot) return;
+            manager->UseProgram(*slot);
+            manager->SetTextureEnabled(textureOn);
+            SendCachedUniform(slot->Location(ShaderUniform::fogMode), fog, slot->cache.fogMode);
+            SendCachedUniform(slot->Location(ShaderUniform::dissolveMode), dissolve, slot->cache.dissolveMode);
+            SetLightUniforms(lightNumber, slot->cache.lightNumber, slot->Location(ShaderUniform::lightNumber), receive,
+                             slot->cache.lightRecieve, slot->Location(ShaderUniform::lightRecieve));
+            return;
+        }
+        case 3: {
+            // The outline needs a geometry stage; without one the toon shading has no outline.
+            const bool outline = material->OutlineBold.value != 0.0f && glproc::SharedEntryPoints().ProgramParameteri;
+            ShaderProgramSlot* slot = BuiltProgram(*manager, outline ? SHADER_OUTLINE : SHADER_CARTOON);
+            if (!slot) return;
+            if (outline) glEnable(GL_CULL_FACE);
+            manager->UseProgram(*slot);
+            manager->SetTextureEnabled(textureOn);
+            SendCachedUniform(slot->Location(ShaderUniform::fogMode), fog, slot->cache.fogMode);
+            SendCachedUniform(slot->Location(ShaderUniform::dissolveMode), dissolve, slot->cache.dissolveMode);
+            SendLightsUncached(*slot, lightNumber, receive);
+            Gl().Uniform1f(slot->Location(ShaderUniform::edgeThreshold), material->CartoonBold.value);
+            if (outline) Gl().Uniform1f(slot->Location(ShaderUniform::boldness), material->OutlineBold.value);
+            // The shadow pass of a scene lit by one light without ambient.
+            GLfloat ambient[4] = {0, 0, 0, 0};
+            glGetLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+            Gl().Uniform1i(slot->Location(ShaderUniform::shadowVolumeMode), lightNumber == 1 && ambient[0] == 0.0f ? 0 : 1);
+            return;
+        }
+        case 4: {
+            ShaderProgramSlot* slot = BuiltProgram(*manager, SHADER_PROJECTED_NORMAL);
+            if (slot) manager->UseProgram(*slot);
+            return;
+        }
+        case 5:
+        case 6:
+        case 7: {
+            const int index = static_cast<int>(type) - 5;
+            ShaderProgramSlot& slot = manager->Custom(index);
+            if (!slot.record.built) {
+                manager->ReleaseProgram();
+                return;
+            }
+            manager->UseProgram(slot);
+            Gl().Uniform1i(slot.Location(ShaderUniform::textureMode), textureOn ? 1 : 0);
+            Gl().Uniform1i(slot.Location(ShaderUniform::fogMode), fog);
+            SendLightsUncached(slot, lightNumber, receive);
+            if (index < static_cast<int>(material->customCurves.size()) && material->customCurves[index]) {
+                Gl().Uniform4fv(slot.Location(ShaderUniform::customColor), 1,
+                                material->customCurves[index]->ConstantColor.values);
+            }
+            Gl().Uniform1f(slot.Location(ShaderUniform::customParam), material->CustomParam[index].value);
+            return;
+        }
+        case 8:
+            return;  // whatever program is current stays
+        case 9:
+            manager->UsePointObjectUnicolor();
+            return;
+        default:
+            return;
+    }
+}
+
+void UseScatterShader(bool fogOn, const SceneObjTexture* material, int lightNumber, const std::uint8_t receive[7],
+                      float scatter, float clipThreshold, int dissolve, bool target, float aspectAngleFactor) {
+    ShaderCtrl_cls* manager = ManagerInUse();
+    if (!manager) return;
+    ShaderProgramSlot* slot = BuiltProgram(*manager, target ? SHADER_SCATTER_TGT : SHADER_SCATTER);
+    if (!slot) return;
+    const int fog = fogOn ? manager->GetFogMode() : 0;
+    manager->UseProgram(*slot);
+    ShaderUniformCache& cache = slot->cache;
+    SendCachedUniform(slot->Location(ShaderUniform::fogMode), fog, cache.fogMode);
+    SendCachedUniform(slot->Location(ShaderUniform::dissolveMode), dissolve, cache.dissolveMode);
+    if (!target) {
+        SendCachedUniform(slot->Location(ShaderUniform::aspectAngleFactor), aspectAngleFactor, cache.aspectAngleFactor);
+    }
+    SendCachedUniform(slot->Location(ShaderUniform::clipThreshold), clipThreshold, cache.clipThreshold);
+    SendCachedUniform(slot->Location(ShaderUniform::scatter), scatter, cache.scatter);
+    if (material) SendCachedUniform(slot->Location(ShaderUniform::factorAmb), material->ScatterAmbient.value, cache.factorAmb);
+    if (target) SendModelViewProjection(slot->Location(ShaderUniform::ModelViewProjectionMatrix));
+    SetLightUniforms(lightNumber, cache.lightNumber, slot->Location(ShaderUniform::lightNumber), receive,
+                     cache.lightRecieve, slot->Location(ShaderUniform::lightRecieve));
 }
