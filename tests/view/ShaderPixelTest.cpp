@@ -123,6 +123,23 @@ TEST_F(ShaderPixelTest, FogPullsFarPixelsToTheFogColour) {
     EXPECT_NEAR(nearPixel.b, 28, 3) << nearPixel;
     EXPECT_NEAR(farPixel.r, 14, 3) << farPixel;  // (10 - 9.5) / 9
     EXPECT_NEAR(farPixel.b, 241, 3) << farPixel;
+
+    // Through a geometry stage too: a red sprite as far away.
+    const GLuint texture = MakeTexture(1, 1, {255, 255, 255, 255});
+    glEnable(GL_TEXTURE_2D);
+    manager->SetSamplerUniforms(0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    UsePointSpriteShader(true, 0.0f, 0, false, 1.0f);
+    SharedGL20EntryPoints().VertexAttrib1f(manager->pointSizeLocation, 1.0f);
+    glBegin(GL_POINTS);
+    glVertex3f(2.25f, 0.0f, -9.5f);
+    glEnd();
+    SharedGL20EntryPoints().VertexAttrib1f(manager->pointSizeLocation, 0.0f);
+    manager->ReleaseProgram();
+    glDeleteTextures(1, &texture);
+    const RGBA8 sprite = PixelAt(595, 300);
+    EXPECT_NEAR(sprite.r, 14, 3) << sprite;
+    EXPECT_NEAR(sprite.b, 241, 3) << sprite;
 }
 
 TEST_F(ShaderPixelTest, BaseColorReproducesItsTexture) {
