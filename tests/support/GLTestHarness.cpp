@@ -128,6 +128,11 @@ void GLTest::SetUp() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(~0u);
+    glDepthFunc(GL_LESS);
+    glStencilFunc(GL_ALWAYS, 0, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     glClearColor(0, 0, 0, 0);
     glClearDepth(1);
     glClearStencil(0);
