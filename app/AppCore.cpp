@@ -18,7 +18,7 @@
 #include "app/InformationSettings.h"
 #include "app/InitializeParallel.h"
 #include "app/NetworkAdapterList.h"
-#include "app/OverlaySettings.h"
+#include "viewmodel/OverlaySettings.h"
 #include "app/PreferenceCtrl.h"
 #include "app/PreferenceGUI.h"
 #include "app/SceneConfigRecord.h"

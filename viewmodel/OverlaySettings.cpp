@@ -1,4 +1,6 @@
-#include "app/OverlaySettings.h"
+#include "viewmodel/OverlaySettings.h"
+
+#include "core/NumberFormat.h"
 
 OverlaySettings::OverlaySettings() : Group("", true) {
     Group.Add(OverLayTimePos, "OverLayTimePos=", "4");
@@ -11,4 +13,8 @@ OverlaySettings::OverlaySettings() : Group("", true) {
     Group.Add(OverLayLegendPos, "OverLayLegendPos=", "3");
     Group.Add(OverLayLegendIgnoreAlphe, "OverLayLegendIgnoreAlphe=", "0");
     Group.Add(OverLayLegendIgnoreTics, "OverLayLegendIgnoreTics=", "0");
+}
+
+std::string OverlaySettings::TimeText(double time) const {
+    return OverLayTimeTag.valueText + (time == kNoTime ? std::string("Not Defined") : numfmt::General(time));
 }

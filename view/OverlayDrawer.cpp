@@ -1,0 +1,175 @@
+#include "view/OverlayDrawer.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+#include <wx/image.h>
+
+#include "core/NumberFormat.h"
+#include "view/GLDrawUtil.h"
+#include "viewmodel/OverlaySettings.h"
+
+namespace {
+
+constexpr int kLabelBitmapWidth = 260;
+constexpr int kLabelBitmapHeight = 40;
+
+OverlayDrawer& TimeDrawer() {
+    static OverlayDrawer drawer(240, 36, 20, 20);
+    return drawer;
+}
+
+OverlayDrawer& LegendDrawer() {
+    static OverlayDrawer drawer(240, 36, 20, 80);
+    return drawer;
+}
+
+wxFontFamily LabelFamily(std::uint32_t family) {
+    static const wxFontFamily kFamilies[7] = {wxFONTFAMILY_DEFAULT, wxFONTFAMILY_DECORATIVE, wxFONTFAMILY_ROMAN,
+                                              wxFONTFAMILY_SCRIPT,  wxFONTFAMILY_SWISS,      wxFONTFAMILY_MODERN,
+                                              wxFONTFAMILY_TELETYPE};
+    return family < 7 ? kFamilies[family] : wxFONTFAMILY_DEFAULT;
+}
+
+// One quad over the box's rectangle; texture row 0 (the image's top) at the top edge.
+void DrawTexturedQuad(int left, int bottom, int right, int top) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(left, bottom);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(right, bottom);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(right, top);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(left, top);
+    glEnd();
+}
+
+void EndOrtho2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+}  // namespace
+
+OverlayDrawer::OverlayDrawer(int width, int height, int left, int bottom) {
+    boxWidth = width;
+    boxHeight = height;
+    x = left;
+    y = bottom;
+}
+
+void OverlayDrawer::RenderTimeText(double time, wxBitmap& bitmap) const {
+    if (!settings) return;
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    const std::uint32_t family = settings->OverLayTimeFontFamily.value;
+    wxFontInfo info(settings->OverLayTimeFontPoint.value);
+    info.Family(LabelFamily(family)).Style(wxFONTSTYLE_NORMAL).Weight(300).Underlined(false);
+    if (family >= 7) info.FaceName(wxString::FromUTF8(settings->OverLayTimeCustomFont.valueText));
+    dc.SetFont(wxFont(info));
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(wxString::FromUTF8(settings->TimeText(time)), 0, 0);
+    dc.SelectObject(wxNullBitmap);
+}
+
+void OverlayDrawer::SetPixelsFromImages(const wxImage& first, const wxImage* second) {
+    imageWidth = first.GetWidth();
+    imageHeight = first.GetHeight() + (second ? second->GetHeight() : 0);
+    pixels.assign(static_cast<size_t>(imageWidth) * static_cast<size_t>(imageHeight) * 4, 0);
+    std::uint8_t* out = pixels.data();
+    for (const wxImage* image : {&first, second}) {
+        if (!image || !image->IsOk()) continue;
+        const std::uint8_t* rgb = image->GetData();
+        const size_t count = static_cast<size_t>(image->GetWidth()) * static_cast<size_t>(image->GetHeight());
+        for (size_t i = 0; i < count; ++i, rgb += 3, out += 4) {
+            out[0] = rgb[0];
+            out[1] = rgb[1];
+            out[2] = rgb[2];
+            out[3] = (rgb[0] | rgb[1] | rgb[2]) == 0 ? 0 : 255;
+        }
+    }
+}
+
+void OverlayDrawer::UploadTexture(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, imageWidth, imageHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<std::uint8_t>().swap(pixels);
+    imageWidth = 0;
+    imageHeight = 0;
+}
+
+bool OverlayDrawer::BuildLegendTexture(const ColorCurve_cls*, GLuint) { return false; }
+
+OverlayDrawer& TimeOverlayDrawer() { return TimeDrawer(); }
+OverlayDrawer& LegendOverlayDrawer() { return LegendDrawer(); }
+
+void InitOverlayDrawers(OverlaySettings* settings) {
+    // The boxes start over; texture names the GL start-up made stay.
+    static_cast<OverlayBox&>(TimeDrawer()) = OverlayDrawer(240, 36, 20, 20);
+    static_cast<OverlayBox&>(LegendDrawer()) = OverlayDrawer(240, 36, 20, 80);
+    TimeDrawer().settings = settings;
+    LegendDrawer().settings = settings;
+}
+
+void MakeOverlayTextures() {
+    if (TimeDrawer().timeTexture == 0) glGenTextures(1, &TimeDrawer().timeTexture);
+    if (LegendDrawer().legendTextures[0] == 0) glGenTextures(4, LegendDrawer().legendTextures.data());
+}
+
+void DrawTimeOverlay(double time, int viewportWidth, int viewportHeight) {
+    OverlayDrawer& drawer = TimeDrawer();
+    if (!drawer.settings || drawer.timeTexture == 0) return;
+    const std::uint32_t corner = drawer.settings->OverLayTimePos.value;
+    if (corner == 4) return;
+
+    wxBitmap bitmap(kLabelBitmapWidth, kLabelBitmapHeight, 24);
+    drawer.RenderTimeText(time, bitmap);
+    drawer.SetPixelsFromImages(bitmap.ConvertToImage(), nullptr);
+    drawer.UploadTexture(drawer.timeTexture);
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    BeginOrtho2D(viewportWidth, viewportHeight);
+    // Placed as a 240 x 36 box, drawn 260 wide: a label on the right ends at the edge.
+    drawer.boxWidth = 240;
+    drawer.boxHeight = 36;
+    drawer.PlaceBox(corner, 0, viewportWidth, viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+    DrawTexturedQuad(drawer.x, drawer.y - 14, drawer.x + kLabelBitmapWidth, drawer.y + 26);
+    EndOrtho2D();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+void DrawLegendOverlays(const std::array<const ColorCurve_cls*, 4>& curves, int viewportWidth, int viewportHeight) {
+    OverlayDrawer& drawer = LegendDrawer();
+    if (!drawer.settings) return;
+    const std::vector<LegendPlacement> placements =
+        PlaceLegends(*drawer.settings, drawer, viewportWidth, viewportHeight);
+    drawer.SetLegendSize(viewportWidth, viewportHeight);
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    BeginOrtho2D(viewportWidth, viewportHeight);
+    for (const LegendPlacement& legend : placements) {
+        static_cast<OverlayBox&>(drawer) = legend.box;
+        if (!drawer.BuildLegendTexture(curves[legend.type], drawer.legendTextures[legend.type])) continue;
+        glDisable(GL_DEPTH_TEST);
+        DrawTexturedQuad(drawer.x, drawer.y, drawer.x + drawer.boxWidth, drawer.y + drawer.boxHeight);
+    }
+    EndOrtho2D();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
