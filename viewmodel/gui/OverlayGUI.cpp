@@ -22,21 +22,26 @@ wxArrayString Translated(std::initializer_list<const char*> texts) {
 
 }  // namespace
 
-OverlayGUI_cls::OverlayGUI_cls(OverlaySettings& overlaySettings, wxWindow* notebook)
+OverlayGUI_cls::OverlayGUI_cls(OverlaySettings* overlaySettings, wxWindow* notebook)
     : settings(overlaySettings), parent(notebook) {
-    settings.page = this;
+    if (settings) settings->page = this;
 }
 
 void OverlayGUI_cls::OnHook0(std::int32_t id, void*) {
-    if (form && id == form->GetItemId(familyItem) && settings.OverLayTimeFontFamily.value == kCustomFamily) {
-        ChooseCustomFont(settings);
+    if (form && settings && id == form->GetItemId(familyItem) &&
+        settings->OverLayTimeFontFamily.value == kCustomFamily) {
+        ChooseCustomFont(*settings);
     }
 }
 
-MultiInputPanel_cls* BuildOverlayPage(OverlayGUI_cls& page) {
-    OverlaySettings& s = page.settings;
+void BuildOverlayPage(OverlayGUI_cls& page) {
     auto* form = new MultiInputPanel_cls(page.parent);
     page.form = form;
+    if (!page.settings) {
+        form->Build();
+        return;
+    }
+    OverlaySettings& s = *page.settings;
     form->labelWidth = 70;
     form->controlWidth = 90;
     form->refreshFlags = REFRESH_REBUILD_VIEWS | REFRESH_OPTION_PAGES;
@@ -66,7 +71,6 @@ MultiInputPanel_cls* BuildOverlayPage(OverlayGUI_cls& page) {
                     wxGetTranslation("Tics"));
     form->Build();
     form->AddHook(&page, &HookItem_cls::OnHook0, HookChoiceEvent, -1);
-    return form;
 }
 
 void ChooseCustomFont(OverlaySettings& settings) {

@@ -12,21 +12,22 @@ class wxWindow;
 
 class OverlayGUI_cls : public HookItem_cls {
 public:
-    OverlayGUI_cls(OverlaySettings& settings, wxWindow* notebook);
+    // Without settings the page is an empty form.
+    OverlayGUI_cls(OverlaySettings* settings, wxWindow* notebook);
 
     // After a choice of the page: "Custom" in the font family asks for the face, at every
     // event of that choice while it stays on "Custom".
     void OnHook0(std::int32_t id, void* data) override;
 
-    OverlaySettings& settings;
+    OverlaySettings* settings = nullptr;
     wxWindow* parent = nullptr;             // the option notebook
     MultiInputPanel_cls* form = nullptr;    // the page window
     int familyItem = -1;                    // the font-family choice
 };
 
-// Builds the page's form on the notebook (the caller adds it as the "Overlay" page) and
-// returns it.
-MultiInputPanel_cls* BuildOverlayPage(OverlayGUI_cls& page);
+// Builds the page's form (page.form) on the notebook; the caller adds it as the
+// "Overlay" page.
+void BuildOverlayPage(OverlayGUI_cls& page);
 
 // The font dialog for the label's custom face, preset with the current face and size;
 // "OK" keeps the chosen face only.

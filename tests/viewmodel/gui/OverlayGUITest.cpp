@@ -31,8 +31,9 @@ protected:
         previousPoster_ = commandpost::SetPoster([this](const commandpost::PostedCommand& c) { posted_.push_back(c.id); });
         frame_ = new wxFrame(nullptr, wxID_ANY, "overlay page");
         auto* notebook = new wxNotebook(frame_, 9002);
-        page_ = std::make_unique<OverlayGUI_cls>(settings_, notebook);
-        form_ = BuildOverlayPage(*page_);
+        page_ = std::make_unique<OverlayGUI_cls>(&settings_, notebook);
+        BuildOverlayPage(*page_);
+        form_ = page_->form;
         notebook->AddPage(form_, "Overlay");
         frame_->Show();
         formtest::Pump();
