@@ -4,10 +4,13 @@
 #  - tv3_gui: windows, panels, dialogs and GL views: every .cpp in widgets/, app/, view/
 #    and in a gui/ sub-folder of any model folder.
 #  - Sources named *.variant.cpp differ between the two programs: they are compiled once
-#    with TV3_WITH_HDF5=1 (tessevar3-hdf5) and once with TV3_WITH_HDF5=0 (tessevar3).
+#    with TV3_WITH_HDF5=1 (tessevar3-hdf5) and once with TV3_WITH_HDF5=0 (tessevar3). The
+#    libraries never call into them: a variant installs what it adds (the HDF5 library's
+#    side of the reader) before main runs, so tv3_model links on its own.
 #  - app/ProgramMain.cpp is the entry point compiled into each program.
 # New files are picked up by the globs; re-run cmake (done automatically on build).
 
+# In layer order, bottom first (README "Layout", scripts/check-layers.sh).
 set(TV3_MODEL_DIRS core params data viewmodel scene render filters scripting dataio pov)
 set(TV3_GUI_DIRS widgets app view)
 
@@ -36,7 +39,12 @@ if(TV3_PCH)
   target_precompile_headers(tv3_model PRIVATE <string> <vector> <map> <memory> <algorithm> <cstdio>)
 endif()
 
-# The HDF5 reader and the title: one OBJECT library per program variant.
+# The display-free library links on its own: every member pulled in, nothing unresolved.
+add_executable(tv3_model_links "${PROJECT_SOURCE_DIR}/cmake/ModelLinks.cpp")
+target_link_libraries(tv3_model_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tv3_model>")
+
+# The HDF5 library's side of the HDF5 reader and the title: one OBJECT library per program
+# variant.
 foreach(variant IN ITEMS plain hdf5)
   set(lib tv3_variant_${variant})
   add_library(${lib} OBJECT ${TV3_VARIANT_SOURCES})

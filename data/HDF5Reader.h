@@ -4,7 +4,8 @@
 // attributes, AnalyseGroups turns that list into one snapshot per group, ReadGroup reads
 // one group into a snapshot's arrays.
 //
-// In the program without the HDF5 library (TV3_WITH_HDF5=0) the class keeps its place but
+// The HDF5 library itself is reached only through the installed HDF5Library (below), which
+// only the program with the HDF5 reader installs. Without it the class keeps its place but
 // is empty: the group has no name and no items (its block is the two marker lines alone,
 // and a "ReadHDF5" block from the other program is not taken), ReadTree and AnalyseGroups
 // fail without a message and ReadGroup writes nothing.
@@ -165,11 +166,6 @@ private:
     bool DatasetLengthsAgree(int groupCount, std::vector<std::int64_t>& positionRows, std::string& detail) const;
     std::vector<float> GroupTimesOf(int groupCount) const;
     std::int32_t GroupParticleNumber(int g, std::int64_t positionRows, std::int64_t fileRows);
-    // The pieces of ReadGroup: the index of group g (IndexArray, IndexCount; 0..n-1
-    // without an index dataset), false when there is no memory for it; the datasets.
-    bool ReadGroupIndex(int g, std::int64_t n);
-    void ReadGroupDatasets(int g, std::int64_t n, bool hermite, const SnapDataView& target);
-
     // Where each snapshot group's records start, so that lookups cost a group's records,
     // not the file's (files with thousands of groups are read group by group). Rebuilt
     // when the lists have changed size.
@@ -180,6 +176,25 @@ private:
     mutable std::size_t indexedAttributes_ = 0;
     mutable bool indexed_ = false;
 };
+
+// The HDF5 library's side of the reader: listing a file, reading a group, closing what it
+// opened. The program with the HDF5 reader installs one before main runs.
+class HDF5Library {
+public:
+    virtual ~HDF5Library() = default;
+    // ReadTree's work on the reader's empty records.
+    virtual bool ReadTree(HDF5Reader_cls& reader, const std::string& path) const = 0;
+    // The pieces of ReadGroup: the index of group g (IndexArray, IndexCount; 0..n-1
+    // without an index dataset), false when there is no memory for it; the datasets.
+    virtual bool ReadGroupIndex(HDF5Reader_cls& reader, int g, std::int64_t n) const = 0;
+    virtual void ReadGroupDatasets(HDF5Reader_cls& reader, int g, std::int64_t n, bool hermite,
+                                   const SnapDataView& target) const = 0;
+    // Closes a dataset the library opened (the records' handles).
+    virtual void CloseDataset(HDF5DatasetHandle* handle) const = 0;
+};
+// Set once, before any reader exists; null: no HDF5 reader in this program.
+void InstallHDF5Library(const HDF5Library* library);
+const HDF5Library* InstalledHDF5Library();
 
 // The label of a data type in the loader's list in this program: the two HDF5 kinds read
 // "--disabled--" in the program without the reader (keeping their places), every other

@@ -1,13 +1,7 @@
+// The HDF5 library's side of the HDF5 reader. Only tessevar3-hdf5 (TV3_WITH_HDF5=1) has it;
+// it installs it before main runs, and the reader (data/HDF5Reader.cpp) reaches the library
+// only through it. tessevar3 installs nothing, so its reader stays the empty one.
 #include "data/HDF5Reader.h"
-
-#include <algorithm>
-#include <cstring>
-
-#include "core/CommandPost.h"
-#include "core/UniqueFd.h"
-#include "core/NumberFormat.h"
-#include "data/GrammerBase.h"
-#include "data/ParticleArrays.h"
 
 #if TV3_WITH_HDF5
 #include <H5Cpp.h>
@@ -21,277 +15,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <set>
 #include <thread>
-#endif
 
-// ---------------------------------------------------------------------------------------
-// Parts shared by both programs: the analysis result, tags, connect commands, lookups.
-
-GrammerHDF5_cls::GrammerHDF5_cls() : Group("GrammerHDF5", true) {
-    Group.Add(HeadCodes, "HDF5GrammerHead=", "");
-    Group.Add(BodyCodes, "HDF5GrammerBody=", "");
-}
-
-bool GrammerHDF5_cls::BodyHasCode(int code) const {
-    const int count = BodyCodes.ElementCount();
-    for (int i = 0; i < count; ++i) {
-        if (BodyCodes.values[i] == code) return true;
-    }
-    return false;
-}
-
-HDF5Reader_cls::~HDF5Reader_cls() { ClearRecords(); }
-
-void HDF5Reader_cls::ApplyConnectCommand(int command, int record, int list) {
-    std::string name;
-    if (list == 0) {
-        if (record < 0 || record >= static_cast<int>(AttributeList.size())) return;
-        name = AttributeList[record]->name;
-    } else if (list == 1) {
-        if (record < 0 || record >= static_cast<int>(NodeList.size())) return;
-        name = NodeList[record]->name;
-    } else {
-        return;
-    }
-    if (command == ID_CONNECT_DETACH) {
-        for (const FormatConnection& row : Connections()) {
-            ConfItemSTR_cls& item = row.Item ? this->*row.Item : TagIndex;
-            if (item.valueText == name) item.valueText = "NONE";
-        }
-        return;
-    }
-    const FormatConnection* row = ConnectionOfCommand(command);
-    if (!row) return;
-    ConfItemSTR_cls& target = row->Item ? this->*row->Item : TagIndex;
-    target.valueText = name;
-}
-
-const HDF5AttributeRecord* HDF5Reader_cls::FindAttribute(const std::string& name, int n) const {
-    int seen = 0;
-    for (const auto& record : AttributeList) {
-        if (record->name != name) continue;
-        if (seen == n) return record.get();
-        ++seen;
-    }
-    return nullptr;
-}
-
-void HDF5Reader_cls::IndexRecords() const {
-    if (indexed_ && indexedNodes_ == NodeList.size() && indexedAttributes_ == AttributeList.size()) return;
-    groupNodeStart_.clear();
-    for (std::size_t i = 0; i < NodeList.size(); ++i) {
-        if (NodeList[i]->isSnapshotGroup) groupNodeStart_.push_back(i);
-    }
-    // A group's attributes are listed together, when the group is visited.
-    groupAttributeStart_.assign(groupNodeStart_.size(), AttributeList.size());
-    for (std::size_t i = AttributeList.size(); i-- > 0;) {
-        const std::int32_t g = AttributeList[i]->snapshotGroup;
-        if (g >= 0 && static_cast<std::size_t>(g) < groupAttributeStart_.size()) {
-            groupAttributeStart_[static_cast<std::size_t>(g)] = i;
-        }
-    }
-    indexedNodes_ = NodeList.size();
-    indexedAttributes_ = AttributeList.size();
-    indexed_ = true;
-}
-
-const HDF5AttributeRecord* HDF5Reader_cls::FindGroupAttribute(const std::string& name, int g) const {
-    IndexRecords();
-    if (g < 0 || static_cast<std::size_t>(g) >= groupAttributeStart_.size()) return nullptr;
-    for (std::size_t i = groupAttributeStart_[static_cast<std::size_t>(g)]; i < AttributeList.size(); ++i) {
-        const HDF5AttributeRecord& record = *AttributeList[i];
-        if (record.snapshotGroup != g) break;
-        if (record.name == name) return &record;
-    }
-    return nullptr;
-}
-
-const HDF5NodeRecord* HDF5Reader_cls::FindDataset(const std::string& name, int g) const {
-    IndexRecords();
-    if (g < 0 || static_cast<std::size_t>(g) >= groupNodeStart_.size()) return nullptr;
-    // The group's records: up to the next snapshot group (a "Header" inside counts).
-    for (std::size_t i = groupNodeStart_[static_cast<std::size_t>(g)] + 1; i < NodeList.size(); ++i) {
-        const HDF5NodeRecord& record = *NodeList[i];
-        if (record.isSnapshotGroup) break;
-        if (record.kind == HDF5_NODE_DATASET && record.name == name) return &record;
-    }
-    return nullptr;
-}
-
-std::int64_t HDF5Reader_cls::DatasetLength(int g, const std::string& name) const {
-    const HDF5NodeRecord* record = FindDataset(name, g);
-    // A scalar has no rows to count.
-    if (!record || record->dims.empty()) return -1;
-    const std::uint64_t rows = record->dims[0];
-    return rows > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(rows);
-}
-
-namespace {
-
-// Codes of the items whose text is `name`, in the order the body codes list them.
-void AppendCodesOf(const HDF5Reader_cls& reader, const std::string& name, std::vector<int>& codes) {
-    struct Coded {
-        const ConfItemSTR_cls* item;
-        int code;
-    };
-    const Coded order[] = {
-        {&reader.TagIndex, GRAMMAR_ITEM_INDEX},        {&reader.TagXYZ, GRAMMAR_ITEM_POSITION},
-        {&reader.TagVXVYVZ, GRAMMAR_ITEM_VELOCITY},    {&reader.TagAXAYAZ, GRAMMAR_ITEM_ACCELERATION},
-        {&reader.TagJXJYJZ, GRAMMAR_ITEM_JERK},        {&reader.TagID, GRAMMAR_ITEM_ID},
-        {&reader.TagType, GRAMMAR_ITEM_TYPE},          {&reader.TagRadius, GRAMMAR_ITEM_RADIUS},
-        {&reader.TagDRadius, GRAMMAR_ITEM_RADIUS_RATE}, {&reader.TagValue1, GRAMMAR_ITEM_VALUE1},
-        {&reader.TagDValue1, GRAMMAR_ITEM_VALUE1_RATE},
-    };
-    for (const Coded& c : order) {
-        if (c.item->valueText == name) codes.push_back(c.code);
-    }
-}
-
-}  // namespace
-
-std::vector<std::vector<int>> HDF5Reader_cls::BodyCodesOfGroups() const {
-    IndexRecords();
-    int groupCount = 0;
-    for (const auto& record : NodeList) {
-        if (record->isSnapshotGroup) ++groupCount;
-    }
-    std::vector<std::vector<int>> codes(static_cast<std::size_t>(groupCount));
-    int current = -1;
-    for (const auto& record : NodeList) {
-        if (record->isSnapshotGroup) {
-            ++current;
-            continue;
-        }
-        if (record->kind == HDF5_NODE_DATASET && current >= 0) {
-            AppendCodesOf(*this, record->name, codes[static_cast<std::size_t>(current)]);
-        }
-    }
-    return codes;
-}
-
-bool HDF5Reader_cls::DatasetLengthsAgree(int groupCount, std::vector<std::int64_t>& positionRows,
-                                         std::string& detail) const {
-    static const char* const checkedNames[] = {"index",  "vxvyvz",  "axayaz", "jxjyjz", "ID",
-                                               "radius", "dradius", "value1", "dvalue1"};
-    bool agree = true;
-    positionRows.assign(static_cast<std::size_t>(groupCount), -1);
-    for (int g = 0; g < groupCount; ++g) {
-        const std::int64_t m = DatasetLength(g, TagXYZ.valueText);
-        positionRows[static_cast<std::size_t>(g)] = m;
-        for (const char* name : checkedNames) {
-            const std::int64_t length = DatasetLength(g, name);
-            if (length != -1 && length != m) {
-                agree = false;
-                detail += numfmt::Int(g) + ":" + name;
-            }
-        }
-    }
-    return agree;
-}
-
-std::vector<float> HDF5Reader_cls::GroupTimesOf(int groupCount) const {
-    // Each group's own "time": an attribute of the root or of a "Header" group is no
-    // group's time. A group without one leaves every group without a time.
-    std::vector<float> times(static_cast<std::size_t>(groupCount), kHDF5NoTime);
-    for (int g = 0; g < groupCount; ++g) {
-        const HDF5AttributeRecord* time = FindGroupAttribute("time", g);
-        if (!time || !time->hasFloatValue) return std::vector<float>(static_cast<std::size_t>(groupCount), kHDF5NoTime);
-        times[static_cast<std::size_t>(g)] = time->floatValue;
-    }
-    return times;
-}
-
-std::int32_t HDF5Reader_cls::GroupParticleNumber(int g, std::int64_t positionRows, std::int64_t fileRows) {
-    // The group's "number", else the rows of its position dataset (or of the longest
-    // dataset it has). A number above the rows of every dataset in the file describes
-    // particles no group holds and would only cost memory: it is cut there.
-    std::int64_t number = -1;
-    const HDF5AttributeRecord* attr = FindGroupAttribute("number", g);
-    if (attr && attr->hasIntValue && attr->intValue >= 0) number = attr->intValue;
-    if (number < 0) number = positionRows;
-    if (number < 0) {
-        for (std::size_t i = groupNodeStart_[static_cast<std::size_t>(g)] + 1;
-             i < NodeList.size() && !NodeList[i]->isSnapshotGroup; ++i) {
-            const HDF5NodeRecord& record = *NodeList[i];
-            if (record.kind == HDF5_NODE_DATASET && !record.dims.empty()) {
-                number = std::max<std::int64_t>(
-                    number, static_cast<std::int64_t>(std::min<std::uint64_t>(record.dims[0], INT32_MAX)));
-            }
-        }
-    }
-    if (number < 0) number = 0;
-    if (number > fileRows) {
-        Messages += "HDF5 Error. Particle number " + numfmt::Int(number) + " of group " + numfmt::Int(g) +
-                    " exceeds every dataset; " + numfmt::Int(fileRows) + " used\n";
-        number = fileRows;
-    }
-    return static_cast<std::int32_t>(number);
-}
-
-bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
-    const std::vector<std::vector<int>> codes = BodyCodesOfGroups();
-    const int groupCount = static_cast<int>(codes.size());
-    if (groupCount == 0) {
-        // The program without the library never has records, and has nothing to say about
-        // a file it does not read.
-        if (TV3_WITH_HDF5) Messages = "HDF5 Error. No group detected.";
-        return false;
-    }
-
-    const std::vector<int>& first = codes[0];
-    const int kept = std::min<int>(static_cast<int>(first.size()), ConfArray_cls::kMaxElements);
-    grammar.BodyCodes.count = kept;
-    for (int i = 0; i < kept; ++i) grammar.BodyCodes.values[i] = first[static_cast<std::size_t>(i)];
-    bool listsAgree = true;
-    for (const auto& list : codes) {
-        if (list != first) listsAgree = false;
-    }
-
-    std::string detail;
-    std::vector<std::int64_t> positionRows;
-    const bool lengthsAgree = DatasetLengthsAgree(groupCount, positionRows, detail);
-
-    grammar.GroupCount = groupCount;
-    grammar.GroupTimes = GroupTimesOf(groupCount);
-    std::int64_t fileRows = 0;
-    for (const auto& record : NodeList) {
-        if (record->kind == HDF5_NODE_DATASET && !record->dims.empty()) {
-            fileRows = std::max<std::int64_t>(
-                fileRows, static_cast<std::int64_t>(std::min<std::uint64_t>(record->dims[0], INT32_MAX)));
-        }
-    }
-    grammar.GroupNumbers.assign(static_cast<std::size_t>(groupCount), 0);
-    for (int g = 0; g < groupCount; ++g) {
-        grammar.GroupNumbers[static_cast<std::size_t>(g)] =
-            GroupParticleNumber(g, positionRows[static_cast<std::size_t>(g)], fileRows);
-    }
-
-    if (!lengthsAgree) {
-        Messages = "HDF5 Error. Particle number are not same in a group.\n" + detail;
-        return false;
-    }
-    if (listsAgree) return true;
-    Messages = "HDF5 Error. Dataset are not same between groups.";
-    return false;
-}
-
-void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
-                               const std::vector<SnapDataView>& tables) {
-    if (g < 0 || g >= static_cast<int>(tables.size())) return;
-    ReadGroup(grammar, g, n, hermite, tables[static_cast<std::size_t>(g)]);
-}
-
-const char* DataFormatMenuLabel(std::int64_t kind) {
-    if (!TV3_WITH_HDF5 && (kind == DATA_FORMAT_HDF5_SIMPLE || kind == DATA_FORMAT_HDF5_VESK)) return "--disabled--";
-    return DataFormatLabel(kind);
-}
-
-#if TV3_WITH_HDF5
-// =======================================================================================
-// With the library.
+#include "core/CommandPost.h"
+#include "core/NumberFormat.h"
+#include "core/UniqueFd.h"
+#include "data/ParticleArrays.h"
 
 namespace {
 
@@ -425,10 +158,6 @@ public:
     H5::DataSet dataset;
 };
 
-void HDF5DatasetHandleDeleter::operator()(HDF5DatasetHandle* handle) const {
-    LibraryGuard guard;
-    delete handle;
-}
 
 namespace {
 
@@ -539,31 +268,6 @@ private:
 };
 
 }  // namespace
-
-HDF5Reader_cls::HDF5Reader_cls() {
-    Group.name = "ReadHDF5";
-    MessagePrefix = "HDF5 Warning::";
-    Group.Add(TagXYZ, "ReadHDF5TagXYZ=", "xyz");
-    Group.Add(TagVXVYVZ, "ReadHDF5TagVXVYVZ=", "vxvyvz");
-    Group.Add(TagAXAYAZ, "ReadHDF5TagAXAYAZ=", "axayaz");
-    Group.Add(TagJXJYJZ, "ReadHDF5TagJXJYJZ=", "jxjyjz");
-    Group.Add(TagID, "ReadHDF5TagID=", "ID");
-    Group.Add(TagType, "ReadHDF5TagType=", "type");
-    Group.Add(TagRadius, "ReadHDF5TagRadius=", "radius");
-    Group.Add(TagDRadius, "ReadHDF5TagDRadius=", "dradius");
-    Group.Add(TagValue1, "ReadHDF5TagValue1=", "mass");
-    Group.Add(TagDValue1, "ReadHDF5TagDValue1=", "dmass");
-    Group.Add(TagIndex, "ReadHDF5TagIndex=", "index");
-    Group.Add(TagTime, "ReadHDF5TagTime=", "time");
-    Group.Add(TagNumber, "ReadHDF5TagNumber=", "number");
-}
-
-void HDF5Reader_cls::ClearRecords() {
-    LibraryGuard guard;
-    NodeList.clear();
-    AttributeList.clear();
-    indexed_ = false;
-}
 
 namespace {
 
@@ -798,27 +502,26 @@ int HDF5TreeListingMain(int argc, char** argv) {
     return 0;
 }
 
-bool HDF5Reader_cls::ReadTree(const std::string& path) {
-    ClearRecords();
+namespace {
+
+bool ReadTreeWithLibrary(HDF5Reader_cls& reader, const std::string& path) {
     LibraryGuard guard;
-    switch (WalkTreeInChild(path, *this)) {
+    switch (WalkTreeInChild(path, reader)) {
         case ChildWalk::Read:
-            OpenListedDatasets(*this, path);
+            OpenListedDatasets(reader, path);
             return true;
         case ChildWalk::NotHdf5:
             return false;
         case ChildWalk::Failed:
             // Analysis messages replace what was collected, so this one is told at once.
-            commandpost::PostLog(MessagePrefix + "HDF5 Error. Damaged file, not read: " + path);
+            commandpost::PostLog(reader.MessagePrefix + "HDF5 Error. Damaged file, not read: " + path);
             return false;
         case ChildWalk::NotRun:
             break;
     }
     // No child process to be had: the listing is made here.
-    return WalkTree(*this, path);
+    return WalkTree(reader, path);
 }
-
-namespace {
 
 enum class DatasetShape { Vector, Scalar };
 
@@ -870,23 +573,21 @@ bool ReadRows(HDF5Reader_cls& reader, const HDF5NodeRecord& record, DatasetShape
     return true;
 }
 
-}  // namespace
-
-bool HDF5Reader_cls::ReadGroupIndex(int g, std::int64_t n) {
+bool ReadIndexWithLibrary(HDF5Reader_cls& reader, int g, std::int64_t n) {
     const std::size_t count = static_cast<std::size_t>(n);
     bool indexRead = false;
-    const HDF5NodeRecord* indexRecord = FindDataset("index", g);
+    const HDF5NodeRecord* indexRecord = reader.FindDataset("index", g);
     if (indexRecord && indexRecord->dataset) {
         std::vector<std::int32_t> entries;
         std::int64_t entryCount = 0;
-        if (ReadRows(*this, *indexRecord, DatasetShape::Scalar, H5::PredType::NATIVE_INT32, entries, entryCount)) {
-            if (entryCount != IndexCount || !IndexArray) {
-                IndexArray.reset(new (std::nothrow) std::int32_t[entries.size() + 1]());
-                IndexCount = -1;
+        if (ReadRows(reader, *indexRecord, DatasetShape::Scalar, H5::PredType::NATIVE_INT32, entries, entryCount)) {
+            if (entryCount != reader.IndexCount || !reader.IndexArray) {
+                reader.IndexArray.reset(new (std::nothrow) std::int32_t[entries.size() + 1]());
+                reader.IndexCount = -1;
             }
-            if (IndexArray) {
-                std::copy(entries.begin(), entries.end(), IndexArray.get());
-                IndexCount = static_cast<std::int32_t>(entryCount);
+            if (reader.IndexArray) {
+                std::copy(entries.begin(), entries.end(), reader.IndexArray.get());
+                reader.IndexCount = static_cast<std::int32_t>(entryCount);
                 indexRead = true;
             }
         }
@@ -895,53 +596,35 @@ bool HDF5Reader_cls::ReadGroupIndex(int g, std::int64_t n) {
         // Every entry must name a row; a bad one becomes row 0. Only the first few are
         // told one by one, so a damaged index cannot flood the log.
         std::int64_t bad = 0;
-        for (std::int32_t i = 0; i < IndexCount; ++i) {
-            if (IndexArray[i] < 0 || IndexArray[i] >= IndexCount) {
-                IndexArray[i] = 0;
-                if (++bad <= 16) Messages += "HDF5 Error. Index overflow is detected";
+        for (std::int32_t i = 0; i < reader.IndexCount; ++i) {
+            if (reader.IndexArray[i] < 0 || reader.IndexArray[i] >= reader.IndexCount) {
+                reader.IndexArray[i] = 0;
+                if (++bad <= 16) reader.Messages += "HDF5 Error. Index overflow is detected";
             }
         }
-        if (bad > 16) Messages += "\nHDF5 Error. " + numfmt::Int(bad) + " index entries overflow\n";
+        if (bad > 16) reader.Messages += "\nHDF5 Error. " + numfmt::Int(bad) + " index entries overflow\n";
     } else {
-        if (IndexCount != n || !IndexArray) IndexArray.reset(new (std::nothrow) std::int32_t[count + 1]());
-        if (!IndexArray) {
+        if (reader.IndexCount != n || !reader.IndexArray) reader.IndexArray.reset(new (std::nothrow) std::int32_t[count + 1]());
+        if (!reader.IndexArray) {
             // Without room for the index nothing can be placed.
-            IndexCount = -1;
-            Messages += "HDF5 Error. Not enough memory for the index\n";
+            reader.IndexCount = -1;
+            reader.Messages += "HDF5 Error. Not enough memory for the index\n";
             return false;
         }
-        for (std::size_t i = 0; i < count; ++i) IndexArray[i] = static_cast<std::int32_t>(i);
-        IndexCount = static_cast<std::int32_t>(n);
+        for (std::size_t i = 0; i < count; ++i) reader.IndexArray[i] = static_cast<std::int32_t>(i);
+        reader.IndexCount = static_cast<std::int32_t>(n);
     }
     return true;
 }
 
-void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64_t n, bool hermite,
-                               const SnapDataView& target) {
-    n = std::clamp<std::int64_t>(n, 0, INT32_MAX);
-    ParticleCapacity = n;
-    // Motion and identity arrays the connection gives no dataset get their defaults
-    // (accelerations and jerks only for a Hermite read); the others keep what they hold.
-    ForEachParticleArray([&](const auto& array) {
-        if (!array.Has(PARTICLE_HDF5_DEFAULTED) || (array.Has(PARTICLE_DERIVED) && !hermite)) return;
-        bool connected = false;
-        for (int code : array.Codes) connected = connected || (code >= 0 && grammar.BodyHasCode(code));
-        if (!connected) array.FillDefault(array.In(target), 0, n);
-    });
-
-    // The index: slot i takes dataset row IndexArray[i]. Without room for it nothing can
-    // be placed.
-    if (!ReadGroupIndex(g, n)) return;
-    ReadGroupDatasets(g, n, hermite, target);
-}
-
-void HDF5Reader_cls::ReadGroupDatasets(int g, std::int64_t n, bool hermite, const SnapDataView& target) {
+void ReadDatasetsWithLibrary(HDF5Reader_cls& reader, int g, std::int64_t n, bool hermite,
+                             const SnapDataView& target) {
     // Copies the rows named by the index into the slots: never beyond the slots, the index
     // or the rows the dataset has.
     auto copyRows = [&](auto* destination, const auto& rows, std::int64_t rowCount, std::size_t width) {
-        const std::int64_t slots = std::min<std::int64_t>({rowCount, IndexCount, n});
+        const std::int64_t slots = std::min<std::int64_t>({rowCount, reader.IndexCount, n});
         for (std::int64_t i = 0; i < slots; ++i) {
-            const std::int64_t row = IndexArray[i];
+            const std::int64_t row = reader.IndexArray[i];
             if (row < 0 || row >= rowCount) continue;
             for (std::size_t c = 0; c < width; ++c) {
                 destination[static_cast<std::size_t>(i) * width + c] = rows[static_cast<std::size_t>(row) * width + c];
@@ -950,40 +633,40 @@ void HDF5Reader_cls::ReadGroupDatasets(int g, std::int64_t n, bool hermite, cons
     };
     auto readFloats = [&](float* destination, const ConfItemSTR_cls& tag, DatasetShape shape) {
         if (!destination) return;
-        const HDF5NodeRecord* record = FindDataset(tag.valueText, g);
+        const HDF5NodeRecord* record = reader.FindDataset(tag.valueText, g);
         if (!record || !record->dataset) return;
         std::vector<float> rows;
         std::int64_t rowCount = 0;
-        if (!ReadRows(*this, *record, shape, H5::PredType::NATIVE_FLOAT, rows, rowCount)) return;
+        if (!ReadRows(reader, *record, shape, H5::PredType::NATIVE_FLOAT, rows, rowCount)) return;
         copyRows(destination, rows, rowCount, shape == DatasetShape::Vector ? 3 : 1);
     };
 
-    readFloats(target.Positions, TagXYZ, DatasetShape::Vector);
-    readFloats(target.Velocities, TagVXVYVZ, DatasetShape::Vector);
+    readFloats(target.Positions, reader.TagXYZ, DatasetShape::Vector);
+    readFloats(target.Velocities, reader.TagVXVYVZ, DatasetShape::Vector);
     if (hermite) {
-        readFloats(target.HermiteC2, TagAXAYAZ, DatasetShape::Vector);
-        readFloats(target.HermiteC3, TagJXJYJZ, DatasetShape::Vector);
+        readFloats(target.HermiteC2, reader.TagAXAYAZ, DatasetShape::Vector);
+        readFloats(target.HermiteC3, reader.TagJXJYJZ, DatasetShape::Vector);
     }
-    readFloats(target.Radius, TagRadius, DatasetShape::Scalar);
-    readFloats(target.RadiusRate, TagDRadius, DatasetShape::Scalar);
-    readFloats(target.Value1, TagValue1, DatasetShape::Scalar);
-    readFloats(target.Value1Rate, TagDValue1, DatasetShape::Scalar);
+    readFloats(target.Radius, reader.TagRadius, DatasetShape::Scalar);
+    readFloats(target.RadiusRate, reader.TagDRadius, DatasetShape::Scalar);
+    readFloats(target.Value1, reader.TagValue1, DatasetShape::Scalar);
+    readFloats(target.Value1Rate, reader.TagDValue1, DatasetShape::Scalar);
 
     if (target.Ids) {
-        const HDF5NodeRecord* record = FindDataset(TagID.valueText, g);
+        const HDF5NodeRecord* record = reader.FindDataset(reader.TagID.valueText, g);
         std::vector<std::int32_t> rows;
         std::int64_t rowCount = 0;
         if (record && record->dataset &&
-            ReadRows(*this, *record, DatasetShape::Scalar, H5::PredType::NATIVE_INT32, rows, rowCount)) {
+            ReadRows(reader, *record, DatasetShape::Scalar, H5::PredType::NATIVE_INT32, rows, rowCount)) {
             copyRows(target.Ids, rows, rowCount, 1);
         }
     }
     if (target.Types) {
-        const HDF5NodeRecord* record = FindDataset(TagType.valueText, g);
+        const HDF5NodeRecord* record = reader.FindDataset(reader.TagType.valueText, g);
         std::vector<std::uint8_t> rows;
         std::int64_t rowCount = 0;
         if (record && record->dataset &&
-            ReadRows(*this, *record, DatasetShape::Scalar, H5::PredType::NATIVE_UINT8, rows, rowCount)) {
+            ReadRows(reader, *record, DatasetShape::Scalar, H5::PredType::NATIVE_UINT8, rows, rowCount)) {
             // Particle types are 0 to 3: each has one render attribute.
             for (std::uint8_t& type : rows) type = std::min<std::uint8_t>(type, 3);
             copyRows(target.Types, rows, rowCount, 1);
@@ -991,29 +674,32 @@ void HDF5Reader_cls::ReadGroupDatasets(int g, std::int64_t n, bool hermite, cons
     }
 }
 
+// The library's side of the reader, installed before main runs.
+class HDF5LibraryReader final : public HDF5Library {
+public:
+    bool ReadTree(HDF5Reader_cls& reader, const std::string& path) const override {
+        return ReadTreeWithLibrary(reader, path);
+    }
+    bool ReadGroupIndex(HDF5Reader_cls& reader, int g, std::int64_t n) const override {
+        return ReadIndexWithLibrary(reader, g, n);
+    }
+    void ReadGroupDatasets(HDF5Reader_cls& reader, int g, std::int64_t n, bool hermite,
+                           const SnapDataView& target) const override {
+        ReadDatasetsWithLibrary(reader, g, n, hermite, target);
+    }
+    void CloseDataset(HDF5DatasetHandle* handle) const override {
+        LibraryGuard guard;
+        delete handle;
+    }
+};
+
+const HDF5LibraryReader libraryReader;
+const bool libraryInstalled = (InstallHDF5Library(&libraryReader), true);
+
+}  // namespace
+
 #else
-// =======================================================================================
-// Without the library: nothing to configure, no file is ever opened.
-
-class HDF5DatasetHandle {};
-
-void HDF5DatasetHandleDeleter::operator()(HDF5DatasetHandle* handle) const { delete handle; }
-
-// Unnamed and empty, and no message prefix: this program has nothing to report.
-HDF5Reader_cls::HDF5Reader_cls() {}
-
-void HDF5Reader_cls::ClearRecords() {
-    NodeList.clear();
-    AttributeList.clear();
-    indexed_ = false;
-}
-
-bool HDF5Reader_cls::ReadTree(const std::string&) {
-    ClearRecords();
-    return false;
-}
 
 int HDF5TreeListingMain(int, char**) { return 2; }
 
-void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls&, int, std::int64_t, bool, const SnapDataView&) {}
 #endif
