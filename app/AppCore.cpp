@@ -5,6 +5,7 @@
 #include <wx/stdpaths.h>
 #include <wx/stopwatch.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/thread.h>
 
@@ -30,6 +31,7 @@
 #include "core/Platform.h"
 #include "core/Preference.h"
 #include "core/Random15.h"
+#include "data/DataLoadEntry.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
 #include "data/ExternalPositionFile.h"
@@ -117,10 +119,6 @@ AppCore::AppCore() {
     Step("Core:Information");
     overlaySettings = std::make_unique<OverlaySettings>();
     Step("Core:Overlay");
-    pdcReader = std::make_unique<PDCReader_cls>();
-    Step("Core:PDCReader");
-    hdf5Reader = std::make_unique<HDF5Reader_cls>();
-    Step("Core:HDF5Reader");
     luaTables = std::make_unique<LuaTable_cls>();
     Step("Core:LuaTables");
 
@@ -217,16 +215,10 @@ void AppCore::InitializeAppObjects() {
     InstallCameraPathRoot(*cameraPath, *anchorPath);
     Step("ThreadA:CameraAnchorPaths");
 
-    dataLoader = std::make_unique<DataLoader_cls>();
-    dataLoader->ConnectReaders(pdcReader.get(), hdf5Reader.get());
-    dataExporter = std::make_unique<DataExporter_cls>(dataLoader.get());
-    Step("ThreadA:LoaderExporter");
-
-    externalPositions = std::make_unique<ExternalPositionFile_cls>();
-    Step("ThreadA:ExternalPositionFile");
-    periodicBoundary = std::make_unique<PeriodicBoundary_cls>();
-    periodicBoundary->InitConfig();
-    Step("ThreadA:PeriodicBoundary");
+    MakeParticleData();
+    Step("ThreadA:ParticleData");
+    dataExporter = std::make_unique<DataExporter_cls>(dataLoader);
+    Step("ThreadA:Exporter");
 
     cameraPathCtrl = std::make_unique<CameraPathCtrl_cls>(cameraPath.get(), anchorPath.get());
     lightSources = std::make_unique<LightSRCCtrl_cls>();
@@ -239,25 +231,8 @@ void AppCore::InitializeAppObjects() {
     povRayCtrl = std::make_unique<PovRayCtrl_cls>();
     Step("ThreadA:SceneAndOutputObjects");
 
-    // Free memory that cannot be read is not "none": the smallest budget applies then.
-    std::int32_t budgetMB = 4096;
-    if (const auto bytes = platform::AvailableMemoryBytes()) budgetMB = SnapshotMemoryBudgetMB(*bytes / 1048576u);
-    dataSequences = std::make_unique<DataSequenceList_cls>(budgetMB);
-    // Reader slots in use: the preference, read when a load starts (the preferences come
-    // with the frame's layout).
-    dataSequences->Current()->UseStandardServices(
-        *dataLoader,
-        [this] { return frame && frame->preferences ? frame->preferences->ioThread.value : 1; },
-        periodicBoundary.get(), nullptr);
-    Step("ThreadA:DataSequenceStore");
-
     timeLine = std::make_unique<TimeLine_cls>();
-    TimeLine_cls* timeLineForLoader = timeLine.get();
-    dataLoader->hooks.normalizedTimeOfFrame = [timeLineForLoader](int frame) {
-        return timeLineForLoader->GetNormalizedTime(frame, 0, 0);
-    };
-    dataLoader->hooks.waitForReaders = [this] { WaitForDataThreads(); };
-    dataLoader->hooks.loadParticleData = [this](const std::string& path) { LoadParticleData(path); };
+    particleData->UseTimeLine(timeLine.get());
     snapModifier = std::make_unique<SnapModifier_cls>();
     frame->shortcutMap = std::make_unique<ShortcutMap_cls>(frame);
     Step("ThreadA:TimeLineModifierShortcuts");
@@ -273,6 +248,30 @@ void AppCore::InitializeAppObjects() {
 
     hungAppTimeout = platform::HungAppTimeout().value_or(-1);
     Step("ThreadA:HungAppTimeout");
+}
+
+void AppCore::MakeParticleData() {
+    // Free memory that cannot be read is not "none": the smallest budget applies then.
+    std::int32_t budgetMB = 4096;
+    if (const auto bytes = platform::AvailableMemoryBytes()) budgetMB = SnapshotMemoryBudgetMB(*bytes / 1048576u);
+    particleData = std::make_unique<DataLoadEntry>(budgetMB);
+    // The preferences come with the frame's layout, after this thread: read when used.
+    particleData->hooks.ioThreads = [this] {
+        return frame && frame->preferences ? frame->preferences->ioThread.value : 1;
+    };
+    particleData->hooks.downsizeType = [this] {
+        return frame && frame->preferences ? frame->preferences->downsizeType.value : 0u;
+    };
+    particleData->hooks.classify = [this] { return drawOptions ? drawOptions->Classify.value : 1u; };
+    particleData->hooks.warn = [this](const std::string& text, const std::string& caption) {
+        ShowInfoBox(frame, wxGetTranslation(wxString::FromUTF8(text)), wxGetTranslation(wxString::FromUTF8(caption)));
+    };
+    pdcReader = particleData->pdcReader.get();
+    hdf5Reader = particleData->hdf5Reader.get();
+    dataLoader = particleData->loader.get();
+    externalPositions = particleData->externalPositions.get();
+    periodicBoundary = particleData->periodicBoundary.get();
+    dataSequences = particleData->sequences.get();
 }
 
 void AppCore::ReadStartupSettings() {
@@ -319,14 +318,10 @@ AppCore::~AppCore() {
     drawOptions.reset();
     for (auto& list : filterLists) list.reset();
     overlaySettings.reset();
-    dataSequences.reset();
-    periodicBoundary.reset();
-    dataLoader.reset();
+    dataExporter.reset();
+    particleData.reset();
     exposureSettings.reset();
     informationSettings.reset();
-    dataExporter.reset();
-    if (externalPositions) externalPositions->Clear();
-    externalPositions.reset();
     cameraPath.reset();
     colorCurveEditor.reset();
     texPropertyCtrl.reset();
@@ -340,8 +335,6 @@ AppCore::~AppCore() {
     sceneConfig.reset();
     stereoSettings.reset();
     snapModifier.reset();
-    pdcReader.reset();
-    hdf5Reader.reset();
     randomTable.reset();
     graphEditorDialog.reset();
     graphEditorSettings.reset();

@@ -17,6 +17,7 @@ class AnchorPath_cls;
 class CameraPath_cls;
 class CameraPathCtrl_cls;
 class DataExporter_cls;
+class DataLoadEntry;
 class DataLoader_cls;
 class DataSequenceList_cls;
 class DrawOptionSettings;
@@ -61,6 +62,9 @@ public:
 
     // Body of the first start-up thread: the app-wide objects that need no window.
     void InitializeAppObjects();
+    // The particle data and its load path, connected to the frame's preferences and the
+    // drawing options (first start-up thread).
+    void MakeParticleData();
     // Body of the second start-up thread: the configuration file and the recent list.
     void ReadStartupSettings();
     // Pushes settings just read into the windows; clears the edit history.
@@ -124,9 +128,14 @@ public:
     std::unique_ptr<DrawOptionSettings> drawOptions;
     std::array<std::unique_ptr<FilterCtrl>, 3> filterLists;  // 0 "Filtering", 1 "Object", 2 "World"
     std::unique_ptr<OverlaySettings> overlaySettings;
-    std::unique_ptr<DataSequenceList_cls> dataSequences;
-    std::unique_ptr<PeriodicBoundary_cls> periodicBoundary;
-    std::unique_ptr<DataLoader_cls> dataLoader;
+    // Particle data and its load path; the six pointers below are its parts.
+    std::unique_ptr<DataLoadEntry> particleData;
+    DataSequenceList_cls* dataSequences = nullptr;
+    PeriodicBoundary_cls* periodicBoundary = nullptr;
+    DataLoader_cls* dataLoader = nullptr;
+    ExternalPositionFile_cls* externalPositions = nullptr;
+    PDCReader_cls* pdcReader = nullptr;
+    HDF5Reader_cls* hdf5Reader = nullptr;
     std::unique_ptr<DataExporter_cls> dataExporter;
     std::unique_ptr<ExposureSettings> exposureSettings;
     std::unique_ptr<InformationSettings> informationSettings;
@@ -141,7 +150,6 @@ public:
     std::unique_ptr<PovRayCtrl_cls> povRayCtrl;
     std::unique_ptr<SceneConfigRecord> sceneConfig;
     std::unique_ptr<ColorCurveEditorRecord> colorCurveEditor;
-    std::unique_ptr<ExternalPositionFile_cls> externalPositions;
     std::unique_ptr<GraphEditorSettings> graphEditorSettings;
     std::unique_ptr<TimeLine_cls> timeLine;
     std::unique_ptr<StereoSettings> stereoSettings;
@@ -150,8 +158,6 @@ public:
     FrameMain_cls* frame = nullptr;  // owned by the window tree
     std::unique_ptr<NetworkAdapterList> networkAdapters;
     std::unique_ptr<std::vector<std::string>> ipAddresses;
-    std::unique_ptr<PDCReader_cls> pdcReader;
-    std::unique_ptr<HDF5Reader_cls> hdf5Reader;
     std::unique_ptr<float[]> randomTable;  // kRandomTableSize values in [0, 1]
 
     std::string executableFolder;  // without a trailing separator

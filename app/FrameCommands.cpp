@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "app/AppCore.h"
-#include "app/CommandLoadData.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/PreferenceCtrl.h"
@@ -17,6 +16,8 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "data/CommandLoadData.h"
+#include "data/DataLoadEntry.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
@@ -121,8 +122,10 @@ void FrameMain_cls::BindMenuCommands() {
 
 void FrameMain_cls::OnCloseParticleData() {
     if (!core) return;
-    PushCommand(std::make_unique<CommandLoadData_cls>(core, ""),
-                std::make_unique<CommandLoadData_cls>(core, core->CurrentDataPattern()));
+    if (!core->particleData) return;
+    DataLoadEntry* data = core->particleData.get();
+    PushCommand(std::make_unique<CommandLoadData_cls>(data, ""),
+                std::make_unique<CommandLoadData_cls>(data, data->CurrentDataPattern()));
     RedoCommand();
     RedrawShownTopViews();
     if (core->timeLine) core->timeLine->RefreshPanels();

@@ -14,7 +14,7 @@ namespace {
 
 // The snapshot store's calls, as the loop reaches them.
 void ConnectDataStore(IdleDataAccess& data, AppCore* core, FrameMain_cls* frame) {
-    DataSequenceList_cls* store = core ? core->dataSequences.get() : nullptr;
+    DataSequenceList_cls* store = core ? core->dataSequences : nullptr;
     data.reapFinishedReaders = [] { ReapFinishedReaders(); };
     data.readerProgress = [] {
         std::vector<ReaderSlotProgress> slots;

@@ -70,8 +70,8 @@ TEST_F(AppCoreTest, ObjectsOfTheStartupThreadsExist) {
     EXPECT_GT(core_->dataSequences->memoryBudgetMB, 0);
     EXPECT_LE(core_->dataSequences->memoryBudgetMB, 16384);
     ASSERT_NE(core_->dataSequences->Current(), nullptr);
-    EXPECT_EQ(core_->dataLoader->pdcReader, core_->pdcReader.get());
-    EXPECT_EQ(core_->dataLoader->hdf5Reader, core_->hdf5Reader.get());
+    EXPECT_EQ(core_->dataLoader->pdcReader, core_->pdcReader);
+    EXPECT_EQ(core_->dataLoader->hdf5Reader, core_->hdf5Reader);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(core_->filterLists[i]->index, i);
     ASSERT_NE(core_->timeLine, nullptr);
     ASSERT_TRUE(core_->dataLoader->hooks.normalizedTimeOfFrame);

@@ -207,7 +207,7 @@ class DataLoadTest : public FrameIdleTest {
 protected:
     void SetUp() override {
         FrameIdleTest::SetUp();
-        loader_ = core_->dataLoader.get();
+        loader_ = core_->dataLoader;
         loader_->ReadAsSequence.value = 1;
         loader_->LoaderSequenceMax.value = -1;
         loader_->LoaderSequenceInit.value = 0;

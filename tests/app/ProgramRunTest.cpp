@@ -235,7 +235,7 @@ TEST_P(ProgramRunTest, StartupAndShutdownStepsRunInOrder) {
         "App:OnInit", "App:Locale", "App:ImageHandlers",
         "Core:Start", "Core:ExecutableFolder", "Core:CreateThreadA", "Core:ArtProvider",
         "Core:FontCatalog", "Core:DrawOptions", "Core:FilterLists", "Core:Exposure",
-        "Core:Information", "Core:Overlay", "Core:PDCReader", "Core:HDF5Reader",
+        "Core:Information", "Core:Overlay",
         "Core:LuaTables", "Core:DisplayArea", "Frame:Constructed", "Core:CreateFrame",
         "Core:StartThreadA", "Core:ThreadADone", "Core:SharedFileDialog",
         "Core:SharedColourDialog", "Frame:BuildLayout", "Core:BuildLayout",
@@ -248,9 +248,8 @@ TEST_P(ProgramRunTest, StartupAndShutdownStepsRunInOrder) {
 
     const std::vector<std::string> expectedA = {
         "ThreadA:NetworkAdapters", "ThreadA:IpAddresses", "ThreadA:RandomTable",
-        "ThreadA:CameraAnchorPaths", "ThreadA:LoaderExporter", "ThreadA:ExternalPositionFile",
-        "ThreadA:PeriodicBoundary", "ThreadA:SceneAndOutputObjects",
-        "ThreadA:DataSequenceStore", "ThreadA:TimeLineModifierShortcuts",
+        "ThreadA:CameraAnchorPaths", "ThreadA:ParticleData", "ThreadA:Exporter",
+        "ThreadA:SceneAndOutputObjects", "ThreadA:TimeLineModifierShortcuts",
         "ThreadA:SceneConfigRecord", "ThreadA:ShaderCtrl", "ThreadA:HungAppTimeout"};
     EXPECT_EQ(threadA, expectedA);
     EXPECT_EQ(threadB, (std::vector<std::string>{"ThreadB:ReadSettings", "ThreadB:ReadRecentList"}));

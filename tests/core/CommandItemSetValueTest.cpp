@@ -11,9 +11,11 @@
 #include "core/CommandSetValue.h"
 #include "core/ConfItemArray.h"
 #include "core/MainMenuId.h"
-#include "tests/core/CommandItemTestFixture.h"
+#include "tests/support/EditHistoryFixture.h"
 
 namespace {
+
+using EditHistoryTest = tv3test::EditHistoryFixture;
 
 // One undoable write, the way a form records it.
 template <typename T>
@@ -109,7 +111,7 @@ TEST_F(EditHistoryTest, SetValueTextReplacesTheWholeText) {
 TEST_F(EditHistoryTest, SetValueAddsItsFlagsWidenedWithTheirSign) {
     std::int32_t value = 0;
     SetValue(&value, std::int32_t{1}, 0x1002);
-    EXPECT_EQ(posted, (std::vector<int>{ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REDRAW_VIEWS}));
     EXPECT_TRUE(FrameRebuildPending.load());
 
     SetMainFrameExists(false);  // keep the word to look at it
@@ -156,7 +158,7 @@ TEST_F(EditHistoryTest, SetColorWritesFourFloatsAndLeavesTheRestOfTheItem) {
     EXPECT_EQ(item.values[4], 0.25f);
     EXPECT_EQ(item.count, 5);
     EXPECT_EQ(item.valueText, text);
-    EXPECT_EQ(posted, (std::vector<int>{ID_REFRESH_ATTRIB_PAGES, ID_RELAYOUT_FILTER_PAGES,
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REFRESH_ATTRIB_PAGES, ID_RELAYOUT_FILTER_PAGES,
                                         ID_UPDATE_FILTERS, ID_REDRAW_VIEWS}));
 
     UndoCommand();

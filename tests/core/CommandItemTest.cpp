@@ -8,9 +8,11 @@
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
 #include "core/MainMenuId.h"
-#include "tests/core/CommandItemTestFixture.h"
+#include "tests/support/EditHistoryFixture.h"
 
 namespace {
+
+using EditHistoryTest = tv3test::EditHistoryFixture;
 
 // A step that writes its label into a shared log when it runs and counts its deletion.
 class LoggingStep : public CommandItem_cls {
@@ -217,20 +219,20 @@ TEST_F(EditHistoryTest, BlockLeftOpenRedoesToTheEndWithoutFlushing) {
     OpenComBlock("Drag");
     Edit("1", &log, nullptr, REFRESH_REDRAW_VIEWS);
     Edit("2", &log, nullptr, REFRESH_REDRAW_VIEWS);
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(posts.Ids().empty());
 
     UndoCommand();  // back over the open marker, which closes the depth again
     EXPECT_EQ(EditHistoryPosition(), 0u);
     EXPECT_EQ(EditHistoryBlockDepth(), 0);
-    EXPECT_EQ(posted, (std::vector<int>{ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REDRAW_VIEWS}));
 
-    posted.clear();
+    posts.Clear();
     RedoCommand();  // forward to the end of the list, the block still open
     EXPECT_EQ(EditHistoryPosition(), 3u);
     EXPECT_EQ(EditHistoryBlockDepth(), 1);
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(posts.Ids().empty());
     CloseComBlock("Drag");
-    EXPECT_EQ(posted, (std::vector<int>{ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REDRAW_VIEWS}));
 }
 
 // ---- refresh flags ----
@@ -264,12 +266,12 @@ TEST_F(EditHistoryTest, EachFlagPostsItsCommandOrSetsItsBoolean) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bit);
-        posted.clear();
+        posts.Clear();
         FrameRebuildPending = false;
         DepthSortPending = false;
         AddRefreshFlags(row.bit);
         FlushRefreshFlags();
-        EXPECT_EQ(posted, row.posts);
+        EXPECT_EQ(posts.Ids(), row.posts);
         EXPECT_EQ(FrameRebuildPending.load(), row.bit == 0x1000);
         EXPECT_EQ(DepthSortPending.load(), row.bit == 0x8000);
         EXPECT_EQ(PendingRefreshFlags(), 0u);
@@ -279,10 +281,10 @@ TEST_F(EditHistoryTest, EachFlagPostsItsCommandOrSetsItsBoolean) {
 TEST_F(EditHistoryTest, FlushPostsInTableOrder) {
     AddRefreshFlags(~RefreshFlags{0} & ~(REFRESH_TIME_CONTROLS | REFRESH_UPDATE_STATUS));
     AddRefreshFlags(REFRESH_TIME_CONTROLS | REFRESH_UPDATE_STATUS);
-    ASSERT_EQ(posted, (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_UPDATE_STATUS}));
-    posted.clear();
+    ASSERT_EQ(posts.Ids(), (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_UPDATE_STATUS}));
+    posts.Clear();
     FlushRefreshFlags();
-    EXPECT_EQ(posted, (std::vector<int>{
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{
                           ID_REFRESH_TIME_CONTROLS, ID_REFRESH_ATTRIB_PAGES,
                           ID_REFRESH_IMAGE_SEQUENCE, ID_REFRESH_CAMERA_DIALOG,
                           ID_REFRESH_COLOR_CURVE_EDITOR, ID_REFRESH_EXPORTER_DIALOG,
@@ -297,11 +299,11 @@ TEST_F(EditHistoryTest, FlushPostsInTableOrder) {
 TEST_F(EditHistoryTest, StepFlagsPostImmediateCommandThenFlush) {
     std::vector<std::string> log;
     Edit("A", &log, nullptr, 0x4002);
-    EXPECT_EQ(posted, (std::vector<int>{ID_UPDATE_STATUS, ID_UPDATE_STATUS, ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_UPDATE_STATUS, ID_UPDATE_STATUS, ID_REDRAW_VIEWS}));
 
-    posted.clear();
+    posts.Clear();
     Edit("colour", &log, nullptr, 3075);  // 0xC03
-    EXPECT_EQ(posted, (std::vector<int>{ID_REFRESH_ATTRIB_PAGES, ID_RELAYOUT_FILTER_PAGES,
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REFRESH_ATTRIB_PAGES, ID_RELAYOUT_FILTER_PAGES,
                                         ID_UPDATE_FILTERS, ID_REDRAW_VIEWS}));
 }
 
@@ -314,16 +316,16 @@ TEST_F(EditHistoryTest, BlockPostsTheUnionOfItsFlagsOnceAtTheOutermostClose) {
     CloseComBlock("Inner");
     Edit("3", &log, nullptr, REFRESH_ATTRIB_PAGES);
     // Inside the block only the immediate command went out.
-    EXPECT_EQ(posted, (std::vector<int>{ID_REFRESH_TIME_CONTROLS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REFRESH_TIME_CONTROLS}));
 
-    posted.clear();
+    posts.Clear();
     CloseComBlock("Outer");
-    EXPECT_EQ(posted, (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_REFRESH_ATTRIB_PAGES,
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_REFRESH_ATTRIB_PAGES,
                                         ID_UPDATE_FILTERS, ID_REDRAW_VIEWS}));
 
-    posted.clear();
+    posts.Clear();
     UndoCommand();
-    EXPECT_EQ(posted, (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_REFRESH_TIME_CONTROLS,
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_REFRESH_TIME_CONTROLS,
                                         ID_REFRESH_ATTRIB_PAGES, ID_UPDATE_FILTERS,
                                         ID_REDRAW_VIEWS}));
 }
@@ -332,20 +334,20 @@ TEST_F(EditHistoryTest, ExplicitFlushInsideBlockPostsAtOnce) {
     std::vector<std::string> log;
     OpenComBlock("");
     Edit("move", &log, nullptr, REFRESH_REDRAW_VIEWS);
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(posts.Ids().empty());
     FlushRefreshFlags();  // what a slider does after each movement
-    EXPECT_EQ(posted, (std::vector<int>{ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REDRAW_VIEWS}));
     CloseComBlock("");
-    EXPECT_EQ(posted, (std::vector<int>{ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REDRAW_VIEWS}));
 }
 
 TEST_F(EditHistoryTest, UndoAtStartKeepsFlagsPendingRedoAtEndPostsThem) {
     AddRefreshFlags(REFRESH_REDRAW_VIEWS);
     UndoCommand();
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(posts.Ids().empty());
     EXPECT_EQ(PendingRefreshFlags(), REFRESH_REDRAW_VIEWS);
     RedoCommand();
-    EXPECT_EQ(posted, (std::vector<int>{ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REDRAW_VIEWS}));
 }
 
 TEST_F(EditHistoryTest, FlagsWaitForTheMainFrame) {
@@ -353,14 +355,14 @@ TEST_F(EditHistoryTest, FlagsWaitForTheMainFrame) {
     AddRefreshFlags(REFRESH_TIME_CONTROLS | REFRESH_FRAME_REBUILD);
     FlushRefreshFlags();
     AddRefreshFlags(REFRESH_REDRAW_VIEWS);
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(posts.Ids().empty());
     EXPECT_FALSE(FrameRebuildPending.load());
     EXPECT_EQ(PendingRefreshFlags(),
               REFRESH_TIME_CONTROLS | REFRESH_FRAME_REBUILD | REFRESH_REDRAW_VIEWS);
 
     SetMainFrameExists(true);
     FlushRefreshFlags();
-    EXPECT_EQ(posted, (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_REDRAW_VIEWS}));
+    EXPECT_EQ(posts.Ids(), (std::vector<int>{ID_REFRESH_TIME_CONTROLS, ID_REDRAW_VIEWS}));
     EXPECT_TRUE(FrameRebuildPending.load());
 }
 

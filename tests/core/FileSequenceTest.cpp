@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 
 #include <climits>
 #include <mutex>
@@ -24,7 +24,7 @@ using tv3test::WriteAll;
 
 namespace {
 
-using tv3test::LogRecorder;
+using tv3test::PostRecorder;
 
 void MakeFiles(const TempDir& dir, const char* pattern, int first, int last) {
     for (int n = first; n <= last; ++n) {
@@ -194,11 +194,11 @@ TEST(FileSequence, IndexScripts) {
         {"return os.remove('x')", "/d/f3.txt", true},
     };
     for (const Case& c : cases) {
-        LogRecorder log;
+        PostRecorder log;
         FileSequence_cls seq;
         seq.SetPattern("/d/f%d.txt", 0, 1);
         EXPECT_EQ(seq.GetFileName(3, 0, c.script), c.name) << c.script;
-        const std::vector<std::string> lines = log.Lines();
+        const std::vector<std::string> lines = log.LogLines();
         if (c.logged) {
             ASSERT_EQ(lines.size(), 1u) << c.script;
             const std::string& line = lines[0];
@@ -236,9 +236,9 @@ TEST(FileSequence, ScriptFunctionHookFillsTableC) {
     seq.SetPattern("/d/f%d", 0, 1);
     EXPECT_EQ(seq.GetFileName(21, 0, "return C.Twice(index)"), "/d/f42");
     {
-        LogRecorder log;
+        PostRecorder log;
         EXPECT_EQ(seq.GetFileName(4, 0, "return C.Other(index)"), "/d/f4");
-        EXPECT_EQ(log.Lines().size(), 1u) << "only the functions a script names are offered";
+        EXPECT_EQ(log.LogLines().size(), 1u) << "only the functions a script names are offered";
     }
     FileSequence_cls::SetScriptFunctionHook(nullptr);
 }

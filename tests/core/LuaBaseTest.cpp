@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -22,7 +22,7 @@ extern "C" {
 
 namespace {
 
-using tv3test::LogRecorder;
+using tv3test::PostRecorder;
 
 int Seven(lua_State* L) {
     lua_pushnumber(L, 7);
@@ -338,7 +338,7 @@ TEST(LuaBaseCompileScriptFunction, WorkersCompileAtTheSameTime) {
 }
 
 TEST(LogLuaError, PostsTheMessageFollowedByTheContext) {
-    LogRecorder log;
+    PostRecorder log;
     LuaBase_cls holder;
     holder.RunChunk("error('bad thing', 0)");
     lua_State* L = holder.State();
@@ -361,13 +361,13 @@ TEST(LogLuaError, PostsTheMessageFollowedByTheContext) {
     lua_pushstring(L, "quote \xC3( broken");
     LogLuaError(L, "Copy Filter");
 
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"bad thingFilterObject::", "42Data Script",
+    EXPECT_EQ(log.LogLines(), (std::vector<std::string>{"bad thingFilterObject::", "42Data Script",
                                                      "Classify::", "Empty::", "NoState::",
                                                      "quote ?( brokenCopy Filter"}));
 }
 
 TEST(LogLuaError, WorkerThreadsMayLog) {
-    LogRecorder log;
+    PostRecorder log;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -378,5 +378,5 @@ TEST(LogLuaError, WorkerThreadsMayLog) {
         });
     }
     for (std::thread& thread : threads) thread.join();
-    EXPECT_EQ(log.Lines().size(), 4u);
+    EXPECT_EQ(log.LogLines().size(), 4u);
 }

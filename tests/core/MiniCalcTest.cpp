@@ -12,17 +12,17 @@
 #include "core/CommandPost.h"
 #include "core/MainMenuId.h"
 #include "core/MiniCalc.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 
 namespace {
 
 // Records the log lines posted while the test runs.
 class MiniCalcTest : public ::testing::Test {
 protected:
-    std::vector<std::string> TakeLines() { return log_.TakeLines(); }
+    std::vector<std::string> TakeLines() { return log_.TakeLogLines(); }
 
 private:
-    tv3test::LogRecorder log_;
+    tv3test::PostRecorder log_;
 };
 
 bool EndsWith(const std::string& text, const std::string& tail) {

@@ -16,6 +16,7 @@
 #include "core/Preference.h"
 #include "core/RecentProjectList.h"
 #include "core/SettingsFile.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 using tv3test::ReadAll;
@@ -525,20 +526,9 @@ TEST_F(SettingsFileFailedSave, MissingFolder) {
     ExpectNothingChanged(result);
 }
 
-// Records what is posted while it lives.
-struct PostRecorder {
-    PostRecorder()
-        : previous(commandpost::SetPoster(
-              [this](const commandpost::PostedCommand& c) { posted.push_back(c); })) {}
-    ~PostRecorder() { commandpost::SetPoster(previous); }
-    std::vector<commandpost::PostedCommand> posted;
-    commandpost::Poster previous;
-};
-
 TEST(SettingsFile, ExitWritesBothFilesAndLogsAFailure) {
     TempDir dir;
-    PostRecorder recorder;
-    std::vector<commandpost::PostedCommand>& posted = recorder.posted;
+    tv3test::PostRecorder recorder;
 
     Scene scene;
     scene.recent.Add("/p/a.kvp");
@@ -547,11 +537,12 @@ TEST(SettingsFile, ExitWritesBothFilesAndLogsAFailure) {
     EXPECT_TRUE(scene.settings.SaveOnExit(configuration, recent));
     EXPECT_EQ(ReadAll(configuration), kDefaultConfiguration);
     EXPECT_EQ(ReadAll(recent), "/p/a.kvp\n");
-    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(recorder.Commands().empty());
 
     const std::string gone = dir.File("gone");
     EXPECT_FALSE(scene.settings.SaveOnExit(SettingsFile::ConfigurationPath(gone),
                                            SettingsFile::RecentListPath(gone)));
+    const std::vector<commandpost::PostedCommand> posted = recorder.Commands();
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_NE(posted[0].text.find(SettingsFile::ConfigurationPath(gone)), std::string::npos);
     EXPECT_NE(posted[1].text.find(SettingsFile::RecentListPath(gone)), std::string::npos);

@@ -17,7 +17,7 @@
 #include "data/GrammerBase.h"
 #include "data/SnapData.h"
 #include "data/ThreadAsciiReader.h"
-#include "tests/data/DataLogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -126,12 +126,12 @@ TEST(AsciiReaderHeader, GzipAndMissingFiles) {
     EXPECT_DOUBLE_EQ(gz.Time, 4.5);
     EXPECT_EQ(gz.CountInFile, 3);
 
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     const AsciiHeaderInfo missing = ReadAsciiHeader(dir.File("none.txt"), Layout(kDefaultHead, kDefaultBody), 0);
     EXPECT_FALSE(missing.Opened);
     EXPECT_EQ(missing.Count, 0);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("Load Header Ascii Error"), std::string::npos);
+    ASSERT_EQ(log.LogLines().size(), 1u);
+    EXPECT_NE(log.LogLines()[0].find("Load Header Ascii Error"), std::string::npos);
 
     // Bytes that are not gzip behind a ".gz" name: a damaged stream is an error, not a
     // count taken from half a file.
@@ -345,12 +345,12 @@ TEST(AsciiReaderBody, UnreadableFileEmptiesTheSnapshotWithALogLine) {
     tv3test::TempDir dir;
     SnapData_cls snapshot;
     ASSERT_TRUE(snapshot.Allocate(4));
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     EXPECT_FALSE(ThreadAsciiReader_cls::ReadFile(dir.File("gone.txt"), Layout(kDefaultHead, kDefaultBody),
                                                  snapshot));
     EXPECT_EQ(snapshot.Count, 0);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("gone.txt"), std::string::npos);
+    ASSERT_EQ(log.LogLines().size(), 1u);
+    EXPECT_NE(log.LogLines()[0].find("gone.txt"), std::string::npos);
 }
 
 // The parser must give what C's strtof gives for every form a "%f" scan accepts.

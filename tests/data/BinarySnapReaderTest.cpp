@@ -12,7 +12,7 @@
 #include "core/TextUtil.h"
 #include "data/BinarySnapReader.h"
 #include "data/SnapData.h"
-#include "tests/data/DataLogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -69,7 +69,7 @@ void PutFloat(std::string& out, float v, GrammarPrecision precision) {
 
 template <typename T>
 void Put(std::string& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    tv3test::AppendBytes(out, v);
 }
 
 // One particle's item as the file stores it. Codes without a destination carry junk.
@@ -229,7 +229,7 @@ TEST_P(BinaryRoundTrip, GeneratedFileReadsBackExactly) {
     const std::string path = dir.File(std::string("snap.bin") + (c.gzip ? ".gz" : ""));
     ASSERT_TRUE(WriteFast(path, BuildFile(layout, p, c.particles, static_cast<std::int32_t>(c.particles))));
 
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     LoadedSnapshot loaded;
     Load(loaded, path, layout);
     ASSERT_TRUE(loaded.header.Opened);
@@ -239,7 +239,7 @@ TEST_P(BinaryRoundTrip, GeneratedFileReadsBackExactly) {
     ASSERT_EQ(loaded.header.Count, c.particles);
     EXPECT_TRUE(loaded.bodyOk);
     ExpectParticles(loaded.snap, p, c.body, c.particles);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 const std::int64_t kMillion = 1000000;
@@ -442,12 +442,12 @@ TEST_P(BinaryMalformed, RefusedOrCutWithALogLine) {
     const std::string path = dir.File(std::string("bad.bin") + (c.gzip ? ".gz" : ""));
     ASSERT_TRUE(WriteFileFromString(path, bytes));
 
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     LoadedSnapshot loaded;
     Load(loaded, path, layout);
     EXPECT_EQ(loaded.header.Opened, c.opened);
     EXPECT_EQ(loaded.header.Count, c.count);
-    EXPECT_FALSE(log.Lines().empty());
+    EXPECT_FALSE(log.LogLines().empty());
     ExpectParticles(loaded.snap, p, c.body, c.fullParticles);
     if (c.count > c.fullParticles) {
         // The partial last record: its missing bytes read as zeros.
@@ -474,14 +474,14 @@ TEST(BinarySnapReader, UnopenableFilesAreReportedNotFatal) {
     const BinaryLayout layout = Layout({0, 1}, kDefaultBody, GRAMMAR_PRECISION_FLOAT, false);
     for (const std::string& path : {dir.File("missing.bin"), dir.File("missing.bin.gz"), dir.Path()}) {
         SCOPED_TRACE(path);
-        DataLogRecorder log;
+        tv3test::PostRecorder log;
         const BinaryHeaderInfo info = ReadBinaryHeader(path, layout);
         EXPECT_FALSE(info.Opened);
         EXPECT_EQ(info.Count, 0);
         SnapData_cls snap;
         ASSERT_TRUE(snap.Allocate(4));
         EXPECT_FALSE(ReadBinaryBody(path, layout, *snap.View, 4, 4));
-        EXPECT_EQ(log.Lines().size(), 2u);
+        EXPECT_EQ(log.LogLines().size(), 2u);
     }
 }
 
@@ -498,13 +498,13 @@ TEST(BinarySnapReader, FileShrunkBetweenPassesLoadsWhatItHolds) {
     bytes.resize(4 + 16 + 6);  // the radius column and half of a value1
     ASSERT_TRUE(WriteFileFromString(path, bytes));
 
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     SnapData_cls snap;
     ASSERT_TRUE(snap.Allocate(4));
     std::atomic<std::int32_t> progress{0};
     ASSERT_TRUE(ReadBinaryBody(path, layout, *snap.View, 4, 4, &progress));
     EXPECT_EQ(progress.load(), 100);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.LogLines().size(), 1u);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(snap.Radius[i], p.radius[i]);
         EXPECT_EQ(snap.Ids[i], i);  // default
@@ -530,12 +530,12 @@ TEST(BinarySnapReader, CorruptGzipStreamEndsTheReadWithALine) {
     for (std::size_t k = packed.size() / 2; k < packed.size() / 2 + 64; ++k) packed[k] = static_cast<char>(~packed[k]);
     ASSERT_TRUE(tv3test::WriteAll(path, packed));
 
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     LoadedSnapshot loaded;
     Load(loaded, path, layout);
     ASSERT_TRUE(loaded.header.Opened);
     EXPECT_LT(loaded.header.Count, 20000);  // only what decompresses is allocated
-    EXPECT_FALSE(log.Lines().empty());
+    EXPECT_FALSE(log.LogLines().empty());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ extern "C" {
 #include "data/SnapData.h"
 #include "data/SnapSlot.h"
 #include "scripting/SnapModifier.h"
-#include "tests/data/DataLogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -335,13 +335,13 @@ TEST_F(DataLoaderTest, ScriptGetsItsArgumentsAndLeavesNoState) {
     ASSERT_TRUE(snap.Allocate(4));
     loader.hooks.normalizedTimeOfFrame = [](int frame) { return frame / 100.0; };
     SetScript("C.Record(PNum, time, nt, frame)");
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     loader.CompilePostProcessScript(&snap);
     EXPECT_EQ(probe.pnum, 4);
     EXPECT_EQ(probe.time, 3.5);
     EXPECT_DOUBLE_EQ(probe.nt, 0.07);
     EXPECT_EQ(probe.frame, 7);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
     EXPECT_EQ(loader.State(), nullptr);
     EXPECT_EQ(ScriptTargetSnapshot, nullptr);
 }
@@ -351,20 +351,20 @@ TEST_F(DataLoaderTest, DefaultScriptRunsAndChangesNothing) {
     ASSERT_TRUE(snap.Allocate(2));
     snap.Positions[0] = 1.5f;
     SetScript("return");
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     loader.CompilePostProcessScript(&snap);
     EXPECT_EQ(snap.Count, 2);
     EXPECT_EQ(snap.Positions[0], 1.5f);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 TEST_F(DataLoaderTest, ScriptWithoutDataFunctionsGetsAnEmptyTableC) {
     SnapData_cls snap;
     ASSERT_TRUE(snap.Allocate(1));
     SetScript("for name in pairs(C) do error('C holds ' .. name) end");
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     loader.CompilePostProcessScript(&snap);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 TEST_F(DataLoaderTest, FailingScriptsLogOneLineWithTheContext) {
@@ -373,9 +373,9 @@ TEST_F(DataLoaderTest, FailingScriptsLogOneLineWithTheContext) {
         SnapData_cls snap;
         ASSERT_TRUE(snap.Allocate(1));
         SetScript(script);
-        DataLogRecorder log;
+        tv3test::PostRecorder log;
         loader.CompilePostProcessScript(&snap);
-        const auto lines = log.Lines();
+        const auto lines = log.LogLines();
         ASSERT_EQ(lines.size(), 1u) << script;
         EXPECT_NE(lines[0].find("Data Script"), std::string::npos) << lines[0];
         EXPECT_EQ(loader.State(), nullptr);
@@ -388,18 +388,18 @@ TEST_F(DataLoaderTest, MissingArraysAreReportedOncePerFileEachWithItsOwnMessage)
     snap.HasColor = 0;
     ASSERT_TRUE(snap.Allocate(3));
     SetScript("for i = 0, 9 do C.SetDataID(i, i) end\nC.SetDataColorRGBA(0, 1, 1, 1, 1)");
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     loader.CompilePostProcessScript(&snap);
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+    EXPECT_EQ(log.LogLines(), (std::vector<std::string>{
                                "ID is not allocated, but lua script tried to set ID.",
                                "Color is not allocated, but lua script tried to set Color."}));
 
     // The next file starts with clear flags.
     SnapData_cls full;
     ASSERT_TRUE(full.Allocate(3));
-    DataLogRecorder next;
+    tv3test::PostRecorder next;
     loader.CompilePostProcessScript(&full);
-    EXPECT_TRUE(next.Lines().empty());
+    EXPECT_TRUE(next.LogLines().empty());
 }
 
 TEST_F(DataLoaderTest, ReadersRunTheScriptOneAtATimeEachOnItsOwnSnapshot) {

@@ -11,7 +11,7 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/ThreadFileReader.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -24,13 +24,6 @@ void SetCodes(ConfItemINTARRAY_cls& item, std::initializer_list<int> codes) {
 bool HasLineContaining(const std::vector<std::string>& lines, const std::string& part) {
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-template <typename T>
-void Append(std::string& bytes, T value) {
-    char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    bytes.append(raw, sizeof(T));
 }
 
 // Simple binary snapshots read by the real reader: head "Time" (float) "Number" (int32),
@@ -60,13 +53,13 @@ protected:
     }
     void WriteSnap(int i, float time, int count, bool withTime = true) {
         std::string bytes;
-        if (withTime) Append(bytes, time);
-        Append(bytes, static_cast<std::int32_t>(count));
+        if (withTime) tv3test::AppendBytes(bytes, time);
+        tv3test::AppendBytes(bytes, static_cast<std::int32_t>(count));
         for (int k = 0; k < count; ++k) {
-            Append(bytes, static_cast<float>(100 * i + k));
-            Append(bytes, 0.0f);
-            Append(bytes, 0.0f);
-            Append(bytes, static_cast<std::int32_t>(k));
+            tv3test::AppendBytes(bytes, static_cast<float>(100 * i + k));
+            tv3test::AppendBytes(bytes, 0.0f);
+            tv3test::AppendBytes(bytes, 0.0f);
+            tv3test::AppendBytes(bytes, static_cast<std::int32_t>(k));
         }
         ASSERT_TRUE(tv3test::WriteAll(Name(i), bytes));
     }
@@ -131,15 +124,15 @@ TEST_F(DataSequenceLoadTest, WithoutTimeInTheHeadTimesFollowTheIndex) {
 }
 
 TEST_F(DataSequenceLoadTest, UnreadableOrMalformedFilesLeaveEmptySnapshotsAndPlaybackGoesOn) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     WriteSnap(0, 0.0f, 3);
     ASSERT_TRUE(tv3test::WriteAll(Name(1), std::string("\x01\x02", 2)));  // shorter than its head
     // States a billion particles but holds two: never allocated at the stated size.
     std::string big;
-    Append(big, 2.0f);
-    Append(big, static_cast<std::int32_t>(1000000000));
+    tv3test::AppendBytes(big, 2.0f);
+    tv3test::AppendBytes(big, static_cast<std::int32_t>(1000000000));
     for (int k = 0; k < 2; ++k) {
-        Append(big, 1.0f), Append(big, 2.0f), Append(big, 3.0f), Append(big, static_cast<std::int32_t>(k));
+        tv3test::AppendBytes(big, 1.0f), tv3test::AppendBytes(big, 2.0f), tv3test::AppendBytes(big, 3.0f), tv3test::AppendBytes(big, static_cast<std::int32_t>(k));
     }
     ASSERT_TRUE(tv3test::WriteAll(Name(2), big));
     ASSERT_EQ(seq.OpenFiles(Name(0), true, 0, 1, 3, "", 1), 1);
@@ -159,7 +152,7 @@ TEST_F(DataSequenceLoadTest, UnreadableOrMalformedFilesLeaveEmptySnapshotsAndPla
     seq.PrepareSnap(2, 0.0, false, true);
     EXPECT_TRUE(seq.Slot(2).Loaded);
     EXPECT_LE(seq.Slot(2).Snapshot->Count, 2);
-    EXPECT_TRUE(HasLineContaining(log.Lines(), "Can't read the header of"));
+    EXPECT_TRUE(HasLineContaining(log.LogLines(), "Can't read the header of"));
 }
 
 TEST_F(DataSequenceLoadTest, MissingFileIsNeverLoadedAndCountsAsReady) {
@@ -245,7 +238,7 @@ struct FakeServices {
 };
 
 TEST(DataSequenceInterpolation, MarkedOnlyWhenTheInterpolatorReallyStarted) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     LoaderWorkingSettings working;
     DataSequence_cls seq(0);
     FakeServices fake(seq, &working);
@@ -274,7 +267,7 @@ TEST(DataSequenceInterpolation, MarkedOnlyWhenTheInterpolatorReallyStarted) {
     seq.PrepareSnap(2, 0.5, false, true);
     EXPECT_FALSE(seq.Slot(2).Interpolating);
     EXPECT_FALSE(seq.IsSnapReady(2, 0.5, false));
-    EXPECT_TRUE(HasLineContaining(log.Lines(), "could not be started"));
+    EXPECT_TRUE(HasLineContaining(log.LogLines(), "could not be started"));
 }
 
 TEST(DataSequenceInterpolation, PairingByIdFallsBackToIndexWithoutIds) {
@@ -284,20 +277,20 @@ TEST(DataSequenceInterpolation, PairingByIdFallsBackToIndexWithoutIds) {
     FakeServices fake(seq, &working);
     seq.OpenFiles("EmptyFile", true, 0, 1, -1, "", 4);
     {
-        tv3test::LogRecorder log;
+        tv3test::PostRecorder log;
         seq.PrepareSnap(0, 0.5, false, true);
         EXPECT_EQ(fake.lastPairing, 0u);
-        EXPECT_EQ(log.Lines(), std::vector<std::string>{"Data does not have ID. Interpolate is based on index"});
+        EXPECT_EQ(log.LogLines(), std::vector<std::string>{"Data does not have ID. Interpolate is based on index"});
     }
     SetCodes(working.BodyCodes, {GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_ID});
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     seq.PrepareSnap(2, 0.5, false, true);
     EXPECT_EQ(fake.lastPairing, 1u);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 TEST(DataSequenceWaits, ReaderWaitHoldsThePaintLockAndAFailedStartIsUndone) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     LoaderWorkingSettings working;
     DataSequence_cls seq(0);
     FakeServices fake(seq, &working);
@@ -320,7 +313,7 @@ TEST(DataSequenceWaits, ReaderWaitHoldsThePaintLockAndAFailedStartIsUndone) {
     EXPECT_FALSE(seq.Slot(1).Requested);
     EXPECT_EQ(seq.Slot(1).Snapshot->Count, -1);
     EXPECT_EQ(seq.MemoryInUseBytes(), seq.Slot(0).Snapshot->BytesPerParticle());
-    EXPECT_TRUE(HasLineContaining(log.Lines(), "No reader could be started"));
+    EXPECT_TRUE(HasLineContaining(log.LogLines(), "No reader could be started"));
     SnapSlot_cls::SetReaderWait(std::move(previous));
 }
 

@@ -13,13 +13,6 @@
 
 namespace {
 
-template <typename T>
-void Append(std::string& bytes, T value) {
-    char raw[sizeof(T)];
-    std::memcpy(raw, &value, sizeof(T));
-    bytes.append(raw, sizeof(T));
-}
-
 // Four readers and the interpolator against random requests and a tight cache: every wait
 // returns, and every snapshot left loaded holds its own file's particles (none was freed
 // or refilled under a reader). Meant for the ThreadSanitizer build as much as the plain one.
@@ -34,13 +27,13 @@ TEST(DataSequenceThreads, FourReadersWithRandomSeeksAndTrimming) {
     };
     for (int i = 0; i < kFiles; ++i) {
         std::string bytes;
-        Append(bytes, static_cast<float>(i));
-        Append(bytes, static_cast<std::int32_t>(kParticles));
+        tv3test::AppendBytes(bytes, static_cast<float>(i));
+        tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kParticles));
         for (int k = 0; k < kParticles; ++k) {
-            Append(bytes, static_cast<float>(100 * i + k));
-            Append(bytes, static_cast<float>(i));
-            Append(bytes, 0.0f);
-            Append(bytes, static_cast<std::int32_t>(k));
+            tv3test::AppendBytes(bytes, static_cast<float>(100 * i + k));
+            tv3test::AppendBytes(bytes, static_cast<float>(i));
+            tv3test::AppendBytes(bytes, 0.0f);
+            tv3test::AppendBytes(bytes, static_cast<std::int32_t>(k));
         }
         ASSERT_TRUE(tv3test::WriteAll(name(i), bytes));
     }

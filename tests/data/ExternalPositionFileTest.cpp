@@ -9,38 +9,28 @@
 #include "data/DataLoader.h"
 #include "data/ExternalPositionFile.h"
 #include "data/GrammerBase.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// Records the status refreshes and log lines posted while it lives.
-class PostRecorder {
+// The posts, and whether the reading flag was up at each status refresh.
+class PostRecorder : public tv3test::PostRecorder {
 public:
-    PostRecorder() {
-        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (command.id == ID_UPDATE_STATUS) {
-                statusReadingFlags_.push_back(ReadingExternalPositions.load());
-            }
-            if (command.id == ID_LOG_MESSAGE) logLines_.push_back(command.text);
-        });
-    }
-    ~PostRecorder() { commandpost::SetPoster(previous_); }
-
+    PostRecorder()
+        : tv3test::PostRecorder([this](const commandpost::PostedCommand& command) {
+              if (command.id != ID_UPDATE_STATUS) return;
+              std::lock_guard<std::mutex> lock(mutex_);
+              statusReadingFlags_.push_back(ReadingExternalPositions.load());
+          }) {}
     std::vector<int> StatusReadingFlags() {
         std::lock_guard<std::mutex> lock(mutex_);
         return statusReadingFlags_;
-    }
-    std::vector<std::string> LogLines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return logLines_;
     }
 
 private:
     std::mutex mutex_;
     std::vector<int> statusReadingFlags_;
-    std::vector<std::string> logLines_;
-    commandpost::Poster previous_;
 };
 
 class ExternalPositionFileTest : public ::testing::Test {

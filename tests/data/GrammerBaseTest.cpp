@@ -6,7 +6,7 @@
 
 #include "core/ConfItem.h"
 #include "data/GrammerBase.h"
-#include "tests/data/DataLogRecorder.h"
+#include "tests/support/PostRecorder.h"
 
 namespace {
 
@@ -162,27 +162,27 @@ TEST(GrammerBase, CodeListsLongerThanSixteenAreCutWithALogLine) {
     const std::vector<int> twenty{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 18, 19, 20, 21, 22, 2, 2};
     const std::vector<int> firstSixteen(twenty.begin(), twenty.begin() + 16);
     {
-        DataLogRecorder log;
+        tv3test::PostRecorder log;
         LoaderLike loader;
         loader.SetBodyCodes(twenty);
         EXPECT_EQ(loader.BodyCodeList(), firstSixteen);
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_NE(log.Lines()[0].find("DataLoadGrammerBody="), std::string::npos);
+        ASSERT_EQ(log.LogLines().size(), 1u);
+        EXPECT_NE(log.LogLines()[0].find("DataLoadGrammerBody="), std::string::npos);
     }
     {
         // A hand-edited configuration line.
-        DataLogRecorder log;
+        tv3test::PostRecorder log;
         LoaderLike loader;
         std::string line = "DataLoadGrammerHead=";
         for (int i = 0; i < 18; ++i) line += i ? " 2" : "2";
         EXPECT_TRUE(loader.Group.ReadLine(line));
         EXPECT_EQ(loader.HeadCodeList(), std::vector<int>(16, 2));
         EXPECT_EQ(loader.HeadSize(), 16 * 4);
-        ASSERT_EQ(log.Lines().size(), 1u);
-        EXPECT_NE(log.Lines()[0].find("DataLoadGrammerHead="), std::string::npos);
+        ASSERT_EQ(log.LogLines().size(), 1u);
+        EXPECT_NE(log.LogLines()[0].find("DataLoadGrammerHead="), std::string::npos);
     }
     {
-        DataLogRecorder log;
+        tv3test::PostRecorder log;
         LoaderLike loader;
         loader.SetHeadCodes(firstSixteen);
         std::string line = "DataLoadGrammerBody=";
@@ -190,7 +190,7 @@ TEST(GrammerBase, CodeListsLongerThanSixteenAreCutWithALogLine) {
         loader.Group.ReadLine(line);
         EXPECT_EQ(loader.HeadCodeList(), firstSixteen);
         EXPECT_EQ(loader.BodyCodeList(), std::vector<int>(16, 5));
-        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_TRUE(log.LogLines().empty());
     }
 }
 

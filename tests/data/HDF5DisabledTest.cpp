@@ -10,7 +10,7 @@
 #include "data/GrammerBase.h"
 #include "data/HDF5Reader.h"
 #include "data/SnapData.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(HDF5Disabled, LoaderKeepsItsGrammarBlockAndSkipsTheReadHDF5Block) {
 
 TEST(HDF5Disabled, FileWithTheExtensionGivesNoParticlesAndNoMessage) {
     tv3test::TempDir dir;
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     // The file's start is a real HDF5 signature: nothing is opened all the same.
     const std::string path = dir.File("snap.h5");
     ASSERT_TRUE(tv3test::WriteAll(path, std::string("\x89HDF\r\n\x1a\n", 8) + std::string(512, '\0')));
@@ -98,7 +98,7 @@ TEST(HDF5Disabled, FileWithTheExtensionGivesNoParticlesAndNoMessage) {
     EXPECT_EQ(snap.Ids[1], 77);
     reader.ReportMessages();
     reader.ClearRecords();
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 }  // namespace

@@ -231,9 +231,7 @@ TEST_F(IdleLoopTest, FirstPassLaysOutThenRefreshesAreReleasedOnce) {
     loop->RunPass();
     EXPECT_FALSE(RefreshSuspended);
     loop->RunPass();
-    int timeControlPosts = 0;
-    for (const auto& post : posted) timeControlPosts += post.id == ID_REFRESH_TIME_CONTROLS;
-    EXPECT_EQ(timeControlPosts, 1);
+    EXPECT_EQ(CountPosted(ID_REFRESH_TIME_CONTROLS), 1);
     EXPECT_EQ(loopHost.layouts, 1);
 }
 

@@ -13,7 +13,7 @@
 #include "data/GrammerBase.h"
 #include "data/PDCReader.h"
 #include "data/SnapData.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -88,9 +88,9 @@ protected:
     // Reads `bytes` through the reader thread's step into a full snapshot of n particles.
     std::vector<std::string> ReadStep(const std::string& bytes, FullSnapshot& target,
                                       std::int64_t count) {
-        tv3test::LogRecorder log;
+        tv3test::PostRecorder log;
         ReadPDCSnapshot(reader, Write(bytes), *target.snap.View, count);
-        return log.Lines();
+        return log.LogLines();
     }
 
     tv3test::TempDir dir;
@@ -154,14 +154,14 @@ TEST(FormatReaderBaseTest, TagTexts) {
 }
 
 TEST(FormatReaderBaseTest, ReportMessagesPostsOnceWithPrefix) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     PDCReader_cls pdc;
     pdc.ReportMessages();
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
     pdc.Messages = "AB";
     pdc.ReportMessages();
     pdc.ReportMessages();
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"PDC Warning::AB"}));
+    EXPECT_EQ(log.LogLines(), (std::vector<std::string>{"PDC Warning::AB"}));
     EXPECT_TRUE(pdc.Messages.empty());
 }
 
@@ -365,9 +365,9 @@ TEST_F(PDCReaderTest, MalformedHeadersAreRefused) {
         EXPECT_EQ(pdc.ParticleCount, 0);
 
         FullSnapshot target(3);
-        tv3test::LogRecorder log;
+        tv3test::PostRecorder log;
         EXPECT_FALSE(ReadPDCSnapshot(reader, path, *target.snap.View, 3));
-        const std::vector<std::string> lines = log.Lines();
+        const std::vector<std::string> lines = log.LogLines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("PDC Warning::", 0), 0u);
         EXPECT_EQ(target.snap.Positions[8], 0.0f);
@@ -517,12 +517,12 @@ TEST_F(PDCReaderTest, MissingDestinationsAreSkipped) {
     reader.TagJXJYJZ.valueText = "position";
     reader.TagID.valueText = "n";
     reader.TagRadius.valueText = "n";
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     EXPECT_TRUE(ReadPDCSnapshot(reader, Write(MakePdc(1, {{"position", PDC_VECTOR, {1, 2, 3}},
                                                           {"n", PDC_INTEGER_ARRAY, {4}}})),
                                 *snap.View, 1));
     EXPECT_EQ(snap.Radius[0], 4.0f);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 }  // namespace

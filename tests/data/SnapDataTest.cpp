@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/SnapData.h"
-#include "tests/data/DataLogRecorder.h"
+#include "tests/support/PostRecorder.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ TEST(SnapData, ZeroCountAndFree) {
 }
 
 TEST(SnapData, NegativeAndImpossibleCountsAreRefused) {
-    DataLogRecorder log;
+    tv3test::PostRecorder log;
     SnapData_cls snap;
     ASSERT_TRUE(snap.Allocate(3));
     snap.Types[2] = 3;
@@ -225,7 +225,7 @@ TEST(SnapData, NegativeAndImpossibleCountsAreRefused) {
     EXPECT_EQ(snap.Count, 0);
     EXPECT_FALSE(snap.Allocated);
     EXPECT_EQ(ArrayMask(snap), "------------");
-    EXPECT_EQ(log.Lines().size(), 4u);
+    EXPECT_EQ(log.LogLines().size(), 4u);
 }
 
 TEST(SnapData, GrowingKeepsOldEntriesAndGivesNewParticlesTheirDefaults) {

@@ -20,40 +20,12 @@
 #include "data/SnapSlot.h"
 #include "data/ParticleArrays.h"
 #include "data/ThreadFileReader.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-// Records every posted command (log lines included), from any thread.
-class PostRecorder {
-public:
-    PostRecorder() {
-        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            posted_.push_back(command);
-        });
-    }
-    ~PostRecorder() { commandpost::SetPoster(std::move(previous_)); }
-    std::vector<int> Ids() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<int> ids;
-        for (const auto& c : posted_) ids.push_back(c.id);
-        return ids;
-    }
-    std::vector<std::string> LogLines() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> lines;
-        for (const auto& c : posted_) {
-            if (c.id == ID_LOG_MESSAGE) lines.push_back(c.text);
-        }
-        return lines;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<commandpost::PostedCommand> posted_;
-    commandpost::Poster previous_;
-};
+using tv3test::PostRecorder;
 
 // The data-script function the tests' post-process scripts call.
 int Grow(lua_State* L) {

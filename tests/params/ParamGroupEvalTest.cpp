@@ -101,7 +101,7 @@ TEST_F(GroupTest, ExpressionErrorPassesValuesThroughUntilTheTextIsFixed) {
 
     for (const char* broken : {"return x,,", "error('boom')"}) {
         SCOPED_TRACE(broken);
-        posted.clear();
+        posts.Clear();
         row.icons = 0;
         group.strExpression.valueText = broken;
         std::vector<double> values = group.GetValues(0.5);

@@ -70,12 +70,7 @@ protected:
         TrackEditTest::TearDown();
     }
 
-    std::vector<std::string> LogLines() const {
-        std::vector<std::string> lines;
-        for (const auto& command : posted)
-            if (command.id == ID_LOG_MESSAGE) lines.push_back(command.text);
-        return lines;
-    }
+    std::vector<std::string> LogLines() { return posts.LogLines(); }
 
     std::string clipboard;
     bool hasClipboard = true;

@@ -14,6 +14,7 @@
 #include "params/KeyTiming.h"
 #include "params/ParamTrackLinks.h"
 #include "params/Parameter.h"
+#include "tests/support/EditHistoryFixture.h"
 
 namespace paramtest {
 
@@ -66,14 +67,10 @@ inline std::vector<double> Positions(const Parameter_cls& track) {
     return positions;
 }
 
-class TrackEditTest : public ::testing::Test {
+class TrackEditTest : public tv3test::EditHistoryFixture {
 protected:
     void SetUp() override {
-        ResetEditHistory();
-        previousPoster_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
-            posted.push_back(command);
-        });
-        SetMainFrameExists(true);
+        EditHistoryFixture::SetUp();
         CurrentNormalizedTime = 0.0;
         KeySnapWidth = 0.01;
         KeySnapCount = 100;
@@ -83,9 +80,7 @@ protected:
     }
 
     void TearDown() override {
-        ResetEditHistory();
-        SetMainFrameExists(false);
-        commandpost::SetPoster(previousPoster_);
+        EditHistoryFixture::TearDown();
         SetParameterFinder(previousFinder_);
         DefaultKeySource = nullptr;
         RecordEditHistory = true;
@@ -98,16 +93,9 @@ protected:
         while (CanUndoCommand()) UndoCommand();
     }
 
-    bool WasPosted(int id) const {
-        for (const auto& command : posted)
-            if (command.id == id) return true;
-        return false;
-    }
-
-    std::vector<commandpost::PostedCommand> posted;
+    bool WasPosted(int id) { return posts.Saw(id); }
 
 private:
-    commandpost::Poster previousPoster_;
     ParameterFinder previousFinder_;
 };
 

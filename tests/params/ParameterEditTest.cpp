@@ -393,9 +393,9 @@ TEST_F(TrackEdit, PickKeyInAGroup) {
     group.tracks[0].PickKey(0.5, 0.01, false, true);
     EXPECT_EQ(group.tracks[0].keys[1].selected, 1);
     EXPECT_EQ(group.tracks[1].keys[1].selected, 1);
-    ASSERT_FALSE(posted.empty());
-    EXPECT_EQ(posted.back().id, ID_SET_ACTIVE_ITEM);
-    EXPECT_EQ(posted.back().text, "G x");
+    ASSERT_FALSE(posts.Commands().empty());
+    EXPECT_EQ(posts.Commands().back().id, ID_SET_ACTIVE_ITEM);
+    EXPECT_EQ(posts.Commands().back().text, "G x");
 
     group.linked = false;
     group.tracks[0].PickKey(0.1, 0.01, false, true);

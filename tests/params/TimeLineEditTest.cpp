@@ -51,11 +51,10 @@ TEST_F(TimeLineTest, SetValueChangesOneValueAndUndoRestoresIt) {
     for (const ValueCase& c : cases) {
         SCOPED_TRACE("index " + std::to_string(c.index));
         const int before = c.read(*timeLine);
-        posted.clear();
+        posts.Clear();
         timeLine->SetValue(c.index, c.value, before);
         EXPECT_EQ(c.read(*timeLine), c.index == TIMECTRL_REPEAT ? 1 : c.value);
-        std::vector<int> ids;
-        for (const auto& command : posted) ids.push_back(command.id);
+        std::vector<int> ids = posts.Ids();
         if (ids.size() > c.posts.size()) ids.resize(c.posts.size());
         EXPECT_EQ(ids, c.posts);
         UndoCommand();
@@ -75,7 +74,7 @@ TEST_F(TimeLineTest, SubFrameCountAndDefaultKeyReachTheKeyOperations) {
 
 TEST_F(TimeLineTest, ValuesOutsideTheTableChangeNothing) {
     const std::string before = timeLine->ToText();
-    posted.clear();
+    posts.Clear();
     timeLine->SetValue(TIMECTRL_COUNT, 42, 0);
     timeLine->SetValue(-1, 42, 0);
     EXPECT_EQ(timeLine->ToText(), before);

@@ -62,7 +62,7 @@ TEST_F(PlaybackTest, EachShownFrameRefreshesTheViews) {
     Scene(100);
     WorkArea(0, 100);
     timeLine->StartStopAnimation(1);
-    posted.clear();
+    posts.Clear();
     Run(1);
     EXPECT_EQ(CountPosted(ID_TIME_CHANGED), 2);  // the frame, then the sub-frame
     EXPECT_EQ(CountPosted(ID_REDRAW_VIEWS), 1);
@@ -96,7 +96,7 @@ TEST_F(PlaybackTest, UndoOfAStartStopsAndRestoresThePosition) {
     At(20, 2);
     timeLine->StartStopAnimation(1);
     EXPECT_EQ(Run(3), (std::vector<std::vector<int>>{{20, 3, 0}, {21, 0, 0}, {21, 1, 0}}));
-    posted.clear();
+    posts.Clear();
     UndoCommand();
     EXPECT_FALSE(timeLine->playing);
     EXPECT_EQ(Position(), (std::vector<int>{20, 2}));
@@ -123,7 +123,7 @@ TEST_F(PlaybackTest, RepeatWrapsAtTheWorkAreaEndAndKeepsPlaying) {
     At(4);
     timeLine->StartStopAnimation(1);
     EXPECT_EQ(Frames(Run(1)), (std::vector<int>{5}));
-    posted.clear();
+    posts.Clear();
     EXPECT_TRUE(Run(1).empty());  // the end: wrapped instead of stopped
     EXPECT_TRUE(timeLine->playing);
     EXPECT_EQ(timeLine->currentFrame, 2);
@@ -156,7 +156,7 @@ TEST_F(PlaybackTest, RangeOverrideOutsideTheWorkAreaMovesFirstAsAStepOfItsOwn) {
     timeLine->overrideStart = 0;
     timeLine->overrideEnd = 100;
     At(60);
-    posted.clear();
+    posts.Clear();
     timeLine->StartStopAnimation(1);
     EXPECT_TRUE(timeLine->playing);
     EXPECT_EQ(timeLine->currentFrame, 61);

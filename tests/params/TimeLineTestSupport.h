@@ -4,6 +4,7 @@
 // when slept on and a host that records what the time line asks of the windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -90,11 +91,9 @@ protected:
     }
     std::vector<int> Position() const { return {timeLine->currentFrame, timeLine->currentSubFrame}; }
 
-    int CountPosted(int id) const {
-        int count = 0;
-        for (const auto& command : posted)
-            if (command.id == id) ++count;
-        return count;
+    int CountPosted(int id) {
+        const std::vector<int> ids = posts.Ids();
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
     }
 
     RecordingHost host;

@@ -159,11 +159,11 @@ TEST_F(TimeLineTest, DamagedRemapSectionsAreReportedAndReadingGoesOn) {
 
     // Through the settings file: the message goes to the log.
     std::istringstream in("");
-    posted.clear();
+    posts.Clear();
     EXPECT_TRUE(timeLine->ReadSettingsLine(SettingsReadPlace::TimeLine, SettingsFileKind::Project, in,
                                            "---TimeRemap"));
     ASSERT_EQ(CountPosted(ID_LOG_MESSAGE), 1);
-    EXPECT_EQ(posted.back().text, "TimeLine: ---TimeRemap: the remap group is missing");
+    EXPECT_EQ(posts.Commands().back().text, "TimeLine: ---TimeRemap: the remap group is missing");
 }
 
 TEST_F(TimeLineTest, DamagedCountsFromAFileNeitherCrashNorDivideByZero) {

@@ -7,7 +7,7 @@
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 
 namespace {
 
@@ -55,12 +55,12 @@ TEST(ColorCurve, ScaleRange) {
     EXPECT_EQ(curve.scaleMinimum, 10.0f);
     EXPECT_EQ(curve.scaleRange, 10.0f);
 
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     curve.ScaleExpression.valueText = "return 1,";
     curve.UpdateScaleRange(0, 0.0);
     EXPECT_EQ(curve.scaleMinimum, 0.0f);
     EXPECT_EQ(curve.scaleRange, 1.0f);
-    EXPECT_FALSE(log.Lines().empty());
+    EXPECT_FALSE(log.LogLines().empty());
 }
 
 TEST(GLAttribute, KeysAndCurvesOfAType) {

@@ -11,6 +11,7 @@
 #include "core/CommandPost.h"
 #include "params/ParamGroup.h"
 #include "scene/SceneObj.h"
+#include "tests/support/EditHistoryFixture.h"
 
 namespace scenetest {
 
@@ -24,12 +25,10 @@ inline void SetValues(ParamGroup_cls& group, double x, double y, double z) {
     }
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public tv3test::EditHistoryFixture {
 protected:
     void SetUp() override {
-        ResetEditHistory();
-        previousPoster_ = commandpost::SetPoster([this](const commandpost::PostedCommand& c) { posted.push_back(c); });
-        SetMainFrameExists(true);
+        EditHistoryFixture::SetUp();
         previousList_ = SetSceneObjectList([this] {
             std::vector<SceneObj_cls*> list;
             for (auto& object : objects) list.push_back(object.get());
@@ -38,9 +37,7 @@ protected:
     }
     void TearDown() override {
         SetSceneObjectList(std::move(previousList_));
-        SetMainFrameExists(false);
-        ResetEditHistory();
-        commandpost::SetPoster(std::move(previousPoster_));
+        EditHistoryFixture::TearDown();
     }
 
     // A listed object with translate 0, rotation 0 and scale 1.
@@ -53,10 +50,8 @@ protected:
     }
 
     std::vector<std::unique_ptr<SceneObj_cls>> objects;
-    std::vector<commandpost::PostedCommand> posted;
 
 private:
-    commandpost::Poster previousPoster_;
     SceneObjectList previousList_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Shared helpers of the tests: unique temporary folders and fixture paths.
+// Shared helpers of the tests: unique temporary folders, fixture paths, file bytes.
+#include <cstring>
 #include <string>
 
 namespace tv3test {
@@ -26,5 +27,13 @@ std::string FixturePath(const std::string& relative);
 // Whole file as bytes ("" when it cannot be read), and a file written from bytes.
 std::string ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, const std::string& bytes);
+
+// Appends a value's bytes as the machine holds them (the byte order of binary snapshots).
+template <typename T>
+void AppendBytes(std::string& bytes, T value) {
+    char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    bytes.append(raw, sizeof(T));
+}
 
 }  // namespace tv3test

@@ -5,8 +5,8 @@
 #include <wx/textctrl.h>
 
 #include "core/CommandItem.h"
-#include "core/CommandPost.h"
 #include "scripting/gui/TextEntryDialogEX.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/EditDepthExpression.h"
 #include "viewmodel/GLDepthSettings.h"
@@ -17,7 +17,6 @@ class EditDepthExpressionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetEditHistory();
-        previous_ = commandpost::SetPoster([](const commandpost::PostedCommand&) {});
         SetMainFrameExists(true);
         frame_ = new wxFrame(nullptr, wxID_ANY, "view");
     }
@@ -26,10 +25,9 @@ protected:
         widgettest::PumpEvents();
         SetMainFrameExists(false);
         ResetEditHistory();
-        commandpost::SetPoster(std::move(previous_));
     }
     wxFrame* frame_ = nullptr;
-    commandpost::Poster previous_;
+    tv3test::PostRecorder posts;  // nothing reaches a frame
 };
 
 TEST_F(EditDepthExpressionTest, OkStoresTheTrimmedTextAndUndoRestoresIt) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/MainMenuId.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "viewmodel/DistortionMesh.h"
 
@@ -22,7 +22,7 @@ DistortionMesh Read(const std::string& body) {
 }
 
 TEST(DistortionMesh, ReadsTheSubsetOfTheFormat) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     const DistortionMesh mesh = Read(
         "v 1.0 0.0 -2.0\n"
         "v 3.0 0.5 2.0\r\n"
@@ -55,12 +55,12 @@ TEST(DistortionMesh, ReadsTheSubsetOfTheFormat) {
     EXPECT_FLOAT_EQ(mesh.maxU, 1);
     EXPECT_FLOAT_EQ(mesh.minV, 0);
     EXPECT_FLOAT_EQ(mesh.maxV, 0.75f);
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 // Faces the composite could not draw within the lists are dropped with one log line.
 TEST(DistortionMesh, BadFacesAreDroppedWithOneLine) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     const DistortionMesh mesh = Read(
         "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nvt 0 0\nvn 0 -1 0\ns 1\nusemtl none\n"
         "f 1/1/1 2/1/1 3/1/1 4/1/1\n"
@@ -75,14 +75,14 @@ TEST(DistortionMesh, BadFacesAreDroppedWithOneLine) {
     EXPECT_EQ(mesh.vertexIndices, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
     EXPECT_EQ(mesh.textureIndices.size(), 8u);
     EXPECT_EQ(mesh.normalIndices.size(), 8u);
-    const std::vector<std::string> lines = log.Lines();
+    const std::vector<std::string> lines = log.LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("7 faces dropped"), std::string::npos) << lines[0];
     EXPECT_TRUE(mesh.loaded);
 }
 
 TEST(DistortionMesh, FlatOrMissingMeshIsNotLoaded) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     EXPECT_FALSE(Read("v 0 0 0\nv 0 0 1\nvt 0 0\nvn 0 -1 0\ns 1\n\n").loaded);  // no width
     EXPECT_FALSE(Read("v 0 0 0\nv 2 0 0\nvt 0 0\nvn 0 -1 0\ns 1\n\n").loaded);  // no height
     EXPECT_FALSE(Read("").loaded);
@@ -90,7 +90,7 @@ TEST(DistortionMesh, FlatOrMissingMeshIsNotLoaded) {
     ReadObjFile("/nonexistent/distortion.obj", missing);
     EXPECT_FALSE(missing.loaded);
     EXPECT_TRUE(missing.x.empty());
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 }
 
 TEST(DistortionMesh, ShippedMeshReads) {

@@ -1,44 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "core/MainMenuId.h"
 #include "core/CommandItem.h"
-#include "core/CommandPost.h"
 #include "core/ConfItemGroup.h"
+#include "core/MainMenuId.h"
+#include "tests/support/EditHistoryFixture.h"
 #include "viewmodel/GLDepthSettings.h"
 
 namespace {
 
-class DepthTest : public ::testing::Test {
+class DepthTest : public tv3test::EditHistoryFixture {
 protected:
-    void SetUp() override {
-        ResetEditHistory();
-        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& c) { posted.push_back(c); });
-        SetMainFrameExists(true);
-    }
-    void TearDown() override {
-        SetMainFrameExists(false);
-        ResetEditHistory();
-        commandpost::SetPoster(std::move(previous_));
-    }
-    std::vector<std::string> LogLines() const {
-        std::vector<std::string> lines;
-        for (const auto& c : posted) {
-            if (c.id == ID_LOG_MESSAGE) lines.push_back(c.text);
-        }
-        return lines;
-    }
-    int Posts(int id) const {
-        int n = 0;
-        for (const auto& c : posted) n += c.id == id;
-        return n;
+    std::vector<std::string> LogLines() { return posts.LogLines(); }
+    int Posts(int id) {
+        const std::vector<int> ids = posts.Ids();
+        return static_cast<int>(std::count(ids.begin(), ids.end(), id));
     }
 
     GLDepthSettings settings{"Panel2Camera"};
-    std::vector<commandpost::PostedCommand> posted;
-    commandpost::Poster previous_;
 };
 
 TEST_F(DepthTest, GroupWritesFiveKeysInOrderWithDefaults) {
@@ -70,7 +52,7 @@ TEST_F(DepthTest, ExpressionTable) {
         {"error('stop')", 0.03f, 5000, true},
     };
     for (const Case& c : cases) {
-        posted.clear();
+        posts.Clear();
         settings.GLExpression.valueText = c.expression;
         float nearClip = -1, farClip = -1;
         EvalDepthExpression(settings, nearClip, farClip, 2.5f, 0.25);

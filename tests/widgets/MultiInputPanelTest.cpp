@@ -11,6 +11,7 @@
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
 #include "core/MainMenuId.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/CommandEvents.h"
@@ -467,9 +468,7 @@ bool RecordFilterValue(FilterCtrl* owner, void* variable, const FormValue& value
 }
 
 TEST_F(FormPanelTest, FilterModeGoesThroughTheFilterFrameworkOrWritesNothing) {
-    std::vector<commandpost::PostedCommand> posted;
-    auto previousPoster = commandpost::SetPoster(
-        [&](const commandpost::PostedCommand& command) { posted.push_back(command); });
+    tv3test::PostRecorder posts;
     form->undoMode = UndoFilterSteps;
     form->ownerFilterList = kFakeOwner;
     float value = 1.0f;
@@ -479,8 +478,8 @@ TEST_F(FormPanelTest, FilterModeGoesThroughTheFilterFrameworkOrWritesNothing) {
 
     form->ApplyItem(index, false);
     EXPECT_EQ(value, 1.0f) << "nothing to record the change with: nothing written";
-    ASSERT_FALSE(posted.empty());
-    EXPECT_EQ(posted.back().id, ID_LOG_MESSAGE);
+    ASSERT_FALSE(posts.Ids().empty());
+    EXPECT_EQ(posts.Ids().back(), ID_LOG_MESSAGE);
 
     g_recorded.clear();
     SetFilterValueRecorder(&RecordFilterValue);
@@ -488,7 +487,6 @@ TEST_F(FormPanelTest, FilterModeGoesThroughTheFilterFrameworkOrWritesNothing) {
     EXPECT_EQ(value, 2.5f);
     ASSERT_EQ(g_recorded.size(), 1u);
     EXPECT_EQ(std::get<float>(g_recorded[0]), 2.5f);
-    commandpost::SetPoster(previousPoster);
 }
 
 TEST_F(FormPanelTest, KeyOnTheFormBecomesTheShortcutCommand) {

@@ -16,7 +16,7 @@
 #include "data/GrammerBase.h"
 #include "data/HDF5Reader.h"
 #include "data/SnapData.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -138,7 +138,7 @@ protected:
     }
 
     tv3test::TempDir dir;
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     HDF5Reader_cls reader;
     GrammerHDF5_cls grammar;
 };
@@ -452,9 +452,9 @@ TEST_F(HDF5ReaderFile, WhatIsNoSnapshotFileGivesNoGroupAndNoRecords) {
         EXPECT_EQ(reader.Messages, "HDF5 Error. No group detected.");
     }
     reader.ReportMessages();
-    EXPECT_EQ(log.TakeLines(), (std::vector<std::string>{"HDF5 Warning::HDF5 Error. No group detected."}));
+    EXPECT_EQ(log.TakeLogLines(), (std::vector<std::string>{"HDF5 Warning::HDF5 Error. No group detected."}));
     reader.ReportMessages();
-    EXPECT_TRUE(log.TakeLines().empty());
+    EXPECT_TRUE(log.TakeLogLines().empty());
 }
 
 TEST_F(HDF5ReaderFile, PathWithCharactersOutsideAsciiIsOpenedAsItIs) {
@@ -780,7 +780,7 @@ TEST_F(HDF5ReaderFile, DamagedRootAttributesDoNoHarm) {
         if (reader.ReadTree(path)) continue;
         EXPECT_TRUE(reader.NodeList.empty());
     }
-    for (const std::string& line : log.TakeLines()) {
+    for (const std::string& line : log.TakeLogLines()) {
         EXPECT_EQ(line, "HDF5 Warning::HDF5 Error. Damaged file, not read: " + path);
     }
     // The undamaged file still reads.

@@ -12,7 +12,7 @@
 #include "data/HDF5Reader.h"
 #include "data/SnapSlot.h"
 #include "data/ThreadFileReader.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -116,11 +116,11 @@ TEST_F(ThreadFileReaderHDF5, SecondLayoutFillsTheMissingParticleFromItsPartner) 
         second.index = {0, 1};
         WriteGroup(file, "/0001", second);
     }
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     Read(path, DATA_FORMAT_HDF5_VESK, 1, 3);
 
     const SnapData_cls& second = *slots[1].Snapshot;
-    ASSERT_EQ(second.Count, 3) << ::testing::PrintToString(log.Lines());
+    ASSERT_EQ(second.Count, 3) << ::testing::PrintToString(log.LogLines());
     ASSERT_EQ(slots[0].Snapshot->Count, 3);
     EXPECT_EQ(second.Ids[0], 11);
     EXPECT_EQ(second.Positions[0], 100.0f);

@@ -11,6 +11,7 @@
 #include "scene/SceneObj.h"
 #include "tests/scene/SceneObjTestSupport.h"
 #include "tests/support/GLTestHarness.h"
+#include "tests/support/PostRecorder.h"
 
 namespace {
 
@@ -21,14 +22,12 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         ResetEditHistory();
-        previous_ = commandpost::SetPoster([](const commandpost::PostedCommand&) {});
     }
     void TearDown() override {
         ResetEditHistory();
-        commandpost::SetPoster(std::move(previous_));
         GLTest::TearDown();
     }
-    commandpost::Poster previous_;
+    tv3test::PostRecorder posts;  // nothing reaches a frame
 };
 
 TEST_F(SceneObjGLTest, MatrixAndInverseCancel) {

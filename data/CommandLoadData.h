@@ -6,13 +6,13 @@
 
 #include "core/CommandItem.h"
 
-class AppCore;
+class DataLoadEntry;
 
 class CommandLoadData_cls : public CommandItem_cls {
 public:
-    CommandLoadData_cls(AppCore* core, const std::string& path);
+    CommandLoadData_cls(DataLoadEntry* entry, const std::string& path);
     void Execute(bool undo) override;
 
-    AppCore* core = nullptr;  // not owned
+    DataLoadEntry* entry = nullptr;  // not owned
     std::string path;
 };

@@ -1,0 +1,25 @@
+#include "tests/support/ProcessState.h"
+
+#include "core/CommandItem.h"
+#include "core/CommandPost.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "data/SnapFrame.h"
+#include "data/ThreadFileReader.h"
+
+namespace tv3test {
+
+void ResetProcessState() {
+    // Readers first: they post and fill snapshots until they end.
+    WaitForLoaderThreads();
+    SnapFrame_cls::Release(CurrentSnapFrame.load());
+    SnapFrame_cls::Release(NextSnapFrame.load());
+    commandpost::SetPoster(nullptr);
+    ResetEditHistory();
+    SetMainFrameExists(false);
+    AppQuitting = false;
+    WaitingForInterpolation = 0;
+    GbGLLockForLoadingData = 0;
+}
+
+}  // namespace tv3test

@@ -1,0 +1,20 @@
+#pragma once
+// The process-wide state that code under test changes, put back between tests so that
+// tests need no process of their own: the edit history (and whether a main frame takes
+// its commands), the command poster, the reader slots, the published frames and the
+// loading, waiting and quitting flags.
+#include <gtest/gtest.h>
+
+namespace tv3test {
+
+// Waits for running readers, then puts everything listed above back as at start.
+void ResetProcessState();
+
+// A fixture that starts and ends every test with ResetProcessState.
+class ProcessStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProcessState(); }
+    void TearDown() override { ResetProcessState(); }
+};
+
+}  // namespace tv3test
