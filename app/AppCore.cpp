@@ -181,7 +181,7 @@ AppCore::AppCore() {
 
     // Made after the second thread, not beside the other tool dialogs: its shortcut list
     // shows the bindings that thread reads from the configuration file.
-    frame->preferenceDialog = std::make_unique<PreferenceCtrl_cls>(frame->preferences.get(), dataSequences.get());
+    frame->preferenceDialog = std::make_unique<PreferenceCtrl_cls>(frame->preferences.get(), dataSequences);
     frame->preferenceDialog->CreateDialog(frame);
     Step("Core:CreatePreferenceDialog");
 

@@ -1,6 +1,7 @@
 // The HDF5 library's side of the HDF5 reader. Only tessevar3-hdf5 (TV3_WITH_HDF5=1) has it;
 // it installs it before main runs, and the reader (data/HDF5Reader.cpp) reaches the library
-// only through it. tessevar3 installs nothing, so its reader stays the empty one.
+// only through it. tessevar3 installs nothing, so its reader stays the empty one and its
+// title and About box name no HDF5.
 #include "data/HDF5Reader.h"
 
 #if TV3_WITH_HDF5
@@ -21,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include "core/BuildVariant.h"
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "core/UniqueFd.h"
@@ -693,8 +695,17 @@ public:
     }
 };
 
+std::string LinkedLibraryVersion() {
+    unsigned major = 0, minor = 0, release = 0;
+    if (H5get_libversion(&major, &minor, &release) < 0) return std::string();
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release);
+}
+
 const HDF5LibraryReader libraryReader;
-const bool libraryInstalled = (InstallHDF5Library(&libraryReader), true);
+// This program has the HDF5 reader: its side of the reader, and what the title and the
+// About box say.
+const bool libraryInstalled =
+    (InstallHDF5Library(&libraryReader), buildvariant::DeclareHdf5Reader(LinkedLibraryVersion()), true);
 
 }  // namespace
 

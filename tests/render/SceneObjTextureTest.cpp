@@ -12,7 +12,7 @@
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
 #include "render/SceneObjTexture.h"
-#include "tests/support/LogRecorder.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -141,7 +141,7 @@ TEST_F(SequenceTest, CurrentFrameComesFromTheTimeLine) {
 }
 
 TEST_F(SequenceTest, TimeSheetChoosesTheFrame) {
-    tv3test::LogRecorder log;
+    tv3test::PostRecorder log;
     struct Case {
         const char* label;
         const char* sheet;
@@ -161,12 +161,12 @@ TEST_F(SequenceTest, TimeSheetChoosesTheFrame) {
         EXPECT_EQ(texture.GetSequenceImage(0, c.frame, timeLine), c.expected);
         EXPECT_EQ(texture.State(), nullptr);  // closed after a call that worked
     }
-    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(log.LogLines().empty());
 
     // A broken sheet keeps the computed frame and says so at every call.
     texture.TimeSheetExpression.valueText = "return (";
     for (int call = 0; call < 2; ++call) EXPECT_EQ(texture.GetSequenceImage(0, 4, timeLine), Image(4));
-    std::vector<std::string> lines = log.TakeLines();
+    std::vector<std::string> lines = log.TakeLogLines();
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& line : lines) {
         EXPECT_NE(line.find("SceneObjTexture::"), std::string::npos) << line;
@@ -176,7 +176,7 @@ TEST_F(SequenceTest, TimeSheetChoosesTheFrame) {
     const std::string marker = dir.File("ran");
     texture.TimeSheetExpression.valueText = "os.execute('touch " + marker + "') return 1";
     EXPECT_EQ(texture.GetSequenceImage(0, 4, timeLine), Image(4));
-    EXPECT_EQ(log.TakeLines().size(), 1u);
+    EXPECT_EQ(log.TakeLogLines().size(), 1u);
     EXPECT_EQ(tv3test::ReadAll(marker), "");
     texture.TimeSheetExpression.valueText = "return seqFrame + 1";
     EXPECT_EQ(texture.GetSequenceImage(0, 4, timeLine), Image(5));
