@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,6 +9,7 @@
 #include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
 #include "core/NumberFormat.h"
+#include "tests/support/CommaLocale.h"
 
 namespace {
 
@@ -268,14 +268,8 @@ TEST(ConfItem, OutOfRangeCountSetInCodeNeverOverrunsTheStore) {
 
 // Files keep a point as decimal separator whatever the user's locale.
 TEST(ConfItem, NumbersUseThePointUnderADecimalCommaLocale) {
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            found = name;
-            break;
-        }
-    }
-    if (!found) GTEST_SKIP() << "no decimal-comma locale installed";
+    const tv3test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale installed";
     ConfItemFLOAT_cls scalar;
     scalar.Set("F=", "0.5");
     ConfItemDOUBLEARRAY_cls array;
@@ -285,7 +279,6 @@ TEST(ConfItem, NumbersUseThePointUnderADecimalCommaLocale) {
     ConfItemFLOAT_cls scalarBack;
     scalarBack.Set("F=", "0");
     scalarBack.ReadLine(scalarLine);
-    std::setlocale(LC_ALL, "C");
     EXPECT_EQ(scalarLine, "F=0.500000\n");
     EXPECT_EQ(arrayLine, "D=0.25 1.5\n");
     EXPECT_EQ(scalarBack.value, 0.5f);

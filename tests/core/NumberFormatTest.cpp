@@ -1,22 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <thread>
 #include <vector>
 
 #include "core/NumberFormat.h"
 #include "core/NumberPattern.h"
-
-// A locale with a decimal comma, when the machine has one.
-static bool SwitchToCommaLocale() {
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_ALL, name)) return true;
-    }
-    return false;
-}
+#include "tests/support/CommaLocale.h"
 
 TEST(NumberFormat, FormatsAndParsesInTheCConventionWhateverTheLocale) {
-    const bool comma = SwitchToCommaLocale();
+    const tv3test::CommaLocale comma;
     EXPECT_EQ(numfmt::Float(1.5), "1.500000");
     EXPECT_EQ(numfmt::Format("%.3f %g", 2.25, 0.5), "2.250 0.5");
     double value = 0;
@@ -24,8 +16,7 @@ TEST(NumberFormat, FormatsAndParsesInTheCConventionWhateverTheLocale) {
     ASSERT_TRUE(numfmt::ParseDouble("  3.75xyz", value, &used));
     EXPECT_DOUBLE_EQ(value, 3.75);
     EXPECT_EQ(used, 6u);
-    std::setlocale(LC_ALL, "C");
-    if (!comma) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked in \"C\" only";
+    if (!comma.Active()) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked in \"C\" only";
 }
 
 TEST(NumberFormat, ParseTable) {

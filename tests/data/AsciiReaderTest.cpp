@@ -4,7 +4,6 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "data/SnapData.h"
 #include "data/ThreadAsciiReader.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -376,18 +376,11 @@ TEST(AsciiReaderBody, NumbersMatchTheCParser) {
 
 // Snapshot files keep a point as decimal separator whatever the user's locale.
 TEST(AsciiReaderBody, PointDecimalsUnderADecimalCommaLocale) {
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            found = name;
-            break;
-        }
-    }
-    if (!found) GTEST_SKIP() << "no decimal-comma locale installed";
+    const tv3test::CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no decimal-comma locale installed";
     tv3test::TempDir dir;
     ASSERT_TRUE(tv3test::WriteAll(dir.File("a.txt"), "1.5\n2\n2.5 0x1.8p1\n0.125 1e39\n"));
     const ReadResult r = ReadSnapshot(dir.File("a.txt"), Layout(kDefaultHead, {5, 8}));
-    std::setlocale(LC_ALL, "C");
     EXPECT_DOUBLE_EQ(r.header.Time, 1.5);
     ASSERT_EQ(r.snapshot->Count, 2);
     EXPECT_EQ(Floats(r.snapshot->Radius.get(), 2), (std::vector<float>{2.5f, 0.125f}));
