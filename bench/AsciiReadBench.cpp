@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFiles.h"
 #include "core/FileUtil.h"
 #include "core/Random15.h"
 #include "data/SnapData.h"
@@ -24,18 +25,7 @@ struct MillionFile {
     std::string path;
     std::string text;
     MillionFile() {
-        Random15 random(5);
-        text = "0.5\n" + std::to_string(kParticles) + "\n";
-        char buffer[64];
-        for (int p = 0; p < kParticles; ++p) {
-            for (int v = 0; v < 7; ++v) {
-                const float value = static_cast<float>((random.Next() - 16384) * (random.Next() + 1)) / 4096.0f;
-                text.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr);
-                text.push_back(' ');
-            }
-            text += std::to_string(p) + " " + std::to_string(random.Next() % 4) + " " +
-                    std::to_string(random.Next() / 1000.0) + "\n";
-        }
+        text = benchfiles::AsciiSnapshotText(kParticles, 5);
         path = (std::filesystem::temp_directory_path() / "tv3_ascii_bench.txt").string();
         WriteFileFromString(path, text);
     }

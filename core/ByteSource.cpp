@@ -16,6 +16,9 @@
 namespace {
 
 constexpr std::int64_t kLargestCall = 1 << 30;
+// zlib drops what one call decompressed when it meets damaged data, so gzip is read in
+// pieces: a damaged stream keeps everything before the piece that holds the damage.
+constexpr std::int64_t kLargestGzCall = 1 << 20;
 constexpr std::int64_t kSkipBlock = 1 << 20;
 constexpr std::size_t kLineBlock = 64 * 1024;
 
@@ -67,7 +70,7 @@ std::int64_t ByteSource::Read(void* dest, std::int64_t bytes) {
     char* out = static_cast<char*>(dest);
     std::int64_t total = 0;
     while (total < bytes && !failed_) {
-        const std::int64_t want = std::min(bytes - total, kLargestCall);
+        const std::int64_t want = std::min(bytes - total, gz_ ? kLargestGzCall : kLargestCall);
         std::int64_t got = 0;
         if (gz_) {
             got = gzread(Gz(gz_), out + total, static_cast<unsigned>(want));

@@ -7,6 +7,7 @@
 // come back as values (empty results, flags and message texts), never as exceptions.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -34,6 +35,11 @@ std::optional<std::uint64_t> AvailableMemoryBytesFrom(const std::string& meminfo
 // The "MemAvailable:" value of a /proc/meminfo text, in bytes. Empty when the line is
 // missing or its number is not a plain count of kB that fits.
 std::optional<std::uint64_t> ParseMemAvailable(const std::string& meminfoText);
+
+// Asks the system to back the whole pages of a large block with huge pages, where it offers
+// them: the first write to fresh memory then takes one fault per 2 MB instead of per page.
+// Advice only; nothing happens for small blocks or when the system has no such pages.
+void AdviseHugePages(void* data, std::size_t bytes);
 
 // ---------------------------------------------------------------------------------------
 // Remote session

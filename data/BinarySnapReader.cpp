@@ -25,6 +25,8 @@ namespace {
 // Blocks of whole records: big enough that a read call costs little, small enough that a
 // block is still in the cache when it is converted.
 constexpr std::int64_t kBlockBytes = 4 << 20;
+// Blocks of a stream: converted by several workers at once, so larger.
+constexpr std::int64_t kStreamBlockBytes = 8 << 20;
 // zlib's input buffer: what decompresses before a damaged place still arrives.
 constexpr unsigned kGzInputBytes = 1 << 18;
 
@@ -185,6 +187,25 @@ void ConvertFixedFloatRecords(const unsigned char* records, std::int64_t first, 
     }
 }
 
+// Particles [begin, end) before their records are converted: the fixed record writes every
+// array the file feeds, so only the computed arrays need their zero; any other layout may
+// leave arrays or items out, so every array gets its default first.
+void PrepareRecords(const SnapDataView& view, bool fixedLayout, std::int64_t begin, std::int64_t end) {
+    if (fixedLayout) {
+        ZeroDerivedArrays(view, begin, end);
+    } else {
+        SetSnapUnreadValues(view, begin, end);
+    }
+}
+
+// The values of particles no record reaches, [begin, end), split over the workers.
+void SetUnreadValuesParallel(const SnapDataView& view, std::int64_t begin, std::int64_t end) {
+    if (end <= begin) return;
+    ParallelFor(end - begin, WorkersForItems, [&](std::int64_t b, std::int64_t e, std::int32_t) {
+        SetSnapUnreadValues(view, begin + b, begin + e);
+    });
+}
+
 void ConvertRecords(const ColumnPlan& plan, const unsigned char* records, std::int64_t first,
                     std::int64_t n) {
     for (std::int64_t i = 0; i < n; ++i) {
@@ -193,6 +214,27 @@ void ConvertRecords(const ColumnPlan& plan, const unsigned char* records, std::i
             if (column.kind != ColumnKind::Skip) ConvertItem(column, plan.precision, r + column.recordOffset, first + i);
         }
     }
+}
+
+// Whether a gzip file is one plausible member whose trailer size (the data's length modulo
+// 2^32) is `expected`. Deflate never expands more than 1032 to 1, which bounds what a small
+// file can claim.
+bool GzipTrailerAgrees(const std::string& path, std::int64_t storedBytes, std::int64_t expected) {
+    constexpr std::int64_t kSmallestMember = 18;
+    constexpr std::int64_t kMostExpansion = 1032;
+    if (storedBytes < kSmallestMember || expected < 0 || expected / kMostExpansion > storedBytes) return false;
+    ByteSource raw;
+    if (!raw.Open(path, ByteSource::Compression::Plain)) return false;
+    unsigned char magic[3] = {};
+    unsigned char trailer[4] = {};
+    if (ByteSource::ReadAt(raw.PlainDescriptor(), magic, 3, 0) != 3 ||
+        ByteSource::ReadAt(raw.PlainDescriptor(), trailer, 4, storedBytes - 4) != 4) {
+        return false;
+    }
+    if (magic[0] != 0x1f || magic[1] != 0x8b || magic[2] != 8) return false;
+    const std::uint32_t size = static_cast<std::uint32_t>(trailer[0]) | static_cast<std::uint32_t>(trailer[1]) << 8 |
+                               static_cast<std::uint32_t>(trailer[2]) << 16 | static_cast<std::uint32_t>(trailer[3]) << 24;
+    return size == static_cast<std::uint32_t>(static_cast<std::uint64_t>(expected) & 0xffffffffu);
 }
 
 void ReportProgress(std::atomic<std::int32_t>* progress, std::int32_t percent) {
@@ -206,21 +248,25 @@ void LogShortFile(const std::string& path, std::int64_t readParticles, std::int6
                          Num(count) + " particles have values from the file; missing bytes read as 0");
 }
 
-// Horizontal body, double-buffered: the next block is read while the current one is
-// converted. Returns the particles that got bytes from the file.
-std::int64_t ReadRowBody(ByteSource& input, const ColumnPlan& plan, bool fixedFloat,
+// Horizontal body from a stream (gzip), double-buffered: the next block is decompressed
+// on a thread while the workers of the thread-count rule convert the current one, each
+// writing its share of the block's particles first. Returns the particles that got bytes
+// from the file; the others get their unread values.
+std::int64_t ReadRowBody(ByteSource& input, const ColumnPlan& plan, bool fixedLayout, bool fixedFloat,
                          const SnapDataView& view, std::int64_t count, bool& shortRead,
                          std::atomic<std::int32_t>* progress) {
     const std::int64_t record = plan.recordBytes;
-    const std::int64_t block = std::max<std::int64_t>(1, std::min(count, kBlockBytes / record));
+    const std::int64_t block = std::max<std::int64_t>(1, std::min(count, kStreamBlockBytes / record));
     std::unique_ptr<unsigned char[]> buffers[2];
     try {
         buffers[0].reset(new unsigned char[block * record]);
         buffers[1].reset(new unsigned char[block * record]);
     } catch (const std::bad_alloc&) {
         commandpost::PostLog("Binary snapshot: no memory for the read buffers");
+        SetUnreadValuesParallel(view, 0, count);
         return 0;
     }
+    const std::int32_t workers = std::max<std::int32_t>(1, WorkersForItems(count));
 
     BytePrefetch reader;
     std::int64_t first = 0;
@@ -239,15 +285,25 @@ std::int64_t ReadRowBody(ByteSource& input, const ColumnPlan& plan, bool fixedFl
         }
         // A partial last record reads as zeros where the file ends.
         const std::int64_t records = (got + record - 1) / record;
-        if (got < records * record) std::memset(buffers[current].get() + got, 0, records * record - got);
-        if (fixedFloat) {
-            ConvertFixedFloatRecords(buffers[current].get(), first, records, view);
-        } else {
-            ConvertRecords(plan, buffers[current].get(), first, records);
-        }
+        unsigned char* bytes = buffers[current].get();
+        if (got < records * record) std::memset(bytes + got, 0, records * record - got);
+        const std::int64_t at = first;
+        RunWorkers(workers, [&](int w) {
+            const WorkerItemRange range = ItemRangeOfWorker(inBlock, workers, w);
+            PrepareRecords(view, fixedLayout, at + range.begin, at + range.end);
+            const std::int64_t end = std::min(range.end, records);
+            if (end <= range.begin) return;
+            const unsigned char* from = bytes + range.begin * record;
+            if (fixedFloat) {
+                ConvertFixedFloatRecords(from, at + range.begin, end - range.begin, view);
+            } else {
+                ConvertRecords(plan, from, at + range.begin, end - range.begin);
+            }
+        });
         delivered = first + records;
         if (!complete) {
             shortRead = true;
+            if (fixedLayout) SetSnapUnreadValues(view, delivered, next);  // the block's unread tail
             break;
         }
         first = next;
@@ -255,6 +311,7 @@ std::int64_t ReadRowBody(ByteSource& input, const ColumnPlan& plan, bool fixedFl
         current = 1 - current;
     }
     reader.Wait();
+    SetUnreadValuesParallel(view, std::max(delivered, std::min(first + inBlock, count)), count);
     return delivered;
 }
 
@@ -266,6 +323,7 @@ struct RowRangeWorker {
     std::int64_t begin = 0, end = 0;
     std::int64_t stop = 0;         // first particle without bytes from the file
     bool shortRead = false;
+    bool fixedLayout = false;      // the fixed record fills every array the file feeds
     std::atomic<std::int32_t>* progress = nullptr;  // worker 0 only
 
     void Run(const ColumnPlan& plan, bool fixedFloat, const SnapDataView& view) {
@@ -277,11 +335,15 @@ struct RowRangeWorker {
             buffer.resize(static_cast<std::size_t>(std::min(chunk, std::max<std::int64_t>(1, end - begin)) * record));
         } catch (const std::bad_alloc&) {
             shortRead = true;
+            SetSnapUnreadValues(view, begin, end);
             return;
         }
         std::int64_t reported = -1;
         for (std::int64_t first = begin; first < end;) {
             const std::int64_t n = std::min(chunk, end - first);
+            // This worker writes its range first, so the page faults of fresh arrays fall
+            // on all the workers; the chunk is still in the cache when it is converted.
+            PrepareRecords(view, fixedLayout, first, first + n);
             const std::int64_t got = ByteSource::ReadAt(fd, buffer.data(), n * record, bodyOffset + first * record);
             const std::int64_t records = (got + record - 1) / record;
             if (got < records * record) std::memset(buffer.data() + got, 0, static_cast<std::size_t>(records * record - got));
@@ -294,6 +356,7 @@ struct RowRangeWorker {
             stop = first;
             if (got < n * record) {
                 shortRead = true;
+                SetSnapUnreadValues(view, stop, end);
                 return;
             }
             if (progress) {
@@ -309,8 +372,8 @@ struct RowRangeWorker {
 
 // A plain horizontal body split over the workers of the thread-count rule. Returns the
 // particles that got bytes from the file.
-std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPlan& plan, bool fixedFloat,
-                                 const SnapDataView& view, std::int64_t count, bool& shortRead,
+std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPlan& plan, bool fixedLayout,
+                                 bool fixedFloat, const SnapDataView& view, std::int64_t count, bool& shortRead,
                                  std::atomic<std::int32_t>* progress) {
     const std::int32_t workers = WorkersForItems(count);
     std::vector<RowRangeWorker> shares(static_cast<std::size_t>(workers));
@@ -322,6 +385,7 @@ std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPl
         share.begin = range.begin;
         share.end = range.end;
         share.progress = w == 0 ? progress : nullptr;
+        share.fixedLayout = fixedLayout;
     }
     RunWorkers(workers, [&](int w) { shares[static_cast<std::size_t>(w)].Run(plan, fixedFloat, view); });
 
@@ -440,12 +504,17 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
         return info;
     }
 
-    // What the body really holds; for gzip that means decompressing, but never further
-    // than a stated count needs.
+    // What the body really holds. For gzip the trailer's size answers when it agrees with
+    // the stated count; otherwise (no count, several members, damage) the body is
+    // decompressed, but never further than a stated count needs.
     std::int64_t body = 0;
     if (input.IsGzip()) {
         const std::int64_t want = hasNumber ? stated * record : INT64_MAX;
-        body = input.Skip(want);
+        if (hasNumber && !layout.Vertical && GzipTrailerAgrees(path, input.StoredBytes(), headSize + want)) {
+            body = want;
+        } else {
+            body = input.Skip(want);
+        }
     } else {
         body = std::max<std::int64_t>(0, input.StoredBytes() - headSize);
     }
@@ -468,7 +537,9 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
 }
 
 bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
-                    std::int64_t count, std::int64_t countInFile, std::atomic<std::int32_t>* progress) {
+                    std::int64_t count, std::int64_t countInFile, std::atomic<std::int32_t>* progress,
+                    std::int64_t* particlesKept) {
+    if (particlesKept) *particlesKept = std::max<std::int64_t>(count, 0);
     ByteSource input;
     if (!input.Open(path, ByteSource::Compression::ByExtension, kGzInputBytes)) {
         commandpost::PostLog("Binary snapshot file " + path + " cannot be read");
@@ -479,9 +550,13 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
 
     const bool fixed = !layout.Vertical && layout.IsFixedLayout() && view.Velocities && view.Positions && view.Types;
     const ColumnPlan plan = BuildColumnPlan(layout, view, fixed);
-    if (!fixed) SetSnapDefaults(view, 0, count);
-    if (plan.recordBytes <= 0) return true;
+    if (plan.recordBytes <= 0) {
+        SetUnreadValuesParallel(view, 0, count);
+        return true;
+    }
 
+    // Every path below gives every particle of [0, count) its values: from the file, or
+    // the unread values where the file has none.
     const std::int64_t headSize = layout.HeadSize();
     std::int64_t delivered = 0;
     bool shortRead = true;
@@ -489,16 +564,21 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
         shortRead = false;
         const bool fixedFloat = fixed && layout.BodyPrecision == GRAMMAR_PRECISION_FLOAT;
         if (layout.Vertical) {
+            SetUnreadValuesParallel(view, 0, count);
             delivered = ReadVerticalBody(input, plan, count, countInFile, shortRead, progress);
         } else if (input.PlainDescriptor() >= 0) {
-            delivered = ReadRowBodyParallel(input.PlainDescriptor(), headSize, plan, fixedFloat, view, count,
+            delivered = ReadRowBodyParallel(input.PlainDescriptor(), headSize, plan, fixed, fixedFloat, view, count,
                                             shortRead, progress);
         } else {
-            delivered = ReadRowBody(input, plan, fixedFloat, view, count, shortRead, progress);
+            delivered = ReadRowBody(input, plan, fixed, fixedFloat, view, count, shortRead, progress);
         }
+    } else {
+        SetUnreadValuesParallel(view, 0, count);
     }
-    if (fixed && delivered < count) SetSnapDefaults(view, delivered, count);
     if (shortRead) LogShortFile(path, delivered, count);
+    // A gzip stream is checked against its trailer only: one shorter than that (damaged)
+    // keeps the particles it holds, as a full count in the header pass would have found.
+    if (particlesKept && input.IsGzip() && shortRead && !layout.Vertical) *particlesKept = delivered;
     ReportProgress(progress, 100);
     return true;
 }

@@ -63,12 +63,12 @@ bool IsHDF5Path(const std::string& path) {
 
 // Bytes of the arrays a snapshot holds now (not what its flags would call for).
 std::int64_t ArrayBytes(const SnapData_cls& snap) {
-    if (!snap.Allocated || snap.Count <= 0) return 0;
+    if (!snap.Allocated || snap.Capacity <= 0) return 0;
     std::int64_t perParticle = 0;
     ForEachParticleArray([&](const auto& array) {
         if (array.In(snap)) perParticle += array.ElementBytes();
     });
-    return snap.Count * perParticle;
+    return snap.Capacity * perParticle;
 }
 
 // The slots one read of this slot's file fills.
@@ -488,7 +488,8 @@ void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName)
 
     std::printf("Start Loading Data And Allocate %d \n", slot.Index);
     for (SnapSlot_cls* s : group) {
-        s->Snapshot->Allocate(s->Snapshot->Count);
+        // Unfilled: the reader's workers give every element its value.
+        s->Snapshot->AllocateUnfilled(s->Snapshot->Count);
         headerBytes_[static_cast<std::size_t>(s->Index)] = ArrayBytes(*s->Snapshot);
     }
     if (!headerOk) {

@@ -146,3 +146,15 @@ void ForEachParticleArray(Fn&& fn) {
 // fills (position and velocity 0, type 0, radius 1, value1 0, identifiers equal to the
 // index, colours white); the arrays the interpolation computes are left alone.
 void SetSnapDefaults(const SnapDataView& view, std::int64_t begin, std::int64_t end);
+// What a particle the file does not describe holds after a read: the defaults above, and
+// zero in the arrays the interpolation computes (as it finds them before it runs).
+void SetSnapUnreadValues(const SnapDataView& view, std::int64_t begin, std::int64_t end);
+// Zero in [begin, end) of the arrays the interpolation computes.
+void ZeroDerivedArrays(const SnapDataView& view, std::int64_t begin, std::int64_t end);
+// The values Allocate gives, in [begin, end): colours white, everything else zero.
+void FillAllocatedValues(const SnapDataView& view, std::int64_t begin, std::int64_t end);
+// The same over [0, count), split over the workers of the thread-count rule.
+void FillAllocatedValuesParallel(const SnapDataView& view, std::int64_t count);
+// For a snapshot still Unfilled after its read (the formats whose readers rely on the
+// allocation's values): the allocation's values in parallel; clears Unfilled.
+void FillUnfilledSnapshot(SnapData_cls& snapshot);

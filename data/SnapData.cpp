@@ -8,6 +8,7 @@
 
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
+#include "core/ParallelFor.h"
 #include "core/Platform.h"
 #include "data/ParticleArrays.h"
 
@@ -17,6 +18,15 @@ namespace {
 template <typename T>
 std::unique_ptr<T[]> NewZeroed(std::int64_t elements) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(elements)]());
+}
+
+// Not initialised: the first write to fresh memory is slow here, so it is left to the
+// workers that give the elements their values. Large arrays ask for huge pages.
+template <typename T>
+std::unique_ptr<T[]> NewUnfilled(std::int64_t elements) {
+    std::unique_ptr<T[]> array(new (std::nothrow) T[static_cast<std::size_t>(elements)]);
+    if (array) platform::AdviseHugePages(array.get(), static_cast<std::size_t>(elements) * sizeof(T));
+    return array;
 }
 
 // Counts come from files and scripts: refuse what would overflow the byte count or cannot
@@ -69,6 +79,8 @@ void SnapData_cls::ReleaseArrays() {
     View.reset();
     ForEachParticleArray([&](const auto& array) { (this->*array.Owned).reset(); });
     Allocated = false;
+    Unfilled = false;
+    Capacity = 0;
 }
 
 void SnapData_cls::RebuildView() {
@@ -78,6 +90,14 @@ void SnapData_cls::RebuildView() {
 }
 
 bool SnapData_cls::Allocate(std::int64_t n) {
+    if (!AllocateUnfilled(n)) return false;
+    // In parallel, so the first write's page faults spread over the workers.
+    if (View && Capacity > 0) FillAllocatedValuesParallel(*View, Capacity);
+    Unfilled = false;
+    return true;
+}
+
+bool SnapData_cls::AllocateUnfilled(std::int64_t n, SnapData_cls* spare) {
     if (n < 0) {
         LogRefusedCount(n);
         return false;
@@ -86,29 +106,52 @@ bool SnapData_cls::Allocate(std::int64_t n) {
     Count = n;
     if (n == 0) return true;
 
-    bool ok = FitsInMemory(n, BytesPerParticle());
-    if (ok) {
-        // Zero everywhere but the colours: readers fill what the file holds, and what a
-        // short file or a missing column leaves must not be stale memory.
-        ForEachParticleArray([&](const auto& array) {
-            if (!ok || !array.IsWanted(*this)) return;
-            using T = typename std::decay_t<decltype(array)>::Value;
-            auto& owned = this->*array.Owned;
-            owned = NewZeroed<T>(array.Components * n);
-            ok = owned != nullptr;
-            const T fill = array.AllocatedValue();
-            if (ok && fill != T{}) std::fill(owned.get(), owned.get() + array.Components * n, fill);
-        });
+    if (spare && spare->HasShapeFor(*this, n)) {
+        ForEachParticleArray([&](const auto& array) { this->*array.Owned = std::move(spare->*array.Owned); });
+        spare->Free();
+    } else {
+        bool ok = FitsInMemory(n, BytesPerParticle());
+        if (ok) {
+            ForEachParticleArray([&](const auto& array) {
+                if (!ok || !array.IsWanted(*this)) return;
+                using T = typename std::decay_t<decltype(array)>::Value;
+                auto& owned = this->*array.Owned;
+                owned = NewUnfilled<T>(array.Components * n);
+                ok = owned != nullptr;
+            });
+        }
+        if (!ok) {
+            LogNoMemory(n);
+            ReleaseArrays();
+            Count = 0;
+            return false;
+        }
     }
-    if (!ok) {
-        LogNoMemory(n);
-        ReleaseArrays();
-        Count = 0;
-        return false;
-    }
+    Capacity = n;
     RebuildView();
     Allocated = true;
+    Unfilled = true;
     return true;
+}
+
+bool SnapData_cls::HasShapeFor(const SnapData_cls& wanting, std::int64_t n) const {
+    if (!Allocated || Capacity != n || n <= 0) return false;
+    bool same = true;
+    ForEachParticleArray([&](const auto& array) {
+        same = same && (array.In(*this) != nullptr) == array.IsWanted(wanting);
+    });
+    return same;
+}
+
+void SnapData_cls::MoveArraysTo(SnapData_cls& spare) {
+    spare.Free();
+    ForEachParticleArray([&](const auto& array) { spare.*array.Owned = std::move(this->*array.Owned); });
+    spare.Count = Count;
+    spare.Capacity = Capacity;
+    spare.Allocated = Allocated;
+    spare.Unfilled = Unfilled;
+    if (spare.Allocated) spare.RebuildView();
+    Free();
 }
 
 void SnapData_cls::Free() {
@@ -145,6 +188,7 @@ bool ResizeScriptSnapData(SnapData_cls* target, std::int64_t n) {
     }
     ForEachParticleArray([&](const auto& array) { snap.*array.Owned = std::move(next.*array.Owned); });
     snap.Count = n;
+    snap.Capacity = n;
     snap.RebuildView();
     return true;
 }
@@ -154,4 +198,36 @@ void SetSnapDefaults(const SnapDataView& view, std::int64_t begin, std::int64_t 
     ForEachParticleArray([&](const auto& array) {
         if (!array.Has(PARTICLE_DERIVED)) array.FillDefault(array.In(view), begin, end);
     });
+}
+
+void SetSnapUnreadValues(const SnapDataView& view, std::int64_t begin, std::int64_t end) {
+    if (begin < 0) begin = 0;
+    // The computed arrays' default is zero, what the interpolation finds before it runs.
+    ForEachParticleArray([&](const auto& array) { array.FillDefault(array.In(view), begin, end); });
+}
+
+void ZeroDerivedArrays(const SnapDataView& view, std::int64_t begin, std::int64_t end) {
+    if (begin < 0) begin = 0;
+    ForEachParticleArray([&](const auto& array) {
+        if (array.Has(PARTICLE_DERIVED)) array.FillDefault(array.In(view), begin, end);
+    });
+}
+
+void FillAllocatedValues(const SnapDataView& view, std::int64_t begin, std::int64_t end) {
+    if (begin < 0 || end <= begin) return;
+    ForEachParticleArray([&](const auto& array) {
+        auto* values = array.In(view);
+        if (values) std::fill(values + begin * array.Components, values + end * array.Components, array.AllocatedValue());
+    });
+}
+
+void FillAllocatedValuesParallel(const SnapDataView& view, std::int64_t count) {
+    ParallelFor(count, WorkersForItems,
+                [&](std::int64_t begin, std::int64_t end, std::int32_t) { FillAllocatedValues(view, begin, end); });
+}
+
+void FillUnfilledSnapshot(SnapData_cls& snapshot) {
+    if (!snapshot.Unfilled) return;
+    if (snapshot.View) FillAllocatedValuesParallel(*snapshot.View, snapshot.Capacity);
+    snapshot.Unfilled = false;
 }

@@ -56,8 +56,20 @@ public:
     // line, when n is negative (nothing changes) or the arrays cannot be had (the
     // snapshot is then empty: Count 0, no arrays).
     bool Allocate(std::int64_t n);
+    // Allocate for a load: the same arrays, but their values stay undefined and Unfilled
+    // is set, because fresh memory is slow to write the first time and the reader's
+    // workers write every element anyway (ThreadFileReader fills what a format reader
+    // leaves). `spare` (may be null) offers the arrays of an unloaded snapshot; they are
+    // taken, and `spare` left empty, when they have this snapshot's shape (Capacity n and
+    // the same arrays).
+    bool AllocateUnfilled(std::int64_t n, SnapData_cls* spare = nullptr);
     // Deletes every array and the view; Count becomes -1 (not loaded) in every case.
     void Free();
+    // Hands the arrays (with Count, Capacity and the flags that shape them) to `spare`,
+    // which gives up its own; this snapshot is left freed.
+    void MoveArraysTo(SnapData_cls& spare);
+    // Whether the arrays have the shape a snapshot with these flags needs for n particles.
+    bool HasShapeFor(const SnapData_cls& wanting, std::int64_t n) const;
 
     // Which arrays the current flags call for (data/ParticleArrays.h lists them).
     bool WantsTypes() const { return true; }
@@ -89,8 +101,12 @@ public:
     std::unique_ptr<std::int32_t[]> Ids;
     std::unique_ptr<std::int64_t[]> LongIds;
     std::int64_t Count = -1;        // -1: not loaded
+    std::int64_t Capacity = 0;      // particles the arrays hold (Count may shrink below it)
     std::int64_t CountInFile = 0;   // before the particle cap
     bool Allocated = false;
+    // Allocated by AllocateUnfilled and not yet written by a reader: the values are not
+    // defined. Set on the GUI thread before the reader starts, cleared by the reader.
+    bool Unfilled = false;
     std::uint32_t InterpolateType = SNAP_INTERPOLATE_HERMITE;
     std::int32_t Kind = SNAP_INTERPOLATION_HERMITE;
     std::uint32_t ExternalPositions = 0;

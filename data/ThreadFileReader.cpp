@@ -236,7 +236,20 @@ void ThreadFileReader_cls::Entry() {
     std::printf("Begin Reading %d --------\n", index);
 
     if (snapshot_) {
-        if (path_ == "EmptyFile" || path_ == "EmptyFile.gz") {
+        const bool emptyFile = path_ == "EmptyFile" || path_ == "EmptyFile.gz";
+        // The simple binary and ASCII readers write every element of their arrays, each
+        // worker its own range; the others start from the allocation's values.
+        const bool readerFillsAll =
+            !emptyFile && (dataFormat_ == DATA_FORMAT_SIMPLE_BINARY || dataFormat_ == DATA_FORMAT_SIMPLE_ASCII);
+        for (SnapData_cls* snapshot : fileSnapshots_) {
+            if (!snapshot) continue;
+            if (readerFillsAll) {
+                snapshot->Unfilled = false;
+            } else {
+                FillUnfilledSnapshot(*snapshot);
+            }
+        }
+        if (emptyFile) {
             SetDefaults();
         } else {
             switch (dataFormat_) {
@@ -290,8 +303,15 @@ void ThreadFileReader_cls::EmptySnapshot(const std::string& why) {
 }
 
 void ThreadFileReader_cls::ReadBinaryFile() {
-    if (!ReadBinaryBody(path_, layout_, arrays_, count_, countInFile_, ProgressCounter())) {
+    std::int64_t kept = count_;
+    if (!ReadBinaryBody(path_, layout_, arrays_, count_, countInFile_, ProgressCounter(), &kept)) {
         EmptySnapshot(std::string());  // the reader has said why
+        return;
+    }
+    if (kept < count_) {
+        // A damaged gzip body: the particles it held, as a full header count would give.
+        snapshot_->Count = kept;
+        RetakeArrays();
     }
 }
 

@@ -148,7 +148,10 @@ void Load(LoadedSnapshot& loaded, const std::string& path, const BinaryLayout& l
     loaded.snap.HasLongId = Has(layout.BodyCodes, 22) ? 1 : 0;
     ASSERT_TRUE(loaded.snap.Allocate(loaded.header.Count));
     if (loaded.header.Count == 0) return;
-    loaded.bodyOk = ReadBinaryBody(path, layout, *loaded.snap.View, loaded.header.Count, loaded.header.CountInFile);
+    std::int64_t kept = 0;
+    loaded.bodyOk = ReadBinaryBody(path, layout, *loaded.snap.View, loaded.header.Count, loaded.header.CountInFile,
+                                   nullptr, &kept);
+    loaded.snap.Count = kept;  // as the reader thread keeps it
 }
 
 // The first index where an array differs from what was expected, or -1.
@@ -522,9 +525,10 @@ namespace {
 TEST(BinarySnapReader, CorruptGzipStreamEndsTheReadWithALine) {
     tv3test::TempDir dir;
     const BinaryLayout layout = Layout({0, 1}, kDefaultBody, GRAMMAR_PRECISION_FLOAT, false);
-    const Particles p = MakeParticles(20000);
+    constexpr std::int64_t kParticles = 20000;
+    const Particles p = MakeParticles(kParticles);
     const std::string path = dir.File("corrupt.bin.gz");
-    ASSERT_TRUE(WriteFast(path, BuildFile(layout, p, 20000, 20000)));
+    ASSERT_TRUE(WriteFast(path, BuildFile(layout, p, kParticles, kParticles)));
     std::string packed = tv3test::ReadAll(path);
     ASSERT_GT(packed.size(), 2000u);
     for (std::size_t k = packed.size() / 2; k < packed.size() / 2 + 64; ++k) packed[k] = static_cast<char>(~packed[k]);
@@ -534,7 +538,11 @@ TEST(BinarySnapReader, CorruptGzipStreamEndsTheReadWithALine) {
     LoadedSnapshot loaded;
     Load(loaded, path, layout);
     ASSERT_TRUE(loaded.header.Opened);
-    EXPECT_LT(loaded.header.Count, 20000);  // only what decompresses is allocated
+    // The trailer is whole, so the header pass takes the stated count; the body keeps only
+    // what decompresses.
+    EXPECT_EQ(loaded.header.Count, kParticles);
+    EXPECT_LT(loaded.snap.Count, kParticles);
+    ExpectParticles(loaded.snap, p, kDefaultBody, loaded.snap.Count > 0 ? loaded.snap.Count - 1 : 0);
     EXPECT_FALSE(log.LogLines().empty());
 }
 
