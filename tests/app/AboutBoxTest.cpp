@@ -29,6 +29,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLInfo.h"
 
 namespace {
 
@@ -146,6 +147,10 @@ TEST_F(AboutBoxTest, NetworkBoxListsTheAddressesAndEthernetAdapters) {
     const std::vector<BoxSeen> gl = Boxes(ID_ABOUT_OPENGL);
     ASSERT_EQ(gl.size(), 1u);
     EXPECT_EQ(gl[0].title, "About Open GL");
+    std::string glText;
+    ComposeGLInfoText(glText);
+    EXPECT_FALSE(glText.empty());
+    EXPECT_EQ(gl[0].body, glText);
     EXPECT_FALSE(gl[0].linkShown);
 }
 
