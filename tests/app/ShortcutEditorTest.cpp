@@ -213,6 +213,17 @@ TEST_F(ShortcutEditorTest, PlainKeyIsNoConflictWithTheSameKeyAndCtrl) {
     EXPECT_EQ(MenuKey(ID_SAVE_PROJECT), "O");
 }
 
+TEST_F(ShortcutEditorTest, AModifierAloneIsAChangeAndMeetsTheKeysHolder) {
+    const int save = Row("Save Project");
+    const int saveAs = Row("Save Project As");
+    AnswerWith({0, "S", true, true, false}, wxID_NO);
+    Activate(save);
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0].second, "Shift-Ctrl-S\nis already used in\nSave Project As\nOverwrite it ?\n");
+    EXPECT_FALSE(map_->entries[save].shift);
+    EXPECT_TRUE(map_->entries[saveAs].shift);
+}
+
 TEST_F(ShortcutEditorTest, OkWithoutAChangeRebuildsNothing) {
     MarkMenuBar();
     AnswerWith({0, "S", false, true, false});
