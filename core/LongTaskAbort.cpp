@@ -2,6 +2,7 @@
 
 #include "core/TaskStopwatch.h"
 
+#include <thread>
 #include <utility>
 
 std::atomic<bool> AbortRequested{false};
@@ -14,6 +15,9 @@ namespace {
 
 constexpr long kAutoAbortMs = 1000;
 constexpr long kPollIntervalMs = 200;
+
+// Static initialisation runs on the thread that later runs the event loop.
+const std::thread::id guiThread = std::this_thread::get_id();
 
 LongTaskAbortHooks& Hooks() {
     static LongTaskAbortHooks hooks;
@@ -59,6 +63,11 @@ void PollLongTaskAbort() {
     LastAbortPoll = TaskStopwatch.Time();
     if (hooks.abortButtonPressed && hooks.abortButtonPressed()) AbortRequested = true;
     if (AbortRequested && hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
+}
+
+bool ScriptAbortRequested() {
+    if (std::this_thread::get_id() == guiThread) PollLongTaskAbort();
+    return AbortRequested;
 }
 
 std::string TakeAbortNotes() {

@@ -4,7 +4,8 @@
 // not, so the button's click cannot arrive; the drawing loops call PollLongTaskAbort
 // between items, which looks at the button itself, and CheckLongTaskAbort, which tells
 // them to stop. The notes ("Forced Abort. ", "Auto Aborted. ") go to the view's message
-// line. Everything here runs on the GUI thread; the flags are atomic all the same.
+// line. Everything here runs on the GUI thread but ScriptAbortRequested, which scripts
+// on workers call too; the flags are atomic.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -42,6 +43,10 @@ bool CheckLongTaskAbort();
 // At most every 200 ms: refreshes the status, turns a held-down Abort button into an
 // abort request and stops playback once an abort is requested.
 void PollLongTaskAbort();
+
+// For the Lua count hook, from any thread: the abort flag, after a PollLongTaskAbort when
+// called on the GUI thread (a script looping there keeps the event loop from running).
+bool ScriptAbortRequested();
 
 // The waiting notes, emptied.
 std::string TakeAbortNotes();

@@ -1,5 +1,10 @@
 #include "core/LuaSandbox.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/LongTaskAbort.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -36,11 +41,52 @@ void RestrictOs(lua_State* L) {
     lua_pop(L, 1);
 }
 
+// What a state has allocated. The state owns it once made: the allocator frees it with
+// the state's last block, so lua_close alone cleans up.
+struct StateMemory {
+    std::size_t used = 0;
+    bool ownedByState = false;
+};
+
+void* CappedAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+    auto* memory = static_cast<StateMemory*>(ud);
+    const std::size_t old = ptr ? osize : 0;  // without a block osize names its kind
+    if (nsize == 0) {
+        std::free(ptr);
+        memory->used -= old;
+        if (memory->used == 0 && memory->ownedByState) delete memory;
+        return nullptr;
+    }
+    if (nsize > old && nsize - old > kMemoryCap - memory->used) return nullptr;
+    void* block = std::realloc(ptr, nsize);
+    if (block) memory->used = memory->used - old + nsize;
+    return block;
+}
+
+int Panic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    std::fprintf(stderr, "Lua error outside a protected call: %s\n", message ? message : "?");
+    return 0;
+}
+
+void AbortHook(lua_State* L, lua_Debug*) {
+    if (ScriptAbortRequested()) luaL_error(L, "%s", kAbortMessage);
+}
+
+constexpr int kInstructionsPerAbortCheck = 1000000;
+
 }  // namespace
 
 lua_State* NewState() {
-    lua_State* L = luaL_newstate();
-    if (!L) return nullptr;
+    auto* memory = new StateMemory;
+    lua_State* L = lua_newstate(CappedAlloc, memory);
+    if (!L) {
+        delete memory;
+        return nullptr;
+    }
+    memory->ownedByState = true;
+    lua_atpanic(L, Panic);
+    lua_sethook(L, AbortHook, LUA_MASKCOUNT, kInstructionsPerAbortCheck);
     OpenLibrary(L, "_G", luaopen_base);
     OpenLibrary(L, LUA_STRLIBNAME, luaopen_string);
     OpenLibrary(L, LUA_TABLIBNAME, luaopen_table);

@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/AbortState.h"
+
 namespace {
 
 class LongTaskAbortTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AutoAbortEnabled = false;
-        BeginLongTaskAbortChecks();
-        TakeAbortNotes();
         LongTaskAbortHooks hooks;
         hooks.refreshStatus = [this] { ++refreshes; };
         hooks.abortButtonPressed = [this] { return buttonHeld; };
@@ -24,13 +23,8 @@ protected:
         };
         SetLongTaskAbortHooks(hooks);
     }
-    void TearDown() override {
-        SetLongTaskAbortHooks({});
-        AutoAbortEnabled = false;
-        BeginLongTaskAbortChecks();
-        TakeAbortNotes();
-    }
 
+    tv3test::ScopedAbortState abortState;
     int refreshes = 0;
     int stops = 0;
     bool buttonHeld = false;

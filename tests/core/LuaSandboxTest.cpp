@@ -5,9 +5,13 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "core/LongTaskAbort.h"
 #include "core/LuaSandbox.h"
+#include "tests/support/AbortState.h"
 
 namespace {
 
@@ -75,4 +79,60 @@ TEST(LuaSandbox, GlobalTableMetatableIsLocked) {
     EXPECT_EQ(lua_getglobal(L, "undefined"), LUA_TNIL);
     EXPECT_EQ(lua_getglobal(L, "nt"), LUA_TNUMBER);
     lua_close(L);
+}
+
+// A runaway script: memory stops at the cap, an endless loop ends at the abort flag.
+class LuaLimits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L = luasandbox::NewState();
+        ASSERT_NE(L, nullptr);
+    }
+    void TearDown() override {
+        if (L) lua_close(L);
+    }
+    // The run's error message, or "" when it ended normally.
+    std::string Run(const std::string& code) {
+        lua_settop(L, 0);
+        if (luasandbox::LoadText(L, code) == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK) return "";
+        const char* message = lua_tostring(L, -1);
+        return message ? message : "?";
+    }
+
+    tv3test::ScopedAbortState abortState;
+    lua_State* L = nullptr;
+};
+
+TEST_F(LuaLimits, MemoryPastTheCapIsAScriptErrorAndTheStateGoesOn) {
+    // One string just past the cap is refused before anything is allocated.
+    const std::string tooBig = std::to_string(luasandbox::kMemoryCap);
+    const std::string refused = Run("local s = string.rep('x', " + tooBig + ")");
+    EXPECT_NE(refused.find("not enough memory"), std::string::npos) << refused;
+    EXPECT_EQ(Run("local s = string.rep('x', 1 << 24) assert(#s == 1 << 24)"), "");
+    EXPECT_EQ(Run("assert(1 + 1 == 2)"), "");
+}
+
+TEST_F(LuaLimits, AbortFlagEndsAnEndlessLoopOnAWorker) {
+    std::string message = "not run";
+    std::thread worker([&] { message = Run("while true do end"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AbortRequested = true;
+    worker.join();
+    EXPECT_NE(message.find(luasandbox::kAbortMessage), std::string::npos) << message;
+}
+
+TEST_F(LuaLimits, HeldAbortButtonEndsAnEndlessLoopOnTheGuiThread) {
+    // The event loop is stuck in the script: only the hook's poll can see the button.
+    int polls = 0;
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [&] { return ++polls >= 2; };
+    SetLongTaskAbortHooks(hooks);
+    BeginLongTaskAbortChecks();
+    const std::string message = Run("while true do end");
+    EXPECT_NE(message.find(luasandbox::kAbortMessage), std::string::npos) << message;
+    EXPECT_EQ(polls, 2);
+}
+
+TEST_F(LuaLimits, LongScriptsRunToTheirEndWithoutAnAbort) {
+    EXPECT_EQ(Run("local n = 0 for i = 1, 5000000 do n = n + i end assert(n == 12500002500000)"), "");
 }

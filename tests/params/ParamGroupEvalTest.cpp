@@ -4,7 +4,12 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <thread>
+
+#include "core/LongTaskAbort.h"
+#include "core/LuaSandbox.h"
+#include "tests/support/AbortState.h"
 
 #include "tests/params/ParamGroupTestSupport.h"
 
@@ -122,6 +127,37 @@ TEST_F(GroupTest, ExpressionErrorPassesValuesThroughUntilTheTextIsFixed) {
         EXPECT_EQ(group.expressionError, 0);
         EXPECT_EQ(row.icons, 2);
     }
+}
+
+TEST_F(GroupTest, EndlessExpressionFromAProjectStopsAtTheAbortButton) {
+    ParamGroup_cls saved("Obj Translate", 3, XYZ(), 0x2, true);
+    KeyXYZ(saved);
+    saved.expression.value = true;
+    saved.strExpression.valueText = "while true do end";
+    std::istringstream project(saved.ToText());
+    std::string header;
+    std::getline(project, header);
+    ParamGroup_cls group("Obj Translate", 3, XYZ(), 0x2, true);
+    ASSERT_TRUE(group.FromText(project, header));
+
+    tv3test::ScopedAbortState abortState;
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [] { return true; };  // held from the start
+    SetLongTaskAbortHooks(hooks);
+    EXPECT_EQ(group.GetValues(0.5), (std::vector<double>{0.5, 20.0, 5.0}));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(luasandbox::kAbortMessage), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Obj Translate"), std::string::npos) << lines[0];
+    EXPECT_EQ(group.expressionError, 1);
+
+    // The program goes on: the group gives its track values, and a fixed text runs again.
+    SetLongTaskAbortHooks({});
+    AbortRequested = false;
+    EXPECT_EQ(group.GetValues(0.25), (std::vector<double>{0.25, 15.0, 5.0}));
+    group.strExpression.valueText = "return 2*x,y,z";
+    EXPECT_EQ(group.GetValues(0.5), (std::vector<double>{1.0, 20.0, 5.0}));
+    EXPECT_EQ(LogLines().size(), 1u);
 }
 
 TEST_F(GroupTest, SyntaxErrorLogsTheCompilerMessage) {

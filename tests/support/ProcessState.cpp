@@ -6,6 +6,7 @@
 #include "data/DataSequenceList.h"
 #include "data/SnapFrame.h"
 #include "data/ThreadFileReader.h"
+#include "tests/support/AbortState.h"
 
 namespace tv3test {
 
@@ -20,6 +21,7 @@ void ResetProcessState() {
     AppQuitting = false;
     WaitingForInterpolation = 0;
     GbGLLockForLoadingData = 0;
+    ClearAbortState();
 }
 
 }  // namespace tv3test
