@@ -103,36 +103,8 @@ AppCore::AppCore() {
     }
     Step("Core:CreateThreadA");
 
-    wxArtProvider::Push(new MyArtProvider);
-    Step("Core:ArtProvider");
-    SetupFontsAtStartUp();
-    Step("Core:FontCatalog");
-
-    drawOptions = std::make_unique<DrawOptionSettings>();
-    drawOptions->InitConfig();
-    Step("Core:DrawOptions");
-    for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
-    Step("Core:FilterLists");
-    exposureSettings = std::make_unique<ExposureSettings>();
-    Step("Core:Exposure");
-    informationSettings = std::make_unique<InformationSettings>();
-    Step("Core:Information");
-    overlaySettings = std::make_unique<OverlaySettings>();
-    Step("Core:Overlay");
-    luaTables = std::make_unique<LuaTable_cls>();
-    Step("Core:LuaTables");
-
-    const wxRect area = wxGetClientDisplayRect();
-    displayWidth = area.width;
-    displayHeight = area.height;
-    StartupInProgress = true;
-    Step("Core:DisplayArea");
-
-    wxRect frameRect(0, 0, kMainFrameWidth, MainFrameHeightFor(displayHeight));
-    FitRectToDisplay(frameRect);
-    frame = new FrameMain_cls(buildvariant::ProgramTitle(), this, frameRect.x, frameRect.y,
-                              frameRect.width, frameRect.height);
-    Step("Core:CreateFrame");
+    MakeSettingsBeforeFrame();
+    MakeMainFrame();
 
     Step("Core:StartThreadA");  // before it runs: its own steps follow at once
     threadA->Run();
@@ -157,27 +129,8 @@ AppCore::AppCore() {
     // Still missing: the parameter rows and the "Camera Path" root group (made from the
     // camera and anchor paths' groups) come with the parameter rows and scene objects.
 
-    std::atomic<bool> doneB{false};
-    auto* threadB = new InitializeParallelB_cls(&doneB, this);
-    if (threadB->Create() != wxTHREAD_NO_ERROR) {
-        delete threadB;
-        FatalErrorExit("Error!", "Can't create thread");
-    }
-    Step("Core:StartThreadB");
-    threadB->Run();
-
-    // The dialogs made meanwhile read no setting the second thread writes.
-    cameraPathCtrl->CreateDialog(frame);
-    graphEditorDialog->CreateDialog(frame);
-    texPropertyCtrl->CreateDialog(frame);
-    Step("Core:CreateToolDialogs");
-
-    remoteSession = platform::IsRemoteSession();
-    if (remoteSession && frame->preferences) frame->preferences->ApplyRemoteSessionOverride();
-    Step("Core:RemoteSessionCheck");
-
-    WaitForFlag(doneB);
-    Step("Core:ThreadBDone");
+    ReadSettingsWhileMakingDialogs();
+    ApplyRemoteSessionOverride();
 
     // Made after the second thread, not beside the other tool dialogs: its shortcut list
     // shows the bindings that thread reads from the configuration file.
@@ -193,6 +146,68 @@ AppCore::AppCore() {
     SendMenuEvent(frame, ID_REDRAW_VIEWS);
     initializeTimeC = static_cast<std::int32_t>(stopwatch.Time());
     Step("Core:Done");
+}
+
+void AppCore::MakeSettingsBeforeFrame() {
+    wxArtProvider::Push(new MyArtProvider);
+    Step("Core:ArtProvider");
+    SetupFontsAtStartUp();
+    Step("Core:FontCatalog");
+
+    drawOptions = std::make_unique<DrawOptionSettings>();
+    drawOptions->InitConfig();
+    Step("Core:DrawOptions");
+    for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
+    Step("Core:FilterLists");
+    exposureSettings = std::make_unique<ExposureSettings>();
+    Step("Core:Exposure");
+    informationSettings = std::make_unique<InformationSettings>();
+    Step("Core:Information");
+    overlaySettings = std::make_unique<OverlaySettings>();
+    Step("Core:Overlay");
+    luaTables = std::make_unique<LuaTable_cls>();
+    Step("Core:LuaTables");
+}
+
+void AppCore::MakeMainFrame() {
+    const wxRect area = wxGetClientDisplayRect();
+    displayWidth = area.width;
+    displayHeight = area.height;
+    StartupInProgress = true;
+    Step("Core:DisplayArea");
+
+    wxRect frameRect(0, 0, kMainFrameWidth, MainFrameHeightFor(displayHeight));
+    FitRectToDisplay(frameRect);
+    frame = new FrameMain_cls(buildvariant::ProgramTitle(), this, frameRect.x, frameRect.y,
+                              frameRect.width, frameRect.height);
+    Step("Core:CreateFrame");
+}
+
+void AppCore::ReadSettingsWhileMakingDialogs() {
+    std::atomic<bool> doneB{false};
+    auto* threadB = new InitializeParallelB_cls(&doneB, this);
+    if (threadB->Create() != wxTHREAD_NO_ERROR) {
+        delete threadB;
+        FatalErrorExit("Error!", "Can't create thread");
+    }
+    Step("Core:StartThreadB");
+    threadB->Run();
+
+    // The dialogs made meanwhile read no setting the second thread writes.
+    cameraPathCtrl->CreateDialog(frame);
+    graphEditorDialog->CreateDialog(frame);
+    texPropertyCtrl->CreateDialog(frame);
+    Step("Core:CreateToolDialogs");
+
+    WaitForFlag(doneB);
+    Step("Core:ThreadBDone");
+}
+
+void AppCore::ApplyRemoteSessionOverride() {
+    // After the configuration is read, so that a preference block in it cannot undo it.
+    remoteSession = platform::IsRemoteSession();
+    if (remoteSession && frame->preferences) frame->preferences->ApplyRemoteSessionOverride();
+    Step("Core:RemoteSessionCheck");
 }
 
 void AppCore::InitializeAppObjects() {

@@ -60,6 +60,16 @@ public:
     AppCore(const AppCore&) = delete;
     AppCore& operator=(const AppCore&) = delete;
 
+    // The start-up in named pieces, in the order the constructor runs them.
+    // The art provider, the fonts and the settings objects the frame's layout reads.
+    void MakeSettingsBeforeFrame();
+    // The main frame, sized for the display; start-up is in progress from here.
+    void MakeMainFrame();
+    // The second start-up thread reads the configuration and the recent list while this
+    // thread makes the tool dialogs; returns when both are done.
+    void ReadSettingsWhileMakingDialogs();
+    // On a remote display: refresh forced, no frame-buffer objects.
+    void ApplyRemoteSessionOverride();
     // Body of the first start-up thread: the app-wide objects that need no window.
     void InitializeAppObjects();
     // The particle data and its load path, connected to the frame's preferences and the

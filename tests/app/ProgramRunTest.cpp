@@ -240,7 +240,7 @@ TEST_P(ProgramRunTest, StartupAndShutdownStepsRunInOrder) {
         "Core:StartThreadA", "Core:ThreadADone", "Core:SharedFileDialog",
         "Core:SharedColourDialog", "Frame:BuildLayout", "Core:BuildLayout",
         "Core:RegisterSettingsOwners", "Core:StartThreadB", "Core:CreateToolDialogs",
-        "Core:RemoteSessionCheck", "Core:ThreadBDone", "Core:CreatePreferenceDialog",
+        "Core:ThreadBDone", "Core:RemoteSessionCheck", "Core:CreatePreferenceDialog",
         "Core:ApplySettingsToGui",
         "Core:UpdateRecentMenu", "Core:Done", "App:CoreCreated", "App:ShowFrames",
         "Frame:Closed", "Frame:Destroyed", "Core:Destroy", "Core:Destroyed", "App:OnExit"};
@@ -344,6 +344,21 @@ TEST_P(ProgramRunTest, RemoteSessionForcesRefreshWithoutFrameBuffers) {
     const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
     EXPECT_NE(config.find("PREF_USE_FBO=0\n"), std::string::npos) << config;
     EXPECT_NE(config.find("PREF_FORCE_REFRESH=1\n"), std::string::npos) << config;
+}
+
+// The override wins over a preference block saved in the configuration: it is applied
+// once the second start-up thread has read the file, not while it reads.
+TEST_P(ProgramRunTest, RemoteSessionOverridesASavedPreferenceBlock) {
+    ProgramRun run(GetParam());
+    ASSERT_TRUE(tv3test::WriteAll(run.File("Tessevar3Configure.txt"),
+                                  "-BeginConfItemPREF_PARAM\nPREF_USE_FBO=1\nPREF_FORCE_REFRESH=0\nPREF_IO_THREAD=3\n"
+                                  "-EndConfItem\n"));
+    ASSERT_TRUE(run.StartAndFindTitle({"SSH_CONNECTION=10.0.0.1 50000 10.0.0.2 22"}));
+    ASSERT_EQ(run.CloseAndWait(), 0);
+    const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
+    EXPECT_NE(config.find("PREF_USE_FBO=0\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("PREF_FORCE_REFRESH=1\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("PREF_IO_THREAD=3\n"), std::string::npos) << config;  // the block was read
 }
 
 // A language the system does not have leaves the texts untranslated; no box stops the
