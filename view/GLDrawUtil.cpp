@@ -30,14 +30,6 @@ constexpr double kSymbolPi = 3.14159;
 
 double Radians(double degrees) { return degrees * kSymbolPi / 180.0; }
 
-// Undoes BeginOrtho2D and leaves the model-view matrix selected.
-void EndOrtho2D() {
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-}
-
 void TexturedRectangle(int x, int y, int width, int height, float s, float t) {
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
@@ -128,6 +120,14 @@ void BeginOrtho2D(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+}
+
+void EndOrtho2D() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void DrawTextureQuad2D(const GLTexture& texture, int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x,

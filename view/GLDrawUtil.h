@@ -34,8 +34,10 @@ struct ManipulatorIcon {
 extern std::array<ManipulatorIcon, 3> ManipulatorIcons;
 
 // Pushes the projection and model-view matrices and sets a pixel projection of w x h with
-// its viewport; the caller pops both matrices.
+// its viewport; EndOrtho2D pops both.
 void BeginOrtho2D(int width, int height);
+// Pops the two matrices BeginOrtho2D pushed and leaves the model-view matrix selected.
+void EndOrtho2D();
 
 // A texture as the screen rectangle (x, y, quadWidth, quadHeight) of a w x h view; not
 // opaque: white and alpha-blended, opaque: with the current colour and blending. Restores

@@ -45,13 +45,6 @@ void DrawTexturedQuad(int left, int bottom, int right, int top) {
     glEnd();
 }
 
-void EndOrtho2D() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 }  // namespace
 
 OverlayDrawer::OverlayDrawer(int width, int height, int left, int bottom) {
