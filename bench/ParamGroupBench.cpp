@@ -1,11 +1,13 @@
-// Group evaluations: EvaluateRGBA is what colour passes call per particle on worker threads;
-// GetValues with the Lua expression is what every frame calls per animated group (the
+// Group evaluations: EvaluateRGBA is what colour passes called per particle on worker
+// threads, BM_PreparedRGBA the same through tracks prepared once per pass (what they call
+// now); GetValues with the Lua expression is what every frame calls per animated group (the
 // script is compiled once per text, then only called).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "params/ParamGroup.h"
+#include "params/PreparedTrack.h"
 
 namespace {
 
@@ -34,6 +36,21 @@ void BM_EvaluateRGBA(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EvaluateRGBA);
+
+// The same values through tracks prepared once, as a frame's colour pass reads them.
+void BM_PreparedRGBA(benchmark::State& state) {
+    ParamGroup_cls group("Bench ColorCurve", 4, {"R", "G", "B", "A"}, 0, true);
+    KeyTracks(group);
+    const PreparedRGBA prepared(group.tracks);
+    float rgba[4];
+    double x = 0.0;
+    for (auto _ : state) {
+        prepared.Evaluate(rgba, x, true);
+        benchmark::DoNotOptimize(rgba[3]);
+        x += 0.000731;
+    }
+}
+BENCHMARK(BM_PreparedRGBA);
 
 void BM_GetValuesWithExpression(benchmark::State& state) {
     ParamGroup_cls group("Bench Translate", 3, {"x", "y", "z"}, 0, true);

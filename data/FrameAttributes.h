@@ -6,6 +6,7 @@
 // two interfaces, which they implement.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 // "DrawType=".
 enum ParticleDrawType : std::uint32_t {
@@ -81,6 +82,14 @@ struct AlphaExpressionBlock : ExpressionBlock {
     float alpha = 1.0f;  // the type's alpha factor, the script's "alpha"
 };
 
+// The colours of a curve prepared for one colour pass: GetColor's colours, bit for bit,
+// while the curve is not edited, at less cost per particle.
+class FrameColorLookup {
+public:
+    virtual ~FrameColorLookup() = default;
+    virtual void GetColor(float rgba[4], float value) const = 0;
+};
+
 // A colour curve as a frame reads it. GetColor may run on workers while nothing edits
 // the curve; UpdateScaleRange belongs to the building thread.
 class FrameCurve {
@@ -89,6 +98,15 @@ public:
     virtual bool InUse() const = 0;
     virtual std::uint32_t Depend() const = 0;
     virtual void GetColor(float rgba[4], float value) const = 0;
+    // The lookup a colour pass uses for every particle; by default GetColor itself.
+    virtual std::unique_ptr<const FrameColorLookup> PrepareColorLookup() const {
+        struct Direct final : FrameColorLookup {
+            explicit Direct(const FrameCurve& curve) : curve(curve) {}
+            void GetColor(float rgba[4], float value) const override { curve.GetColor(rgba, value); }
+            const FrameCurve& curve;
+        };
+        return std::make_unique<Direct>(*this);
+    }
     virtual void UpdateScaleRange(std::int32_t frame, double nt) = 0;
     // Whether a depend expression can be evaluated (an evaluator is installed), and the
     // evaluation of one block by one worker.

@@ -203,6 +203,7 @@ TypeColorRules ColorRulesOf(SnapFrame_cls& frame, const FrameAttributes& attribu
         FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
         TypeColorRule& rule = rules[static_cast<std::size_t>(t)];
         rule.curve = &attribute.Curve(CURVE_COLOR);
+        rule.lookup = rule.curve->PrepareColorLookup();
         rule.factor = attribute.AlphaFactorOfDrawType();
         rule.base = attribute.AlphaDependBaseValue();
         rule.max = attribute.AlphaMaxValue();
@@ -321,7 +322,7 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
                 }
                 for (int ch = 0; ch < 4; ++ch) c[ch] = file[ch] / 256.0f;
             } else if (rule.values != nullptr) {
-                rule.curve->GetColor(c, rule.values[i]);
+                rule.lookup->GetColor(c, rule.values[i]);
             } else {
                 std::copy(constant.curve[t].begin(), constant.curve[t].end(), c);
             }

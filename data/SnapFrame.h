@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "data/FrameAttributes.h"
 #include "data/PeriodicBoundary.h"
@@ -134,6 +135,7 @@ float DownsizeAlphaBoost(std::int32_t stride);
 // How the particles of one type are coloured by a colour pass.
 struct TypeColorRule {
     const FrameCurve* curve = nullptr;
+    std::shared_ptr<const FrameColorLookup> lookup;  // the curve prepared for this pass
     const float* values = nullptr;  // the curve's per-particle input; null: one colour
     float factor = 1.0f;            // "AlphaFactor=" ("AlphaFactorObj=" for solids)
     float base = 1.0f;              // "AlphaDependBase="

@@ -10,6 +10,7 @@ extern "C" {
 #include "core/LuaBase.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
+#include "params/PreparedTrack.h"
 
 namespace {
 
@@ -136,6 +137,44 @@ void ColorCurve_cls::GetColor(float rgba[4], float value) const {
     }
     const float t = (value - scaleMinimum) / scaleRange;
     EvaluateAt(rgba, static_cast<double>(t));
+}
+
+namespace {
+
+// GetColor and EvaluateAt over prepared tracks, in the same operations.
+class PreparedColorCurve final : public FrameColorLookup {
+public:
+    explicit PreparedColorCurve(const ColorCurve_cls& curve)
+        : on_(curve.UseColorCurve.value),
+          wrap_(curve.WrapType.value == 1),
+          scaleMinimum_(curve.scaleMinimum),
+          scaleRange_(curve.scaleRange),
+          tracks_(curve.tracks->tracks) {
+        for (int c = 0; c < 4; ++c) constant_[c] = curve.ConstantColor.values[c];
+    }
+
+    void GetColor(float rgba[4], float value) const override {
+        if (!on_) {
+            for (int c = 0; c < 4; ++c) rgba[c] = constant_[c];
+            return;
+        }
+        const float t = (value - scaleMinimum_) / scaleRange_;
+        tracks_.Evaluate(rgba, static_cast<double>(t), wrap_);
+    }
+
+private:
+    bool on_;
+    bool wrap_;
+    float scaleMinimum_;
+    float scaleRange_;
+    float constant_[4] = {};
+    PreparedRGBA tracks_;
+};
+
+}  // namespace
+
+std::unique_ptr<const FrameColorLookup> ColorCurve_cls::PrepareColorLookup() const {
+    return std::make_unique<PreparedColorCurve>(*this);
 }
 
 std::string ColorCurve_cls::ToText() const { return Group.ItemsText() + tracks->ToText(); }

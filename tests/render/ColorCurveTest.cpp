@@ -2,7 +2,11 @@
 // value lookup with clamping and repeat, text form.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
@@ -39,6 +43,45 @@ TEST(ColorCurve, DefaultKeysGreenToRedAndConstantWhenOff) {
     curve.WrapType.value = 1;
     curve.GetColor(rgba, 1.0f);
     EXPECT_FLOAT_EQ(rgba[1], 1.0f);
+}
+
+// The lookup a colour pass prepares gives GetColor's colours bit for bit: off, on, with
+// Repeat, on the default keys and on keys of every kind.
+TEST(ColorCurve, PreparedLookupGivesTheSameColours) {
+    ColorCurve_cls curve("P", "label", "0.1 0.2 0.3 0.4");
+    curve.scaleMinimum = -2.0f;
+    curve.scaleRange = 5.0f;
+    std::vector<float> values = {-100.0f, -2.0f, 0.0f, 0.5f, 3.0f, 2.9999998f, 1e9f, std::nanf("")};
+    for (int k = -300; k <= 900; ++k) values.push_back(k / 97.0f);
+    const auto expectSame = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const std::unique_ptr<const FrameColorLookup> lookup = curve.PrepareColorLookup();
+        for (float v : values) {
+            float expected[4], got[4];
+            curve.GetColor(expected, v);
+            lookup->GetColor(got, v);
+            ASSERT_EQ(std::memcmp(expected, got, sizeof got), 0) << v;
+        }
+    };
+    expectSame("off");
+    curve.UseColorCurve.value = true;
+    expectSame("default keys");
+    Parameter_cls& red = curve.tracks->tracks[0];
+    red.keys.clear();
+    const int types[] = {KEY_LINEAR, KEY_HERMITE_AUTO, KEY_STEP, KEY_HERMITE_SEMIAUTO, KEY_HERMITE};
+    for (int k = 0; k < 9; ++k) {
+        ParamKey key;
+        key.type = types[k % 5];
+        key.position = k / 8.0;
+        key.value = (k * 7 % 5) / 4.0;
+        key.ease = 0.5;
+        red.keys.push_back(key);
+    }
+    red.UpdateAutoSlopes();
+    curve.tracks->tracks[3].timeDepend.value = false;
+    expectSame("keys of every kind");
+    curve.WrapType.value = 1;
+    expectSame("repeat");
 }
 
 TEST(ColorCurve, ScaleRange) {

@@ -1,0 +1,114 @@
+// Tracks prepared for a pass: the same values as the track's own evaluation, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "params/ParamGroup.h"
+#include "params/PreparedTrack.h"
+#include "tests/params/ParamTestSupport.h"
+
+namespace {
+
+using paramtest::KeySpec;
+using paramtest::MakeTrack;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct PreparedCase {
+    const char* name;
+    std::vector<KeySpec> keys;
+    int period = 0;
+    bool timeDepend = true;
+};
+
+// Every x a colour pass may hand over: the keys themselves and their neighbours, a fine
+// sweep with values outside the keys, and the odd ones.
+std::vector<double> Probes(const Parameter_cls& track) {
+    std::vector<double> xs = {-1.0, 0.0, 1.0, 2.5, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const ParamKey& key : track.keys) {
+        xs.push_back(key.position);
+        xs.push_back(std::nextafter(key.position, -10.0));
+        xs.push_back(std::nextafter(key.position, 10.0));
+    }
+    for (int k = -200; k <= 1200; ++k) xs.push_back(k / 1000.0 + 1e-7 * (k % 7));
+    return xs;
+}
+
+// The prepared values against the track's own, bit for bit, on a table of curves.
+TEST(PreparedTrack, SameValuesAsTheTrack) {
+    const std::vector<PreparedCase> cases = {
+        {"Empty", {}},
+        {"OneKey", {{0.4, 7}}},
+        {"Linear", {{0.0, 0}, {0.3, 2}, {1.0, -1}}},
+        {"HermiteAuto", {{0.1, 3, KEY_HERMITE_AUTO}, {0.35, -2, KEY_HERMITE_AUTO}, {0.6, 5, KEY_HERMITE_AUTO},
+                         {0.9, 1, KEY_HERMITE_AUTO}}},
+        {"HermiteEdited", {{0.0, 0, KEY_HERMITE, 4}, {0.5, 1, KEY_HERMITE, -3}, {1.0, 0, KEY_HERMITE, 2}}},
+        {"SemiAuto", {{0.0, 1, KEY_HERMITE_SEMIAUTO, 0, 0.5}, {0.7, 0, KEY_HERMITE_SEMIAUTO, 0, 2}, {1.0, 3}}},
+        {"Steps", {{0.0, 1, KEY_STEP}, {0.25, 2, KEY_STEP}, {0.5, 3, KEY_STEP}, {0.75, 4}}},
+        {"Mixed", {{0.0, 1, KEY_STEP}, {0.2, 0.5, KEY_HERMITE_AUTO}, {0.4, 0.9}, {0.6, 0.1, KEY_HERMITE}, {1.0, 1}}},
+        {"SamePosition", {{0.0, 0}, {0.5, 1}, {0.5, 2}, {0.5, 3}, {1.0, 4}}},
+        {"AllAtOnePosition", {{0.5, 1}, {0.5, 2}}},
+        {"Cyclic", {{0.0, 350, KEY_HERMITE_AUTO}, {0.5, 10, KEY_HERMITE_AUTO}, {1.0, 340}}, 360},
+        {"CyclicLinear", {{0.0, 350}, {0.5, 10}, {1.0, 340}}, 360},
+        {"NotTimeDependent", {{0.0, 1}, {1.0, 2}}, 0, false},
+        {"OutsideUnitRange", {{-0.5, 1, KEY_HERMITE_AUTO}, {0.25, 0}, {1.5, 1}}},
+    };
+    std::vector<KeySpec> many;
+    for (int k = 0; k < 300; ++k) many.push_back({k / 299.0, (k * 37 % 11) / 10.0, k % 5});
+    std::vector<PreparedCase> all = cases;
+    all.push_back({"ThreeHundredKeys", many});
+    for (const PreparedCase& c : all) {
+        SCOPED_TRACE(c.name);
+        Parameter_cls track = MakeTrack(c.keys, c.period);
+        track.timeDepend.value = c.timeDepend;
+        const PreparedTrack prepared(track);
+        for (double x : Probes(track)) {
+            const double expected = track.ValueAt(x);
+            const double got = prepared.ValueAt(x);
+            ASSERT_TRUE(SameBits(expected, got)) << "x=" << x << " " << expected << " " << got;
+        }
+    }
+}
+
+// Four tracks read together, as a colour curve's: with keys at the same positions (one
+// search serves all four) and at different ones.
+TEST(PreparedTrack, FourTracksTogetherAsEvaluateRGBA) {
+    const std::vector<KeySpec> shared[] = {
+        {{0.0, 0, KEY_HERMITE_AUTO}, {0.4, 1, KEY_HERMITE_AUTO}, {1.0, 0.5}},
+        {{0.0, 1, KEY_STEP}, {0.4, 0.2}, {1.0, 0.7, KEY_HERMITE}},
+        {{0.0, 0.3}, {0.4, 0.9, KEY_HERMITE_SEMIAUTO, 0, 0.5}, {1.0, 0.1}},
+        {{0.0, 1}, {0.4, 0}, {1.0, 1}},
+    };
+    for (bool samePositions : {true, false}) {
+        SCOPED_TRACE(samePositions ? "same positions" : "own positions");
+        ParamGroup_cls group("Test ColorCurve", 4, {"R", "G", "B", "A"}, 0, true);
+        for (std::size_t t = 0; t < 4; ++t) {
+            std::vector<KeySpec> keys = shared[t];
+            if (!samePositions) keys[1].position += 0.1 * static_cast<double>(t);
+            paramtest::SetKeys(group.tracks[t], keys);
+        }
+        const PreparedRGBA prepared(group.tracks);
+        for (double x : Probes(group.tracks[3])) {
+            for (bool wrap : {false, true}) {
+                float expected[4], got[4];
+                group.EvaluateRGBA(expected, x, wrap);
+                prepared.Evaluate(got, x, wrap);
+                ASSERT_EQ(std::memcmp(expected, got, sizeof got), 0) << x << " wrap " << wrap;
+            }
+        }
+    }
+}
+
+TEST(PreparedTrack, KeysOutOfOrderAnswerAsTheTrackDoes) {
+    Parameter_cls track = MakeTrack({{0.0, 0}, {0.5, 1}, {1.0, 2}});
+    std::swap(track.keys[0], track.keys[2]);  // as a half-finished edit could leave them
+    const PreparedTrack prepared(track);
+    for (double x : Probes(track)) ASSERT_TRUE(SameBits(track.ValueAt(x), prepared.ValueAt(x))) << x;
+}
+
+}  // namespace
