@@ -20,6 +20,7 @@
 #include "core/ByteSource.h"
 #include "core/UniqueFd.h"
 #include "core/NumberFormat.h"
+#include "core/ParallelFor.h"
 #include "core/Platform.h"
 #include "core/TextUtil.h"
 
@@ -30,6 +31,9 @@ constexpr unsigned kGzBuffer = 512 * 1024;          // zlib's input buffer
 constexpr std::size_t kGzStringBlock = 512 * 1024;  // read size of the string reader
 constexpr std::size_t kGzBufferBlock = 8192;        // read size of the buffer reader
 constexpr std::size_t kGzChunk = 512 * 1024;        // collected blocks, copied once
+constexpr std::uint64_t kParallelReadBytes = 16 << 20;  // whole plain files from here on
+constexpr int kParallelReadPieces = 4;                   // are read by this many workers
+constexpr std::int64_t kParallelCountBlock = 1 << 20;    // each in blocks of this size
 
 // The whole plain file + `extra` zero bytes. Null on any failure, a file that shrank
 // while read included.
@@ -41,7 +45,22 @@ std::unique_ptr<char[]> ReadPlainWhole(const std::string& path, std::size_t extr
     if (bytes > static_cast<std::uint64_t>(PTRDIFF_MAX) - extra) return nullptr;
     std::unique_ptr<char[]> data(new (std::nothrow) char[bytes + extra]);
     if (!data) return nullptr;
-    if (source.Read(data.get(), static_cast<std::int64_t>(bytes)) != static_cast<std::int64_t>(bytes)) return nullptr;
+    platform::AdviseHugePages(data.get(), bytes);
+    const int fd = source.PlainDescriptor();
+    if (bytes < kParallelReadBytes || fd < 0) {
+        if (source.Read(data.get(), static_cast<std::int64_t>(bytes)) != static_cast<std::int64_t>(bytes)) return nullptr;
+    } else {
+        // The first write to fresh memory is slow here: a large file is read in pieces by
+        // several workers, so its page faults spread over them.
+        std::atomic<bool> whole{true};
+        RunWorkers(kParallelReadPieces, [&](int w) {
+            const std::uint64_t begin = bytes * static_cast<std::uint64_t>(w) / kParallelReadPieces;
+            const std::uint64_t end = bytes * static_cast<std::uint64_t>(w + 1) / kParallelReadPieces;
+            const auto n = static_cast<std::int64_t>(end - begin);
+            if (ByteSource::ReadAt(fd, data.get() + begin, n, static_cast<std::int64_t>(begin)) != n) whole = false;
+        });
+        if (!whole) return nullptr;
+    }
     std::fill(data.get() + bytes, data.get() + bytes + extra, '\0');
     length = bytes;
     return data;
@@ -130,10 +149,44 @@ private:
     bool any_ = false;
 };
 
+// Line feeds of a large plain file, its pieces counted by several workers; -1 when a
+// piece cannot be read whole.
+std::int64_t CountLineFeedsParallel(int fd, std::int64_t bytes) {
+    std::atomic<std::int64_t> feeds{0};
+    std::atomic<bool> whole{true};
+    RunWorkers(kParallelReadPieces, [&](int w) {
+        std::unique_ptr<char[]> block(new (std::nothrow) char[kParallelCountBlock]);
+        if (!block) {
+            whole = false;
+            return;
+        }
+        const std::int64_t end = bytes * (w + 1) / kParallelReadPieces;
+        std::int64_t mine = 0;
+        for (std::int64_t at = bytes * w / kParallelReadPieces; at < end;) {
+            const std::int64_t want = std::min<std::int64_t>(kParallelCountBlock, end - at);
+            if (ByteSource::ReadAt(fd, block.get(), want, at) != want) {
+                whole = false;
+                return;
+            }
+            mine += std::count(block.get(), block.get() + want, '\n');
+            at += want;
+        }
+        feeds += mine;
+    });
+    return whole ? feeds.load() : -1;
+}
+
 // Lines of a whole file; 0 when it cannot be opened or read to its end.
 std::int64_t CountLinesOf(const std::string& path, ByteSource::Compression compression) {
     ByteSource source;
     if (!source.Open(path, compression, kGzBuffer)) return 0;
+    const std::int64_t stored = source.StoredBytes();
+    if (source.PlainDescriptor() >= 0 && stored >= static_cast<std::int64_t>(kParallelReadBytes)) {
+        const std::int64_t feeds = CountLineFeedsParallel(source.PlainDescriptor(), stored);
+        char last = '\n';
+        if (feeds < 0 || ByteSource::ReadAt(source.PlainDescriptor(), &last, 1, stored - 1) != 1) return 0;
+        return feeds + (last != '\n' ? 1 : 0);
+    }
     std::unique_ptr<char[]> block(new (std::nothrow) char[kPlainBlock]);
     if (!block) return 0;
     LineCounter counter;

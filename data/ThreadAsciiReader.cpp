@@ -322,28 +322,41 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
                                 std::uint32_t particleLimit) {
     AsciiHeaderInfo info;
     const std::int64_t headerLines = AsciiHeaderLineCount(layout.HeadCodes);
+    const bool numberItem = std::find(layout.HeadCodes.begin(), layout.HeadCodes.end(), GRAMMAR_HEAD_NUMBER) !=
+                            layout.HeadCodes.end();
 
-    // One pass over the file: the first header lines are kept (a header value needs no
-    // more than 254 characters), every line is counted.
+    // The first header lines are kept (a header value needs no more than 254 characters).
+    // A plain file is read only as far as its header; its lines are counted afterwards,
+    // and only when the header's count needs checking. Gzip is read once to its end, every
+    // line counted.
     constexpr std::size_t kKeptLineLength = 254;
     std::vector<std::string> header;
     std::string current;
     std::int64_t lineFeeds = 0;
+    std::int64_t headerBytes = 0;  // through the header's last line feed
+    std::int64_t storedBytes = 0;
     bool pendingLine = false;  // bytes after the last line feed
+    bool reachedEnd = false;
     {
         ByteSource source;
         if (!source.Open(path)) {
             commandpost::PostLog("Load Header Ascii Error: cannot open " + path);
             return info;
         }
-        std::vector<char> buffer(1 << 20);
-        for (;;) {
+        storedBytes = source.StoredBytes();
+        const bool stopAfterHeader = !source.IsGzip();
+        std::vector<char> buffer(std::size_t{1} << (stopAfterHeader ? 16 : 20));
+        std::int64_t offset = 0;  // of the buffer in the file
+        while (!(stopAfterHeader && static_cast<std::int64_t>(header.size()) == headerLines)) {
             const std::int64_t got = source.Read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
             if (source.Failed()) {
                 commandpost::PostLog("Load Header Ascii Error: cannot read " + path);
                 return info;
             }
-            if (got == 0) break;
+            if (got == 0) {
+                reachedEnd = true;
+                break;
+            }
             const char* p = buffer.data();
             const char* end = p + got;
             while (p < end) {
@@ -358,16 +371,16 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
                 }
                 ++lineFeeds;
                 pendingLine = false;
-                if (static_cast<std::int64_t>(header.size()) < headerLines) header.push_back(current);
-                current.clear();
                 p = lf + 1;
+                if (static_cast<std::int64_t>(header.size()) < headerLines) {
+                    header.push_back(current);
+                    headerBytes = offset + (p - buffer.data());
+                    if (stopAfterHeader && static_cast<std::int64_t>(header.size()) == headerLines) break;
+                }
+                current.clear();
             }
+            offset += got;
         }
-    }
-    std::int64_t totalLines = lineFeeds;
-    if (pendingLine) {
-        ++totalLines;
-        if (static_cast<std::int64_t>(header.size()) < headerLines) header.push_back(current);
     }
     info.Opened = true;
 
@@ -385,26 +398,58 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
         }
         line += static_cast<std::size_t>(HeadCodeLines(code));
     }
-    if (std::find(layout.HeadCodes.begin(), layout.HeadCodes.end(), GRAMMAR_HEAD_NUMBER) !=
-        layout.HeadCodes.end())
-        hasNumber = true;
+    if (numberItem) hasNumber = true;
+    const std::int64_t blocks = layout.Vertical ? AsciiVerticalBlockCount(layout.BodyCodes) : 1;
+
+    std::int64_t totalLines = lineFeeds + (pendingLine ? 1 : 0);
+    if (!reachedEnd && storedBytes > headerBytes) {
+        // A plain file read as far as its header. A stated count the body's bytes can
+        // hold (a line of one value and its line feed, per block) is taken without
+        // counting: the body pass keeps only the particles whose lines it finds.
+        const std::int64_t bodyBytes = storedBytes - headerBytes;
+        if (hasNumber && blocks > 0 && number <= bodyBytes / (2 * blocks)) {
+            info.CountInFile = number;
+            info.Count = particleLimit != 0 && particleLimit < number ? particleLimit : number;
+            return info;
+        }
+        totalLines = CountFileLines(path);
+    }
 
     std::int64_t bodyLines = std::max<std::int64_t>(0, totalLines - headerLines);
-    if (layout.Vertical) {
-        const std::int64_t blocks = AsciiVerticalBlockCount(layout.BodyCodes);
-        bodyLines = blocks > 0 ? bodyLines / blocks : 0;
-    }
+    if (layout.Vertical) bodyLines = blocks > 0 ? bodyLines / blocks : 0;
     info.CountInFile = hasNumber ? std::min(number, bodyLines) : bodyLines;
     info.Count = info.CountInFile;
     if (particleLimit != 0 && particleLimit < info.Count) info.Count = particleLimit;
     return info;
 }
 
-void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
-                                      const AsciiLayout& layout, const SnapDataView& view,
-                                      std::int64_t count, std::int64_t countInFile,
-                                      std::atomic<std::int32_t>* progress) {
-    if (!text || count <= 0) return;
+namespace {
+
+// Particles the body's lines hold: `countInFile` and `count` as the header pass gave them,
+// lowered to what `lines` body lines hold (per block of a vertical body).
+struct BodyCounts {
+    std::int64_t count = 0;
+    std::int64_t countInFile = 0;
+};
+BodyCounts CountsOfLines(const AsciiLayout& layout, std::int64_t count, std::int64_t countInFile,
+                         std::int64_t lines) {
+    if (layout.Vertical) {
+        const std::int64_t blocks = AsciiVerticalBlockCount(layout.BodyCodes);
+        lines = blocks > 0 ? lines / blocks : 0;
+    }
+    countInFile = std::min(countInFile, lines);
+    return {std::min(count, countInFile), countInFile};
+}
+
+// The body pass over an in-memory text. With `fromReader` (the reader thread's pass) every
+// particle of [0, count) first gets its unread values, each worker a share, so the page
+// faults of arrays fresh from AllocateUnfilled spread over the workers and nothing stays
+// undefined; and the counts are lowered to the lines the body holds, since the header pass
+// may take a stated count without counting lines. Returns the counts read.
+BodyCounts ParseBody(const char* text, std::size_t length, const AsciiLayout& layout, const SnapDataView& view,
+                     std::int64_t count, std::int64_t countInFile, std::atomic<std::int32_t>* progress,
+                     bool fromReader) {
+    if (!text || count <= 0) return {count, countInFile};
     countInFile = std::max(countInFile, count);
     const char* const end = text + length;
 
@@ -414,17 +459,20 @@ void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
         const char* lf = LineEnd(body, end);
         body = lf == end ? end : lf + 1;
     }
+    const std::int64_t unterminatedLine = body < end && end[-1] != '\n' ? 1 : 0;
 
     const std::vector<LinePlan> plans = BuildPlans(layout, view);
-    if (plans.empty()) return;
-    const std::int64_t blockLines = layout.Vertical ? countInFile : count;
-    const auto planCount = static_cast<std::int64_t>(plans.size());
-    const std::int64_t wantedLines =
-        !layout.Vertical ? count
-        : blockLines > INT64_MAX / planCount ? INT64_MAX : blockLines * planCount;
+    if (plans.empty()) {
+        if (!fromReader) return {count, countInFile};
+        ParallelFor(count, WorkersForItems, [&](std::int64_t first, std::int64_t last, std::int32_t) {
+            SetSnapUnreadValues(view, first, last);
+        });
+        return CountsOfLines(layout, count, countInFile, CountLineFeeds(body, end) + unterminatedLine);
+    }
     // Two blocks that write the same element (say "x" and "x y z") must be applied in
     // file order, which workers on different blocks would not keep: read such files on
     // one worker.
+    constexpr int kWorkerCount = ThreadAsciiReader_cls::kWorkerCount;
     const int workers = layout.Vertical && BlocksShareDestinations(plans) ? 1 : kWorkerCount;
 
     // Four contiguous byte ranges cut after line feeds; each worker counts its line feeds
@@ -444,8 +492,26 @@ void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
         cut = nominal;
     }
     std::int64_t feeds[kWorkerCount] = {};
-    RunReaderWorkers(workers, [&](int w) { feeds[w] = CountLineFeeds(chunks[w].begin, chunks[w].end); });
+    RunReaderWorkers(workers, [&](int w) {
+        if (fromReader) {
+            const WorkerItemRange share = ItemRangeOfWorker(count, workers, w);
+            SetSnapUnreadValues(view, share.begin, share.end);
+        }
+        feeds[w] = CountLineFeeds(chunks[w].begin, chunks[w].end);
+    });
     for (int w = 1; w < workers; ++w) chunks[w].firstLine = chunks[w - 1].firstLine + feeds[w - 1];
+    if (fromReader) {
+        const BodyCounts found =
+            CountsOfLines(layout, count, countInFile, chunks[workers - 1].firstLine + feeds[workers - 1] + unterminatedLine);
+        count = found.count;
+        countInFile = found.countInFile;
+        if (count <= 0) return found;
+    }
+    const std::int64_t blockLines = layout.Vertical ? countInFile : count;
+    const auto planCount = static_cast<std::int64_t>(plans.size());
+    const std::int64_t wantedLines =
+        !layout.Vertical ? count
+        : blockLines > INT64_MAX / planCount ? INT64_MAX : blockLines * planCount;
 
     const bool vertical = layout.Vertical;
     RunReaderWorkers(workers, [&](int w) {
@@ -473,6 +539,15 @@ void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length,
             p = lf + 1;
         }
     });
+    return {count, countInFile};
+}
+
+}  // namespace
+
+void ThreadAsciiReader_cls::ParseText(const char* text, std::size_t length, const AsciiLayout& layout,
+                                      const SnapDataView& view, std::int64_t count, std::int64_t countInFile,
+                                      std::atomic<std::int32_t>* progress) {
+    ParseBody(text, length, layout, view, count, countInFile, progress, false);
 }
 
 bool ThreadAsciiReader_cls::ReadFile(const std::string& path, const AsciiLayout& layout,
@@ -480,17 +555,21 @@ bool ThreadAsciiReader_cls::ReadFile(const std::string& path, const AsciiLayout&
                                      std::atomic<std::int32_t>* progress) {
     if (progress) progress->store(0);
     const std::int64_t count = snapshot.View ? std::max<std::int64_t>(0, snapshot.Count) : 0;
-    if (count > 0) SetSnapDefaults(*snapshot.View, 0, count);
 
-    std::string bytes;
-    if (!ReadFileToString(bytes, path)) {
+    // Not zero-filled first: the file's bytes are the first write to the buffer.
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> bytes = ReadFileToBuffer(path, size);
+    if (!bytes) {
         commandpost::PostLog("ASCII snapshot file could not be read: " + path);
         snapshot.Allocate(0);
         return false;
     }
     if (count == 0) return true;
-    std::size_t length = bytes.size();
-    if (length > 0 && bytes[length - 1] == '\0') --length;  // the appended end mark
-    ParseText(bytes.data(), length, layout, *snapshot.View, count, snapshot.CountInFile, progress);
+    // size - 1: without the appended end mark.
+    const BodyCounts found =
+        ParseBody(bytes.get(), size - 1, layout, *snapshot.View, count, snapshot.CountInFile, progress, true);
+    // Fewer lines than the header stated: the snapshot keeps the particles they hold.
+    snapshot.Count = std::min(snapshot.Count, found.count);
+    snapshot.CountInFile = std::min(snapshot.CountInFile, found.countInFile);
     return true;
 }

@@ -39,7 +39,9 @@ std::int64_t AsciiVerticalBlockCount(const std::vector<int>& bodyCodes);
 // Header pass. The path is read as gzip when its extension is exactly "gz". The count
 // in the file is the "Number" item (negative gives 0) but never more than the body lines
 // hold (divided by the blocks of a vertical body); without "Number" it is what the body
-// lines hold. `particleLimit` (0 = none) caps Count.
+// lines hold. A plain file is read only as far as its header when the body's bytes can
+// hold the stated count (two bytes a line): its lines are not counted then, and the body
+// pass lowers the count should they be fewer. `particleLimit` (0 = none) caps Count.
 AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layout,
                                 std::uint32_t particleLimit);
 
@@ -51,10 +53,12 @@ public:
 
     // Body pass: reads the whole file (gzip by extension) and fills `snapshot`'s arrays
     // for its Count particles, the file holding CountInFile per block. Before parsing,
-    // every particle gets the reader defaults (SetSnapDefaults). `progress` (may be
+    // every particle gets its unread values (SetSnapUnreadValues), each worker a share, so
+    // the arrays may come from AllocateUnfilled. `progress` (may be
     // null) receives 0..100 while worker 0 parses; `ID_UPDATE_STATUS` is posted with it.
-    // When the file cannot be read the snapshot is emptied (Count 0), a log line says
-    // why, and false is returned.
+    // When the file holds fewer lines than the header pass took from its "Number" item,
+    // Count and CountInFile are lowered to what the lines hold. When the file cannot be
+    // read the snapshot is emptied (Count 0), a log line says why, and false is returned.
     static bool ReadFile(const std::string& path, const AsciiLayout& layout,
                          SnapData_cls& snapshot,
                          std::atomic<std::int32_t>* progress = nullptr);

@@ -14,6 +14,7 @@
 #include "core/Random15.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
+#include "data/ParticleArrays.h"
 #include "data/SnapData.h"
 #include "data/ThreadAsciiReader.h"
 #include "tests/support/PostRecorder.h"
@@ -339,6 +340,57 @@ TEST(AsciiReaderBody, GzipEqualsPlain) {
     EXPECT_EQ(0, std::memcmp(a.Ids.get(), b.Ids.get(), 200 * sizeof(std::int32_t)));
     EXPECT_EQ(0, std::memcmp(a.Types.get(), b.Types.get(), 200));
     EXPECT_EQ(a.Ids[199], 199);
+}
+
+// A "Number" above the lines that the body's bytes could still hold is taken by the header
+// pass without counting lines; the body pass then keeps what the lines hold: the snapshot
+// an exact count gives, bit for bit. The arrays come unfilled, as a load allocates them,
+// and end defined everywhere (the interpolation's arrays zero).
+TEST(AsciiReaderBody, StatedCountAboveTheLinesGivesWhatTheLinesHold) {
+    struct Case {
+        const char* name;
+        std::vector<int> body;
+        bool vertical;
+        std::string lines;
+        std::int64_t held;
+    };
+    const std::vector<Case> cases = {
+        {"rows", kDefaultBody, false, "1 2 3 4 5 6 7 8 9 10\n-1 -2 -3 -4 -5 -6 -7 -8 9 11\n0.5 0.5\n", 3},
+        {"unterminated last row", kDefaultBody, false, "1 2 3 4 5 6 7 8 9 10\n4 5 6", 2},
+        {"vertical blocks", {0, 5}, true, "1 1 1\n2 2 2\n0.1\n0.2\n", 2},
+    };
+    tv3test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AsciiLayout layout = Layout(kDefaultHead, c.body, c.vertical);
+        const std::int64_t stated = c.held + 2;
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("exact.txt"), "0\n" + std::to_string(c.held) + "\n" + c.lines));
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("stated.txt"), "0\n" + std::to_string(stated) + "\n" + c.lines));
+        const ReadResult exact = ReadSnapshot(dir.File("exact.txt"), layout);
+        ASSERT_EQ(exact.snapshot->Count, c.held);
+
+        const AsciiHeaderInfo header = ReadAsciiHeader(dir.File("stated.txt"), layout, 0);
+        ASSERT_EQ(header.Count, stated);  // taken without counting
+        SnapData_cls snap;
+        snap.Kind = SNAP_INTERPOLATION_HERMITE;
+        ASSERT_TRUE(snap.AllocateUnfilled(header.Count));
+        snap.CountInFile = header.CountInFile;
+        ASSERT_TRUE(ThreadAsciiReader_cls::ReadFile(dir.File("stated.txt"), layout, snap));
+        EXPECT_EQ(snap.Count, c.held);
+        EXPECT_EQ(snap.CountInFile, c.held);
+        ForEachParticleArray([&](const auto& array) {
+            const auto* got = array.In(snap);
+            if (got == nullptr) return;
+            const auto* expected = array.In(*exact.snapshot);
+            const std::size_t held = static_cast<std::size_t>(c.held * array.Components);
+            if (expected != nullptr) {
+                EXPECT_EQ(std::memcmp(got, expected, held * sizeof(*got)), 0) << array.Name;
+            } else if (array.Has(PARTICLE_DERIVED)) {
+                const std::size_t all = static_cast<std::size_t>(stated * array.Components);
+                for (std::size_t k = 0; k < all; ++k) ASSERT_EQ(got[k], 0) << array.Name << " " << k;
+            }
+        });
+    }
 }
 
 TEST(AsciiReaderBody, UnreadableFileEmptiesTheSnapshotWithALogLine) {
