@@ -489,7 +489,7 @@ void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName)
     std::printf("Start Loading Data And Allocate %d \n", slot.Index);
     for (SnapSlot_cls* s : group) {
         // Unfilled: the reader's workers give every element its value.
-        s->Snapshot->AllocateUnfilled(s->Snapshot->Count);
+        s->Snapshot->AllocateUnfilled(s->Snapshot->Count, &spareArrays_);
         headerBytes_[static_cast<std::size_t>(s->Index)] = ArrayBytes(*s->Snapshot);
     }
     if (!headerOk) {
@@ -537,10 +537,20 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
     }
     for (SnapSlot_cls* s : group) WaitForSlotReader(*s);
     for (SnapSlot_cls* s : group) {
-        s->Snapshot->Free();
+        if (s->Snapshot->Allocated && s->Snapshot->Capacity > 0) {
+            s->Snapshot->MoveArraysTo(spareArrays_);  // frees the arrays kept before
+        } else {
+            s->Snapshot->Free();
+        }
         s->ClearStateBytes();
         headerBytes_[static_cast<std::size_t>(s->Index)] = 0;
     }
+}
+
+bool DataSequence_cls::FreeSpareArrays() {
+    if (!spareArrays_.Allocated) return false;
+    spareArrays_.Free();
+    return true;
 }
 
 void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
@@ -550,6 +560,7 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
     if (index == -2) {
         for (auto& slot : slots_) WaitForSlotReader(*slot);
         for (auto& slot : slots_) slot->Reset(clear);
+        spareArrays_.Free();
         std::fill(headerBytes_.begin(), headerBytes_.end(), 0);
         std::fill(headerFailed_.begin(), headerFailed_.end(), 0);
         if (clear) {
@@ -627,7 +638,7 @@ void DataSequence_cls::DropSkippedSnapshots(std::int32_t currentIndex, std::int3
 }
 
 std::int64_t DataSequence_cls::MemoryInUseBytes() const {
-    std::int64_t total = 0;
+    std::int64_t total = ArrayBytes(spareArrays_);
     for (const auto& slot : slots_) {
         if (slot->Loaded) {
             total += ArrayBytes(*slot->Snapshot);

@@ -116,8 +116,10 @@ public:
     // Unloads every loaded snapshot j (with its file's other snapshots) whose j mod step
     // is above 1, keeping the current one and its successor.
     void DropSkippedSnapshots(std::int32_t currentIndex, std::int32_t step);
-    // Bytes of every snapshot array that exists now.
+    // Bytes of every snapshot array that exists now, the kept arrays included.
     std::int64_t MemoryInUseBytes() const;
+    // Frees the arrays kept from the last unloaded snapshot; false when none are kept.
+    bool FreeSpareArrays();
     bool IsSnapReady(std::int32_t index, double fraction, bool playing);
     // Returns once no reader fills a slot of this sequence and no interpolator runs.
     void WaitForLoaders();
@@ -183,6 +185,10 @@ private:
     // loaded slot is measured from its arrays instead.
     std::vector<std::int64_t> headerBytes_;
     std::vector<std::uint8_t> headerFailed_;
+    // The arrays of the last snapshot the cache unloaded, kept for the next load of the
+    // same shape (fresh memory is slow to write the first time); counted in the memory in
+    // use, and the first thing the budget's trimming frees.
+    SnapData_cls spareArrays_;
     std::int32_t fileCount_ = 0;
     // The interpolator started by the standard services; at most one runs.
     std::unique_ptr<ThreadInterpolator_cls> runningInterpolator_;

@@ -17,8 +17,9 @@ void DataSequenceList_cls::TrimMemory(std::int32_t currentIndex, std::int32_t st
     sequence->DropSkippedSnapshots(currentIndex, step);
     // Measured after the drop, so nothing more is freed than the budget calls for.
     UpdateMemoryInUse();
+    // Kept arrays go before any snapshot does.
     while (memoryInUseMB > memoryBudgetMB) {
-        if (!sequence->FreeOneSnapshot(currentIndex, step)) break;
+        if (!sequence->FreeSpareArrays() && !sequence->FreeOneSnapshot(currentIndex, step)) break;
         UpdateMemoryInUse();
     }
 }

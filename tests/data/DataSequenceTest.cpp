@@ -113,6 +113,37 @@ TEST_F(DataSequenceLoadTest, OpensSequenceAndLoadsWithHeaderPassAndInterpolation
     EXPECT_FALSE(s4.Next->Requested);
 }
 
+// The arrays of a snapshot the cache unloads serve the next load of the same shape: read
+// into, not allocated anew, and counted in the memory in use meanwhile. A load of another
+// count leaves them to the budget.
+TEST_F(DataSequenceLoadTest, UnloadedArraysServeTheNextLoadOfTheirShape) {
+    for (int i = 0; i < 6; ++i) WriteSnap(i, static_cast<float>(i), i == 5 ? 7 : 4);
+    ASSERT_EQ(seq.OpenFiles(Name(0), true, 0, 1, -1, "", 1), 1);
+    seq.PrepareSnap(2, 0.0, false, true);
+    const std::int64_t oneSnapshot = seq.MemoryInUseBytes();
+    ASSERT_GT(oneSnapshot, 0);
+    const float* arrays = seq.Slot(2).Snapshot->Positions.get();
+
+    seq.DropSkippedSnapshots(0, 3);  // a play step of 3 skips snapshot 2
+    EXPECT_FALSE(seq.Slot(2).Loaded);
+    EXPECT_EQ(seq.MemoryInUseBytes(), oneSnapshot);
+    seq.PrepareSnap(4, 0.0, false, true);
+    EXPECT_EQ(seq.Slot(4).Snapshot->Positions.get(), arrays);
+    EXPECT_FLOAT_EQ(seq.Slot(4).Snapshot->Positions[3], 401.0f);
+    EXPECT_EQ(seq.Slot(4).Snapshot->Ids[3], 3);
+    EXPECT_EQ(seq.MemoryInUseBytes(), oneSnapshot);
+
+    ASSERT_TRUE(seq.FreeOneSnapshot(0, 1));  // snapshot 4, far ahead
+    seq.PrepareSnap(5, 0.0, false, true);
+    EXPECT_EQ(seq.Slot(5).Snapshot->Count, 7);
+    EXPECT_FLOAT_EQ(seq.Slot(5).Snapshot->Positions[18], 506.0f);
+    const std::int64_t sevenParticles = oneSnapshot / 4 * 7;
+    EXPECT_EQ(seq.MemoryInUseBytes(), oneSnapshot + sevenParticles);  // the kept arrays still count
+    EXPECT_TRUE(seq.FreeSpareArrays());
+    EXPECT_FALSE(seq.FreeSpareArrays());
+    EXPECT_EQ(seq.MemoryInUseBytes(), sevenParticles);
+}
+
 TEST_F(DataSequenceLoadTest, WithoutTimeInTheHeadTimesFollowTheIndex) {
     SetCodes(loader.Working.HeadCodes, {GRAMMAR_HEAD_NUMBER});
     for (int i = 0; i < 3; ++i) WriteSnap(i, 0.0f, 2, false);
