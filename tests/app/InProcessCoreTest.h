@@ -9,6 +9,7 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
+#include "tests/support/EventPump.h"
 
 class InProcessCoreTest : public ::testing::Test {
 protected:
@@ -25,12 +26,7 @@ protected:
         ASSERT_NE(frame_, nullptr);
         if (frame_->IsFrozen()) frame_->Thaw();
     }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) {
-            wxTheApp->ProcessPendingEvents();
-            wxYield();
-        }
-    }
+    static void Pump() { tv3test::PumpEvents(5); }
 
     static inline AppCore* core_ = nullptr;
     FrameMain_cls* frame_ = nullptr;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/CommandItem.h"
+#include "tests/support/EventPump.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace formtest {
@@ -57,25 +58,8 @@ private:
     int fd_ = -1;
 };
 
-// Runs the event loop until nothing is pending (queued events, toolkit events), a few
-// rounds so that events queued by handlers are handled too.
-inline void Pump(int rounds = 6) {
-    for (int i = 0; i < rounds; ++i) {
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
-        wxYield();
-        if (wxTheApp) wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Pumps until the condition holds or about two seconds passed.
-inline bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-        Pump(1);
-        if (done()) return true;
-    }
-    return done();
-}
+inline void Pump(int rounds = 6) { tv3test::PumpEvents(rounds); }
+using tv3test::PumpUntil;
 
 // Gives the window the keyboard focus for real: its frame raised, the focus set, and
 // the toolkit's focus change delivered.

@@ -13,28 +13,12 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/EventPump.h"
+
 namespace widgettest {
 
-// One turn of the event loop: queued events, GTK events, idle (deferred deletions).
-inline void PumpEvents() {
-    for (int i = 0; i < 3; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle();
-    }
-}
-
-// Turns the loop until the condition holds or the time is up; returns the condition.
-inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        PumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using tv3test::PumpEvents;
+using tv3test::PumpUntil;
 
 // What the window's client area shows now (it must be shown).
 inline wxImage GrabClientArea(wxWindow* window) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/CommandItem.h"
+#include "tests/support/EventPump.h"
 #include "params/EditRecording.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
@@ -22,13 +23,7 @@
 
 namespace {
 
-void Pump(int rounds = 4) {
-    for (int i = 0; i < rounds; ++i) {
-        if (wxTheApp) wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+void Pump(int rounds = 4) { tv3test::PumpEvents(rounds); }
 
 MultiInputDialog_cls* OpenFormDialog() {
     for (int round = 0; round < 200; ++round) {
