@@ -25,6 +25,13 @@ std::uint16_t ToFixed(float value, float limit) {
     return static_cast<std::uint16_t>(value * kFixedOne);
 }
 
+// A value cut to its limit, NaN first: std::min would hand a NaN on (or the limit, with
+// the arguments the other way round), and a damaged radius would draw at full alpha.
+float Limited(float value, float limit) {
+    if (std::isnan(value)) return 0.0f;
+    return value > limit ? limit : value;
+}
+
 void LogOnce(std::atomic<bool>& said, const std::string& text) {
     if (!said.exchange(true)) commandpost::PostLog(text);
 }
@@ -179,9 +186,12 @@ float ParticleAlpha(const TypeColorRule& rule, float a, float expressionAlpha, c
         if (byType) a *= rule.factor;
     } else if (rule.mode == ALPHA_DEPEND_ON_R) {
         const float base2 = rule.base * rule.base;
-        // A zero radius takes the no-radius rule instead of dividing by 0.
-        if (radius != nullptr && radius[i] != 0.0f) {
-            a = std::min(a * base2 / (radius[i] * radius[i]), rule.max);
+        if (radius != nullptr) {
+            const float scaled = a * base2;
+            const float r2 = radius[i] * radius[i];
+            // As the radius shrinks the alpha grows to the cap: a radius of 0 (or one whose
+            // square is 0) takes that limit instead of dividing by 0.
+            a = Limited(r2 == 0.0f ? (scaled > 0.0f ? rule.max : 0.0f) : scaled / r2, rule.max);
         } else {
             a *= base2;
         }
@@ -266,7 +276,7 @@ ConstantTypeColors ConstantColorsOf(const TypeColorRules& rules, float boost) {
         constant.isFixed[t] = true;
         float k[4];
         rule.curve->GetColor(k, 0.0f);
-        const float a = std::min(kAlphaLimit, k[3] * rule.factor * boost);
+        const float a = Limited(k[3] * rule.factor * boost, kAlphaLimit);
         constant.fixed[t] = {ToFixed(k[0], kChannelLimit), ToFixed(k[1], kChannelLimit), ToFixed(k[2], kChannelLimit),
                              ToFixed(a, kAlphaLimit)};
     }
@@ -317,7 +327,7 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
                     out[0] = static_cast<std::uint16_t>(16 * file[0]);
                     out[1] = static_cast<std::uint16_t>(16 * file[1]);
                     out[2] = static_cast<std::uint16_t>(16 * file[2]);
-                    out[3] = ToFixed(std::min(kAlphaLimit, file[3] / 256.0f * rule.factor * boost), kAlphaLimit);
+                    out[3] = ToFixed(Limited(file[3] / 256.0f * rule.factor * boost, kAlphaLimit), kAlphaLimit);
                     continue;
                 }
                 for (int ch = 0; ch < 4; ++ch) c[ch] = file[ch] / 256.0f;
@@ -327,7 +337,7 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
                 std::copy(constant.curve[t].begin(), constant.curve[t].end(), c);
             }
             const float expression = alphaValues != nullptr ? alphaValues[i] : 0.5f;
-            const float a = std::min(kAlphaLimit, ParticleAlpha(rule, c[3], expression, radius, i, byType) * boost);
+            const float a = Limited(ParticleAlpha(rule, c[3], expression, radius, i, byType) * boost, kAlphaLimit);
             out[0] = ToFixed(c[0], kChannelLimit);
             out[1] = ToFixed(c[1], kChannelLimit);
             out[2] = ToFixed(c[2], kChannelLimit);

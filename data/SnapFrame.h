@@ -146,7 +146,7 @@ struct TypeColorRule {
 
 // The alpha of particle i before the downsizing boost: the colour's alpha `a` times the
 // expression's value (and, by type, the factor), or by the radius rule (base squared over
-// radius squared, at most `max`; a missing or zero radius takes base squared), or times the
-// factor.
+// radius squared, at most `max`: a zero radius takes `max`, a missing radius array base
+// squared; NaN gives 0), or times the factor.
 float ParticleAlpha(const TypeColorRule& rule, float a, float expressionAlpha, const float* radius, std::int64_t i,
                     bool byType);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "data/SnapData.h"
@@ -143,6 +144,76 @@ TEST(FrameColor, ChannelsAreClampedBeforeScaling) {
     auto snap = Snap();
     FramePtr frame = Build(*snap, attributes, 0);
     EXPECT_EQ(ColorOf(*frame, 0), (std::array<std::uint16_t, 4>{0, 65535, 0, 4096}));
+}
+
+// Damaged values: a NaN, an infinity, zero or a negative radius, value1 or expression alpha
+// gives colours and alphas within their limits, and a NaN alpha is 0, never the cap.
+TEST(FrameColor, NaNInfinityZeroAndNegativeValuesStayWithinTheLimits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr std::uint16_t kCap = 15 * 4096;  // the alpha limit
+    constexpr std::uint16_t kGreen[3] = {0, 4096, 0}, kRed[3] = {4096, 0, 0};
+    struct Case {
+        const char* what;
+        float value;         // radius, value1 or the expression's alpha of particle 1
+        std::uint16_t alpha;
+        const std::uint16_t* rgb;  // value1 cases: the curve's end the value lands on
+    };
+    // Alpha by the radius: 1 / r^2, at most 20, then at most 15.
+    const Case radii[] = {
+        {"NaN radius", nan, 0, nullptr},          {"infinite radius", inf, 0, nullptr},
+        {"negative infinite radius", -inf, 0, nullptr}, {"zero radius: the cap", 0.0f, kCap, nullptr},
+        {"tiny radius: the cap", 1e-30f, kCap, nullptr}, {"negative radius", -2.0f, 1024, nullptr},
+        {"largest radius", std::numeric_limits<float>::max(), 0, nullptr},
+    };
+    for (const Case& c : radii) {
+        Attributes attributes;
+        attributes.Constant(1, 1, 1, 1, 1);
+        attributes[1].AlphaType.value = ALPHA_DEPEND_ON_R;
+        attributes[1].AlphaDependBase.value = 1.0f;
+        attributes[1].AlphaMax.value = 20.0f;
+        auto snap = Snap();
+        snap->Radius[1] = c.value;
+        FramePtr frame = Build(*snap, attributes, 1);
+        EXPECT_EQ(frame->Colors[4 + 3], c.alpha) << c.what;
+    }
+    // Value1 through the default curve (green at 0, red at 1).
+    const Case values[] = {
+        {"NaN value", nan, 4096, kRed},     {"infinite value", inf, 4096, kRed},
+        {"negative infinite value", -inf, 4096, kGreen}, {"zero value", 0.0f, 4096, kGreen},
+        {"negative value", -7.0f, 4096, kGreen},
+    };
+    for (const Case& c : values) {
+        Attributes attributes;
+        ColorCurve_cls& curve = attributes[1].Curve(CURVE_COLOR);
+        curve.UseColorCurve.value = true;
+        curve.DependType.value = DEPEND_VALUE1;
+        auto snap = Snap();
+        snap->Value1[1] = c.value;
+        FramePtr frame = Build(*snap, attributes, 1);
+        EXPECT_EQ(ColorOf(*frame, 1), (std::array<std::uint16_t, 4>{c.rgb[0], c.rgb[1], c.rgb[2], c.alpha})) << c.what;
+    }
+    // An alpha expression that gives NaN or an infinity.
+    const Case expressions[] = {
+        {"NaN alpha", nan, 0, nullptr}, {"infinite alpha", inf, kCap, nullptr},
+        {"negative infinite alpha", -inf, 0, nullptr}, {"negative alpha", -1.0f, 0, nullptr},
+    };
+    for (const Case& c : expressions) {
+        const float given = c.value;
+        GLAttribute_cls::AlphaEvaluator previous = GLAttribute_cls::SetAlphaEvaluator(
+            [given](const GLAttribute_cls&, const AlphaExpressionBlock& block) {
+                for (std::int64_t i = block.first; i < block.end; i += block.step) {
+                    if (block.types[i] == block.type) block.out[i] = given;
+                }
+            });
+        Attributes attributes;
+        attributes.Constant(1, 1, 1, 1, 1);
+        attributes[1].AlphaType.value = ALPHA_EXPRESSION;
+        auto snap = Snap();
+        FramePtr frame = Build(*snap, attributes, 1);
+        EXPECT_EQ(frame->Colors[4 + 3], c.alpha) << c.what;
+        GLAttribute_cls::SetAlphaEvaluator(previous);
+    }
 }
 
 TEST(FrameColor, CurveLookupOverTheScaleRange) {
@@ -300,7 +371,7 @@ TEST(FrameColor, NeedsInterpolationDataTable) {
 namespace {
 
 TEST(ParticleAlpha, EachAlphaModeByItsRule) {
-    const float radius[3] = {2.0f, 0.0f, 0.5f};
+    const float radius[4] = {2.0f, 0.0f, 0.5f, std::numeric_limits<float>::quiet_NaN()};
     struct Case {
         const char* what;
         std::uint32_t mode;
@@ -317,9 +388,10 @@ TEST(ParticleAlpha, EachAlphaModeByItsRule) {
                           Case{"expression, one rule for all", ALPHA_EXPRESSION, false, radius, 0, 0.2f},
                           Case{"expression by type: also the factor", ALPHA_EXPRESSION, true, radius, 0, 0.1f},
                           Case{"radius: base squared over radius squared", ALPHA_DEPEND_ON_R, false, radius, 0, 1.8f},
-                          Case{"radius 0: base squared", ALPHA_DEPEND_ON_R, false, radius, 1, 7.2f},
+                          Case{"radius 0: the cap, the limit of a shrinking radius", ALPHA_DEPEND_ON_R, false, radius, 1, 10.0f},
                           Case{"no radius array: base squared", ALPHA_DEPEND_ON_R, false, nullptr, 0, 7.2f},
-                          Case{"capped at the maximum", ALPHA_DEPEND_ON_R, false, radius, 2, 10.0f}}) {
+                          Case{"capped at the maximum", ALPHA_DEPEND_ON_R, false, radius, 2, 10.0f},
+                          Case{"NaN radius: 0, not the cap", ALPHA_DEPEND_ON_R, false, radius, 3, 0.0f}}) {
         rule.mode = c.mode;
         EXPECT_FLOAT_EQ(ParticleAlpha(rule, 0.8f, 0.25f, c.radius, c.i, c.byType), c.alpha) << c.what;
     }
