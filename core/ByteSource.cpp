@@ -20,25 +20,35 @@ constexpr std::int64_t kLargestCall = 1 << 30;
 // pieces: a damaged stream keeps everything before the piece that holds the damage.
 constexpr std::int64_t kLargestGzCall = 1 << 20;
 constexpr std::int64_t kSkipBlock = 1 << 20;
-constexpr std::size_t kLineBlock = 64 * 1024;
+constexpr std::int64_t kLineBlock = 64 * 1024;
+constexpr std::int64_t kSmallestGzBuffer = 8 * 1024;
+constexpr std::int64_t kSmallGzipBlock = 64 * 1024;
 
 gzFile Gz(void* handle) { return static_cast<gzFile>(handle); }
 
 }  // namespace
 
-bool ByteSource::Open(const std::string& path, Compression compression, unsigned gzBufferBytes) {
-    Close();
+int ByteSource::OpenRegularFile(const std::string& path, std::int64_t* bytes) {
     // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return false;
+        return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    storedBytes_ = static_cast<std::int64_t>(info.st_size);
+    if (bytes) *bytes = static_cast<std::int64_t>(info.st_size);
+    return fd;
+}
+
+bool ByteSource::Open(const std::string& path, Compression compression, unsigned gzBufferBytes) {
+    Close();
+    std::int64_t bytes = 0;
+    const int fd = OpenRegularFile(path, &bytes);
+    if (fd < 0) return false;
+    storedBytes_ = bytes;
     if (compression == Compression::Gzip || (compression == Compression::ByExtension && IsGzPath(path))) {
         gzFile file = gzdopen(fd, "rb");
         if (!file) {
@@ -46,7 +56,8 @@ bool ByteSource::Open(const std::string& path, Compression compression, unsigned
             storedBytes_ = -1;
             return false;
         }
-        gzbuffer(file, gzBufferBytes);
+        // zlib keeps this much input and twice as much output: a small file needs less.
+        gzbuffer(file, static_cast<unsigned>(std::min<std::int64_t>(gzBufferBytes, std::max(kSmallestGzBuffer, bytes))));
         gz_ = file;
         return true;
     }
@@ -55,6 +66,11 @@ bool ByteSource::Open(const std::string& path, Compression compression, unsigned
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     return true;
+}
+
+std::int64_t ByteSource::BlockBytes(std::int64_t most) const {
+    const std::int64_t needed = gz_ ? std::max(kSmallGzipBlock, storedBytes_) : storedBytes_ + 1;
+    return std::max<std::int64_t>(1, std::min(most, needed));
 }
 
 void ByteSource::Close() {
@@ -155,8 +171,9 @@ bool ByteLineReader::Next(std::string& line) {
     for (;;) {
         if (at_ >= buffer_.size()) {
             if (ended_) return any;
-            buffer_.resize(kLineBlock);
-            const std::int64_t got = source_.Read(buffer_.data(), static_cast<std::int64_t>(kLineBlock));
+            const std::int64_t block = source_.BlockBytes(kLineBlock);
+            buffer_.resize(static_cast<std::size_t>(block));
+            const std::int64_t got = source_.Read(buffer_.data(), block);
             buffer_.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
             at_ = 0;
             if (got <= 0) {

@@ -22,6 +22,11 @@ public:
     };
     static constexpr unsigned kDefaultGzBuffer = 512 * 1024;
 
+    // A descriptor of the regular file at `path` open for reading (close-on-exec), or -1
+    // when it is missing, unreadable or no regular file; the open never waits on a FIFO.
+    // `bytes` (optional) receives the file's size.
+    static int OpenRegularFile(const std::string& path, std::int64_t* bytes = nullptr);
+
     ByteSource() = default;
     ~ByteSource() { Close(); }
     ByteSource(const ByteSource&) = delete;
@@ -35,6 +40,10 @@ public:
     bool IsGzip() const { return gz_ != nullptr; }
     // Bytes of the file as stored (compressed for gzip); -1 when nothing is open.
     std::int64_t StoredBytes() const { return storedBytes_; }
+    // The size of a buffer for reading this source in blocks of at most `most` bytes: a
+    // small plain file needs no more than its own size (plus one byte to see its end),
+    // small gzip data no more than its stored size or 64 KiB, whichever is larger.
+    std::int64_t BlockBytes(std::int64_t most) const;
 
     // Bytes read into dest: fewer only at the end of the data or on a failure.
     std::int64_t Read(void* dest, std::int64_t bytes);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <functional>
 #include <cstring>
 #include <memory>
@@ -414,7 +413,8 @@ std::int64_t ReadVerticalColumn(ByteSource& input, const Column& column, Grammar
         shortRead = true;
         return std::min(count, got / size);
     }
-    const std::int64_t chunk = std::max<std::int64_t>(1, kBlockBytes / size);
+    // A small file needs a small buffer: never more values than the column holds.
+    const std::int64_t chunk = std::max<std::int64_t>(1, std::min(count, kBlockBytes / size));
     if (static_cast<std::int64_t>(scratch.size()) < chunk * size) scratch.resize(static_cast<std::size_t>(chunk * size));
     std::int64_t done = 0;
     while (done < count) {
@@ -489,7 +489,6 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
             std::memcpy(&number, &head[at], sizeof number);
             stated = number;
             hasNumber = true;
-            std::printf("number=%d\n", number);
         }
         at += static_cast<std::size_t>(bytes);
     }

@@ -330,6 +330,7 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
     // and only when the header's count needs checking. Gzip is read once to its end, every
     // line counted.
     constexpr std::size_t kKeptLineLength = 254;
+    constexpr std::int64_t kHeaderPassBlock = 1 << 20;
     std::vector<std::string> header;
     std::string current;
     std::int64_t lineFeeds = 0;
@@ -345,7 +346,9 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
         }
         storedBytes = source.StoredBytes();
         const bool stopAfterHeader = !source.IsGzip();
-        std::vector<char> buffer(std::size_t{1} << (stopAfterHeader ? 16 : 20));
+        // A small file needs no more than its own size.
+        const std::int64_t block = stopAfterHeader ? std::int64_t{1} << 16 : kHeaderPassBlock;
+        std::vector<char> buffer(static_cast<std::size_t>(source.BlockBytes(block)));
         std::int64_t offset = 0;  // of the buffer in the file
         while (!(stopAfterHeader && static_cast<std::int64_t>(header.size()) == headerLines)) {
             const std::int64_t got = source.Read(buffer.data(), static_cast<std::int64_t>(buffer.size()));

@@ -32,6 +32,23 @@ TEST(ByteSource, OnlyRegularFilesOpenAndAFifoNeverBlocksTheOpen) {
     EXPECT_EQ(source.StoredBytes(), -1);
 }
 
+// A reader sizes its buffer by the file: a sequence of tiny files costs no megabytes.
+TEST(ByteSource, BlockBytesFollowTheFileSize) {
+    TempDir dir;
+    const std::string tiny = dir.File("tiny.txt"), big = dir.File("big.txt"), packed = dir.File("tiny.txt.gz");
+    ASSERT_TRUE(WriteFileFromString(tiny, "1 2 3\n"));
+    ASSERT_TRUE(WriteFileFromString(big, Lines(20000)));
+    ASSERT_TRUE(WriteFileFromString(packed, "1 2 3\n"));
+    ByteSource source;
+    ASSERT_TRUE(source.Open(tiny));
+    EXPECT_EQ(source.BlockBytes(1 << 20), 7) << "the file and one byte to see its end";
+    ASSERT_TRUE(source.Open(big));
+    EXPECT_EQ(source.BlockBytes(4096), 4096);
+    ASSERT_TRUE(source.Open(packed));
+    EXPECT_EQ(source.BlockBytes(1 << 20), 64 * 1024) << "gzip data may expand: a small block";
+    EXPECT_EQ(source.BlockBytes(100), 100);
+}
+
 TEST(ByteSource, PlainAndGzipGiveTheSameBytesBlockByBlock) {
     TempDir dir;
     const std::string text = Lines(20000);
