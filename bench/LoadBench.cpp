@@ -141,7 +141,7 @@ public:
         for (int i = 0; i < 2; ++i) w.HeadCodes.values[i] = head[i];
         w.BodyCodes.count = 6;
         for (int i = 0; i < 6; ++i) w.BodyCodes.values[i] = body[i];
-        seq().UseStandardServices(loader_, [] { return 1; }, nullptr, nullptr);
+        seq().UseStandardServices(loader_, [] { return 1; }, nullptr);
         ok_ = seq().OpenFiles(first, true, 0, 1, 2, "", 2) == 1 && seq().SnapshotCount() == 2;
     }
     ~Sequence() {

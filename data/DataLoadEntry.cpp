@@ -29,7 +29,7 @@ DataLoadEntry::DataLoadEntry(std::int32_t memoryBudgetMB)
     periodicBoundary->InitConfig();
     // The reader slots in use are read when a load starts: the preference may change.
     Sequence().UseStandardServices(
-        *loader, [this] { return hooks.ioThreads ? hooks.ioThreads() : 1; }, periodicBoundary.get(), nullptr);
+        *loader, [this] { return hooks.ioThreads ? hooks.ioThreads() : 1; }, periodicBoundary.get());
 }
 
 DataLoadEntry::~DataLoadEntry() {

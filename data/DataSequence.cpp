@@ -97,6 +97,10 @@ private:
     std::atomic<std::uint8_t>& flag_;
 };
 
+std::string HeaderFailureLine(const std::string& name, std::int32_t index) {
+    return "Can't read the header of " + name + "; snapshot " + std::to_string(index) + " is left empty";
+}
+
 bool IsLoaded(const SnapSlot_cls& slot) { return slot.Requested && slot.Loaded; }
 
 // An interpolation from this slot (towards its successor) has been started and not ended.
@@ -132,7 +136,7 @@ DataSequence_cls::~DataSequence_cls() {
 }
 
 void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function<int()> ioThreads,
-                                           const PeriodicBoundary_cls* periodic, HeaderReader otherHeaders) {
+                                           const PeriodicBoundary_cls* periodic) {
     DataLoader_cls* loaderPtr = &loader;
     services.working = &loader.Working;
     services.hasIdleReader = [ioThreads] { return HasIdleReaderSlot(ioThreads ? ioThreads() : 1); };
@@ -140,10 +144,10 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
     services.startReader = [loaderPtr, ioThreads](SnapSlot_cls& slot, const std::string& name) {
         return StartFileReader(*slot.Snapshot, name, *loaderPtr, ioThreads ? ioThreads() : 1) >= 0;
     };
-    services.readHeader = [loaderPtr, otherHeaders](SnapSlot_cls& slot, const std::string& name,
-                                                    std::int32_t dataType) {
+    services.readHeader = [loaderPtr](SnapSlot_cls& slot, const std::string& name, std::int32_t dataType) {
         const LoaderWorkingSettings& w = loaderPtr->Working;
         SnapData_cls& snap = *slot.Snapshot;
+        // The binary, ASCII and HDF5 header readers log why they fail.
         if (dataType == DATA_FORMAT_SIMPLE_BINARY) {
             const BinaryHeaderInfo info = ReadBinaryHeader(name, GrammarLayoutOf(w));
             if (!info.Opened) return false;
@@ -160,14 +164,23 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
             if (info.HasTime) slot.Time = info.Time;
             return true;
         }
+        if ((dataType == DATA_FORMAT_HDF5_SIMPLE || dataType == DATA_FORMAT_HDF5_VESK) && loaderPtr->hdf5Reader) {
+            return ReadHDF5Header(*loaderPtr->hdf5Reader, slot, name, w.PNumLimit);
+        }
         if (dataType == DATA_FORMAT_MAYA_PDC && loaderPtr->pdcReader) {
             std::int64_t particles = 0;
-            if (!loaderPtr->pdcReader->ReadHeaderPass(name, particles) || particles < 0) return false;
-            snap.Count = particles;
-            snap.CountInFile = particles;
-            return true;
+            if (loaderPtr->pdcReader->ReadHeaderPass(name, particles) && particles >= 0) {
+                snap.Count = particles;
+                snap.CountInFile = particles;
+                return true;
+            }
+            // The reader's messages wait for its panel; the log says which file failed.
         }
-        return otherHeaders && otherHeaders(slot, name, dataType);
+        commandpost::PostLog(HeaderFailureLine(name, slot.Index));
+        return false;
+    };
+    services.hdf5GroupCount = [loaderPtr](const std::string& firstFile) {
+        return CountHDF5Groups(loaderPtr->hdf5Reader, firstFile);
     };
     services.interpolatorRunning = [this] { return runningInterpolator_ && !interpolatorDone_.load(); };
     services.waitForInterpolator = [this] {
@@ -257,9 +270,8 @@ void DataSequence_cls::AssignFiles(const std::string& indexScript) {
 
 bool DataSequence_cls::AssignHDF5Groups(const std::string& indexScript) {
     std::int32_t groups = 0;
-    if (services.hdf5GroupCount) groups = services.hdf5GroupCount(Files.GetFileName(0));
+    if (services.hdf5GroupCount) groups = services.hdf5GroupCount(Files.GetFileName(0));  // logs why when 0
     if (groups <= 0) {
-        commandpost::PostLog("No snapshot groups found in " + Files.GetFileName(0));
         SnapshotsPerFile = 1;
         fileCount_ = 0;
         return false;
@@ -413,6 +425,7 @@ bool DataSequence_cls::ReadFileHeader(SnapSlot_cls& slot, const std::string& nam
     SnapData_cls& snap = *slot.Snapshot;
     const std::int32_t type = w.DataType;
     bool headerOk = true;
+    bool readerSaidWhy = false;  // the header reader ran and logs its own failure
     if (emptyFile) {
         slot.Time = slot.Index;
         snap.Count = 1;
@@ -423,16 +436,15 @@ bool DataSequence_cls::ReadFileHeader(SnapSlot_cls& slot, const std::string& nam
             slot.Time = slot.Index;
         }
         const bool knownType = type >= DATA_FORMAT_SIMPLE_BINARY && type <= DATA_FORMAT_MAYA_PDC;
-        headerOk = knownType && services.readHeader && services.readHeader(slot, name, type) && snap.Count >= 0;
+        readerSaidWhy = knownType && services.readHeader;
+        headerOk = readerSaidWhy && services.readHeader(slot, name, type) && snap.Count >= 0;
         if (headerOk && w.PNumLimit != 0 && type != DATA_FORMAT_HDF5_SIMPLE && type != DATA_FORMAT_HDF5_VESK) {
             snap.Count = std::min<std::int64_t>(snap.Count, w.PNumLimit);
         }
     }
-    if (!headerOk) {
-        // An unreadable or malformed file gives empty snapshots; playback goes on.
-        commandpost::PostLog("Can't read the header of " + name + "; snapshot " + std::to_string(slot.Index) +
-                             " is left empty");
-    }
+    // An unreadable or malformed file gives empty snapshots and one log line (the header
+    // reader's own when it has one); playback goes on.
+    if (!headerOk && !readerSaidWhy) commandpost::PostLog(HeaderFailureLine(name, slot.Index));
     for (SnapSlot_cls* s : group) {
         headerFailed_[static_cast<std::size_t>(s->Index)] = headerOk ? 0 : 1;
         if (!headerOk) {

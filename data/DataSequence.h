@@ -44,9 +44,11 @@ struct DataSequenceServices {
     std::function<bool(SnapSlot_cls& slot, const std::string& name)> startReader;
     // Header of a file by data format: sets the snapshot's Count and CountInFile (checked
     // against the file's size) and, when the file carries one, the slot's Time; for HDF5
-    // every slot of SameFileSlots. False when the file cannot be read or is malformed.
+    // every slot of SameFileSlots. False, after one log line saying why, when the file
+    // cannot be read or is malformed.
     std::function<bool(SnapSlot_cls& slot, const std::string& name, std::int32_t dataType)> readHeader;
-    // Number of snapshot groups in an HDF5 file; 0 when they cannot be listed.
+    // Number of snapshot groups in an HDF5 file; 0, after one log line saying why, when
+    // they cannot be listed.
     std::function<std::int32_t(const std::string& firstFile)> hdf5GroupCount;
 
     // True while an interpolator runs.
@@ -124,13 +126,12 @@ public:
     // Returns once no reader fills a slot of this sequence and no interpolator runs.
     void WaitForLoaders();
 
-    // Connects the sequence to the reader slot table, the headers of the simple binary,
-    // ASCII and (through the loader's reader) PDC formats and its own interpolator.
-    // `otherHeaders` reads the HDF5 headers (null: those files load empty); `ioThreads`
-    // gives PREF_IO_THREAD=.
-    using HeaderReader = std::function<bool(SnapSlot_cls& slot, const std::string& name, std::int32_t dataType)>;
+    // Connects the sequence to the reader slot table, the headers of the simple binary and
+    // ASCII formats, the PDC and HDF5 headers and groups through the loader's readers (a
+    // format whose reader is not connected loads empty) and its own interpolator.
+    // `ioThreads` gives PREF_IO_THREAD=.
     void UseStandardServices(DataLoader_cls& loader, std::function<int()> ioThreads,
-                             const PeriodicBoundary_cls* periodic, HeaderReader otherHeaders);
+                             const PeriodicBoundary_cls* periodic);
 
     // The load steps of one slot.
     void BeginLoad(SnapSlot_cls& slot, bool waitForReaderEntry);

@@ -104,6 +104,17 @@ const HDF5NodeRecord* HDF5Reader_cls::FindDataset(const std::string& name, int g
     return nullptr;
 }
 
+namespace {
+
+// Rows of a dataset the file really stores: its declared rows at most.
+std::int64_t StoredRowsOf(const HDF5NodeRecord& record) {
+    if (record.dims.empty()) return 0;
+    return static_cast<std::int64_t>(
+        std::min<std::uint64_t>({record.dims[0], record.storedRows, static_cast<std::uint64_t>(INT32_MAX)}));
+}
+
+}  // namespace
+
 std::int64_t HDF5Reader_cls::DatasetLength(int g, const std::string& name) const {
     const HDF5NodeRecord* record = FindDataset(name, g);
     // A scalar has no rows to count.
@@ -189,8 +200,8 @@ std::vector<float> HDF5Reader_cls::GroupTimesOf(int groupCount) const {
 
 std::int32_t HDF5Reader_cls::GroupParticleNumber(int g, std::int64_t positionRows, std::int64_t fileRows) {
     // The group's "number", else the rows of its position dataset (or of the longest
-    // dataset it has). A number above the rows of every dataset in the file describes
-    // particles no group holds and would only cost memory: it is cut there.
+    // dataset it stores). A number above the rows every dataset of the file stores
+    // describes particles no group holds and would only cost memory: it is cut there.
     std::int64_t number = -1;
     const HDF5AttributeRecord* attr = FindGroupAttribute("number", g);
     if (attr && attr->hasIntValue && attr->intValue >= 0) number = attr->intValue;
@@ -200,8 +211,7 @@ std::int32_t HDF5Reader_cls::GroupParticleNumber(int g, std::int64_t positionRow
              i < NodeList.size() && !NodeList[i]->isSnapshotGroup; ++i) {
             const HDF5NodeRecord& record = *NodeList[i];
             if (record.kind == HDF5_NODE_DATASET && !record.dims.empty()) {
-                number = std::max<std::int64_t>(
-                    number, static_cast<std::int64_t>(std::min<std::uint64_t>(record.dims[0], INT32_MAX)));
+                number = std::max(number, StoredRowsOf(record));
             }
         }
     }
@@ -212,6 +222,26 @@ std::int32_t HDF5Reader_cls::GroupParticleNumber(int g, std::int64_t positionRow
         number = fileRows;
     }
     return static_cast<std::int32_t>(number);
+}
+
+std::string HDF5Reader_cls::DatasetsBeyondStorage(int groupCount) const {
+    std::vector<std::string> names;
+    for (const FormatConnection& row : PlanOrder()) {
+        if (row.Item) names.push_back((this->*row.Item).valueText);
+    }
+    names.push_back("index");  // the reading always uses this name
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::string detail;
+    for (int g = 0; g < groupCount; ++g) {
+        for (const std::string& name : names) {
+            const HDF5NodeRecord* record = FindDataset(name, g);
+            if (!record || record->dims.empty() || record->dims[0] <= record->storedRows) continue;
+            detail += numfmt::Int(g) + ":" + name + " " + numfmt::UInt(record->dims[0]) + "/" +
+                      numfmt::UInt(record->storedRows) + " ";
+        }
+    }
+    return detail;
 }
 
 bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
@@ -241,10 +271,7 @@ bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
     grammar.GroupTimes = GroupTimesOf(groupCount);
     std::int64_t fileRows = 0;
     for (const auto& record : NodeList) {
-        if (record->kind == HDF5_NODE_DATASET && !record->dims.empty()) {
-            fileRows = std::max<std::int64_t>(
-                fileRows, static_cast<std::int64_t>(std::min<std::uint64_t>(record->dims[0], INT32_MAX)));
-        }
+        if (record->kind == HDF5_NODE_DATASET) fileRows = std::max(fileRows, StoredRowsOf(*record));
     }
     grammar.GroupNumbers.assign(static_cast<std::size_t>(groupCount), 0);
     for (int g = 0; g < groupCount; ++g) {
@@ -252,6 +279,13 @@ bool HDF5Reader_cls::AnalyseGroups(GrammerHDF5_cls& grammar) {
             GroupParticleNumber(g, positionRows[static_cast<std::size_t>(g)], fileRows);
     }
 
+    // Rows the file does not store would be allocated and read as nothing: refused before
+    // any snapshot is sized by them.
+    const std::string unstored = DatasetsBeyondStorage(groupCount);
+    if (!unstored.empty()) {
+        Messages = "HDF5 Error. Detect data size larger than the file holds.\n" + unstored;
+        return false;
+    }
     if (!lengthsAgree) {
         Messages = "HDF5 Error. Particle number are not same in a group.\n" + detail;
         return false;

@@ -66,6 +66,9 @@ struct HDF5NodeRecord {
     std::string kindText;      // "GROUP", "DATASET" or "TYPE"
     std::string information;   // datasets: type name and extent, e.g. "float(1000x3)"
     std::vector<std::uint64_t> dims;  // datasets: the extent (empty for a scalar)
+    // Datasets: the rows the bytes the file stores for it can hold, at most dims[0]. A
+    // dataset declared but unwritten, or chunked and mostly absent, holds fewer.
+    std::uint64_t storedRows = 0;
     bool isSnapshotGroup = false;     // a group not named "Header"
 };
 
@@ -110,10 +113,12 @@ public:
     bool ReadTree(const std::string& path);
     // Closes the kept datasets and forgets every record.
     void ClearRecords();
-    // Turns the records into snapshot groups: count, times, particle numbers and the body
-    // codes of group 0. False, with the reason in Messages, when there is no snapshot group
-    // or the groups disagree (the program without the library gives no message: it has
-    // no records); the grammar keeps what was found in either case. The caller gives a
+    // Turns the records into snapshot groups: count, times, particle numbers (never more
+    // rows than some dataset of the file stores) and the body codes of group 0. False, with
+    // the reason in Messages, when there is no snapshot group, a dataset to be read declares
+    // more rows than the file stores for it, or the groups disagree (the program without
+    // the library gives no message: it has no records); the grammar keeps what was found
+    // in either case. The caller gives a
     // file that fails here no particles and reports the messages.
     bool AnalyseGroups(GrammerHDF5_cls& grammar);
     // Reads snapshot group `g` into `target`, whose arrays hold room for `n` particles (null
@@ -166,6 +171,10 @@ private:
     bool DatasetLengthsAgree(int groupCount, std::vector<std::int64_t>& positionRows, std::string& detail) const;
     std::vector<float> GroupTimesOf(int groupCount) const;
     std::int32_t GroupParticleNumber(int g, std::int64_t positionRows, std::int64_t fileRows);
+    // The datasets a read of the groups would ask for (the connected ones and "index")
+    // that declare more rows than the file stores for them, as "g:name rows/stored " for
+    // each; empty when there is none.
+    std::string DatasetsBeyondStorage(int groupCount) const;
     // Where each snapshot group's records start, so that lookups cost a group's records,
     // not the file's (files with thousands of groups are read group by group). Rebuilt
     // when the lists have changed size.

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -24,6 +25,7 @@
 
 #include "core/BuildVariant.h"
 #include "core/CommandPost.h"
+#include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "core/UniqueFd.h"
 #include "data/ParticleArrays.h"
@@ -163,6 +165,31 @@ public:
 
 namespace {
 
+// Filtered (compressed) data may expand when read, but no filter of these files expands
+// more than deflate can: 1032 times.
+constexpr std::uint64_t kMostFilterExpansion = 1032;
+
+std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+// The rows of a dataset that the bytes the file has stored for it can fill, at most its
+// declared rows. Data declared but never written has no storage (nor has data kept in
+// other files, which a snapshot never reads).
+std::uint64_t StoredRows(const H5::DataSet& dataset, const H5::DataType& type, const std::vector<std::uint64_t>& dims) {
+    if (dims.empty()) return 0;
+    try {
+        std::uint64_t rowBytes = type.getSize();
+        for (std::size_t d = 1; d < dims.size(); ++d) rowBytes = SaturatingProduct(rowBytes, dims[d]);
+        if (rowBytes == 0) return dims[0];
+        std::uint64_t stored = dataset.getStorageSize();
+        if (dataset.getCreatePlist().getNfilters() > 0) stored = SaturatingProduct(stored, kMostFilterExpansion);
+        return std::min(dims[0], stored / rowBytes);
+    } catch (const H5::Exception&) {
+        return 0;  // nothing known to be stored
+    }
+}
+
 // Walks a file's tree into the reader's records.
 class TreeWalker {
 public:
@@ -247,6 +274,7 @@ private:
                 record->dims.assign(extent.begin(), extent.end());
             }
             const H5::DataType type = dataset.getDataType();
+            record->storedRows = StoredRows(dataset, type, record->dims);
             record->kind = HDF5_NODE_DATASET;
             record->kindText = "DATASET";
             record->information = HDF5TypeName(type.getId()) + "(";
@@ -343,6 +371,7 @@ void EncodeRecords(const HDF5Reader_cls& reader, RecordCoder& out) {
         out.PutText(n->information);
         out.PutU64(n->dims.size());
         for (std::uint64_t d : n->dims) out.PutU64(d);
+        out.PutU64(n->storedRows);
         out.PutU64(n->isSnapshotGroup ? 1 : 0);
     }
 }
@@ -380,7 +409,7 @@ bool DecodeRecords(RecordCoder& in, HDF5Reader_cls& reader) {
         for (std::uint64_t& d : n->dims) {
             if (!in.GetU64(d)) return false;
         }
-        if (!in.GetU64(snapshot)) return false;
+        if (!in.GetU64(n->storedRows) || !in.GetU64(snapshot)) return false;
         n->isSnapshotGroup = snapshot != 0;
         reader.NodeList.push_back(std::move(n));
     }
@@ -507,6 +536,8 @@ int HDF5TreeListingMain(int argc, char** argv) {
 namespace {
 
 bool ReadTreeWithLibrary(HDF5Reader_cls& reader, const std::string& path) {
+    // Only regular files: the library would wait for ever on a FIFO.
+    if (!CanOpenForReading(path)) return false;
     LibraryGuard guard;
     switch (WalkTreeInChild(path, reader)) {
         case ChildWalk::Read:

@@ -385,6 +385,65 @@ void ThreadFileReader_cls::AdjustLoaded() {
     }
 }
 
+namespace {
+
+// The file's snapshot groups analysed by the reader, whose records are dropped again (they
+// keep the file's datasets open). False, after one log line, when they cannot be used (the
+// reader of the program without HDF5, or none, has nothing to say: the line says so).
+bool AnalyseHDF5File(HDF5Reader_cls* reader, const std::string& path, GrammerHDF5_cls& grammar) {
+    if (reader) {
+        const bool listed = reader->ReadTree(path);
+        const bool analysed = reader->AnalyseGroups(grammar);  // says why when nothing was listed
+        reader->ClearRecords();
+        if (listed && analysed) return true;
+        if (!reader->Messages.empty()) {
+            reader->ReportMessages();
+            return false;
+        }
+    }
+    commandpost::PostLog("No snapshot groups found in " + path);
+    return false;
+}
+
+}  // namespace
+
+bool ReadHDF5Header(HDF5Reader_cls& reader, SnapSlot_cls& slot, const std::string& path,
+                    std::uint32_t particleLimit) {
+    std::vector<SnapSlot_cls*> group = slot.SameFileSlots;
+    if (group.empty()) group = {&slot};
+    GrammerHDF5_cls grammar;
+    bool ok = AnalyseHDF5File(&reader, path, grammar);
+    if (ok && particleLimit != 0) {
+        for (std::int32_t number : grammar.GroupNumbers) {
+            if (static_cast<std::uint32_t>(number) <= particleLimit) continue;
+            // Fewer slots than a group's rows would leave its datasets unread: refused.
+            reader.Messages = "HDF5 Error. Detect data size larger than PNum\n";
+            reader.ReportMessages();
+            ok = false;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        SnapSlot_cls& s = *group[i];
+        const bool has = ok && i < grammar.GroupNumbers.size();
+        s.Snapshot->Count = has ? grammar.GroupNumbers[i] : 0;
+        s.Snapshot->CountInFile = s.Snapshot->Count;
+        if (!ok) {
+            s.Time = 0.0;
+        } else if (i < grammar.GroupTimes.size() && grammar.GroupTimes[i] != kHDF5NoTime) {
+            s.Time = grammar.GroupTimes[i];
+        } else {
+            s.Time = s.Index;
+        }
+    }
+    return ok;
+}
+
+std::int32_t CountHDF5Groups(HDF5Reader_cls* reader, const std::string& path) {
+    GrammerHDF5_cls grammar;
+    return AnalyseHDF5File(reader, path, grammar) ? grammar.GroupCount : 0;
+}
+
 bool SortParticlesById(const SnapDataView& view, std::int64_t count) {
     if (count <= 1 || (!view.LongIds && !view.Ids)) return true;
     try {

@@ -127,6 +127,17 @@ private:
     std::unique_ptr<HDF5Reader_cls> hdf5_;
 };
 
+// The header pass of an HDF5 file with the application's reader: each slot of the file's
+// SameFileSlots gets its group's particle count and time (its index when the file has no
+// times). False, after one log line saying why (every snapshot of the file then empty,
+// time 0), when the file cannot be read, its groups disagree or are larger than the file
+// holds, or a group holds more particles than a nonzero `particleLimit` (PNumLimit=).
+bool ReadHDF5Header(HDF5Reader_cls& reader, SnapSlot_cls& slot, const std::string& path,
+                    std::uint32_t particleLimit);
+// The number of snapshot groups of an HDF5 file; 0, after one log line saying why, when
+// there is none, they cannot be read or there is no reader.
+std::int32_t CountHDF5Groups(HDF5Reader_cls* reader, const std::string& path);
+
 // Reorders every per-particle array of the view so that identifiers ascend: by the long
 // identifiers when there are any, else by the identifiers; nothing without either. The
 // order of equal identifiers is not defined. False (nothing changed, a log line) when the

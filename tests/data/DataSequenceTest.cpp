@@ -39,7 +39,7 @@ protected:
         loader.Working.HeadPrecision.value = GRAMMAR_PRECISION_FLOAT;
         loader.Working.BodyPrecision.value = GRAMMAR_PRECISION_FLOAT;
         loader.Working.Direction.value = GRAMMAR_DIRECTION_HORIZONTAL;
-        seq.UseStandardServices(loader, [] { return 4; }, nullptr, nullptr);
+        seq.UseStandardServices(loader, [] { return 4; }, nullptr);
     }
     void TearDown() override {
         seq.WaitForLoaders();
@@ -183,7 +183,12 @@ TEST_F(DataSequenceLoadTest, UnreadableOrMalformedFilesLeaveEmptySnapshotsAndPla
     seq.PrepareSnap(2, 0.0, false, true);
     EXPECT_TRUE(seq.Slot(2).Loaded);
     EXPECT_LE(seq.Slot(2).Snapshot->Count, 2);
-    EXPECT_TRUE(HasLineContaining(log.LogLines(), "Can't read the header of"));
+    // One line for the broken file: the reader's own reason.
+    const std::vector<std::string> lines = log.LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(Name(1)) != std::string::npos; }),
+              1);
+    EXPECT_TRUE(HasLineContaining(lines, "is shorter than its header"));
 }
 
 TEST_F(DataSequenceLoadTest, MissingFileIsNeverLoadedAndCountsAsReady) {

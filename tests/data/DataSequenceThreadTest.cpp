@@ -52,7 +52,7 @@ TEST(DataSequenceThreads, FourReadersWithRandomSeeksAndTrimming) {
     {
         DataSequenceList_cls store(3);
         DataSequence_cls& seq = *store.Current();
-        seq.UseStandardServices(loader, [] { return 4; }, nullptr, nullptr);
+        seq.UseStandardServices(loader, [] { return 4; }, nullptr);
         ASSERT_EQ(seq.OpenFiles(name(0), true, 0, 1, -1, "", 1), 1);
         ASSERT_EQ(seq.SnapshotCount(), kFiles);
 

@@ -10,7 +10,9 @@
 #include "data/GrammerBase.h"
 #include "data/HDF5Reader.h"
 #include "data/SnapData.h"
+#include "tests/data/SequenceLoad.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -99,6 +101,24 @@ TEST(HDF5Disabled, FileWithTheExtensionGivesNoParticlesAndNoMessage) {
     reader.ReportMessages();
     reader.ClearRecords();
     EXPECT_TRUE(log.LogLines().empty());
+}
+
+// Opened as a user opens it, an HDF5 file stays empty with the one line that says so.
+class HDF5DisabledLoad : public tv3test::ProcessStateTest {};
+
+TEST_F(HDF5DisabledLoad, OpenedFileStaysEmptyWithItsLogLine) {
+    tv3test::TempDir dir;
+    const std::string path = dir.File("snap.h5");
+    ASSERT_TRUE(tv3test::WriteAll(path, std::string("\x89HDF\r\n\x1a\n", 8) + std::string(512, '\0')));
+    for (const std::int32_t format : {DATA_FORMAT_HDF5_SIMPLE, DATA_FORMAT_HDF5_VESK}) {
+        loadtest::SequenceLoad load;
+        load.loader.ReadAsSequence.value = 0;
+        tv3test::PostRecorder log;
+        load.Open(path, format, SNAP_INTERPOLATE_LINEAR);
+        EXPECT_EQ(load.sequence.SnapshotCount(), 0) << format;
+        EXPECT_EQ(load.Snapshot(0).Count, -1) << "never sized";
+        EXPECT_EQ(log.LogLines(), std::vector<std::string>{"No snapshot groups found in " + path}) << format;
+    }
 }
 
 }  // namespace

@@ -592,7 +592,8 @@ TEST_F(HDF5ReaderFile, UnreadableDatasetsAndOddValuesAreSurvived) {
         g.unlink("xyz");
         hsize_t dims[2] = {4, 3};
         H5::StrType text(H5::PredType::C_S1, 8);
-        g.createDataSet("xyz", text, H5::DataSpace(2, dims));
+        const std::string words(4 * 3 * 8, 'a');
+        g.createDataSet("xyz", text, H5::DataSpace(2, dims)).write(words.data(), text);
         // Types outside 0..3.
         g.unlink("type");
         H5Writer::Data(g, "type", H5::PredType::NATIVE_INT32, {4}, std::vector<std::int32_t>{0, 7, 300, -2});
