@@ -9,6 +9,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/ByteSource.h"
+#include "core/NumberFormat.h"
 #include "core/SaturatingCast.h"
 #include "core/UniqueFd.h"
 #include "data/GrammerBase.h"
@@ -50,6 +52,16 @@ std::int64_t SizeOfOpenFile(std::FILE* file) {
     const std::int64_t size = Tell(file);
     if (!Seek(file, here)) return -1;
     return size;
+}
+
+// The file as a C stream, or null. Only regular files open, so a FIFO named as a snapshot
+// never blocks the open.
+UniqueFile OpenForReading(const std::string& path) {
+    UniqueFd fd(ByteSource::OpenRegularFile(path));
+    if (!fd) return nullptr;
+    UniqueFile file(fdopen(fd.Get(), "rb"));
+    if (file) fd.Release();
+    return file;
 }
 
 // A double as float: values beyond the float range become infinities, as the hardware
@@ -237,7 +249,7 @@ void PDCReader_cls::ClearHeader() {
 }
 
 bool PDCReader_cls::ReadFileHeader(const std::string& path) {
-    const UniqueFile file(std::fopen(path.c_str(), "rb"));
+    const UniqueFile file = OpenForReading(path);
     if (!file) {
         Messages += "File Open Failed";
         ClearHeader();
@@ -274,6 +286,7 @@ bool PDCReader_cls::ReadHeader(std::FILE* file) {
     }
     std::vector<PDCAttributeRecord> records;
     records.reserve(static_cast<std::size_t>(attributes));
+    bool perParticleData = false;
     for (std::int32_t k = 0; k < attributes; ++k) {
         PDCAttributeRecord record;
         std::string error;
@@ -281,12 +294,19 @@ bool PDCReader_cls::ReadHeader(std::FILE* file) {
             Messages += error;
             return false;
         }
+        perParticleData = perParticleData || IsPerParticle(record.TypeCode);
         records.push_back(std::move(record));
     }
     Attributes = std::move(records);
     FormatVersion = version;
-    ParticleCount = particles;
     AttributeCount = attributes;
+    // Each per-particle attribute was checked to hold the stated count; without one the
+    // file holds no particle at all, whatever its header says.
+    ParticleCount = perParticleData ? particles : 0;
+    if (!perParticleData && particles > 0) {
+        Messages += "PDC file has no per-particle attribute; its " + numfmt::Int(particles) +
+                    " particles are not read.";
+    }
     return true;
 }
 
@@ -447,7 +467,7 @@ bool ReadPDCSnapshot(const std::string& readPdcBlockText, const std::string& pat
     bool ok = reader.ReadFileHeader(path);
     reader.BuildConnectionList(plan);
     if (ok) {
-        const UniqueFile file(std::fopen(path.c_str(), "rb"));
+        const UniqueFile file = OpenForReading(path);
         if (file) {
             reader.ReadValues(file.get(), plan, count, arrays);
         } else {

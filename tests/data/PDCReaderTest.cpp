@@ -13,7 +13,10 @@
 #include "data/GrammerBase.h"
 #include "data/PDCReader.h"
 #include "data/SnapData.h"
+#include "tests/data/SequenceLoad.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -77,7 +80,8 @@ struct FullSnapshot {
     SnapData_cls snap;
 };
 
-class PDCReaderTest : public ::testing::Test {
+// Some cases load files as a user does: a load is an undo step.
+class PDCReaderTest : public tv3test::ProcessStateTest {
 protected:
     std::string Write(const std::string& bytes, const std::string& name = "snap.pdc") {
         const std::string path = dir.File(name);
@@ -304,7 +308,7 @@ TEST_F(PDCReaderTest, HeaderRecordsAndUnknownType) {
 }
 
 TEST_F(PDCReaderTest, BadTagAndMissingFile) {
-    std::string bytes = MakePdc(1, {{"position", PDC_VECTOR, {1, 2, 3}}});
+    std::string bytes = MakePdc(1, {{"position", PDC_VECTOR_ARRAY, {1, 2, 3}}});
     ASSERT_TRUE(reader.ReadFileHeader(Write(bytes)));
     bytes[3] = '!';
     EXPECT_FALSE(reader.ReadFileHeader(Write(bytes)));
@@ -320,7 +324,7 @@ TEST_F(PDCReaderTest, BadTagAndMissingFile) {
 
 TEST_F(PDCReaderTest, HeaderPassGivesTheParticleCount) {
     std::int64_t count = -1;
-    EXPECT_TRUE(reader.ReadHeaderPass(Write(MakePdc(5, {{"g", PDC_DOUBLE, {1}}})), count));
+    EXPECT_TRUE(reader.ReadHeaderPass(Write(MakePdc(5, {{"g", PDC_DOUBLE, {1}}, {"m", PDC_DOUBLE_ARRAY, {1, 2, 3, 4, 5}}})), count));
     EXPECT_EQ(count, 5);
     std::string bad = MakePdc(5, {});
     bad[0] = 'X';
@@ -406,7 +410,9 @@ TEST_F(PDCReaderTest, ConversionsForEveryTypeAndShape) {
         reader.TagRadius.valueText = std::string(c.item) == "radius" ? "a" : "radius";
         reader.TagXYZ.valueText = std::string(c.item) == "xyz" ? "a" : "position";
         FullSnapshot target(n);
-        const auto lines = ReadStep(MakePdc(static_cast<std::int32_t>(n), {c.attr}), target, n);
+        // An unconnected per-particle attribute holds the particles the count states.
+        const Attr held{"held", PDC_INTEGER_ARRAY, {0, 0}};
+        const auto lines = ReadStep(MakePdc(static_cast<std::int32_t>(n), {c.attr, held}), target, n);
         const float* got = std::string(c.item) == "xyz" ? target.snap.Positions.get() : target.snap.Radius.get();
         for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(got[i], c.expected[i]) << i;
         if (*c.message) {
@@ -493,6 +499,62 @@ TEST_F(PDCReaderTest, ParticleLimitAndShortFiles) {
     EXPECT_EQ(shrunk.snap.Positions[8], 9.0f);
     EXPECT_EQ(shrunk.snap.Value1[0], 0.0f);
     EXPECT_NE(reader.Messages.find("could not be read"), std::string::npos);
+}
+
+// ---- Damaged files through a load ----
+
+// Loads a PDC file alone, as a user's open does.
+SnapData_cls& LoadPdc(loadtest::SequenceLoad& load, const std::string& path, std::uint32_t particleLimit) {
+    load.loader.ReadAsSequence.value = 0;
+    load.loader.PNumLimit.value = particleLimit;
+    load.Open(path, DATA_FORMAT_MAYA_PDC, SNAP_INTERPOLATE_LINEAR);
+    return load.Snapshot(0);
+}
+
+// A damaged file loads as an empty snapshot with one log line saying why, and no single
+// allocation is out of proportion to the file (measured in the sanitizer build).
+TEST_F(PDCReaderTest, DamagedFilesLoadEmptyWithOneLogLine) {
+    const Attr positions{"position", PDC_VECTOR_ARRAY, {1, 2, 3, 4, 5, 6}};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* line;  // part of the one log line
+    };
+    const Case cases[] = {
+        {"no attribute, 50 million particles", MakePdc(50000000, {}), "no per-particle attribute"},
+        {"one single value, 50 million particles", MakePdc(50000000, {{"radius", PDC_DOUBLE, {2}}}),
+         "no per-particle attribute"},
+        {"50 million particles, data for two", MakePdc(50000000, {positions}), "Can't read the header"},
+        {"one particle more than the data", MakePdc(3, {positions}), "Can't read the header"},
+        {"negative count", MakePdc(-3, {positions}), "Can't read the header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write(c.bytes);
+        loadtest::SequenceLoad load;
+        tv3test::PostRecorder log;
+        tv3test::AllocationWatch watch;
+        const SnapData_cls& snap = LoadPdc(load, path, 0);
+        EXPECT_EQ(snap.Count, 0);
+        EXPECT_LE(watch.LargestBytes(), 64 * 1024 + 16 * c.bytes.size());
+        const std::vector<std::string> lines = log.LogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+    }
+}
+
+TEST_F(PDCReaderTest, ParticleLimitCapsALoadedFile) {
+    const std::string path =
+        Write(MakePdc(5, {{"position", PDC_VECTOR_ARRAY, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}));
+    for (const std::uint32_t limit : {0u, 2u, 9u}) {
+        loadtest::SequenceLoad load;
+        tv3test::PostRecorder log;
+        const SnapData_cls& snap = LoadPdc(load, path, limit);
+        EXPECT_EQ(snap.Count, limit == 2 ? 2 : 5) << limit;
+        EXPECT_EQ(snap.CountInFile, 5) << limit;
+        EXPECT_EQ(snap.Positions[3 * snap.Count - 1], 3.0f * static_cast<float>(snap.Count)) << limit;
+        EXPECT_TRUE(log.LogLines().empty()) << limit;
+    }
 }
 
 TEST_F(PDCReaderTest, StepTakesConnectionsFromBlockText) {
