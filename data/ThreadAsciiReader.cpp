@@ -13,6 +13,7 @@
 #include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "core/ParallelFor.h"
+#include "core/ThreadCount.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
 #include "data/ParticleArrays.h"
@@ -474,9 +475,11 @@ BodyCounts ParseBody(const char* text, std::size_t length, const AsciiLayout& la
     }
     // Two blocks that write the same element (say "x" and "x y z") must be applied in
     // file order, which workers on different blocks would not keep: read such files on
-    // one worker.
+    // one worker. So are files of few particles (the common rule gives them one worker):
+    // they are parsed in less time than threads take to start.
     constexpr int kWorkerCount = ThreadAsciiReader_cls::kWorkerCount;
-    const int workers = layout.Vertical && BlocksShareDestinations(plans) ? 1 : kWorkerCount;
+    const bool oneWorker = (layout.Vertical && BlocksShareDestinations(plans)) || WorkersForItems(count) == 1;
+    const int workers = oneWorker ? 1 : kWorkerCount;
 
     // Four contiguous byte ranges cut after line feeds; each worker counts its line feeds
     // first so every line knows its index.
