@@ -13,6 +13,7 @@
 #include "data/GrammerBase.h"
 #include "data/PDCReader.h"
 #include "data/SnapData.h"
+#include "tests/data/PdcFile.h"
 #include "tests/data/SequenceLoad.h"
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/PostRecorder.h"
@@ -21,47 +22,9 @@
 
 namespace {
 
-void PutInt32(std::string& out, std::int32_t v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((u >> shift) & 0xFF));
-}
-
-void PutDouble(std::string& out, double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, 8);
-    for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((u >> shift) & 0xFF));
-}
-
-struct Attr {
-    std::string name;
-    std::int32_t type;
-    std::vector<double> values;  // as many as the type's data holds (3 per vector)
-};
-
-// A big-endian PDC file as the format lays it out.
-std::string MakePdc(std::int32_t particles, const std::vector<Attr>& attrs, std::int32_t version = 1) {
-    std::string out = "PDC ";
-    PutInt32(out, version);
-    PutInt32(out, 1);  // byte order word
-    PutInt32(out, 0);
-    PutInt32(out, 0);
-    PutInt32(out, particles);
-    PutInt32(out, static_cast<std::int32_t>(attrs.size()));
-    for (const Attr& a : attrs) {
-        PutInt32(out, static_cast<std::int32_t>(a.name.size()));
-        out += a.name;
-        PutInt32(out, a.type);
-        for (double v : a.values) {
-            if (a.type == PDC_INTEGER || a.type == PDC_INTEGER_ARRAY) {
-                PutInt32(out, static_cast<std::int32_t>(v));
-            } else {
-                PutDouble(out, v);
-            }
-        }
-    }
-    return out;
-}
+using pdctest::Attr;
+using pdctest::MakePdc;
+using pdctest::PutInt32;
 
 // Overwrites the big-endian word at `offset`.
 void PatchInt32(std::string& bytes, std::size_t offset, std::int32_t v) {
