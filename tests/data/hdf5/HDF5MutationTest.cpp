@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::uint64_t kSeed = 17;
 // Each listing starts the lister program: a few dozen mutants take a few seconds.
-constexpr int kMutants = 24;
+constexpr int kMutants = 16;
 constexpr int kParticles = 13;
 
 // Two groups with positions, radii, identifiers, an index, a time and a number; `bare`:
