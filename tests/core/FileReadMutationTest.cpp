@@ -10,6 +10,9 @@
 #include <string>
 
 #include "core/ByteSource.h"
+#include "core/ConfItem.h"
+#include "core/ConfItemArray.h"
+#include "core/ConfItemGroup.h"
 #include "core/FileSequence.h"
 #include "core/FileUtil.h"
 #include "core/NumberPattern.h"
@@ -25,8 +28,35 @@ constexpr int kMutants = 200;
 // A gzip mutant costs zlib's state on both sides: fewer of them.
 constexpr int kGzipMutants = 100;
 
+// Item groups of a project: scalars and arrays in a block and as bare lines, so that a
+// damaged project reaches the item parsers.
+struct ProjectOwners {
+    ConfItemSTR_cls version, memo;
+    ConfItemGroup frameGroup{"FrameMainConfList", true};
+    ConfItemINT_cls maxFrame;
+    ConfItemFLOATARRAY_cls markers;
+    ConfItemGroup timeLineGroup{"TimeLine", true};
+    ConfItemINTARRAY_cls bodyCodes;
+    ConfItemFLOAT_cls scale;
+    ConfItemGroup loaderGroup{"DataLoader", true};
+    SettingsFile settings;
+
+    ProjectOwners() {
+        frameGroup.Add(version, "VersionProject=", "1.09");
+        frameGroup.Add(memo, "MemoString=", "Memo");
+        timeLineGroup.Add(maxFrame, "TimeMaxFrame=", "100");
+        timeLineGroup.Add(markers, "TimeMarkers=", "0 0.25 0.5 1");
+        loaderGroup.Add(bodyCodes, "GrammerBody=", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
+        loaderGroup.Add(scale, "LoaderScale=", "1");
+        settings.AddGroupBlock(SettingsSection::FrameMainConfList, SettingsReadPlace::FrameMainConfList, &frameGroup);
+        settings.AddGroupBlock(SettingsSection::TimeLine, SettingsReadPlace::TimeLine, &timeLineGroup);
+        settings.AddGroupLines(SettingsSection::DataLoaderBlock, SettingsReadPlace::LoaderGroups, &loaderGroup);
+    }
+};
+
 std::string ProjectText() {
-    std::string text = "VersionProject=1.09\n-BeginConfItemTimeLine\nTimeMaxFrame=100\n-EndConfItem\n";
+    ProjectOwners owners;
+    std::string text = owners.settings.BuildText(SettingsFileKind::Project);
     for (int i = 0; i < 40; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i * 7) + " 0.5 -2\r\n";
     // A script longer than a kept line.
     text += "Expression=return " + std::string(300, 'x') + "\n";
@@ -67,9 +97,8 @@ TEST(FileReadMutation, WholeFileAndLineReadersPlainAndGzip) {
                 while (reader.Next(line)) EXPECT_LE(line.size(), 254u);
                 source.Finish();
             }
-            SettingsFile settings;
-            std::string text;
-            settings.Load(path, text);
+            ProjectOwners owners;
+            owners.settings.Read(path);
             // Gzip data may expand 1032 times (deflate's limit); the collecting reader works in
             // chunks of half a mebibyte. Text decoding may triple a byte.
             const std::size_t limit = gzip ? 2 * 1024 * 1024 + 4 * 1032 * stored : 128 * 1024 + 8 * stored;
