@@ -263,6 +263,66 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
     }
 }
 
+void MultiInputBase_cls::AddCaption(wxBoxSizer* target, MultiInputItem& item, wxWindow* window) {
+    item.labelControl = new wxStaticTextEX(window, item.label, wxDefaultPosition, wxSize(item.labelWidth, -1));
+    target->Add(item.labelControl, item.labelWidth == -1 ? 1 : 0,
+                wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
+}
+
+void MultiInputBase_cls::AddControl(wxBoxSizer* target, const MultiInputItem& item, wxWindow* control) {
+    if (item.controlWidth == -1) {
+        target->Add(control, 1, wxFIXED_MINSIZE | wxEXPAND | wxLEFT | (item.alignment == 1 ? wxRIGHT : 0),
+                    kBorder);
+    } else if (item.alignment == 1) {
+        target->Add(control, 0, wxFIXED_MINSIZE | wxLEFT | wxRIGHT, kBorder);
+    } else {
+        target->Add(control, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
+    }
+}
+
+void MultiInputBase_cls::BindControl(wxWindow* window, const MultiInputItem& item) {
+    if (IsSliderKind(item.kind)) {
+        BindSlider(window, item.windowId);
+    } else if (item.kind == KindCheck) {
+        BindCheckBox(window, item.windowId);
+    } else if (item.kind == KindChoice || item.kind == KindIcon) {
+        BindChoice(window, item.windowId);
+    } else if (item.kind == KindWindow) {
+        BindWindow(window, item.windowId);
+    } else if (item.kind == KindButton) {
+        BindButton(window, item.windowId);
+    }
+}
+
+void MultiInputBase_cls::ApplyControlRange(const MultiInputItem& item, wxWindow* control) {
+    if (item.minimum != 0.0 || item.maximum != 0.0) {
+        if (item.kind == KindIntText || item.kind == KindUIntText || item.kind == KindInt64Text) {
+            auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
+            entry->minValue = TruncateToInt64(item.minimum);
+            entry->maxValue = TruncateToInt64(item.maximum);
+        } else if (item.kind == KindIntSpin) {
+            static_cast<AtoiSpinCtrl_cls*>(control)->SetRange(TruncateToInt(item.minimum),
+                                                               TruncateToInt(item.maximum));
+        } else if (item.kind == KindRange) {
+            auto* slider = static_cast<DualSlider_cls*>(control);
+            slider->minValue = TruncateToInt(item.minimum);
+            slider->maxValue = TruncateToInt(item.maximum);
+            slider->scale = item.scale;
+        } else if (item.kind == KindIcon) {
+            static_cast<IconSelector_cls*>(control)->count = TruncateToInt(item.maximum);
+        }
+    } else if (item.kind == KindIntText) {
+        // Without a range the entry still shows what the 32-bit variable can hold.
+        auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
+        entry->minValue = std::numeric_limits<std::int32_t>::min();
+        entry->maxValue = std::numeric_limits<std::int32_t>::max();
+    } else if (item.kind == KindUIntText) {
+        auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
+        entry->minValue = 0;
+        entry->maxValue = std::numeric_limits<std::uint32_t>::max();
+    }
+}
+
 wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* window) {
     for (int index = 0; index < ItemCount(); ++index) {
         MultiInputItem& item = Item(index);
@@ -275,12 +335,7 @@ wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* wind
             // Captions pass their clicks on to the host themselves (wxStaticTextEX), where
             // the host's mouse handler raises HookMouse with the caption's id; so there is
             // nothing to bind here, and captionClicksOff has nothing to switch off.
-            if (!item.label.empty()) {
-                item.labelControl = new wxStaticTextEX(window, item.label, wxDefaultPosition,
-                                                       wxSize(item.labelWidth, -1));
-                row->Add(item.labelControl, item.labelWidth == -1 ? 1 : 0,
-                         wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
-            }
+            if (!item.label.empty()) AddCaption(row, item, window);
             continue;
         }
 
@@ -297,68 +352,17 @@ wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* wind
         }
         if (ownRow) {
             target = new wxBoxSizer(wxHORIZONTAL);
-            if (!item.inRow && item.kind != KindButton && !item.label.empty()) {
-                item.labelControl = new wxStaticTextEX(window, item.label, wxDefaultPosition,
-                                                       wxSize(item.labelWidth, -1));
-                target->Add(item.labelControl, item.labelWidth == -1 ? 1 : 0,
-                            wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
-            }
+            if (!item.inRow && item.kind != KindButton && !item.label.empty()) AddCaption(target, item, window);
         }
 
         wxWindow* control = CreateControl(item, window);
         item.control = control;
         if (control != nullptr) {
             control->Enable(item.enabled);
-            if (item.controlWidth == -1) {
-                target->Add(control, 1,
-                            wxFIXED_MINSIZE | wxEXPAND | wxLEFT | (item.alignment == 1 ? wxRIGHT : 0),
-                            kBorder);
-            } else if (item.alignment == 1) {
-                target->Add(control, 0, wxFIXED_MINSIZE | wxLEFT | wxRIGHT, kBorder);
-            } else {
-                target->Add(control, 0, wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
-            }
+            AddControl(target, item, control);
             item.windowId = control->GetId();
-
-            if (IsSliderKind(item.kind)) {
-                BindSlider(window, item.windowId);
-            } else if (item.kind == KindCheck) {
-                BindCheckBox(window, item.windowId);
-            } else if (item.kind == KindChoice || item.kind == KindIcon) {
-                BindChoice(window, item.windowId);
-            } else if (item.kind == KindWindow) {
-                BindWindow(window, item.windowId);
-            } else if (item.kind == KindButton) {
-                BindButton(window, item.windowId);
-            }
-
-            if (item.minimum != 0.0 || item.maximum != 0.0) {
-                if (item.kind == KindIntText || item.kind == KindUIntText ||
-                    item.kind == KindInt64Text) {
-                    auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
-                    entry->minValue = TruncateToInt64(item.minimum);
-                    entry->maxValue = TruncateToInt64(item.maximum);
-                } else if (item.kind == KindIntSpin) {
-                    static_cast<AtoiSpinCtrl_cls*>(control)->SetRange(TruncateToInt(item.minimum),
-                                                                       TruncateToInt(item.maximum));
-                } else if (item.kind == KindRange) {
-                    auto* slider = static_cast<DualSlider_cls*>(control);
-                    slider->minValue = TruncateToInt(item.minimum);
-                    slider->maxValue = TruncateToInt(item.maximum);
-                    slider->scale = item.scale;
-                } else if (item.kind == KindIcon) {
-                    static_cast<IconSelector_cls*>(control)->count = TruncateToInt(item.maximum);
-                }
-            } else if (item.kind == KindIntText) {
-                // Without a range the entry still shows what the 32-bit variable can hold.
-                auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
-                entry->minValue = std::numeric_limits<std::int32_t>::min();
-                entry->maxValue = std::numeric_limits<std::int32_t>::max();
-            } else if (item.kind == KindUIntText) {
-                auto* entry = static_cast<AtoiTextCtrl_cls*>(control);
-                entry->minValue = 0;
-                entry->maxValue = std::numeric_limits<std::uint32_t>::max();
-            }
+            BindControl(window, item);
+            ApplyControlRange(item, control);
         }
 
         if (ownRow) {

@@ -94,4 +94,10 @@ public:
 
 private:
     wxWindow* CreateControl(MultiInputItem& item, wxWindow* window);
+    // The pieces of BuildControls, one per concern: the caption before a control, the
+    // control's place in its row, its event binding, and the range its entry enforces.
+    void AddCaption(wxBoxSizer* target, MultiInputItem& item, wxWindow* window);
+    static void AddControl(wxBoxSizer* target, const MultiInputItem& item, wxWindow* control);
+    void BindControl(wxWindow* window, const MultiInputItem& item);
+    static void ApplyControlRange(const MultiInputItem& item, wxWindow* control);
 };
