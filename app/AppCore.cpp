@@ -15,7 +15,9 @@
 #include <istream>
 #include <thread>
 
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
+#include "app/InformationGUI.h"
 #include "app/InformationSettings.h"
 #include "app/InitializeParallel.h"
 #include "app/NetworkAdapterList.h"
@@ -25,6 +27,7 @@
 #include "app/SceneConfigRecord.h"
 #include "app/ShortcutMap.h"
 #include "app/StartupSteps.h"
+#include "app/TopHalfPanel.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
@@ -44,6 +47,7 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "params/gui/GraphEditorDialogCtrl.h"
+#include "params/gui/ParamGUICtrl.h"
 #include "pov/PovRayCtrl.h"
 #include "render/ColorCurveEditorRecord.h"
 #include "render/DrawOptionSettings.h"
@@ -56,6 +60,8 @@
 #include "scripting/SnapModifier.h"
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
 #include "widgets/ColourDialogEX.h"
@@ -126,8 +132,10 @@ AppCore::AppCore() {
     RegisterSettingsOwners();
     Step("Core:RegisterSettingsOwners");
 
-    // Still missing: the parameter rows and the "Camera Path" root group (made from the
-    // camera and anchor paths' groups) come with the parameter rows and scene objects.
+    ParamGUICtrl_cls* rows = frame->bottomHalf->paramList;
+    rows->AddGroup(timeLine->remapGroup.get());
+    timeLine->remapGroup->Fold();
+    Step("Core:TimeRemapRows");
 
     ReadSettingsWhileMakingDialogs();
     ApplyRemoteSessionOverride();
@@ -137,6 +145,17 @@ AppCore::AppCore() {
     frame->preferenceDialog = std::make_unique<PreferenceCtrl_cls>(frame->preferences.get(), dataSequences);
     frame->preferenceDialog->CreateDialog(frame);
     Step("Core:CreatePreferenceDialog");
+
+    // Each view knows the other four; from now on a view passes its changes on.
+    const auto views = frame->topHalf->AllViews();
+    for (GLCanvasCtrl_cls* view : views) {
+        if (!view) continue;
+        for (GLCanvasCtrl_cls* other : views) {
+            if (other && other != view) view->view->otherViews.push_back(other->view);
+        }
+        view->building = false;
+    }
+    Step("Core:ViewsLinked");
 
     ApplySettingsToGui();
     frame->UpdateRecentMenu();
@@ -198,9 +217,32 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     graphEditorDialog->CreateDialog(frame);
     texPropertyCtrl->CreateDialog(frame);
     Step("Core:CreateToolDialogs");
+    AddParameterRows();
 
     WaitForFlag(doneB);
     Step("Core:ThreadBDone");
+}
+
+void AppCore::AddParameterRows() {
+    // Still missing: the stereo settings' parameter group, which comes with the stereo
+    // settings.
+    ParamGUICtrl_cls* rows = frame->bottomHalf->paramList;
+    rows->cameraPathGroup = cameraPath->rootGroup.get();
+    rows->lights = lightSources.get();
+    rows->lightHost = frame;
+    lightSources->SetHost(frame);
+    std::vector<ParamGroup_cls*> foldedRows = {cameraPath->rootGroup.get()};
+    for (ParamGroup_cls* lightGroup : lightSources->rootGroups) foldedRows.push_back(lightGroup);
+    for (ParamGroup_cls* group : foldedRows) {
+        if (!group) continue;
+        rows->AddGroup(group);
+        group->Fold();
+    }
+    rows->RefreshRows();
+    rows->UpdateScrollRange();
+    TheInformationPage = informationSettings->page;
+    InformationExternalPositions = externalPositions;
+    Step("Core:ParameterRows");
 }
 
 void AppCore::ApplyRemoteSessionOverride() {
@@ -422,7 +464,10 @@ void AppCore::RegisterSettingsOwners() {
              });
     FrameMain_cls* mainFrame = frame;
     addOwner(S::ViewSettings, R::ViewSettings,
-             [mainFrame](std::string& text) { mainFrame->AppendViewSettings(text); }, nullptr);
+             [mainFrame](std::string& text) { mainFrame->AppendViewSettings(text); },
+             [mainFrame](std::istream& in, const std::string& line) {
+                 return mainFrame->topHalf && mainFrame->topHalf->ReadViewSettings(in, line);
+             });
     settings.AddWriter(S::TimeLine, timeLine.get());
     settings.AddReader(R::TimeLine, timeLine.get());
     settings.AddGroupLines(S::DrawOptions, R::DrawOptions, &drawOptions->Group);

@@ -68,6 +68,9 @@ public:
     // The second start-up thread reads the configuration and the recent list while this
     // thread makes the tool dialogs; returns when both are done.
     void ReadSettingsWhileMakingDialogs();
+    // The camera path's and the lights' groups as parameter rows, folded; the Info page
+    // published. Runs while the second thread reads the configuration.
+    void AddParameterRows();
     // On a remote display: refresh forced, no frame-buffer objects.
     void ApplyRemoteSessionOverride();
     // Body of the first start-up thread: the app-wide objects that need no window.

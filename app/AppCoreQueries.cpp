@@ -1,8 +1,11 @@
 // The core's questions about the whole scene: tracks by name, the scene objects with their
 // names and poses, parent links, and the selected filter.
 #include "app/AppCore.h"
+
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
 #include "params/ParamGroup.h"
+#include "params/gui/ParamGUICtrl.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scene/SceneObj.h"
@@ -66,9 +69,8 @@ void AppCore::UpdateParentLinks() {
 
 void AppCore::SelectFilter(FilterBase_cls* filter, bool clearObjectSelection) {
     if (frame) frame->activeItemName = "Filter";
-    // Still missing: the parameter rows' object selection, the manipulator target and the
-    // filters themselves. With no filter in the lists no selection changes, so no redraw
-    // is sent.
+    if (clearObjectSelection && frame && frame->bottomHalf) frame->bottomHalf->paramList->SelectObject(nullptr);
+    // Still missing: the manipulator target and the filters themselves. With no filter in
+    // the lists no filter's selection changes, so no redraw is sent for them.
     (void)filter;
-    (void)clearObjectSelection;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/PreferenceCtrl.h"
@@ -26,6 +27,7 @@
 #include "params/Parameter.h"
 #include "params/TimeLine.h"
 #include "params/gui/GraphEditorDialogCtrl.h"
+#include "params/gui/ParamGUICtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "view/ViewState.h"
@@ -148,8 +150,8 @@ void FrameMain_cls::OnTimeRemap(wxCommandEvent& event) {
     const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr;
     line->TimeUseTimeRemap.value = fromMenu ? event.IsChecked() : !line->TimeUseTimeRemap.value;
     UpdateTimeRemapCheck();
-    // Still missing: the parameter rows and their scroll range, which show the remap
-    // group while remapping is on.
+    // The rows show the remap group while remapping is on.
+    if (bottomHalf) bottomHalf->paramList->RefreshRows();
 }
 
 void FrameMain_cls::OnEditCommand(int id) {

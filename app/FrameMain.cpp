@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 
 #include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
 #include "app/GLExtraFrame.h"
 #include "core/MainMenuId.h"
 #include "app/ShortcutMap.h"
@@ -24,6 +25,10 @@
 #include "core/Preference.h"
 #include "core/ThreadCount.h"
 #include "data/DataSequenceList.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "view/ViewState.h"
 #include "widgets/ArtIds.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/UiFonts.h"
@@ -111,8 +116,12 @@ void FrameMain_cls::BuildLayout() {
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,
                                     "splitter");
     splitter->SetSashGravity(0.0);
+    splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
+        RestoreParamScroll();
+        event.Skip();
+    }, splitter->GetId());
     topHalf = new TopHalfPanel_cls(splitter, this);
-    bottomHalf = new wxPanel(splitter, wxID_ANY);
+    bottomHalf = new BtmHalfPanel_cls(splitter, this);
     topHalf->SetBackgroundColour(*wxWHITE);
     bottomHalf->SetBackgroundColour(*wxBLACK);
     splitter->SplitHorizontally(topHalf, bottomHalf, -30);
@@ -141,7 +150,9 @@ void FrameMain_cls::BuildLayout() {
     PlaceGauges();
 
     ReadProcessorCount();
+    MainView = topHalf->views[0]->view;
     extraFrame = new GLExtraFrame_cls(this);
+    ConnectViews();
     bottomPaneHeight = (core && core->displayHeight > 1000) ? 210 : 150;
     startupsteps::Record("Frame:BuildLayout");
 }
@@ -179,7 +190,36 @@ void FrameMain_cls::UpdateRecentMenu() {
     }
 }
 
-void FrameMain_cls::AppendViewSettings(std::string&) const {}
+void FrameMain_cls::AppendViewSettings(std::string& text) const {
+    if (!topHalf) return;
+    for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {
+        if (!view) continue;
+        view->view->canvasSettings.group.WriteBlock(text);
+        view->view->depthSettings.group.WriteBlock(text);
+    }
+}
+
+void FrameMain_cls::ConnectViews() {
+    const auto views = topHalf->AllViews();
+    for (size_t i = 0; i < views.size(); ++i) {
+        if (!views[i]) continue;
+        MainGLCanvas_cls* canvas = views[i]->view;
+        canvas->Connect(core ? core->timeLine.get() : nullptr, &StartupInProgress);
+        if (idleLoop) idleLoop->views[i] = canvas;
+    }
+}
+
+void FrameMain_cls::RestoreParamScroll() {
+    if (bottomHalf) bottomHalf->paramList->RestoreRememberedScroll();
+}
+
+std::vector<ParamGroup_cls*> FrameMain_cls::ListedGroups() {
+    return bottomHalf ? bottomHalf->paramList->groups : std::vector<ParamGroup_cls*>{};
+}
+
+void FrameMain_cls::RefreshParameterRows() {
+    if (bottomHalf) bottomHalf->paramList->RefreshRows();
+}
 
 void FrameMain_cls::PlaceGauges() {
     wxStatusBar* status = GetStatusBar();

@@ -10,8 +10,7 @@
 // Its commands (FrameCommands.cpp), menus (FrameMenus.cpp) and project files and keys
 // (FrameProject.cpp) are handled here too.
 //
-// Still missing here: the views, notebooks, time panels and play control (the two halves
-// hold none yet).
+// Still missing here: the time panels and the play control.
 #include <array>
 #include <memory>
 
@@ -22,8 +21,10 @@
 #include "core/ConfItemGroup.h"
 #include "data/IdleLoopState.h"
 #include "params/TimeLine.h"
+#include "scene/LightSRCCtrl.h"
 
 class AppCore;
+class BtmHalfPanel_cls;
 class GLExtraFrame_cls;
 class Preference_cls;
 class PreferenceCtrl_cls;
@@ -40,7 +41,7 @@ class wxMenuBar;
 class wxPanel;
 class wxSplitterWindow;
 
-class FrameMain_cls : public wxFrame, public TimeLineHost, public IdleLoopHost {
+class FrameMain_cls : public wxFrame, public TimeLineHost, public IdleLoopHost, public LightSRCCtrlHost {
 public:
     static constexpr int kRecentProjectCommand = 74;
 
@@ -50,7 +51,8 @@ public:
     void BuildLayout();
     void UpdateTitle();
     void UpdateRecentMenu();
-    // Appends each view's two settings blocks (no views yet: nothing).
+    // Appends the two settings blocks ("Panel<n>Canvas", "Panel<n>Camera") of each of the
+    // five views, view 0 first, the extra view last.
     void AppendViewSettings(std::string& text) const;
 
     void OnSize(wxSizeEvent& event);
@@ -106,6 +108,11 @@ public:
     void PollRender() override;
     // TimeLineHost: the ID_STOP_OUTPUT about to come leaves playback running.
     void KeepPlayingOnStopOutput() override;
+    // TimeLineHost: the groups of the parameter rows.
+    std::vector<ParamGroup_cls*> ListedGroups() override;
+    // LightSRCCtrlHost: the parameter rows show the lights in use. (The light editor,
+    // which shows the selected light, does not exist yet.)
+    void RefreshParameterRows() override;
 
     // --- refresh commands and the status bar (FrameRefresh.cpp) ---
     void UpdateStatusBar();
@@ -116,7 +123,7 @@ public:
     AppCore* core = nullptr;
     wxSplitterWindow* splitter = nullptr;
     TopHalfPanel_cls* topHalf = nullptr;
-    wxPanel* bottomHalf = nullptr;
+    BtmHalfPanel_cls* bottomHalf = nullptr;
     wxGauge* gauge1 = nullptr;
     wxGauge* gauge2 = nullptr;
     wxMenuBar* menuBar = nullptr;
@@ -166,6 +173,10 @@ private:
     // A modal box of the Help menu; the link to the help page only when asked.
     void ShowAboutBox(const wxString& title, const wxString& body, bool withLink);
     void StopOutput();
+    // The views know the time line and the start-up flag, and the main loop knows them.
+    void ConnectViews();
+    // ID_RESTORE_PARAM_SCROLL and the sash's move: the rows back at their remembered place.
+    void RestoreParamScroll();
     void PopupAddFilterMenu(long list);
     void PopupFilterMenu();
     void OnTimeRemap(wxCommandEvent& event);

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
 #include "core/MainMenuId.h"
 #include "app/ShortcutMap.h"
@@ -15,6 +16,7 @@
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
 #include "params/TimeLine.h"
+#include "view/GLCanvasCtrl.h"
 #include "view/ShaderCtrl.h"
 #include "view/ViewState.h"
 #include "widgets/CommandEvents.h"
@@ -161,11 +163,19 @@ void FrameMain_cls::LoadProject(const wxString& path) {
     }
     RedrawShownTopViews();
     if (core->timeLine) core->timeLine->RefreshPanels();
+    if (bottomHalf) bottomHalf->UpdateTimeGeometry();
     if (topHalf) topHalf->RefreshAttribAndOptionPages();
     CompileCustomShadersAfterProjectRead(this);
     // Still missing with their subsystems: the colour curve editor and graph editor
-    // refresh, the filters' evaluation at time 0 and the views' camera-memo controls.
+    // refresh and the filters' evaluation at time 0.
     SendMenuEvent(this, ID_RELAYOUT_FILTER_PAGES);
+    if (topHalf) {
+        for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {
+            if (!view) continue;
+            view->UpdateMemoControls();
+            view->FitMemoButtons();
+        }
+    }
     SendMenuEvent(this, ID_UPDATE_FILTERS);
     SendMenuEvent(this, ID_REFRESH_OPTION_PAGES);
     UpdateTimeRemapCheck();

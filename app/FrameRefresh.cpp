@@ -9,10 +9,17 @@
 #include <wx/statusbr.h>
 
 #include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
+#include "app/OverlayGUI.h"
 #include "app/TopHalfPanel.h"
 #include "core/MainMenuId.h"
 #include "core/StatusBarText.h"
+#include "filters/gui/FilterPanelPain.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "render/gui/DrawOptionGUI.h"
+#include "render/gui/ExposureGUI.h"
+#include "view/GLCanvasCtrl.h"
 #include "widgets/CommandEvents.h"
 
 void FrameMain_cls::BindRefreshCommands() {
@@ -24,7 +31,7 @@ void FrameMain_cls::BindRefreshCommands() {
             if (view) view->SetDrawnTime(-1.0);
         }
         IdleView* extra = idleLoop->views[IdleLoopState::kViewCount - 1];
-        if (extra && extra->IsShown()) extra->RepaintNoErase();
+        if (extra && extra->IsViewShown()) extra->RepaintNoErase();
         RedrawShownTopViews();
         // Still missing: the colour curve editor, whose curve window follows a scale
         // expression's range.
@@ -32,7 +39,7 @@ void FrameMain_cls::BindRefreshCommands() {
     on(ID_REBUILD_VIEWS, [this](wxCommandEvent&) {
         if (idleLoop) {
             for (IdleView* view : idleLoop->views) {
-                if (view && view->IsShown()) view->RequestFullRebuild();
+                if (view && view->IsViewShown()) view->RequestFullRebuild();
             }
         }
         SendMenuEvent(this, ID_REDRAW_VIEWS);
@@ -40,7 +47,7 @@ void FrameMain_cls::BindRefreshCommands() {
     on(ID_REFRESH_TIME_CONTROLS, [this](wxCommandEvent&) {
         if (RefreshSuspended || !core || !core->timeLine) return;
         core->timeLine->RefreshPanels();
-        // Still missing: the bottom half's time values.
+        if (bottomHalf) bottomHalf->UpdateTimeGeometry();
     });
     on(ID_UPDATE_STATUS, [this](wxCommandEvent&) { UpdateStatusBar(); });
     on(ID_SET_ACTIVE_ITEM, [this](wxCommandEvent& event) { activeItemName = event.GetString(); });
@@ -50,22 +57,48 @@ void FrameMain_cls::BindRefreshCommands() {
     on(ID_POPUP_FILTER_MENU, [this](wxCommandEvent&) { PopupFilterMenu(); });
     on(ID_RELAYOUT_FILTER_PAGES, [this](wxCommandEvent&) {
         if (!topHalf) return;
-        topHalf->Freeze();
-        topHalf->Layout();
-        topHalf->Layout();
-        topHalf->Thaw();
+        std::vector<wxWindow*> frozen(topHalf->filterPages.begin(), topHalf->filterPages.end());
+        for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {
+            if (view) frozen.push_back(view->barPanel);
+        }
+        for (wxWindow* window : frozen) window->Freeze();
+        topHalf->FitFilterNotebook();
+        topHalf->FitFilterNotebook();
+        for (wxWindow* window : frozen) window->Thaw();
+    });
+    on(ID_REFRESH_ATTRIB_PAGES, [this](wxCommandEvent&) {
+        if (!RefreshSuspended && topHalf) topHalf->RefreshAttribAndOptionPages();
+    });
+    on(ID_REFRESH_OPTION_PAGES, [this](wxCommandEvent&) {
+        if (!topHalf) return;
+        topHalf->drawOptionPage->UpdateRows();
+        topHalf->drawOptionPage->RefreshForm();
+        topHalf->overlayPage->RefreshForm();
+        topHalf->exposurePage->RefreshForm();
+    });
+    on(ID_REFRESH_EXPOSURE_PAGE, [this](wxCommandEvent&) {
+        if (topHalf) topHalf->exposurePage->RefreshForm();
+    });
+    on(ID_RESTORE_PARAM_SCROLL, [this](wxCommandEvent&) { RestoreParamScroll(); });
+    on(ID_REFRESH_VIEW_CHOICES, [this](wxCommandEvent&) {
+        if (!topHalf) return;
+        for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {
+            if (view) view->UpdateViewChoice();
+        }
+    });
+    on(ID_CLEAR_OBJECT_SELECTION, [this](wxCommandEvent&) {
+        // Still missing: the manipulator's target, cleared with the selection.
+        if (bottomHalf) bottomHalf->paramList->SelectObject(nullptr);
     });
 
     // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
     // view, the parameter rows) come with their subsystems; until then the commands are
     // taken and do nothing.
-    for (int id : {ID_REFRESH_ATTRIB_PAGES, ID_REFRESH_IMAGE_SEQUENCE, ID_REFRESH_CAMERA_DIALOG,
-                   ID_REFRESH_COLOR_CURVE_EDITOR, ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_OPTION_PAGES,
-                   ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_EXPOSURE_PAGE, ID_REFRESH_TEXTURE_EDITOR,
-                   ID_TIME_CHANGED, ID_RESTORE_PARAM_SCROLL, ID_EDIT_ATTRIB_TEXTURE,
-                   ID_REFRESH_VIEW_CHOICES, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
-                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_CLEAR_OBJECT_SELECTION,
-                   ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT, ID_KEY_ANCHOR_POS, ID_UPDATE_FILTERS}) {
+    for (int id : {ID_REFRESH_IMAGE_SEQUENCE, ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
+                   ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_TEXTURE_EDITOR,
+                   ID_TIME_CHANGED, ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
+                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT,
+                   ID_KEY_ANCHOR_POS, ID_UPDATE_FILTERS}) {
         on(id, [](wxCommandEvent&) {});
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
-// What the information page shows. Kept in neither settings file. Still missing: the page.
+// What the information page shows. Kept in neither settings file.
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
+
+class InformationGUI_cls;
 
 class InformationSettings {
 public:
@@ -10,5 +12,5 @@ public:
     ConfItemGroup Group;
     ConfItemINT_cls InformationIndex;
     ConfItemUINT_cls InformationType;
-    void* page = nullptr;  // filled by the information page
+    InformationGUI_cls* page = nullptr;  // filled by the information page
 };

@@ -11,8 +11,10 @@
 #include <wx/translation.h>
 
 #include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
 #include "params/TimeLine.h"
+#include "params/gui/ParamGUICtrl.h"
 #include "view/ViewState.h"
 #include "widgets/UiFonts.h"
 
@@ -210,13 +212,14 @@ bool ShortcutMap_cls::RunCommandAction(int command) {
         }
         case kShyMode:
         case kTimeDependOnly:
-            // Still missing: the time controls' two toggles and the parameter rows, which
-            // show the modes; they come with the time panels and the rows.
+            // Still missing: the time controls' two toggles, which show the modes; they
+            // come with the time panels.
             if (command == kShyMode) {
                 line->shyMode = !line->shyMode;
             } else {
                 line->timeDependentOnly = !line->timeDependentOnly;
             }
+            if (ownerFrame->bottomHalf) ownerFrame->bottomHalf->paramList->RefreshRows();
             line->RefreshPanels();
             break;
         default:

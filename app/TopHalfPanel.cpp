@@ -1,9 +1,254 @@
 #include "app/TopHalfPanel.h"
 
+#include <wx/font.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/translation.h>
+
+#include <algorithm>
+#include <istream>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
+#include "app/InformationGUI.h"
+#include "app/InformationSettings.h"
+#include "app/OverlayGUI.h"
+#include "core/MainMenuId.h"
+#include "filters/FilterCtrl.h"
+#include "filters/gui/FilterPanelPain.h"
+#include "render/gui/DrawOptionGUI.h"
+#include "render/gui/ExposureGUI.h"
+#include "render/gui/GLAttributeGUI.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "viewmodel/ViewCanvasSettings.h"
+#include "widgets/ArtIds.h"
+#include "widgets/BitmapPanel.h"
+#include "widgets/CommandEvents.h"
+#include "widgets/MultiInputPanel.h"
+#include "widgets/UiFonts.h"
+
+namespace {
+
+constexpr int kFoldedHeight = 12;
+constexpr int kFilterNotebookMargin = 60;
+
+wxNotebook* MakeNotebook(wxWindow* parent, int id, const wxFont& font, bool padded) {
+    auto* book = new wxNotebook(parent, id, wxDefaultPosition, wxDefaultSize, 0, "notebook");
+    if (font.IsOk()) book->SetFont(font);
+    // The toolkit here sizes tabs itself: the tab height (22) cannot be set.
+    if (padded) book->SetPadding(wxSize(2, 4));
+    return book;
+}
+
+}  // namespace
+
 TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      frame(owner) {}
+      frame(owner) {
+    Freeze();
+    AppCore* core = frame ? frame->core : nullptr;
 
-void TopHalfPanel_cls::SetSplitMode(int) {}
+    mainSplitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH | wxSP_3DBORDER,
+                                        "splitter");
+    topSplitter = new wxSplitterWindow(mainSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter");
+    bottomSplitter =
+        new wxSplitterWindow(mainSplitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3DSASH, "splitter");
+    for (wxSplitterWindow* splitter : {mainSplitter, topSplitter, bottomSplitter}) splitter->SetSashGravity(0.5);
+    mainSplitter->SplitHorizontally(topSplitter, bottomSplitter);
 
-void TopHalfPanel_cls::RefreshAttribAndOptionPages() {}
+    const int directions[4] = {VIEW_FREE, VIEW_FROM_PLUS_Z, VIEW_FROM_MINUS_X, VIEW_FROM_MINUS_Y};
+    for (int i = 0; i < 4; ++i) {
+        wxWindow* host = i < 2 ? static_cast<wxWindow*>(topSplitter) : bottomSplitter;
+        views[i] = new GLCanvasCtrl_cls(host, frame, wxString::Format("MainGLCanvas %d", i), i, directions[i]);
+    }
+    topSplitter->SplitVertically(views[0], views[1]);
+    bottomSplitter->SplitVertically(views[2], views[3]);
+    // Until a split mode is chosen only view 0 shows.
+    topSplitter->Unsplit();
+    bottomSplitter->Unsplit();
+    mainSplitter->Unsplit();
+
+    auto* leftSizer = new wxBoxSizer(wxVERTICAL);
+    leftSizer->Add(mainSplitter, 1, wxEXPAND);
+    sideSizer = new wxBoxSizer(wxVERTICAL);
+    attribFoldButton = MakeFoldButton();
+    sideSizer->Add(attribFoldButton, 0);
+
+    const wxFont font = UiFonts[0];
+    attribNotebook = MakeNotebook(this, kAttribNotebookId, font, true);
+    for (int type = 0; type < 4; ++type) {
+        // The data sequence does not hold its render attributes yet: nothing to link.
+        attribPages[type] = std::make_unique<GLAttributeGUI_cls>(nullptr, attribNotebook);
+    }
+    for (int type = 0; type < 4; ++type) {
+        attribPages[type]->BuildPage();
+        attribNotebook->AddPage(attribPages[type]->form, wxString::Format("Attrib %d", type));
+    }
+    sideSizer->Add(attribNotebook, 0, wxEXPAND);
+
+    optionFoldButton = MakeFoldButton();
+    sideSizer->Add(optionFoldButton, 0);
+    optionNotebook = MakeNotebook(this, kOptionNotebookId, font, true);
+    drawOptionPage = std::make_unique<DrawOptionGUI_cls>(core ? core->drawOptions.get() : nullptr, optionNotebook);
+    drawOptionPage->BuildPage();
+    optionNotebook->AddPage(drawOptionPage->form, wxGetTranslation("Option"));
+    overlayPage = std::make_unique<OverlayGUI_cls>(core ? core->overlaySettings.get() : nullptr, optionNotebook);
+    BuildOverlayPage(*overlayPage);
+    optionNotebook->AddPage(overlayPage->form, wxGetTranslation("Overlay"));
+    exposurePage = std::make_unique<ExposureGUI_cls>(core ? core->exposureSettings.get() : nullptr, optionNotebook);
+    exposurePage->BuildPage();
+    optionNotebook->AddPage(exposurePage->form, wxGetTranslation("Exposure"));
+    if (core && core->informationSettings) {
+        informationPage = std::make_unique<InformationGUI_cls>(core->informationSettings.get(), optionNotebook);
+        BuildInformationPage(*informationPage);
+        optionNotebook->AddPage(informationPage->form, wxGetTranslation("Info"));
+    }
+    sideSizer->Add(optionNotebook, 0, wxEXPAND);
+
+    filterNotebook = MakeNotebook(this, kFilterNotebookId, font, false);
+    const char* filterCaptions[3] = {"Filtering", "Object", "World"};
+    for (int list = 0; list < 3; ++list) {
+        FilterCtrl* filters = core ? core->filterLists[list].get() : nullptr;
+        filterPages[list] = new FilterPanelPain_cls(filterNotebook, filters);
+        if (core) filterPages[list]->deselectAll = [core] { core->SelectFilter(nullptr, true); };
+        filterNotebook->AddPage(filterPages[list], wxGetTranslation(filterCaptions[list]));
+    }
+    sideSizer->Add(filterNotebook, 0, wxEXPAND);
+    sideSizer->Add(232, 128);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(leftSizer, 1, wxEXPAND);
+    row->Add(sideSizer, 0, wxEXPAND);
+    SetSizer(row);
+
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &TopHalfPanel_cls::OnAttribPageChanged, this, kAttribNotebookId);
+    Thaw();
+}
+
+// The splitters, views and pages go with the window tree.
+TopHalfPanel_cls::~TopHalfPanel_cls() = default;
+
+BitmapPanel_cls* TopHalfPanel_cls::MakeFoldButton() {
+    auto* button = new BitmapPanel_cls(this, wxID_ANY, wxDefaultPosition, wxSize(12, 12));
+    button->AddArt(wxART_OPEN_FOLDER);
+    button->AddArt(wxART_CLOSE_FOLDER);
+    Bind(wxEVT_LEFT_UP, &TopHalfPanel_cls::OnFoldButton, this, button->GetId());
+    return button;
+}
+
+void TopHalfPanel_cls::SetSplitMode(int mode) {
+    wxWindow* v0 = views[0];
+    wxWindow* v1 = views[1];
+    wxWindow* v2 = views[2];
+    wxWindow* v3 = views[3];
+    auto unsplitAll = [this] {
+        topSplitter->Unsplit();
+        bottomSplitter->Unsplit();
+        mainSplitter->Unsplit();
+    };
+    switch (mode) {
+    case 0:
+        mainSplitter->Unsplit();
+        topSplitter->Unsplit(v1);
+        break;
+    case 1:
+        topSplitter->Unsplit();
+        mainSplitter->Unsplit(bottomSplitter);
+        topSplitter->SplitHorizontally(v0, v1);
+        break;
+    case 2:
+        topSplitter->Unsplit();
+        mainSplitter->Unsplit();
+        topSplitter->SplitVertically(v0, v1);
+        break;
+    case 3:
+        unsplitAll();
+        mainSplitter->SplitHorizontally(topSplitter, bottomSplitter);
+        topSplitter->SplitVertically(v0, v1);
+        bottomSplitter->SplitVertically(v2, v3);
+        break;
+    case 4:
+        unsplitAll();
+        mainSplitter->SplitVertically(topSplitter, bottomSplitter);
+        topSplitter->SplitHorizontally(v0, v1);
+        bottomSplitter->SplitHorizontally(v2, v3);
+        break;
+    default:
+        break;
+    }
+    for (GLCanvasCtrl_cls* view : views) {
+        view->Layout();
+        const wxSize client = view->GetClientSize();
+        view->SetSize(client.x, client.y + 1);
+    }
+}
+
+void TopHalfPanel_cls::FitFilterNotebook() {
+    const int height = GetClientSize().y;
+    const int attribHeight = attribFoldButton->state == 1 ? kFoldedHeight : attribNotebook->GetClientSize().y;
+    const int optionHeight = optionFoldButton->state == 1 ? kFoldedHeight : optionNotebook->GetClientSize().y;
+    const int available = height - attribHeight - optionHeight - kFilterNotebookMargin;
+
+    int maxHeight = 0;
+    for (size_t i = 0; i < filterNotebook->GetPageCount(); ++i) {
+        wxWindow* page = filterNotebook->GetPage(i);
+        page->Layout();
+        if (wxSizer* pageSizer = page->GetSizer()) maxHeight = std::max(maxHeight, pageSizer->GetMinSize().y);
+    }
+    filterPages[0]->EnableScrolling(false, false);
+    const int width = optionNotebook->GetClientSize().x;
+    filterNotebook->SetSizeHints(width, std::min(available, maxHeight) + kFilterNotebookMargin);
+    Layout();
+    for (FilterPanelPain_cls* page : filterPages) {
+        const wxPoint start = page->GetViewStart();
+        page->SetScrollbars(5, 5, width / 5, (maxHeight + 20) / 5, start.x, start.y, false);
+        page->EnableScrolling(true, true);
+    }
+}
+
+std::array<GLCanvasCtrl_cls*, 5> TopHalfPanel_cls::AllViews() const {
+    GLCanvasCtrl_cls* extra = frame && frame->extraFrame ? frame->extraFrame->view : nullptr;
+    return {views[0], views[1], views[2], views[3], extra};
+}
+
+void TopHalfPanel_cls::RedrawShownViews(bool rebuild) {
+    if (rebuild) {
+        for (GLCanvasCtrl_cls* view : views) {
+            if (view->view->IsViewShown()) view->view->RequestFullRebuild();
+        }
+    }
+    if (frame) frame->RedrawShownTopViews();
+}
+
+void TopHalfPanel_cls::RefreshAttribAndOptionPages() {
+    for (const auto& page : attribPages) {
+        page->UpdateRows();
+        page->RefreshForm();
+    }
+    drawOptionPage->RefreshForm();
+    exposurePage->RefreshForm();
+}
+
+bool TopHalfPanel_cls::ReadViewSettings(std::istream& in, const std::string& line) {
+    for (GLCanvasCtrl_cls* view : AllViews()) {
+        if (!view) continue;
+        MainGLCanvas_cls* canvas = view->view;
+        if (canvas->canvasSettings.group.ReadBlock(in, line)) return true;
+        if (canvas->depthSettings.group.ReadBlock(in, line)) return true;
+    }
+    return false;
+}
+
+void TopHalfPanel_cls::OnFoldButton(wxMouseEvent&) {
+    attribNotebook->Show(attribFoldButton->state == 0);
+    optionNotebook->Show(optionFoldButton->state == 0);
+    Layout();
+}
+
+void TopHalfPanel_cls::OnAttribPageChanged(wxBookCtrlEvent& event) {
+    SendMenuEvent(frame, ID_EDIT_ATTRIB_TEXTURE);
+    event.Skip();
+}

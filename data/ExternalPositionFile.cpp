@@ -93,6 +93,15 @@ std::int64_t ExternalPositionFile_cls::Count() const {
     return positionCount;
 }
 
+bool ExternalPositionFile_cls::PositionAt(std::int64_t index, float xyz[3]) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index < 0 || index >= positionCount || static_cast<std::size_t>(3 * index + 2) >= positions.size()) {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) xyz[k] = positions[static_cast<std::size_t>(3 * index + k)];
+    return true;
+}
+
 std::string ExternalPositionFile_cls::LoadedPath() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return loadedPath_;

@@ -53,6 +53,8 @@ public:
 
     std::int64_t Count() const;
     std::string LoadedPath() const;
+    // The triple of position `index` when the holder has it; false otherwise.
+    bool PositionAt(std::int64_t index, float xyz[3]) const;
 
     ConfItemGroup Group;
     ConfItemSTR_cls ConstantPosFile;

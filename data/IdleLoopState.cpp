@@ -69,7 +69,7 @@ void IdleLoopState::PrefetchAhead(int direction) {
     if (!timeLine) return;
     bool showsData = false;
     for (IdleView* view : views) {
-        if (view && view->IsShown() && view->ShowsParticleData()) showsData = true;
+        if (view && view->IsViewShown() && view->ShowsParticleData()) showsData = true;
     }
     if (!showsData || !data.hasIdleReaderSlot || !data.hasIdleReaderSlot()) return;
 
@@ -98,7 +98,7 @@ void IdleLoopState::PrefetchAhead(int direction) {
 void IdleLoopState::RedrawShownTopViews() {
     for (int i = 0; i < kTopViewCount; ++i) {
         IdleView* view = views[i];
-        if (!view || !view->IsShown()) continue;
+        if (!view || !view->IsViewShown()) continue;
         view->UpdateToggles();
         view->SetDrawnFrame(-1);
         view->Redraw(false);
@@ -146,7 +146,7 @@ IdlePassEnd IdleLoopState::RunPass() {
     if (timeLine) {
         for (int i = 0; i < kTopViewCount; ++i) {
             IdleView* view = views[i];
-            if (!view || !view->IsShown() || PendingRedrawCount > 0) continue;
+            if (!view || !view->IsViewShown() || PendingRedrawCount > 0) continue;
             if (view->DrawnFrame() == timeLine->currentFrame &&
                 view->DrawnSubFrame() == timeLine->currentSubFrame) {
                 continue;

@@ -30,7 +30,8 @@ extern bool FrameBusy;              // the quit question is open or Save writes:
 class IdleView {
 public:
     virtual ~IdleView() = default;
-    virtual bool IsShown() const = 0;
+    // Shown on screen. (Not IsShown: the views are windows, whose own IsShown means less.)
+    virtual bool IsViewShown() const = 0;
     // -1: nothing drawn.
     virtual int DrawnFrame() const = 0;
     virtual int DrawnSubFrame() const = 0;

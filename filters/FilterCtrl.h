@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+class FilterPanelPain_cls;
+
 class FilterCtrl {
 public:
     explicit FilterCtrl(int listIndex) : index(listIndex) {}
@@ -29,5 +31,7 @@ public:
 
     int index = 0;
     int filterCount = 0;
+    // The notebook page that shows the list's filters (filters/gui), set by the page.
+    FilterPanelPain_cls* ownerPage = nullptr;
     std::string keptSectionBody;  // the lines between the markers, as read
 };

@@ -315,6 +315,52 @@ void ParamGroup_cls::RefreshRows() {
     }
 }
 
+void ParamGroup_cls::CreateGUI(ParamRowList& list, int level) {
+    guiRow = list.MakeGroupRow(*this, level);
+    trackRows.clear();
+    for (Parameter_cls& track : tracks) trackRows.push_back(list.MakeTrackRow(*this, track));
+    RefreshRows();
+}
+
+void ParamGroup_cls::Fold() {
+    if (guiRow) guiRow->ShowControls(false);
+    for (ParamTrackRow* row : trackRows) {
+        if (row) row->ShowRow(false);
+    }
+    for (ParamGroup_cls* child : childGroups) {
+        if (!child) continue;
+        if (child->guiRow) child->guiRow->ShowRow(false);
+        child->Fold();
+    }
+    if (guiRow) {
+        guiRow->SetFolded(true);
+        guiRow->UpdateListScrollRange();
+    }
+}
+
+void ParamGroup_cls::Unfold() {
+    if (guiRow) guiRow->ShowControls(true);
+    for (ParamTrackRow* row : trackRows) {
+        if (row) row->ShowRow(true);
+    }
+    for (ParamGroup_cls* child : childGroups) {
+        if (!child || !child->guiRow) continue;
+        child->guiRow->ShowRow(true);
+        if (!child->guiRow->IsFolded()) child->Unfold();
+    }
+    if (guiRow) guiRow->UpdateListScrollRange();
+}
+
+void ParamGroup_cls::RefreshTrackPanels() {
+    for (ParamGroup_cls* child : childGroups) {
+        if (child) child->RefreshTrackPanels();
+    }
+    if (!visible || !guiRow || guiRow->IsFolded()) return;
+    for (ParamTrackRow* row : trackRows) {
+        if (row) row->UpdateState();
+    }
+}
+
 std::string ParamGroup_cls::ExportPovRay() const {
     std::string text;
     for (const Parameter_cls& track : tracks) {

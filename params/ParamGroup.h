@@ -23,6 +23,8 @@
 
 class ParamGroupObject;
 class ParamGroupView;
+class ParamRowList;
+class ParamTrackRow;
 struct luaL_Reg;
 
 // The C functions an expression text may call (the particle read functions it names), as a
@@ -95,6 +97,20 @@ public:
     void SetVisibleRecursive(bool on);
     // The row's icons and every track row's time-dependence box.
     void RefreshRows();
+
+    // --- rows in the parameter list ---
+    // The group row at the level (0 a top entry, 1 a child), then one row per track, made
+    // by the list in that order; then RefreshRows.
+    void CreateGUI(ParamRowList& list, int level);
+    // The row's toggles, the track rows and the child groups' rows hidden, the children
+    // folded, the row's fold toggle set to folded; the list's scroll range updated.
+    void Fold();
+    // The row's toggles, the track rows and the child groups' rows shown; children whose
+    // own toggle is unfolded unfolded too. The group's own toggle stays as it is.
+    void Unfold();
+    // Children first; then, while the group is visible and its row unfolded, every track
+    // row brought up to date.
+    void RefreshTrackPanels();
     std::string ExportPovRay() const;
 
     // --- key editing across the tracks (in named undo blocks) ---
@@ -166,6 +182,7 @@ public:
     std::string displayName;
     std::string indexDescription;       // meaning of the expression's index argument
     ParamGroupView* guiRow = nullptr;
+    std::vector<ParamTrackRow*> trackRows;  // one per track while listed; not owned
     ParamGroupObject* owner = nullptr;
     std::int32_t selectedComponent = -1;  // the track key edits act on; -1 all
     std::uint8_t saveChildren = 0;

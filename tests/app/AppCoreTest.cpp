@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
 #include "core/MainMenuId.h"
 #include "app/TopHalfPanel.h"
@@ -94,7 +95,7 @@ TEST_F(AppCoreTest, FrameHasTitleSizeAndLayout) {
     EXPECT_EQ(frame_->splitter->GetName(), "splitter");
     EXPECT_EQ(frame_->splitter->GetSplitMode(), wxSPLIT_HORIZONTAL);
     EXPECT_EQ(frame_->splitter->GetWindow1(), static_cast<wxWindow*>(frame_->topHalf));
-    EXPECT_EQ(frame_->splitter->GetWindow2(), frame_->bottomHalf);
+    EXPECT_EQ(frame_->splitter->GetWindow2(), static_cast<wxWindow*>(frame_->bottomHalf));
     EXPECT_EQ(frame_->topHalf->GetBackgroundColour(), *wxWHITE);
     EXPECT_EQ(frame_->bottomHalf->GetBackgroundColour(), *wxBLACK);
     EXPECT_EQ(frame_->bottomPaneHeight, core_->displayHeight > 1000 ? 210 : 150);

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/numdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/timer.h>
@@ -34,6 +35,8 @@
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
 #include "view/ViewState.h"
 #include "widgets/EventForward.h"
 
@@ -479,7 +482,9 @@ TEST_F(FrameCommandsTest, MenusOpenWithRealKeysAndThePopupsAtTheCommands) {
         event.Skip();
     };
     frame_->Bind(wxEVT_MENU_OPEN, onOpen);
-    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    // A notebook's tabs take the focus and leave the mnemonics to the menu bar (the views
+    // and the forwarding controls pass every key to the frame's shortcuts).
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->filterNotebook));
 
     const char mnemonics[] = {'F', 'E', 'L', 'P', 'V', 'D', 'U', 'H'};
     for (size_t i = 0; i < sizeof mnemonics; ++i) {

@@ -46,7 +46,7 @@ namespace {
 
 class CountingView : public IdleView {
 public:
-    bool IsShown() const override { return true; }
+    bool IsViewShown() const override { return true; }
     int DrawnFrame() const override { return drawnFrame; }
     int DrawnSubFrame() const override { return 0; }
     void SetDrawnFrame(int frame) override { drawnFrame = frame; }

@@ -34,6 +34,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
 #include "widgets/EventForward.h"
 
 namespace {
@@ -175,7 +177,7 @@ TEST_F(FrameProjectTest, CtrlOOpensAProjectShowingReadingThenTheTitle) {
     core_->settings.AddReader(SettingsReadPlace::FrameMainConfList, &probe);
     auto answer = AnswerDialogs(path);
 
-    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->views[0]->view));
     formtest::PressKey('O', wxMOD_CONTROL);
     ASSERT_TRUE(formtest::PumpUntil([&] { return Memo() == "opened"; }));
 
@@ -196,7 +198,7 @@ TEST_F(FrameProjectTest, ShiftCtrlAltPOpensTheNewestRecentProject) {
     core_->recentList.places[0] = path;
     frame_->UpdateRecentMenu();
 
-    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->views[0]->view));
     formtest::PressKey('P', wxMOD_SHIFT | wxMOD_CONTROL | wxMOD_ALT);
     ASSERT_TRUE(formtest::PumpUntil([&] { return Memo() == "recent"; }));
     EXPECT_EQ(frame_->GetTitle(), "Tessevar3 - " + wxString::FromUTF8(path));
@@ -217,7 +219,7 @@ TEST_F(FrameProjectTest, OneCtrlZUndoesExactlyOneStep) {
     line->SetSceneLength(100);
     for (int frame : {10, 20, 30, 40}) line->SetValue(TIMECTRL_FRAME, frame, line->currentFrame);
 
-    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->views[0]->view));
     formtest::PressKey('Z', wxMOD_CONTROL);
     formtest::Pump();
     EXPECT_EQ(line->currentFrame, 30) << "through the accelerator";

@@ -239,8 +239,9 @@ TEST_P(ProgramRunTest, StartupAndShutdownStepsRunInOrder) {
         "Core:LuaTables", "Core:DisplayArea", "Frame:Constructed", "Core:CreateFrame",
         "Core:StartThreadA", "Core:ThreadADone", "Core:SharedFileDialog",
         "Core:SharedColourDialog", "Frame:BuildLayout", "Core:BuildLayout",
-        "Core:RegisterSettingsOwners", "Core:StartThreadB", "Core:CreateToolDialogs",
-        "Core:ThreadBDone", "Core:RemoteSessionCheck", "Core:CreatePreferenceDialog",
+        "Core:RegisterSettingsOwners", "Core:TimeRemapRows", "Core:StartThreadB",
+        "Core:CreateToolDialogs", "Core:ParameterRows", "Core:ThreadBDone", "Core:RemoteSessionCheck",
+        "Core:CreatePreferenceDialog", "Core:ViewsLinked",
         "Core:ApplySettingsToGui",
         "Core:UpdateRecentMenu", "Core:Done", "App:CoreCreated", "App:ShowFrames",
         "Frame:Closed", "Frame:Destroyed", "Core:Destroy", "Core:Destroyed", "App:OnExit"};

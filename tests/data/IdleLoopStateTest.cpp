@@ -16,7 +16,7 @@ namespace {
 
 class RecordingIdleView : public IdleView {
 public:
-    bool IsShown() const override { return shown; }
+    bool IsViewShown() const override { return shown; }
     int DrawnFrame() const override { return drawnFrame; }
     int DrawnSubFrame() const override { return drawnSubFrame; }
     void SetDrawnFrame(int frame) override { drawnFrame = frame; }

@@ -41,8 +41,19 @@ class FakeRow : public ParamGroupView {
 public:
     void UpdateIcons() override { ++icons; }
     void UpdateColour() override { ++colours; }
+    int Level() const override { return level; }
+    bool IsFolded() const override { return folded; }
+    void SetFolded(bool on) override { folded = on; }
+    void ShowControls(bool show) override { controlsShown = show; }
+    void ShowRow(bool show) override { shown = show; }
+    void UpdateListScrollRange() override { ++scrollUpdates; }
     int icons = 0;
     int colours = 0;
+    int level = 0;
+    bool folded = false;
+    bool controlsShown = true;
+    bool shown = true;
+    int scrollUpdates = 0;
 };
 
 class GroupTest : public paramtest::TrackEditTest {

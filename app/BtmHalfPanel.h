@@ -1,0 +1,36 @@
+#pragma once
+// The lower pane of the main frame's splitter: the six time panels in three rows and,
+// below them, the parameter list (ParamGUICtrl_cls) with its scroll bar on the right
+// edge. Keys typed here go to the frame; the wheel scrolls the list 16 pixels a notch.
+//
+// Still missing: the time panels themselves; plain panels of their sizes hold their
+// places (the time-panel issue puts TimeLine_cls::CreatePanels there).
+#include <wx/panel.h>
+
+#include <array>
+
+class FrameMain_cls;
+class ParamGUICtrl_cls;
+class wxScrolledWindow;
+
+class BtmHalfPanel_cls : public wxPanel {
+public:
+    static constexpr int kWheelStepPixels = 16;
+
+    // The places of the time panels, in creation order.
+    enum TimePanelPlace { ActiveArea = 0, Ticks, Buttons, Zoom, FrameEntry, WorkArea, TimePanelCount };
+
+    BtmHalfPanel_cls(wxWindow* parent, FrameMain_cls* frame);
+
+    // ParamTimeCache from the time line, the rows' time drawn again, the buttons panel
+    // repainted.
+    void UpdateTimeGeometry();
+
+    void OnKeyDown(wxKeyEvent& event);
+    void OnMouse(wxMouseEvent& event);
+
+    FrameMain_cls* frame = nullptr;
+    ParamGUICtrl_cls* paramList = nullptr;
+    wxScrolledWindow* scrollBar = nullptr;
+    std::array<wxWindow*, TimePanelCount> timePanels{};
+};

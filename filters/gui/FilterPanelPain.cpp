@@ -1,0 +1,55 @@
+#include "filters/gui/FilterPanelPain.h"
+
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+#include "core/MainMenuId.h"
+#include "filters/FilterCtrl.h"
+#include "widgets/MouseEventTypes.h"
+
+namespace {
+constexpr int kScrollUnit = 5;
+}
+
+FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* notebook, FilterCtrl* list)
+    : wxScrolledWindow(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel"), filterList(list) {
+    SetScrollbars(kScrollUnit, kScrollUnit, 50, 50, 0, 0);
+    EnableScrolling(true, true);
+    if (filterList) filterList->ownerPage = this;
+    sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    for (const auto& type : AllMouseEventTypes()) Bind(type, &FilterPanelPain_cls::OnMouse, this);
+}
+
+void FilterPanelPain_cls::OnMouse(wxMouseEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        if (deselectAll) deselectAll();
+        SetFocus();
+    }
+    if (type == wxEVT_RIGHT_DOWN && event.GetId() == GetId() && filterList) {
+        if (wxWindow* top = wxGetTopLevelParent(this)) {
+            wxCommandEvent popup(wxEVT_MENU, ID_POPUP_FILTER_ADD_MENU);
+            popup.SetInt(filterList->index);
+            popup.SetExtraLong(filterList->index);
+            top->GetEventHandler()->QueueEvent(popup.Clone());
+        }
+    }
+    if (type == wxEVT_MOUSEWHEEL && event.GetWheelDelta() != 0 &&
+        event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) {
+        // Pixels a notch, carried over between notches so that whole scroll units add up
+        // to the same distance; the toolkit's own wheel scrolling is not wanted on top.
+        const int unit = GetViewStart().y;
+        if (unit != wheelStartUnit_) wheelRemainder_ = 0;
+        const int target = unit * kScrollUnit + wheelRemainder_ -
+                           event.GetWheelRotation() * kWheelStepPixels / event.GetWheelDelta();
+        const int maxUnit = std::max(0, GetVirtualSize().y / kScrollUnit);
+        const int newUnit = std::clamp(target / kScrollUnit, 0, maxUnit);
+        wheelRemainder_ = target >= 0 && newUnit < maxUnit ? target - newUnit * kScrollUnit : 0;
+        Scroll(-1, newUnit);
+        wheelStartUnit_ = GetViewStart().y;
+        return;
+    }
+    event.Skip();
+}

@@ -1,0 +1,5 @@
+#include "render/gui/DrawOptionGUI.h"
+
+#include "widgets/MultiInputPanel.h"
+
+void DrawOptionGUI_cls::BuildPage() { MakeForm()->Build(); }

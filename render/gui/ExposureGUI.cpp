@@ -1,0 +1,5 @@
+#include "render/gui/ExposureGUI.h"
+
+#include "widgets/MultiInputPanel.h"
+
+void ExposureGUI_cls::BuildPage() { MakeForm()->Build(); }

@@ -1,0 +1,5 @@
+#include "render/gui/GLAttributeGUI.h"
+
+#include "widgets/MultiInputPanel.h"
+
+void GLAttributeGUI_cls::BuildPage() { MakeForm()->Build(); }
