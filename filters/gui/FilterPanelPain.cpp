@@ -19,6 +19,10 @@ FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* notebook, FilterCtrl* list)
     if (filterList) filterList->ownerPage = this;
     sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
+    // The scroll range is the filter notebook's (TopHalfPanel_cls::FitFilterNotebook,
+    // the tallest page and a margin), not this page's own: a size change must not make
+    // the page's sizer set it again.
+    SetAutoLayout(false);
     for (const auto& type : AllMouseEventTypes()) Bind(type, &FilterPanelPain_cls::OnMouse, this);
 }
 

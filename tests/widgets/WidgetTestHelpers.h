@@ -9,6 +9,8 @@
 #include <wx/modalhook.h>
 #include <wx/utils.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -44,6 +46,35 @@ inline wxImage GrabClientArea(wxWindow* window) {
         dc.Blit(0, 0, size.x, size.y, &client, 0, 0);
     }
     return grab.ConvertToImage();
+}
+
+// Turns the mouse wheel where the pointer is: `notches` clicks away from the user
+// (negative: towards), as the X server's buttons 4 and 5, through the XTest extension
+// that the toolkit's input simulator uses (it offers no wheel). False when the extension
+// or the display cannot be had.
+inline bool TurnWheel(int notches) {
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using Flush = int (*)(void*);
+    using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (!x11 || !xtst) return false;
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    auto button = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
+    if (!open || !close || !flush || !button) return false;
+    void* display = open(nullptr);
+    if (!display) return false;
+    const unsigned int wheelButton = notches > 0 ? 4 : 5;
+    for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+        button(display, wheelButton, 1, 0);
+        button(display, wheelButton, 0, 0);
+    }
+    flush(display);
+    close(display);
+    return true;
 }
 
 // While alive, every modal dialog is answered by the function instead of the user: its

@@ -1,0 +1,285 @@
+// The top half of the frame the program builds: the views' split modes by real keys,
+// the fold buttons, the filter notebook's height and the filter pages' clicks, the views'
+// settings blocks in a project, and the extra view in and out of full screen.
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
+#include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "core/MainMenuId.h"
+#include "core/NumberFormat.h"
+#include "filters/FilterCtrl.h"
+#include "filters/gui/FilterPanelPain.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "scene/CameraPath.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/BitmapPanel.h"
+#include "widgets/CommandEvents.h"
+
+namespace {
+
+class TopHalfPanelTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        top_ = frame_->topHalf;
+        ASSERT_NE(top_, nullptr);
+        formtest::PumpUntil([this] { return top_->views[0]->IsShownOnScreen(); });
+    }
+    void TearDown() override {
+        top_->SetSplitMode(0);
+        if (frame_->extraFrame->IsFullScreen()) frame_->extraFrame->LeaveFullScreen();
+        frame_->extraFrame->Hide();
+        Pump();
+    }
+    // Gives the keyboard focus to view 0, whose keys go to the frame's shortcuts.
+    void FocusView(GLCanvasCtrl_cls* view) { ASSERT_TRUE(formtest::FocusForReal(view->view)); }
+    static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(screen);
+        formtest::Pump();
+        sim.MouseClick(button);
+        formtest::Pump();
+    }
+    static wxPoint Centre(wxWindow* window) { return window->GetScreenRect().GetPosition() + window->GetSize() / 2; }
+    std::vector<bool> ShownViews() const {
+        std::vector<bool> shown;
+        for (GLCanvasCtrl_cls* view : top_->views) shown.push_back(view->IsShownOnScreen());
+        return shown;
+    }
+
+    TopHalfPanel_cls* top_ = nullptr;
+};
+
+TEST_F(TopHalfPanelTest, OnlyViewZeroAtStartThenAltFourAndAltFiveShowFourViews) {
+    EXPECT_EQ(ShownViews(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_FALSE(top_->mainSplitter->IsSplit());
+    EXPECT_EQ(top_->views[0]->GetName(), "MainGLCanvas 0");
+    EXPECT_EQ(top_->views[3]->view->canvasSettings.DisplayMode.value, 3);
+
+    FocusView(top_->views[0]);
+    formtest::PressKey('4', wxMOD_ALT);
+    ASSERT_TRUE(formtest::PumpUntil([this] { return top_->mainSplitter->IsSplit(); }));
+    formtest::PumpUntil([this] { return ShownViews() == std::vector<bool>(4, true); });
+    EXPECT_EQ(ShownViews(), std::vector<bool>(4, true));
+    EXPECT_EQ(top_->mainSplitter->GetSplitMode(), wxSPLIT_HORIZONTAL);
+    EXPECT_EQ(top_->topSplitter->GetSplitMode(), wxSPLIT_VERTICAL);
+
+    FocusView(top_->views[0]);
+    formtest::PressKey('5', wxMOD_ALT);
+    ASSERT_TRUE(formtest::PumpUntil([this] { return top_->mainSplitter->GetSplitMode() == wxSPLIT_VERTICAL; }));
+    formtest::Pump();
+    EXPECT_EQ(ShownViews(), std::vector<bool>(4, true));
+    EXPECT_EQ(top_->topSplitter->GetSplitMode(), wxSPLIT_HORIZONTAL);
+    EXPECT_EQ(top_->bottomSplitter->GetWindow2(), static_cast<wxWindow*>(top_->views[3]));
+
+    // A mode outside 0..4 changes no splitter; every view grows by one pixel.
+    std::vector<wxSize> before;
+    for (GLCanvasCtrl_cls* view : top_->views) before.push_back(view->GetClientSize());
+    top_->SetSplitMode(7);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(top_->views[i]->GetSize(), wxSize(before[i].x, before[i].y + 1)) << i;
+    }
+    EXPECT_EQ(top_->mainSplitter->GetSplitMode(), wxSPLIT_VERTICAL);
+    EXPECT_TRUE(top_->bottomSplitter->IsSplit());
+}
+
+TEST_F(TopHalfPanelTest, FoldButtonsHideAndShowTheirNotebooks) {
+    for (auto [button, book] : {std::make_pair(top_->attribFoldButton, top_->attribNotebook),
+                                std::make_pair(top_->optionFoldButton, top_->optionNotebook)}) {
+        ASSERT_TRUE(book->IsShown());
+        ClickAt(Centre(button));
+        EXPECT_TRUE(formtest::PumpUntil([book = book] { return !book->IsShown(); }));
+        EXPECT_EQ(button->state, 1u);
+        ClickAt(Centre(button) + wxPoint(0, 1));  // not a double click
+        EXPECT_TRUE(formtest::PumpUntil([book = book] { return book->IsShown(); }));
+        EXPECT_EQ(button->state, 0u);
+    }
+}
+
+TEST_F(TopHalfPanelTest, FilterNotebookTakesTheTallestPageAndThePagesScrollOverIt) {
+    // Empty pages: the notebook's margin alone, and 20 pixels (4 units of 5) to scroll
+    // over, seen once a page is lower than that.
+    SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
+    Pump();
+    EXPECT_EQ(top_->filterNotebook->GetMinSize().y, 60);
+    EXPECT_EQ(top_->filterNotebook->GetMinSize().x, top_->optionNotebook->GetClientSize().x);
+    for (FilterPanelPain_cls* page : top_->filterPages) {
+        int unitX = 0, unitY = 0;
+        page->GetScrollPixelsPerUnit(&unitX, &unitY);
+        EXPECT_EQ(unitY, 5);
+        page->SetSize(page->GetSize().x, 8);
+        EXPECT_EQ(page->GetVirtualSize().y, 4 * 5);
+    }
+
+    // A filter panel 2000 high on the "Object" page, both notebooks above folded (12
+    // pixels each): the notebook takes the rest of the column, every page scrolls over
+    // (2000 + 20) / 5 units.
+    for (BitmapPanel_cls* fold : {top_->attribFoldButton, top_->optionFoldButton}) {
+        ClickAt(Centre(fold));
+        formtest::Pump();
+    }
+    ASSERT_EQ(top_->attribFoldButton->state, 1u);
+    ASSERT_EQ(top_->optionFoldButton->state, 1u);
+    auto* filterPanel = new wxPanel(top_->filterPages[1], wxID_ANY, wxDefaultPosition, wxSize(100, 2000));
+    top_->filterPages[1]->sizer->Add(filterPanel, 0, wxEXPAND);
+    SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
+    Pump();
+    EXPECT_EQ(top_->filterNotebook->GetMinSize().y, top_->GetClientSize().y - 12 - 12 - 60 + 60);
+    for (FilterPanelPain_cls* page : top_->filterPages) EXPECT_EQ(page->GetScrollLines(wxVERTICAL), 404);
+
+    // The wheel moves a page 16 pixels a notch: five notches are 16 units of 5.
+    top_->filterNotebook->SetSelection(1);
+    FilterPanelPain_cls* object = top_->filterPages[1];
+    ASSERT_TRUE(formtest::PumpUntil([object] { return object->IsShownOnScreen(); }));
+    object->Scroll(0, 0);
+    wxUIActionSimulator().MouseMove(Centre(object));
+    Pump();
+    for (int notch = 0; notch < 5; ++notch) {
+        ASSERT_TRUE(widgettest::TurnWheel(-1));
+        formtest::Pump();
+    }
+    EXPECT_TRUE(formtest::PumpUntil([object] { return object->GetViewStart().y == 16; })) << object->GetViewStart().y;
+    top_->filterNotebook->SetSelection(0);
+
+    top_->filterPages[1]->sizer->Detach(filterPanel);
+    filterPanel->Destroy();
+    for (BitmapPanel_cls* fold : {top_->attribFoldButton, top_->optionFoldButton}) {
+        ClickAt(Centre(fold) + wxPoint(0, 1));
+        formtest::Pump();
+    }
+    SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
+    Pump();
+    EXPECT_EQ(top_->filterPages[2]->filterList, core_->filterLists[2].get());
+    EXPECT_EQ(core_->filterLists[2]->ownerPage, top_->filterPages[2]);
+}
+
+TEST_F(TopHalfPanelTest, WorldPageClicksOpenListTwosMenuAndDeselect) {
+    top_->filterNotebook->SetSelection(2);
+    FilterPanelPain_cls* world = top_->filterPages[2];
+    ASSERT_TRUE(formtest::PumpUntil([world] { return world->IsShownOnScreen(); }));
+
+    std::vector<wxMenu*> opened;
+    auto onOpen = [&](wxMenuEvent& event) {
+        opened.push_back(event.GetMenu());
+        event.Skip();
+    };
+    frame_->Bind(wxEVT_MENU_OPEN, onOpen);
+    // The popup blocks until it is closed: Escape comes from a timer meanwhile.
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    closer.StartOnce(400);
+    ClickAt(Centre(world), wxMOUSE_BTN_RIGHT);
+    formtest::PumpUntil([&] { return !opened.empty(); });
+    formtest::Pump();
+    frame_->Unbind(wxEVT_MENU_OPEN, onOpen);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), frame_->addFilterMenus[2].get());
+
+    // A left click deselects the selected scene object.
+    CameraPath_cls* camera = core_->cameraPath.get();
+    frame_->bottomHalf->paramList->SelectObject(camera);
+    ASSERT_TRUE(camera->IsSelected());
+    frame_->activeItemName = "Camera Path x";
+    ClickAt(Centre(world) + wxPoint(3, 3));
+    EXPECT_TRUE(formtest::PumpUntil([camera] { return !camera->IsSelected(); }));
+    EXPECT_EQ(frame_->activeItemName, "Filter");
+}
+
+// The five views' blocks of a project text: from the first to the time line's block.
+std::string ViewBlocks(const std::string& text) {
+    const size_t first = text.find("-BeginConfItemPanel0Canvas");
+    const size_t end = text.find("-BeginConfItemTimeLine");
+    if (first == std::string::npos || end == std::string::npos || end < first) return std::string();
+    return text.substr(first, end - first);
+}
+
+// The extra view's camera block of a project reaches the extra view and is written back
+// as it was read; lines that open no view block pass through.
+TEST_F(TopHalfPanelTest, ExtraViewCameraBlockReadsBackByteForByte) {
+    tv3test::TempDir dir;
+    const std::string path = dir.File("views.kvp");
+    const auto places = core_->recentList.places;
+    const std::string savedPath = frame_->LastFileKVP.valueText;
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    std::string text = tv3test::ReadAll(path);
+    const size_t block = text.find("Panel4Camera\n");
+    ASSERT_NE(block, std::string::npos);
+    const size_t angle = text.find("GLPersAngle=", block);
+    ASSERT_NE(angle, std::string::npos);
+    const size_t lineEnd = text.find('\n', angle);
+    ASSERT_EQ(text.substr(angle, lineEnd - angle), "GLPersAngle=" + numfmt::Float(35.0f));
+    text.replace(angle, lineEnd - angle, "GLPersAngle=" + numfmt::Float(47.5f));
+    ASSERT_TRUE(tv3test::WriteAll(path, text));
+
+    std::istringstream none("");
+    EXPECT_FALSE(top_->ReadViewSettings(none, "GLPersAngle=12"));
+    frame_->LoadProject(wxString::FromUTF8(path));
+    Pump();
+    MainGLCanvas_cls* extra = frame_->extraFrame->view->view;
+    EXPECT_FLOAT_EQ(extra->depthSettings.GLPersAngle.value, 47.5f);
+    EXPECT_FLOAT_EQ(top_->views[0]->view->depthSettings.GLPersAngle.value, 35.0f);
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    EXPECT_EQ(ViewBlocks(tv3test::ReadAll(path)), ViewBlocks(text));
+    EXPECT_NE(ViewBlocks(text).find("Panel4Camera"), std::string::npos);
+
+    extra->depthSettings.GLPersAngle.value = 35.0f;
+    frame_->LastFileKVP.valueText = savedPath;
+    frame_->projectBound = false;
+    core_->recentList.places = places;
+    ResetEditHistory();
+}
+
+TEST_F(TopHalfPanelTest, AltEnterTakesTheExtraViewFullScreenAndEscapeBringsItBack) {
+    GLExtraFrame_cls* extra = frame_->extraFrame;
+    int fullScreenOffCommands = 0;
+    auto countOff = [&](wxCommandEvent& event) {
+        ++fullScreenOffCommands;
+        event.Skip();
+    };
+    frame_->Bind(wxEVT_MENU, countOff, ID_FULL_SCREEN_OFF);
+
+    SendMenuEvent(frame_, ID_EXTRA_PANEL);
+    ASSERT_TRUE(formtest::PumpUntil([extra] { return extra->view->view->IsShownOnScreen(); }));
+    FocusView(extra->view);
+    formtest::PressKey(WXK_RETURN, wxMOD_ALT);
+    EXPECT_TRUE(formtest::PumpUntil([extra] { return extra->IsFullScreen(); }));
+    EXPECT_FALSE(extra->view->IsControlBarShown());
+
+    formtest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(formtest::PumpUntil([extra] { return !extra->IsFullScreen(); }));
+    formtest::Pump();
+    EXPECT_TRUE(extra->IsShown());
+    EXPECT_TRUE(extra->view->IsControlBarShown());
+    EXPECT_EQ(fullScreenOffCommands, 1) << "Esc reached the frame's Full Screen Off";
+
+    // Not full screen, Esc only hides the window: no command of the frame runs.
+    FocusView(extra->view);
+    formtest::PressKey(WXK_ESCAPE);
+    EXPECT_TRUE(formtest::PumpUntil([extra] { return !extra->IsShown(); }));
+    formtest::Pump();
+    EXPECT_EQ(fullScreenOffCommands, 1);
+    frame_->Unbind(wxEVT_MENU, countOff, ID_FULL_SCREEN_OFF);
+}
+
+}  // namespace
