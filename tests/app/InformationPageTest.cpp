@@ -67,13 +67,18 @@ protected:
         return FramePtr(SnapFrame_cls::Build(snap_.get(), attributes_.pointers, 0.0f, 1, 0.0, 0, true, FrameSettings{}));
     }
     void Index(int index) { core_->informationSettings->InformationIndex.value = index; }
+    // The page's item bound to the variable; -1 when none is.
+    int ItemOf(const void* variable) const {
+        for (int i = 0; i < page_->form->ItemCount(); ++i) {
+            if (page_->form->Item(i).variable == variable) return i;
+        }
+        return -1;
+    }
     // The text the entry bound to the value shows.
     wxString Shown(const void* value) {
-        for (int i = 0; i < page_->form->ItemCount(); ++i) {
-            const MultiInputItem& item = page_->form->Item(i);
-            if (item.variable == value) return static_cast<TextCtrlEX_cls*>(item.control)->GetValue();
-        }
-        return "(no entry)";
+        const int item = ItemOf(value);
+        if (item < 0) return "(no entry)";
+        return static_cast<TextCtrlEX_cls*>(page_->form->Item(item).control)->GetValue();
     }
 
     InformationGUI_cls* page_ = nullptr;
@@ -131,10 +136,7 @@ TEST_F(InformationPageTest, HiddenPageWaitsAndCatchesUpWhenShown) {
 // Editing the index is one undoable step, and the page's entries follow the change.
 TEST_F(InformationPageTest, EditedIndexIsOneUndoStep) {
     MultiInputPanel_cls* form = page_->form;
-    int indexItem = -1;
-    for (int i = 0; i < form->ItemCount(); ++i) {
-        if (form->Item(i).variable == &core_->informationSettings->InformationIndex.value) indexItem = i;
-    }
+    const int indexItem = ItemOf(&core_->informationSettings->InformationIndex.value);
     ASSERT_GE(indexItem, 0);
     static_cast<wxSpinCtrl*>(form->Item(indexItem).control)->SetValue(7);
     form->ApplyItem(indexItem, false);

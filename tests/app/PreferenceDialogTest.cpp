@@ -18,6 +18,8 @@
 #include "data/DataSequenceList.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/widgets/FormTestSupport.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/MultiInputPanel.h"
 #include "widgets/TextCtrlEX.h"
@@ -79,7 +81,7 @@ protected:
 TEST_F(PreferenceDialogTest, CtrlAltPShowsTheDialogWithItsFivePages) {
     formtest::InputLock lock;
     EXPECT_FALSE(gui_->IsShown());
-    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf));
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->views[0]->view));
     formtest::PressKey('P', wxMOD_CONTROL | wxMOD_ALT);
     ASSERT_TRUE(formtest::PumpUntil([&] { return gui_->IsShownOnScreen(); }));
     EXPECT_EQ(gui_->GetTitle(), "Preference");

@@ -54,13 +54,7 @@ protected:
     }
     // Gives the keyboard focus to view 0, whose keys go to the frame's shortcuts.
     void FocusView(GLCanvasCtrl_cls* view) { ASSERT_TRUE(formtest::FocusForReal(view->view)); }
-    static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        formtest::Pump();
-        sim.MouseClick(button);
-        formtest::Pump();
-    }
+    static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) { formtest::ClickAt(screen, button); }
     static wxPoint Centre(wxWindow* window) { return window->GetScreenRect().GetPosition() + window->GetSize() / 2; }
     std::vector<bool> ShownViews() const {
         std::vector<bool> shown;
@@ -180,19 +174,29 @@ TEST_F(TopHalfPanelTest, WorldPageClicksOpenListTwosMenuAndDeselect) {
     ASSERT_TRUE(formtest::PumpUntil([world] { return world->IsShownOnScreen(); }));
 
     std::vector<wxMenu*> opened;
+    bool closed = false;
     auto onOpen = [&](wxMenuEvent& event) {
         opened.push_back(event.GetMenu());
         event.Skip();
     };
+    auto onClose = [&](wxMenuEvent& event) {
+        closed = true;
+        event.Skip();
+    };
     frame_->Bind(wxEVT_MENU_OPEN, onOpen);
-    // The popup blocks until it is closed: Escape comes from a timer meanwhile.
+    frame_->Bind(wxEVT_MENU_CLOSE, onClose);
+    // The popup blocks until it is closed: Escape comes from a timer, once it is open.
     wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
-    closer.StartOnce(400);
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!opened.empty() && !closed) wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    closer.Start(200);
     ClickAt(Centre(world), wxMOUSE_BTN_RIGHT);
-    formtest::PumpUntil([&] { return !opened.empty(); });
+    formtest::PumpUntil([&] { return closed; });
+    closer.Stop();
     formtest::Pump();
     frame_->Unbind(wxEVT_MENU_OPEN, onOpen);
+    frame_->Unbind(wxEVT_MENU_CLOSE, onClose);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front(), frame_->addFilterMenus[2].get());
 

@@ -77,6 +77,15 @@ inline void TypeText(const char* text) {
     Pump();
 }
 
+// Moves the pointer to the screen point and clicks the button there.
+inline void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(screen);
+    Pump();
+    sim.MouseClick(button);
+    Pump();
+}
+
 inline void PressKey(int keyCode, int modifiers = wxMOD_NONE) {
     wxUIActionSimulator sim;
     sim.Char(keyCode, modifiers);

@@ -47,13 +47,7 @@ protected:
         formtest::Pump();
         return window;
     }
-    static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
-        wxUIActionSimulator sim;
-        sim.MouseMove(screen);
-        formtest::Pump();
-        sim.MouseClick(button);
-        formtest::Pump();
-    }
+    static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) { formtest::ClickAt(screen, button); }
     formtest::RecordingFrame* frame = nullptr;
     Receiver* receiver = nullptr;
 };
