@@ -11,7 +11,6 @@
 #include "app/AppCore.h"
 #include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
-#include "app/OverlayGUI.h"
 #include "app/TopHalfPanel.h"
 #include "core/MainMenuId.h"
 #include "core/StatusBarText.h"
@@ -20,7 +19,9 @@
 #include "render/gui/DrawOptionGUI.h"
 #include "render/gui/ExposureGUI.h"
 #include "view/GLCanvasCtrl.h"
+#include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/MultiInputPanel.h"
 
 void FrameMain_cls::BindRefreshCommands() {
     auto on = [this](int id, auto handler) { Bind(wxEVT_MENU, handler, id); };
@@ -73,7 +74,7 @@ void FrameMain_cls::BindRefreshCommands() {
         if (!topHalf) return;
         topHalf->drawOptionPage->UpdateRows();
         topHalf->drawOptionPage->RefreshForm();
-        topHalf->overlayPage->RefreshForm();
+        if (topHalf->overlayPage->form) topHalf->overlayPage->form->RefreshAll();
         topHalf->exposurePage->RefreshForm();
     });
     on(ID_REFRESH_EXPOSURE_PAGE, [this](wxCommandEvent&) {
