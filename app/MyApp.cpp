@@ -12,6 +12,7 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
 #include "app/StartupSteps.h"
 
 bool MyApp::OnInit() {
@@ -47,7 +48,8 @@ bool MyApp::OnInit() {
     core_ = new AppCore;
     startupsteps::Record("App:CoreCreated");
 
-    // The extra view frame comes with the views.
+    // Shown once so that it is realised; the first idle pass hides and places it.
+    if (core_->frame->extraFrame) core_->frame->extraFrame->Show();
     SetTopWindow(core_->frame);
     if (core_->frame->IsFrozen()) core_->frame->Thaw();
     startupsteps::Record("App:ShowFrames");

@@ -21,6 +21,7 @@
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
@@ -189,6 +190,25 @@ TEST_F(FrameIdleTest, StopOutputStopsPlaybackUnlessRepeatWrappedAround) {
     SendMenuEvent(frame_, ID_STOP_OUTPUT);
     Pump();
     EXPECT_FALSE(line_->playing);
+}
+
+// The program shows the extra view frame at start; the first idle pass hides it and
+// centres it over the frame at 640 x 480, ready for "Extra Panel".
+TEST_F(FrameIdleTest, FirstPassHidesTheExtraFrameAndCentresIt) {
+    GLExtraFrame_cls* extra = frame_->extraFrame;
+    ASSERT_NE(extra, nullptr);
+    FirstIdleDone = false;
+    extra->Show();
+    ASSERT_TRUE(extra->IsShown());
+    ASSERT_TRUE(tv3test::PumpUntil([] { return FirstIdleDone; }));
+    Pump();
+    EXPECT_FALSE(extra->IsShown());
+    EXPECT_EQ(extra->GetSize(), wxSize(640, 480));
+    const wxPoint centre = extra->GetRect().GetPosition() + extra->GetSize() / 2;
+    const wxRect parent = frame_->GetRect();
+    const wxPoint parentCentre = parent.GetPosition() + parent.GetSize() / 2;
+    EXPECT_NEAR(centre.x, parentCentre.x, 1);
+    EXPECT_NEAR(centre.y, parentCentre.y, 1);
 }
 
 TEST_F(FrameIdleTest, ActiveItemComesWithTheCommand) {
