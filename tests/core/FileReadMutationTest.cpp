@@ -68,7 +68,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 TEST(FileReadMutation, WholeFileAndLineReadersPlainAndGzip) {
-    tv3test::TempDir dir;
+    tv3test::TempDir dir(tv3test::MutantBase());
     const std::string good = ProjectText();
     for (const char* name : {"project.txt", "project.txt.gz"}) {
         SCOPED_TRACE(name);
@@ -109,7 +109,7 @@ TEST(FileReadMutation, WholeFileAndLineReadersPlainAndGzip) {
 }
 
 TEST(FileReadMutation, FileNamePatterns) {
-    tv3test::TempDir dir;
+    tv3test::TempDir dir(tv3test::MutantBase());
     const std::string good = dir.File("frame_%04d_%%_x%d.png");
     tv3test::Mutator mutator(kSeed);
     const auto start = std::chrono::steady_clock::now();

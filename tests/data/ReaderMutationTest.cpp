@@ -69,7 +69,7 @@ struct MutationRun {
 
 void RunMutants(const MutationRun& run) {
     SCOPED_TRACE(run.what);
-    tv3test::TempDir dir;
+    tv3test::TempDir dir(tv3test::MutantBase());
     tv3test::Mutator mutator(kSeed);
     const bool gzip = IsGzPath(run.name);
     const std::string path = dir.File(run.name);

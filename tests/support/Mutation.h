@@ -3,6 +3,7 @@
 // overwritten, inserted or dropped, the file cut, and counts edited to extremes (32-bit
 // words at known offsets of a binary file, or the numbers of a text). The same seed gives
 // the same damaged files, so a failure names the mutant that shows it.
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace tv3test {
+
+// Where mutants are written: memory when the machine has a folder there, as rewriting one
+// file on disk thousands of times costs far more than reading it; else TMPDIR.
+inline std::string MutantBase() { return ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : std::string(); }
 
 // A 32-bit count of a binary file: its offset and byte order.
 struct CountField {

@@ -8,7 +8,8 @@ namespace tv3test {
 // A fresh folder under $TMPDIR, removed with everything in it when the object goes.
 class TempDir {
 public:
-    TempDir();
+    // A new folder under `base`, or under TMPDIR (/tmp without it) when `base` is empty.
+    explicit TempDir(const std::string& base = std::string());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

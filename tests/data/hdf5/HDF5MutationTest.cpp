@@ -111,7 +111,7 @@ void ReadMutants(const std::string& path, const char* what) {
 
 TEST(HDF5Mutation, DamagedFilesAreListedAnalysedAndReadWithoutHarm) {
     H5::Exception::dontPrint();
-    tv3test::TempDir dir;
+    tv3test::TempDir dir(tv3test::MutantBase());
     const std::string path = dir.File("snap.h5");
     WriteFile(path, false);
     ReadMutants(path, "every dataset");
