@@ -357,13 +357,9 @@ void AppCore::ApplySettingsToGui() {
     Step("Core:ApplySettingsToGui");
 }
 
-std::string AppCore::ConfigFilePath() const {
-    return (std::filesystem::path(executableFolder) / SettingsFile::kConfigurationFileName).string();
-}
+std::string AppCore::ConfigFilePath() const { return SettingsFile::ConfigurationPath(executableFolder); }
 
-std::string AppCore::RecentFilePath() const {
-    return (std::filesystem::path(executableFolder) / SettingsFile::kRecentFileName).string();
-}
+std::string AppCore::RecentFilePath() const { return SettingsFile::RecentListPath(executableFolder); }
 
 AppCore::~AppCore() {
     Step("Core:Destroy");
