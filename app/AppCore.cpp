@@ -10,7 +10,6 @@
 #include <wx/thread.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <istream>
 #include <thread>
