@@ -19,14 +19,14 @@ void CommandSetTimeCtrlMarker_cls::Execute(bool) {
     timeLine_.RefreshPanels();
 }
 
-CommandAddTimeCtrlMarker_cls::CommandAddTimeCtrlMarker_cls(TimeLine_cls& timeLine, int index, int frame)
-    : timeLine_(timeLine), index_(index), frame_(frame) {
+CommandAddTimeCtrlMarker_cls::CommandAddTimeCtrlMarker_cls(TimeLine_cls& timeLine, int index, int frame, int tag)
+    : timeLine_(timeLine), index_(index), frame_(frame), tag_(tag) {
     name = "AddTimeCtrlMarker";
     refreshFlags = REFRESH_TIME_CONTROLS;
 }
 
 void CommandAddTimeCtrlMarker_cls::Execute(bool) {
-    timeLine_.InsertMarker(index_, frame_);
+    timeLine_.InsertMarker(index_, frame_, tag_);
     AddRefreshFlags(refreshFlags);
 }
 

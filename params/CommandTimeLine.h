@@ -31,16 +31,18 @@ private:
     int frame_;
 };
 
-// Inserts a marker with tag 0 ("A") at the index; later markers move up one place.
+// Inserts a marker at the index; later markers move up one place. A new marker gets tag
+// 0 ("A"); the undo of a removal gives the removed marker's tag back.
 class CommandAddTimeCtrlMarker_cls : public CommandItem_cls {
 public:
-    CommandAddTimeCtrlMarker_cls(TimeLine_cls& timeLine, int index, int frame);
+    CommandAddTimeCtrlMarker_cls(TimeLine_cls& timeLine, int index, int frame, int tag = 0);
     void Execute(bool undo) override;
 
 private:
     TimeLine_cls& timeLine_;
     int index_;
     int frame_;
+    int tag_;
 };
 
 // Removes the marker at the index; later markers move down one place.

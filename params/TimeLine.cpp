@@ -321,13 +321,13 @@ void TimeLine_cls::RefreshPanels() {
 
 // ---- markers ----
 
-void TimeLine_cls::InsertMarker(int index, int frame) {
+void TimeLine_cls::InsertMarker(int index, int frame, int tag) {
     if (index < 0 || index > static_cast<int>(markers.size())) return;
     TimeMarker marker;
     marker.panel = Host().RulerPanel();
     marker.tipY = Host().RulerHeight();
     marker.frame = frame;
-    marker.tag = 0;
+    marker.tag = tag;
     markers.insert(markers.begin() + index, marker);
 }
 

@@ -128,7 +128,7 @@ public:
 
     // --- markers (the bodies of the marker undo steps) ---
     // Indices outside the list change nothing.
-    void InsertMarker(int index, int frame);
+    void InsertMarker(int index, int frame, int tag = 0);
     void RemoveMarker(int index);
     void SetMarkerFrame(int index, int frame);
     void SetMarkerTag(int index, int tag);

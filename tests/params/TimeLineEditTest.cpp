@@ -337,21 +337,21 @@ TEST_F(TimeLineTest, MarkerStepsInsertRemoveRetagAndMoveMarkers) {
     EXPECT_EQ(timeLine->markers[1].frame, 45);
     EXPECT_GT(host.panelRefreshes, refreshes);
 
-    // Removing the first marker and undoing it brings it back at its place with tag A.
+    // Removing the first marker and undoing it brings it back at its place with its tag.
     PushCommand(std::make_unique<CommandRemoveTimeCtrlMarker_cls>(*timeLine, 0),
-                std::make_unique<CommandAddTimeCtrlMarker_cls>(*timeLine, 0, 12));
+                std::make_unique<CommandAddTimeCtrlMarker_cls>(*timeLine, 0, 12, 2));
     RedoCommand();
     ASSERT_EQ(timeLine->markers.size(), 1u);
     EXPECT_EQ(timeLine->markers[0].frame, 45);
     UndoCommand();
     ASSERT_EQ(timeLine->markers.size(), 2u);
     EXPECT_EQ(timeLine->markers[0].frame, 12);
-    EXPECT_EQ(timeLine->markers[0].tag, 0);
+    EXPECT_EQ(timeLine->markers[0].tag, 2);
     EXPECT_EQ(timeLine->markers[1].frame, 45);
 
     UndoCommand();
     UndoCommand();
-    EXPECT_EQ(timeLine->markers[0].tag, 0);
+    EXPECT_EQ(timeLine->markers[0].tag, 0);  // the tag step undone
     EXPECT_EQ(timeLine->markers[1].frame, 40);
     UndoCommand();
     UndoCommand();
