@@ -10,30 +10,24 @@
 #include "params/ParamTimeCache.h"
 #include "params/TimeLine.h"
 #include "params/gui/ParamGUICtrl.h"
+#include "params/gui/TimeCtrlGUI.h"
+#include "params/gui/TimeCtrlGUIPanels.h"
+#include "params/gui/TimeCtrlGUITics.h"
 #include "widgets/MouseEventTypes.h"
 #include "widgets/UiFonts.h"
-
-namespace {
-
-// A plain panel of the time panel's size until the time panel exists.
-wxWindow* MakeTimePanelPlace(wxWindow* parent, const wxSize& size) {
-    auto* place = new wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-    place->SetBackgroundColour(wxColour(216, 216, 216));
-    return place;
-}
-
-}  // namespace
 
 BtmHalfPanel_cls::BtmHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       frame(owner) {
-    const wxSize sizes[TimePanelCount] = {wxSize(-1, 12), wxSize(-1, 16), wxSize(69, 16),
-                                          wxSize(69, 12), wxSize(69, 24), wxSize(-1, 24)};
-    for (int i = 0; i < TimePanelCount; ++i) timePanels[i] = MakeTimePanelPlace(this, sizes[i]);
+    AppCore* core = frame ? frame->core : nullptr;
+    TimeLine_cls* timeLine = core ? core->timeLine.get() : nullptr;
+    timeControls.CreatePanels(this, timeLine, nullptr, core ? core->dataSequences : nullptr);
+    timePanels = {static_cast<wxWindow*>(timeControls.activeAreaBar), timeControls.ruler, timeControls.buttons,
+                  timeControls.zoom, timeControls.frameEntry, timeControls.slider};
 
     paramList = new ParamGUICtrl_cls(this);
-    AppCore* core = frame ? frame->core : nullptr;
-    if (core) paramList->timeLine = core->timeLine.get();
+    paramList->timeLine = timeLine;
+    timeControls.buttons->paramRows = paramList;
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     const int rows[3][2] = {{Zoom, ActiveArea}, {Buttons, Ticks}, {FrameEntry, WorkArea}};
@@ -65,7 +59,7 @@ BtmHalfPanel_cls::BtmHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
 void BtmHalfPanel_cls::UpdateTimeGeometry() {
     if (paramList->timeLine) FillParamTimeCache(*paramList->timeLine);
     paramList->RefreshAllRows();
-    timePanels[Buttons]->Refresh();
+    timeControls.buttons->DrawContents();
 }
 
 void BtmHalfPanel_cls::OnKeyDown(wxKeyEvent& event) {

@@ -2,12 +2,11 @@
 // The lower pane of the main frame's splitter: the six time panels in three rows and,
 // below them, the parameter list (ParamGUICtrl_cls) with its scroll bar on the right
 // edge. Keys typed here go to the frame; the wheel scrolls the list 16 pixels a notch.
-//
-// Still missing: the time panels themselves; plain panels of their sizes hold their
-// places (the time-panel issue puts TimeLine_cls::CreatePanels there).
 #include <wx/panel.h>
 
 #include <array>
+
+#include "params/gui/TimePanels.h"
 
 class FrameMain_cls;
 class ParamGUICtrl_cls;
@@ -32,5 +31,6 @@ public:
     FrameMain_cls* frame = nullptr;
     ParamGUICtrl_cls* paramList = nullptr;
     wxScrolledWindow* scrollBar = nullptr;
-    std::array<wxWindow*, TimePanelCount> timePanels{};
+    std::array<wxWindow*, TimePanelCount> timePanels{};  // the time panels by place
+    TimePanelSet timeControls;
 };

@@ -17,6 +17,12 @@
 #include "app/ShortcutMap.h"
 #include "app/StartupSteps.h"
 #include "app/TopHalfPanel.h"
+#include "core/LongTaskAbort.h"
+#include "data/DataSequence.h"
+#include "params/gui/PlayCtrlGUI.h"
+#include "params/gui/TimeCtrlGUITics.h"
+#include "widgets/AbortButtonPoll.h"
+#include "widgets/wxButtonEX.h"
 #include "core/SettingsFile.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
@@ -71,6 +77,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
 FrameMain_cls::~FrameMain_cls() {
     timer.Stop();
     if (core && TheAppCore == core && core->timeLine) core->timeLine->SetHost(nullptr);
+    SetLongTaskAbortHooks({});
     idleLoop.reset();
     preferences.reset();
     shortcutMap.reset();
@@ -126,6 +133,9 @@ void FrameMain_cls::BuildLayout() {
     bottomHalf->SetBackgroundColour(*wxBLACK);
     splitter->SplitHorizontally(topHalf, bottomHalf, -30);
     sizer->Add(splitter, 1, wxEXPAND);
+    playControl = new PlayCtrlGUI_cls(this, core ? core->timeLine.get() : nullptr, core ? core->dataSequences : nullptr);
+    sizer->Add(playControl, 0, wxEXPAND);
+    InstallLongTaskAbortHooks();
 
     CreateMainMenus();
 
@@ -215,6 +225,53 @@ void FrameMain_cls::RestoreParamScroll() {
 
 std::vector<ParamGroup_cls*> FrameMain_cls::ListedGroups() {
     return bottomHalf ? bottomHalf->paramList->groups : std::vector<ParamGroup_cls*>{};
+}
+
+void FrameMain_cls::RefreshPanels() {
+    if (bottomHalf) bottomHalf->timeControls.RefreshPanels();
+}
+
+void FrameMain_cls::UpdatePlayControls() {
+    if (playControl) playControl->UpdateControls();
+}
+
+void FrameMain_cls::UpdatePlayButtons() {
+    if (playControl) playControl->UpdateButtons();
+}
+
+TimeRulerPanel* FrameMain_cls::RulerPanel() { return bottomHalf ? bottomHalf->timeControls.ruler : nullptr; }
+
+int FrameMain_cls::RulerHeight() {
+    return bottomHalf && bottomHalf->timeControls.ruler ? bottomHalf->timeControls.ruler->GetClientSize().y : 0;
+}
+
+void FrameMain_cls::ClearKeyFrameMarks() {
+    DataSequence_cls* sequence = core && core->dataSequences ? core->dataSequences->Current() : nullptr;
+    if (!sequence) return;
+    for (std::int32_t i = 0; i < DataSequence_cls::kSlotCount; ++i) sequence->Slot(i).KeyFrameMark = 0;
+}
+
+int FrameMain_cls::SnapshotCount() {
+    DataSequence_cls* sequence = core && core->dataSequences ? core->dataSequences->Current() : nullptr;
+    return sequence ? sequence->SnapshotCount() : 0;
+}
+
+void FrameMain_cls::SetKeyFrameMark(int slot) {
+    DataSequence_cls* sequence = core && core->dataSequences ? core->dataSequences->Current() : nullptr;
+    if (!sequence || slot < 0 || slot >= DataSequence_cls::kSlotCount) return;
+    sequence->Slot(slot).KeyFrameMark = 1;
+}
+
+void FrameMain_cls::InstallLongTaskAbortHooks() {
+    LongTaskAbortHooks hooks;
+    hooks.refreshStatus = [this] { UpdateStatusBar(); };
+    hooks.abortButtonPressed = [this] { return playControl && AbortButtonHeldDown(playControl->abortButton); };
+    TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
+    if (line) {
+        hooks.isPlaying = [line] { return line->playing; };
+        hooks.stopPlaying = [line] { line->StopPlaying(); };
+    }
+    SetLongTaskAbortHooks(hooks);
 }
 
 void FrameMain_cls::RefreshParameterRows() {

@@ -9,8 +9,6 @@
 //
 // Its commands (FrameCommands.cpp), menus (FrameMenus.cpp) and project files and keys
 // (FrameProject.cpp) are handled here too.
-//
-// Still missing here: the time panels and the play control.
 #include <array>
 #include <memory>
 
@@ -26,6 +24,7 @@
 class AppCore;
 class BtmHalfPanel_cls;
 class GLExtraFrame_cls;
+class PlayCtrlGUI_cls;
 class Preference_cls;
 class PreferenceCtrl_cls;
 class ShortcutMap_cls;
@@ -110,6 +109,16 @@ public:
     void KeepPlayingOnStopOutput() override;
     // TimeLineHost: the groups of the parameter rows.
     std::vector<ParamGroup_cls*> ListedGroups() override;
+    // TimeLineHost: the time panels, the play control, the ruler that draws the markers,
+    // and the key-frame marks of the current data sequence's snapshot slots.
+    void RefreshPanels() override;
+    void UpdatePlayControls() override;
+    void UpdatePlayButtons() override;
+    TimeRulerPanel* RulerPanel() override;
+    int RulerHeight() override;
+    void ClearKeyFrameMarks() override;
+    int SnapshotCount() override;
+    void SetKeyFrameMark(int slot) override;
     // LightSRCCtrlHost: the parameter rows show the lights in use. (The light editor,
     // which shows the selected light, does not exist yet.)
     void RefreshParameterRows() override;
@@ -124,6 +133,7 @@ public:
     wxSplitterWindow* splitter = nullptr;
     TopHalfPanel_cls* topHalf = nullptr;
     BtmHalfPanel_cls* bottomHalf = nullptr;
+    PlayCtrlGUI_cls* playControl = nullptr;  // below the splitter
     wxGauge* gauge1 = nullptr;
     wxGauge* gauge2 = nullptr;
     wxMenuBar* menuBar = nullptr;
@@ -173,6 +183,8 @@ private:
     // A modal box of the Help menu; the link to the help page only when asked.
     void ShowAboutBox(const wxString& title, const wxString& body, bool withLink);
     void StopOutput();
+    // The long-drawing abort check reaches the status bar, the Abort button and playback.
+    void InstallLongTaskAbortHooks();
     // The views know the time line and the start-up flag, and the main loop knows them.
     void ConnectViews();
     // ID_RESTORE_PARAM_SCROLL and the sash's move: the rows back at their remembered place.

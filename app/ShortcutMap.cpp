@@ -212,8 +212,7 @@ bool ShortcutMap_cls::RunCommandAction(int command) {
         }
         case kShyMode:
         case kTimeDependOnly:
-            // Still missing: the time controls' two toggles, which show the modes; they
-            // come with the time panels.
+            // The time panels' refresh sets the buttons panel's two toggles from the modes.
             if (command == kShyMode) {
                 line->shyMode = !line->shyMode;
             } else {

@@ -17,12 +17,12 @@ namespace {
 // allocate gigabytes.
 constexpr long long kMaxScaledPixels = 1LL << 26;
 
+}  // namespace
+
 wxString DefaultIconFolder() {
     wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
     return exe.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + "ICONS";
 }
-
-}  // namespace
 
 MyArtProvider::MyArtProvider() : MyArtProvider(DefaultIconFolder()) {}
 

@@ -46,6 +46,9 @@ private:
     wxString iconFolder_;
 };
 
+// ICONS/ next to the executable (no separator at the end).
+wxString DefaultIconFolder();
+
 // Area-averaging resize to width x height. The full source width is always used;
 // vertically the source is scaled about its centre by the ratio of the two aspect ratios,
 // so a relatively wider target gets black (transparent, where the source has alpha) bands

@@ -600,6 +600,14 @@ def icon_snap(c, kind):  # 12 x 12
 
 
 # TimelineIcon.png (9 x 9, drawn inside a one-pixel margin)
+def icon_time_thumb(c, w, h):  # the time cursor's grip: a tab pointing down at the frame
+    body = [(0.5, 0.5), (w - 0.5, 0.5), (w - 0.5, h * 0.62), (w / 2.0, h - 0.5), (0.5, h * 0.62)]
+    c.polygon(body, RED)
+    inset = [(1.8, 1.8), (w - 1.8, 1.8), (w - 1.8, h * 0.58), (w / 2.0, h - 2.4), (1.8, h * 0.58)]
+    c.polygon(inset, hexcol("f07060"))
+    c.line(w / 2.0, 2.5, w / 2.0, h * 0.62, 1.0, WHITE)
+
+
 def tl_linear(c):
     c.polygon([(4.5, 1), (8, 4.5), (4.5, 8), (1, 4.5)], BLUE)
 
@@ -734,6 +742,8 @@ def files():
         # every picture keeps a clear one-pixel margin, so both cuts look right.
         ("TimelineIcon.png", 45, 9, [(0, 0, 9, tl_linear), (9, 0, 9, tl_step), (18, 0, 9, tl_hermite_adj),
                                      (27, 0, 9, tl_hermite_auto), (35, 0, 9, tl_auto)]),
+        ("TimeSlider.png", 15, 18, [(0, 0, 18, lambda c: icon_time_thumb(c, 15, 18))]),
+        ("TimeSliderSmall.png", 9, 11, [(0, 0, 11, lambda c: icon_time_thumb(c, 9, 11))]),
         ("Translation.png", 22, 22, [(0, 0, 22, icon_translation)]),
         ("Rotation.png", 22, 22, [(0, 0, 22, icon_rotation)]),
         ("Scale.png", 22, 22, [(0, 0, 22, icon_scale)]),

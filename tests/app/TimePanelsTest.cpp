@@ -1,0 +1,488 @@
+// The time panels and the play control of the frame the program builds, driven by the
+// real pointer and keyboard: cursor and area drags and their undo steps, the active-area
+// bar's drag text, markers through the ruler's menu, the frame entry, the pixels of the
+// main slider, and the play buttons.
+#include <gtest/gtest.h>
+
+#include <wx/bmpbuttn.h>
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/spinctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
+#include "app/FrameMain.h"
+#include "app/ShortcutMap.h"
+#include "core/CommandItem.h"
+#include "data/DataLoader.h"
+#include "data/IdleLoopState.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "data/GrammerBase.h"
+#include "data/ThreadFileReader.h"
+#include "params/ParamGroup.h"
+#include "params/ParamKey.h"
+#include "params/TimeLine.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "params/gui/PlayCtrlGUI.h"
+#include "params/gui/TimeCtrlGUI.h"
+#include "params/gui/TimeCtrlGUIPanels.h"
+#include "params/gui/TimeCtrlGUITics.h"
+#include "widgets/BitmapPanel.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "widgets/TextCtrlEX.h"
+#include "widgets/UiFonts.h"
+#include "widgets/wxButtonEX.h"
+
+namespace {
+
+using formtest::Pump;
+using formtest::PumpUntil;
+
+class TimePanelsTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        line_ = core_->timeLine.get();
+        panels_ = &frame_->bottomHalf->timeControls;
+        // The panels draw once the program's first regular idle pass has run.
+        RefreshSuspended = false;
+        frame_->Raise();
+        ResetLine();
+        ClearEditHistory();
+        Pump();
+    }
+    void TearDown() override {
+        ResetLine();
+        line_->markers.clear();
+        ClearEditHistory();
+        Pump();
+    }
+    void ResetLine() {
+        if (line_->playing) line_->StopPlaying();
+        line_->SetSceneLength(100);
+        line_->TimeWorkAreaMin.value = 0;
+        line_->TimeWorkAreaMax.value = 100;
+        line_->TimeWorkAreaSubMin.value = 0;
+        line_->TimeWorkAreaSubMax.value = 0;
+        line_->TimeActiveAreaMin.value = 0;
+        line_->TImeActiveAreaMax.value = 100;
+        line_->TimeAnimStep.value = 1;
+        line_->TimeAnimInterp.value = 1;
+        line_->TimeRepeat.value = false;
+        line_->currentFrame = 0;
+        line_->currentSubFrame = 0;
+        line_->RefreshPanels();
+    }
+    // Repaints the panels from the time line and lets the paints happen.
+    void Repaint() {
+        line_->RefreshPanels();
+        Pump();
+    }
+    static wxPoint OnScreen(wxWindow* window, int x, int y) { return window->ClientToScreen(wxPoint(x, y)); }
+    // Presses the left button at one point of the window and moves to another, the
+    // button still held.
+    static void PressAndMove(wxUIActionSimulator& sim, wxWindow* window, const wxPoint& from, const wxPoint& to) {
+        sim.MouseMove(OnScreen(window, from.x, from.y));
+        Pump();
+        sim.MouseDown();
+        Pump();
+        sim.MouseMove(OnScreen(window, to.x, to.y));
+        Pump();
+    }
+    // A left drag through the points of one window, each move handled before the next.
+    static void Drag(wxWindow* window, std::initializer_list<wxPoint> points) {
+        wxUIActionSimulator sim;
+        auto it = points.begin();
+        sim.MouseMove(OnScreen(window, it->x, it->y));
+        Pump();
+        sim.MouseDown();
+        Pump();
+        for (++it; it != points.end(); ++it) {
+            sim.MouseMove(OnScreen(window, it->x, it->y));
+            Pump();
+        }
+        sim.MouseUp();
+        Pump();
+    }
+    // The pixel's colour as text, so a failure says what was there.
+    static std::string At(const wxImage& image, int x, int y) {
+        return Name(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)));
+    }
+    static std::string Name(const wxColour& colour) { return colour.GetAsString(wxC2S_CSS_SYNTAX).ToStdString(); }
+
+    TimeLine_cls* line_ = nullptr;
+    TimePanelSet* panels_ = nullptr;
+};
+
+TEST_F(TimePanelsTest, CursorDragMovesTheFrameLiveAndRecordsOneStep) {
+    TimeCtrlGUI_cls* slider = panels_->slider;
+    line_->currentFrame = 10;
+    Repaint();
+    const int from = slider->FrameToPixel(10, 0, 100);
+    const int to = slider->FrameToPixel(40, 0, 100);
+
+    // A click on the cursor without motion records nothing.
+    formtest::ClickAt(OnScreen(slider, from, 10));
+    EXPECT_EQ(line_->currentFrame, 10);
+    EXPECT_EQ(EditHistoryCount(), 0u);
+
+    wxUIActionSimulator sim;
+    PressAndMove(sim, slider, {from, 10}, {to, 10});
+    EXPECT_EQ(line_->currentFrame, 40);  // live, before the release
+    EXPECT_EQ(EditHistoryCount(), 0u);
+    sim.MouseUp();
+    Pump();
+    EXPECT_EQ(line_->currentFrame, 40);
+    EXPECT_EQ(EditHistoryCount(), 1u);
+    UndoCommand();
+    EXPECT_EQ(line_->currentFrame, 10);  // the frame the cursor had at the press
+
+    // A drag that comes back to where it began records nothing.
+    Repaint();
+    ClearEditHistory();
+    Drag(slider, {{from, 10}, {to, 10}, {from, 10}});
+    EXPECT_EQ(line_->currentFrame, 10);
+    EXPECT_EQ(EditHistoryCount(), 0u);
+}
+
+TEST_F(TimePanelsTest, WholeWorkAreaDragIsOneUndoStep) {
+    TimeCtrlGUI_cls* slider = panels_->slider;
+    line_->TimeWorkAreaMin.value = 10;
+    line_->TimeWorkAreaMax.value = 30;
+    line_->currentFrame = 80;
+    Repaint();
+    const int middle = (slider->FrameToPixel(10, 0, 100) + slider->FrameToPixel(30, 0, 100)) / 2;
+    const int right = middle + (slider->FrameToPixel(90, 0, 100) - slider->FrameToPixel(10, 0, 100));
+    Drag(slider, {{middle, 20}, {middle + 40, 20}, {right, 20}});
+    EXPECT_EQ(line_->TimeWorkAreaMin.value, 90);
+    EXPECT_EQ(line_->TimeWorkAreaMax.value, 100);  // the end stopped at the range's end
+    UndoCommand();
+    EXPECT_EQ(line_->TimeWorkAreaMin.value, 10);
+    EXPECT_EQ(line_->TimeWorkAreaMax.value, 30);
+    RedoCommand();
+    EXPECT_EQ(line_->TimeWorkAreaMin.value, 90);
+    EXPECT_EQ(line_->TimeWorkAreaMax.value, 100);
+}
+
+TEST_F(TimePanelsTest, ActiveAreaStartHandleShowsItsValueBesideThePointer) {
+    TimeCtrlGUIAA_cls* bar = panels_->activeAreaBar;
+    line_->TimeActiveAreaMin.value = 10;
+    line_->TImeActiveAreaMax.value = 95;
+    line_->currentFrame = 100;
+    Repaint();
+    const int width = bar->GetClientSize().x;
+    struct Case {
+        int frame;
+        int textOffset;
+    };
+    // Left of 70 % of the bar the value is written 15 pixels right of the pointer, else
+    // 25 pixels left of it.
+    for (const Case c : {Case{30, 15}, Case{85, -25}}) {
+        SCOPED_TRACE(c.frame);
+        line_->TimeActiveAreaMin.value = 10;
+        Repaint();
+        const int handle = bar->FrameToPixel(10, 0, 100) - 3;
+        const int target = bar->FrameToPixel(static_cast<float>(c.frame), 0, 100);
+        wxUIActionSimulator sim;
+        PressAndMove(sim, bar, {handle, 6}, {target, 6});
+        EXPECT_EQ(line_->TimeActiveAreaMin.value, c.frame);
+        EXPECT_EQ(bar->mouseX, target);
+        const wxImage image = widgettest::GrabClientArea(bar);
+        // Red text pixels start at the given offset from the pointer, none before it.
+        int firstRed = -1;
+        for (int x = 0; x < width && firstRed < 0; ++x) {
+            for (int y = 0; y < image.GetHeight(); ++y) {
+                const wxColour colour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+                if (colour.Red() > 200 && colour.Green() < 80 && colour.Blue() < 80 && std::abs(x - target) > 2) {
+                    firstRed = x;
+                    break;
+                }
+            }
+        }
+        sim.MouseUp();
+        Pump();
+        EXPECT_GE(firstRed, target + c.textOffset);
+        EXPECT_LE(firstRed, target + c.textOffset + 3);
+        EXPECT_EQ(target > 0.7 * width, c.textOffset < 0);
+    }
+    UndoCommand();
+    EXPECT_EQ(line_->TimeActiveAreaMin.value, 10);
+}
+
+// Picks a menu item with the keyboard while the popup menu runs its own loop.
+class MenuKeys {
+public:
+    explicit MenuKeys(std::vector<int> keys) : keys_(std::move(keys)) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            wxUIActionSimulator sim;
+            for (int key : keys_) {
+                sim.Char(key);
+                wxMilliSleep(40);
+            }
+        });
+        timer_.StartOnce(400);
+    }
+
+private:
+    std::vector<int> keys_;
+    wxTimer timer_;
+};
+
+TEST_F(TimePanelsTest, MarkersThroughTheRulerMenuUndoFrameAndTag) {
+    TimeCtrlGUITics_cls* ruler = panels_->ruler;
+    Repaint();
+    const int width = ruler->GetClientSize().x;
+    const int y = ruler->GetClientSize().y / 2;
+    auto rightClick = [&](int x, std::vector<int> keys) {
+        MenuKeys picker(std::move(keys));
+        formtest::ClickAt(OnScreen(ruler, x, y), wxMOUSE_BTN_RIGHT);
+        Pump();
+    };
+
+    // "Add Marker" at the right edge of a ruler showing 0..100.
+    rightClick(width - 2, {WXK_DOWN, WXK_RETURN});
+    ASSERT_TRUE(PumpUntil([&] { return line_->markers.size() == 1; }));
+    EXPECT_EQ(line_->markers[0].frame, 100);
+    EXPECT_EQ(line_->markers[0].tag, 0);
+
+    // "Marker Tag" > "C" on it.
+    const int at100 = ruler->FrameToPixel(100, 0, 100);
+    rightClick(at100, {WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_RIGHT, WXK_DOWN, WXK_DOWN, WXK_RETURN});
+    ASSERT_TRUE(PumpUntil([&] { return line_->markers[0].tag == 2; }));
+
+    // Dragged to 60: one step back to 100.
+    Repaint();
+    Drag(ruler, {{at100, y}, {at100 - 20, y}, {ruler->FrameToPixel(60, 0, 100), y}});
+    EXPECT_EQ(line_->markers[0].frame, 60);
+
+    // "Remove Marker".
+    Repaint();
+    rightClick(ruler->FrameToPixel(60, 0, 100), {WXK_DOWN, WXK_DOWN, WXK_RETURN});
+    ASSERT_TRUE(PumpUntil([&] { return line_->markers.empty(); }));
+
+    UndoCommand();
+    ASSERT_EQ(line_->markers.size(), 1u);
+    EXPECT_EQ(line_->markers[0].frame, 60);
+    EXPECT_EQ(line_->markers[0].tag, 2);  // back with its tag
+    UndoCommand();
+    EXPECT_EQ(line_->markers[0].frame, 100);
+    EXPECT_EQ(line_->markers[0].tag, 2);
+    UndoCommand();
+    EXPECT_EQ(line_->markers[0].tag, 0);
+    UndoCommand();
+    EXPECT_TRUE(line_->markers.empty());
+    RedoCommand();
+    RedoCommand();
+    RedoCommand();
+    ASSERT_EQ(line_->markers.size(), 1u);
+    EXPECT_EQ(line_->markers[0].frame, 60);
+    EXPECT_EQ(line_->markers[0].tag, 2);
+
+    // The "TimeLine" block holding it reads back to the same text.
+    const std::string text = line_->ToText();
+    EXPECT_NE(text.find("TimeMarkerNum=1\nTimeMarkerStr=60 2 \n"), std::string::npos);
+    line_->markers.clear();
+    std::istringstream in(text);
+    std::string first;
+    std::getline(in, first);
+    ASSERT_TRUE(line_->FromText(in, first));
+    EXPECT_EQ(line_->ToText(), text);
+    ASSERT_EQ(line_->markers.size(), 1u);
+    EXPECT_EQ(line_->markers[0].panel, static_cast<TimeRulerPanel*>(ruler));
+    EXPECT_EQ(line_->markers[0].tipY, ruler->GetClientSize().y);
+}
+
+TEST_F(TimePanelsTest, FrameEntryTakesATypedFrameWithinTheScene) {
+    TimeCtrlGUIAtoi_cls* entry = panels_->frameEntry;
+    line_->currentFrame = 20;
+    Repaint();
+    // Keys go to the window under the pointer here: the entry is clicked first.
+    formtest::ClickAt(OnScreen(entry->frameEntry, 10, 8));
+    ASSERT_TRUE(formtest::FocusForReal(entry->frameEntry));
+    entry->frameEntry->SelectAll();
+    formtest::TypeText("250");
+    formtest::PressKey(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return line_->currentFrame == 100; }));
+    EXPECT_EQ(entry->frameEntry->GetValue(), "100");
+    EXPECT_EQ(EditHistoryCount(), 1u);
+    UndoCommand();
+    EXPECT_EQ(line_->currentFrame, 20);
+    frame_->SetFocus();
+    Pump();
+}
+
+TEST_F(TimePanelsTest, MainSliderPixels) {
+    TimeCtrlGUI_cls* slider = panels_->slider;
+    line_->TimeAnimInterp.value = 4;
+    line_->TimeWorkAreaMin.value = 20;
+    line_->TimeWorkAreaSubMin.value = 2;
+    line_->TimeWorkAreaMax.value = 80;
+    line_->currentFrame = 50;
+
+    // A listed group keyed at frame 30.
+    ParamGroup_cls group("Fix Keyed", 1, {"v"}, 0, true);
+    ParamKey keyAt30;
+    keyAt30.position = 0.3;
+    group.tracks[0].keys.push_back(keyAt30);
+    frame_->bottomHalf->paramList->AddGroup(&group);
+    Repaint();
+    Repaint();  // the handle shapes exist from the first paint on
+    const wxImage image = widgettest::GrabClientArea(slider);
+    frame_->bottomHalf->paramList->RemoveGroup(&group);
+    const int h = image.GetHeight();
+    ASSERT_EQ(h, 24);
+
+    const int ws = slider->FrameToPixel(20, 0, 100);
+    const int band = slider->FrameToPixel(20.5f, 0, 100);
+    ASSERT_GT(band, ws + 1);
+    const wxColour aquamarine("AQUAMARINE");
+    const wxColour red("RED");
+    // The aquamarine start handle left of WAs, the red lower part left of the band start.
+    EXPECT_EQ(At(image, ws - 4, 13), Name(aquamarine));  // below the status line
+    EXPECT_EQ(At(image, band - 4, h - 3), Name(red));
+    // The white band starts at WAs + half a frame, not at WAs.
+    EXPECT_EQ(At(image, band + 1, 12), Name(*wxWHITE));
+    EXPECT_EQ(At(image, ws + 1, 12), Name(wxColour(216, 216, 216)));
+
+    // The keyed frame has the black bar at the bottom, an unkeyed one none (without data
+    // every frame counts as ready and is outlined green).
+    const int key = slider->FrameToPixel(30, 0, 100);
+    EXPECT_EQ(At(image, key + 2, h - 1), Name(*wxBLACK));
+    EXPECT_EQ(At(image, key + 2, h - 2), Name(*wxBLACK));
+    EXPECT_EQ(At(image, slider->FrameToPixel(60, 0, 100) + 2, h - 1), Name(*wxGREEN));
+}
+
+TEST_F(TimePanelsTest, InterpolatedFrameHasAGreenOutline) {
+    constexpr int kFiles = 12;
+    tv3test::TempDir dir;
+    auto name = [&](int i) { return dir.File("snap_" + std::to_string(100 + i) + ".bin"); };
+    for (int i = 0; i < kFiles; ++i) {
+        std::string bytes;
+        tv3test::AppendBytes(bytes, static_cast<float>(i));
+        tv3test::AppendBytes(bytes, static_cast<std::int32_t>(3));
+        for (int k = 0; k < 3; ++k) {
+            tv3test::AppendBytes(bytes, static_cast<float>(k + i));
+            tv3test::AppendBytes(bytes, 0.0f);
+            tv3test::AppendBytes(bytes, 0.0f);
+            tv3test::AppendBytes(bytes, static_cast<std::int32_t>(k));
+        }
+        ASSERT_TRUE(tv3test::WriteAll(name(i), bytes));
+    }
+    DataLoader_cls* loader = core_->dataLoader;
+    const LoaderWorkingSettings saved = loader->Working;
+    loader->DataType.value = DATA_FORMAT_SIMPLE_BINARY;
+    loader->InterpolateType.value = SNAP_INTERPOLATE_LINEAR;
+    loader->ReadAsSequence.value = 1;
+    loader->HeadCodes.count = 2;
+    loader->HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
+    loader->HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
+    loader->BodyCodes.count = 2;
+    loader->BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
+    loader->BodyCodes.values[1] = GRAMMAR_ITEM_ID;
+    loader->CopyToWorkingSettings();
+    core_->LoadParticleData(name(0));
+    ASSERT_EQ(line_->SceneLength(), kFiles - 1);
+    line_->TimeActiveAreaMin.value = 0;
+    line_->TImeActiveAreaMax.value = kFiles - 1;
+    line_->TimeWorkAreaMin.value = 0;
+    line_->TimeWorkAreaMax.value = kFiles - 1;
+    line_->currentFrame = 6;
+    DataSequenceList_cls* store = core_->dataSequences;
+    ASSERT_TRUE(PumpUntil([&] {
+        store->Current()->PrepareSnap(4, 0.5, false, true);
+        return store->IsSnapReady(4, 1.0, false);
+    }));
+    Repaint();
+    TimeCtrlGUI_cls* slider = panels_->slider;
+    const wxImage image = widgettest::GrabClientArea(slider);
+    const int h = image.GetHeight();
+    const int cell = slider->FrameToPixel(4, 0, kFiles - 1);
+    const int next = slider->FrameToPixel(5, 0, kFiles - 1);
+    EXPECT_EQ(At(image, (cell + next) / 2, h - 1), Name(*wxGREEN));
+    // Frame 1's pair was never asked for.
+    const int unready = slider->FrameToPixel(1, 0, kFiles - 1);
+    EXPECT_NE(At(image, unready + 2, h - 1), Name(*wxGREEN));
+
+    core_->CloseParticleData();
+    WaitForLoaderThreads();
+    loader->Working = saved;
+    ClearEditHistory();
+}
+
+TEST_F(TimePanelsTest, PlayButtonsColourAndRepeatIsUndoable) {
+    PlayCtrlGUI_cls* play = frame_->playControl;
+    ASSERT_NE(play, nullptr);
+    const wxColour normal = play->playForwardButton->GetBackgroundColour();
+    const wxColour lightBlue("LIGHT BLUE");
+    ASSERT_NE(normal, lightBlue);
+
+    formtest::ClickAt(OnScreen(play->playForwardButton, 10, 10));
+    EXPECT_TRUE(line_->playing);
+    EXPECT_EQ(play->playForwardButton->GetBackgroundColour(), lightBlue);
+    EXPECT_NE(play->playBackwardButton->GetBackgroundColour(), lightBlue);
+    formtest::ClickAt(OnScreen(play->playForwardButton, 10, 10));
+    EXPECT_FALSE(line_->playing);
+    EXPECT_EQ(play->playForwardButton->GetBackgroundColour(), normal);
+
+    formtest::ClickAt(OnScreen(play->repeatButton, 10, 10));
+    EXPECT_TRUE(line_->TimeRepeat.value);
+    EXPECT_EQ(play->repeatButton->GetBackgroundColour(), lightBlue);
+    UndoCommand();
+    Pump();
+    EXPECT_FALSE(line_->TimeRepeat.value);
+    EXPECT_NE(play->repeatButton->GetBackgroundColour(), lightBlue);
+
+    if (ScreenPPI < 97) EXPECT_EQ(play->keyPosButton->GetSize().y, 30);
+    EXPECT_EQ(PlayCtrlGUI_cls::ButtonHeight(96), 30);
+    EXPECT_EQ(PlayCtrlGUI_cls::ButtonHeight(120), 36);
+}
+
+TEST_F(TimePanelsTest, SteppingSpinMovesTheFrameToTheNewStep) {
+    PlayCtrlGUI_cls* play = frame_->playControl;
+    struct Case {
+        int length, frame, result;
+    };
+    for (const Case c : {Case{100, 7, 5}, Case{100, 8, 10}, Case{9, 8, 5}}) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << " of " << c.length);
+        ResetLine();
+        line_->SetSceneLength(c.length);
+        line_->currentFrame = c.frame;
+        play->steppingSpin->SetValue(5);
+        wxSpinEvent event(wxEVT_SPINCTRL, play->steppingSpin->GetId());
+        event.SetEventObject(play->steppingSpin);
+        play->steppingSpin->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(line_->TimeAnimStep.value, 5);
+        EXPECT_EQ(line_->currentFrame, c.result);
+        UndoCommand();  // one block: step and frame
+        EXPECT_EQ(line_->TimeAnimStep.value, 1);
+        EXPECT_EQ(line_->currentFrame, c.frame);
+    }
+}
+
+TEST_F(TimePanelsTest, ShyButtonAndShortcutShowOneState) {
+    TimeCtrlGUIButtons_cls* buttons = panels_->buttons;
+    formtest::ClickAt(OnScreen(buttons->shyButton, 8, 8));
+    ASSERT_TRUE(PumpUntil([&] { return line_->shyMode; }));
+    EXPECT_EQ(buttons->shyButton->state, 1u);
+    // The "Shy Mode" command switches it back, and the button follows.
+    frame_->shortcutMap->Dispatch('S', false, false, true);  // Alt+S
+    Pump();
+    EXPECT_FALSE(line_->shyMode);
+    EXPECT_EQ(buttons->shyButton->state, 0u);
+}
+
+}  // namespace
