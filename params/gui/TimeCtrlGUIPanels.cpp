@@ -126,11 +126,10 @@ void TimeCtrlGUIAtoi_cls::SyncEntries() {
     frameEntry->maxValue = timeLine->SceneLength();
     subFrameEntry->minValue = 0;
     subFrameEntry->maxValue = timeLine->SubFrames() - 1;
-    // An entry being typed in keeps its text until it commits (the panels repaint while
-    // the user types); the others show the value when it differs.
-    const wxWindow* focus = wxWindow::FindFocus();
-    auto show = [focus](AtoiTextCtrl_cls* entry, int value) {
-        if (entry == focus) return;
+    // Text typed but not yet committed stays (the panels repaint while the user types);
+    // OnChar clears the modified mark of a commit.
+    auto show = [](AtoiTextCtrl_cls* entry, int value) {
+        if (entry->IsModified()) return;
         if (entry->GetInt64Value() != value || entry->GetValue().empty()) entry->SetInt64Value(value);
     };
     show(frameEntry, timeLine->currentFrame);
@@ -140,6 +139,9 @@ void TimeCtrlGUIAtoi_cls::SyncEntries() {
 void TimeCtrlGUIAtoi_cls::OnChar(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     if ((key != WXK_RETURN && key != WXK_SPACE) || !timeLine) return;
+    // Committed: from now on the entries show the time line's values again.
+    frameEntry->DiscardEdits();
+    subFrameEntry->DiscardEdits();
     const int frame = static_cast<int>(frameEntry->GetInt64Value());
     if (frame != timeLine->currentFrame) timeLine->SetValue(TIMECTRL_FRAME, frame, timeLine->currentFrame);
     const int subFrame = static_cast<int>(subFrameEntry->GetInt64Value());

@@ -321,6 +321,9 @@ TEST_F(TimePanelsTest, FrameEntryTakesATypedFrameWithinTheScene) {
     EXPECT_EQ(EditHistoryCount(), 1u);
     UndoCommand();
     EXPECT_EQ(line_->currentFrame, 20);
+    // Committed, the entry follows the time line again, focus or not.
+    Repaint();
+    EXPECT_EQ(entry->frameEntry->GetValue(), "20");
     frame_->SetFocus();
     Pump();
 }
