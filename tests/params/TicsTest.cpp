@@ -180,6 +180,8 @@ TEST(Tics, DrawsWhatAWalkOverTheWholeRangeDraws) {
         {-300, 5000, 0.1f, 0.3f, 300},
         {0, 1, 0.3f, 0.35f, 300},           // fine mode zoomed in
         {-2, 2, 0.25f, 0.5f, 200},
+        {-1000, 200, 0, 1, 300},            // negative values: the skip runs the other way
+        {-5000, -4000, 0.2f, 0.9f, 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " window " << c.view0 << ".." << c.view1);
