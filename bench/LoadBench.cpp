@@ -51,16 +51,18 @@ std::string Folder() {
     return folder;
 }
 
-// Two numbered files of a format and size (a load and its successor), written on first use
-// and removed at exit. Returns the first name; empty when they could not be written.
+// Numbered files of a format and size: two written on first use (a load and its
+// successor), then links to them up to kNames names, so a play step can skip some; all
+// removed at exit. Returns the first name; empty when they could not be written.
+constexpr unsigned kNames = 6;
 std::string Files(Format format, std::int64_t particles) {
     static std::map<std::pair<int, std::int64_t>, std::string> made;
     static struct Cleanup {
         ~Cleanup() {
             for (const auto& entry : made) {
-                for (int i = 0; i < 2; ++i) {
+                for (unsigned i = 0; i < kNames; ++i) {
                     std::string name = entry.second;
-                    name.replace(name.find("_0000"), 5, i == 0 ? "_0000" : "_0001");
+                    name.replace(name.find("_0000"), 5, "_000" + std::to_string(i));
                     ::unlink(name.c_str());
                 }
             }
@@ -73,14 +75,17 @@ std::string Files(Format format, std::int64_t particles) {
     if (Folder().empty()) return std::string();
     const char* ext = format == Format::Binary ? ".bin" : format == Format::Gzip ? ".bin.gz" : ".txt";
     std::string first;
-    for (unsigned i = 0; i < 2; ++i) {
+    std::vector<std::string> written;
+    for (unsigned i = 0; i < kNames; ++i) {
         const std::string name = Folder() + "/s" + std::to_string(particles) + "_000" + std::to_string(i) + ext;
-        const bool ok = format == Format::Ascii  ? WritePlainFile(name, AsciiSnapshotText(particles, i))
-                        : format == Format::Gzip ? WriteGzFile(name, BinarySnapshotBytes(particles, i))
-                                                 : WritePlainFile(name, BinarySnapshotBytes(particles, i));
+        const bool ok = i >= 2                   ? ::symlink(written[i % 2].c_str(), name.c_str()) == 0
+                        : format == Format::Ascii ? WritePlainFile(name, AsciiSnapshotText(particles, i))
+                        : format == Format::Gzip  ? WriteGzFile(name, BinarySnapshotBytes(particles, i))
+                                                  : WritePlainFile(name, BinarySnapshotBytes(particles, i));
         if (!ok) return std::string();
-        if (i == 0) first = name;
+        written.push_back(name);
     }
+    first = written.front();
     made[key] = first;
     return first;
 }
@@ -142,7 +147,7 @@ public:
         w.BodyCodes.count = 6;
         for (int i = 0; i < 6; ++i) w.BodyCodes.values[i] = body[i];
         seq().UseStandardServices(loader_, [] { return 1; }, nullptr);
-        ok_ = seq().OpenFiles(first, true, 0, 1, 2, "", 2) == 1 && seq().SnapshotCount() == 2;
+        ok_ = seq().OpenFiles(first, true, 0, 1, kNames, "", kNames) == 1 && seq().SnapshotCount() == kNames;
     }
     ~Sequence() {
         seq().WaitForLoaders();
@@ -179,8 +184,9 @@ struct References {
 };
 
 // Per iteration: the references, then a fresh load of snapshot 0 (and 1 when paired),
-// timed alone. With `reuse` the arrays come back through the cache: a budget of one
-// snapshot makes the trim unload the other one before each load.
+// timed alone. With `reuse` the arrays come back through the cache, as they do while a
+// sequence plays with a step of 3: loads alternate between snapshots 2 and 5, which that
+// step skips, so the trim before each load unloads the other one and keeps its arrays.
 void Load(benchmark::State& state, Format format, std::int64_t particles, References refs, bool pair,
           bool reuse) {
     const std::string first = Files(format, particles);
@@ -189,7 +195,7 @@ void Load(benchmark::State& state, Format format, std::int64_t particles, Refere
         return;
     }
     if (refs.numpy && NumpyPython().empty()) refs.numpy = false;
-    Sequence sequence(format, first, 1);
+    Sequence sequence(format, first, 16384);
     if (!sequence.Ok()) {
         state.SkipWithError("the sequence did not open");
         return;
@@ -205,8 +211,8 @@ void Load(benchmark::State& state, Format format, std::int64_t particles, Refere
     std::int64_t arrayBytes = 0;
     std::int64_t loadedCount = 0;
     double catSum = 0, fileTouchSum = 0, arrayTouchSum = 0, numpySum = 0, loadSum = 0;
-    int index = 0;
-    if (reuse) sequence.Load(1, false);
+    int index = reuse ? 2 : 0;
+    if (reuse) sequence.Load(5, false);
     for (auto _ : state) {
         if (!reuse) sequence.UnloadAll();
         if (refs.cat) {
@@ -221,8 +227,8 @@ void Load(benchmark::State& state, Format format, std::int64_t particles, Refere
         }
         if (reuse) {
             // The other snapshot goes through the cache's trim; this one is loaded anew.
-            index = 1 - index;
-            sequence.store().TrimMemory(index, 1);
+            index = index == 2 ? 5 : 2;
+            sequence.store().TrimMemory(index, 3);
         }
         const Clock::time_point start = Clock::now();
         sequence.Load(index, pair);
