@@ -1,4 +1,5 @@
 #include "app/AppCore.h"
+#include "render/CanvasSettings.h"
 
 #include <wx/artprov.h>
 #include <wx/gdicmn.h>
@@ -499,8 +500,13 @@ void AppCore::RegisterSettingsOwners() {
     LightSRCCtrl_cls* lights = lightSources.get();
     addOwner(S::LightSources, R::LightSources, [lights](std::string& text) { text += lights->ToText(); },
              [lights](std::istream& in, const std::string& line) { return lights->FromText(in, line); });
-    // Still missing, with their subsystems: the data sequence section, the view colours
-    // and the shadow settings.
+    addOwner(S::ViewColors, R::CanvasSettings, [](std::string& text) { WriteCanvasSettings(text); },
+             [](std::istream& in, const std::string& line) {
+                 ReadCanvasSettingsLine(in, line);
+                 return false;
+             });
+    // Still missing, with their subsystems: the data sequence section and the shadow
+    // settings.
 
     settings.SetProjectPathItem(&frame->LastFileKVP);
     settings.SetVersionItem(&frame->VersionProject);

@@ -1,6 +1,9 @@
 #include "app/FrameMain.h"
 
 #include <wx/artprov.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
@@ -30,10 +33,14 @@
 #include "app/PreferenceCtrl.h"
 #include "core/Preference.h"
 #include "core/ThreadCount.h"
+#include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
+#include "data/SnapSlot.h"
+#include "render/CanvasSettings.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "view/ShaderProgram.h"
 #include "view/ViewState.h"
 #include "widgets/ArtIds.h"
 #include "widgets/CommandEvents.h"
@@ -118,6 +125,13 @@ void FrameMain_cls::BuildLayout() {
     FrameMainConfList.Add(LastFileLSCR, "LastFileLSCR=", "None");
     FrameMainConfList.Add(MemoString, "MemoString=", "Memo");
     FrameMainConfList.Add(VersionProject, "VersionProject=", SettingsFile::kWriterVersion);
+
+    // Before the views: their pixel format, their memo text and the settings they share.
+    TheViewServices.preferences = preferences.get();
+    SharedMemoText = &MemoString.valueText;
+    InitCanvasSettings(
+        (std::filesystem::path(DefaultShaderBaseFolder()) / "Resource" / "distortion.obj").string(),
+        [](const char* text) { return wxGetTranslation(text).utf8_string(); });
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,
@@ -210,12 +224,30 @@ void FrameMain_cls::AppendViewSettings(std::string& text) const {
 }
 
 void FrameMain_cls::ConnectViews() {
+    ViewServices& services = TheViewServices;
+    services.timeLine = core ? core->timeLine.get() : nullptr;
+    services.cameraPath = core ? core->cameraPath.get() : nullptr;
+    services.anchorPath = core ? core->anchorPath.get() : nullptr;
+    services.lights = core ? core->lightSources.get() : nullptr;
+    services.preferences = preferences.get();
+    services.startupInProgress = &StartupInProgress;
+    services.data = idleLoop ? &idleLoop->data : nullptr;
+    AppCore* owner = core;
+    services.filterListsReady = [owner] { return !owner || owner->filterLists[1] != nullptr; };
+    services.updateStatusBar = [this] { UpdateStatusBar(); };
+    services.prefetchAhead = [this](int direction) { PrefetchAhead(direction); };
+    services.sceneObjects = [owner] { return owner ? owner->SceneObjects() : std::vector<SceneObj_cls*>{}; };
+    services.snapshotTime = [owner](int index) {
+        DataSequence_cls* sequence = owner && owner->dataSequences ? owner->dataSequences->Current() : nullptr;
+        if (!sequence || sequence->SnapshotCount() <= 0) return 0.0;
+        index = std::clamp(index, 0, sequence->SnapshotCount() - 1);
+        const double time = sequence->Slot(index).Time;
+        return time == SnapSlot_cls::kUnsetTime ? 0.0 : time;
+    };
     const auto views = topHalf->AllViews();
     for (size_t i = 0; i < views.size(); ++i) {
         if (!views[i]) continue;
-        MainGLCanvas_cls* canvas = views[i]->view;
-        canvas->Connect(core ? core->timeLine.get() : nullptr, &StartupInProgress);
-        if (idleLoop) idleLoop->views[i] = canvas;
+        if (idleLoop) idleLoop->views[i] = views[i]->view;
     }
 }
 

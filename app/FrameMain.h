@@ -53,6 +53,8 @@ public:
     // Appends the two settings blocks ("Panel<n>Canvas", "Panel<n>Camera") of each of the
     // five views, view 0 first, the extra view last.
     void AppendViewSettings(std::string& text) const;
+    // ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT and ID_KEY_ANCHOR_POS on the active view.
+    void BindCameraKeyCommands();
 
     void OnSize(wxSizeEvent& event);
 

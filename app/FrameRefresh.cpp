@@ -12,13 +12,17 @@
 #include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
 #include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "core/StatusBarText.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "params/ParamGroup.h"
 #include "params/gui/ParamGUICtrl.h"
+#include "scene/CameraPath.h"
 #include "render/gui/DrawOptionGUI.h"
 #include "render/gui/ExposureGUI.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
 #include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/MultiInputPanel.h"
@@ -98,10 +102,37 @@ void FrameMain_cls::BindRefreshCommands() {
     for (int id : {ID_REFRESH_IMAGE_SEQUENCE, ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
                    ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_TEXTURE_EDITOR,
                    ID_TIME_CHANGED, ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
-                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT,
-                   ID_KEY_ANCHOR_POS, ID_UPDATE_FILTERS}) {
+                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_UPDATE_FILTERS}) {
         on(id, [](wxCommandEvent&) {});
     }
+    BindCameraKeyCommands();
+}
+
+void FrameMain_cls::BindCameraKeyCommands() {
+    // Keys from the active view; the time panels show the new keys.
+    auto afterKey = [this] {
+        RedrawShownTopViews();
+        SendMenuEvent(this, ID_REFRESH_TIME_CONTROLS);
+    };
+    Bind(wxEVT_MENU, [afterKey](wxCommandEvent&) {
+        if (auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView)) view->SetCameraKeyPos();
+        afterKey();
+    }, ID_KEY_CAMERA_POS);
+    Bind(wxEVT_MENU, [afterKey](wxCommandEvent&) {
+        if (auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView)) view->SetCameraKeyPosRot();
+        afterKey();
+    }, ID_KEY_CAMERA_POS_ROT);
+    Bind(wxEVT_MENU, [this, afterKey](wxCommandEvent&) {
+        auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+        SceneObj_cls* anchor = view && view->linkedAnchor ? view->linkedAnchor
+                                                          : (core ? core->anchorPath.get() : nullptr);
+        if (anchor && anchor->translateGroup) {
+            OpenComBlock("");
+            anchor->translateGroup->SetKeyFrame(anchor->translateGroup->GetValues());
+            CloseComBlock("");
+        }
+        afterKey();
+    }, ID_KEY_ANCHOR_POS);
 }
 
 void FrameMain_cls::RedrawShownTopViews() {

@@ -1,60 +1,92 @@
+// The view record: construction, destruction, the event table and the key entry. The frame
+// path is in MainGLCanvasPaint.cpp, the GL start-up in MainGLCanvasInit.cpp, the camera in
+// MainGLCanvasCamera.cpp.
 #include "view/MainGLCanvas.h"
 
-#include <wx/dcclient.h>
+#include <algorithm>
 
-#include "params/TimeLine.h"
+#include "core/MainMenuId.h"
 #include "view/GLCanvasCtrl.h"
 #include "widgets/CommandEvents.h"
 
-MainGLCanvas_cls::MainGLCanvas_cls(GLCanvasCtrl_cls* ownerBar, wxWindow* frame, const wxString& name, int number,
-                                   int initialDirection)
-    : wxWindow(ownerBar, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS,
-               name),
+int MainGLCanvas_cls::LiveViewCount = 0;
+
+namespace {
+
+// Every view alive, so that the shared context always has a window to be made current on.
+std::vector<MainGLCanvas_cls*>& LiveViews() {
+    static std::vector<MainGLCanvas_cls*> views;
+    return views;
+}
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainGLCanvas_cls, GLCanvasBase_cls)
+    EVT_PAINT(MainGLCanvas_cls::OnPaint)
+    EVT_LEFT_DOWN(MainGLCanvas_cls::OnMouse)
+    EVT_LEFT_UP(MainGLCanvas_cls::OnMouse)
+    EVT_LEFT_DCLICK(MainGLCanvas_cls::OnMouse)
+    EVT_MIDDLE_DOWN(MainGLCanvas_cls::OnMouse)
+    EVT_MIDDLE_UP(MainGLCanvas_cls::OnMouse)
+    EVT_MIDDLE_DCLICK(MainGLCanvas_cls::OnMouse)
+    EVT_RIGHT_DOWN(MainGLCanvas_cls::OnMouse)
+    EVT_RIGHT_UP(MainGLCanvas_cls::OnMouse)
+    EVT_RIGHT_DCLICK(MainGLCanvas_cls::OnMouse)
+    EVT_MOUSE_AUX1_DOWN(MainGLCanvas_cls::OnMouse)
+    EVT_MOUSE_AUX1_UP(MainGLCanvas_cls::OnMouse)
+    EVT_MOUSE_AUX1_DCLICK(MainGLCanvas_cls::OnMouse)
+    EVT_MOUSE_AUX2_DOWN(MainGLCanvas_cls::OnMouse)
+    EVT_MOUSE_AUX2_UP(MainGLCanvas_cls::OnMouse)
+    EVT_MOUSE_AUX2_DCLICK(MainGLCanvas_cls::OnMouse)
+    EVT_MOTION(MainGLCanvas_cls::OnMouse)
+    EVT_LEAVE_WINDOW(MainGLCanvas_cls::OnMouse)
+    EVT_ENTER_WINDOW(MainGLCanvas_cls::OnMouse)
+    EVT_MOUSEWHEEL(MainGLCanvas_cls::OnMouse)
+    EVT_MAGNIFY(MainGLCanvas_cls::OnMouse)
+    EVT_MOTION(MainGLCanvas_cls::OnManipulatorHover)
+    EVT_MENU(ID_VIEW_MENU_FIRST, MainGLCanvas_cls::OnViewMenu)
+    EVT_MENU_RANGE(ID_VIEW_MENU_FIRST + 1, ID_VIEW_MENU_FIRST + 3, MainGLCanvas_cls::OnForwardToFrame)
+    EVT_MENU(ID_VIEW_MENU_FIRST + 4, MainGLCanvas_cls::OnViewMenu)
+    EVT_MENU(ID_VIEW_MENU_FIRST + 5, MainGLCanvas_cls::OnViewMenu)
+    EVT_MENU(ID_TOGGLE_PERSPECTIVE, MainGLCanvas_cls::OnViewMenu)
+    EVT_MENU(ID_CENTER_ITEM, MainGLCanvas_cls::OnViewMenu)
+    EVT_MENU(ID_CENTER_ORIGIN, MainGLCanvas_cls::OnViewMenu)
+    EVT_KEY_DOWN(MainGLCanvas_cls::OnKeyDown)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+MainGLCanvas_cls::MainGLCanvas_cls(GLCanvasCtrl_cls* ownerBar, wxWindow* frame, const wxGLAttributes& attributes,
+                                   const wxString& name, int number, int initialDirection)
+    : GLCanvasBase_cls(ownerBar, attributes, name),
       owner(ownerBar),
       mainFrame(frame),
       viewNumber(number),
-      canvasSettings(number),
-      depthSettings(ViewCanvasSettings::GroupName(number, "Camera")) {
+      depthSettings(ViewCanvasSettings::GroupName(number, "Camera")),
+      canvasSettings(number) {
+    ++LiveViewCount;
+    LiveViews().push_back(this);
+    eyeProjection.viewportWidth = eyeProjection.outputWidth = 640;
+    eyeProjection.viewportHeight = eyeProjection.outputHeight = 480;
+    directProjection = eyeProjection;
     SetBackgroundColour(*wxBLACK);
+    ResetCamera();
     canvasSettings.SetDirection(initialDirection);
-    Bind(wxEVT_PAINT, &MainGLCanvas_cls::OnPaint, this);
-    Bind(wxEVT_KEY_DOWN, &MainGLCanvas_cls::OnKeyDown, this);
+    linkedCamera = nullptr;
     Refresh();
+    depthSettings.GLPersAngle.value = static_cast<float>(eyeProjection.viewAngle);
 }
 
 MainGLCanvas_cls::~MainGLCanvas_cls() {
     if (MainView == this) MainView = nullptr;
-}
-
-void MainGLCanvas_cls::Connect(TimeLine_cls* line, const std::atomic<bool>* startupFlag) {
-    timeLine_ = line;
-    startupFlag_ = startupFlag;
+    auto& views = LiveViews();
+    views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    if (--LiveViewCount == 0) ReleaseSharedGL();
+    if (SharedGLCanvas == this) SharedGLCanvas = views.empty() ? nullptr : views.front();
 }
 
 void MainGLCanvas_cls::UpdateToggles() {
     if (owner) owner->UpdateToggles();
-}
-
-void MainGLCanvas_cls::Redraw(bool) {
-    ++PendingRedrawCount;
-    Refresh(false);
-}
-
-void MainGLCanvas_cls::OnPaint(wxPaintEvent&) {
-    wxPaintDC dc(this);
-    const bool startup = startupFlag_ && startupFlag_->load();
-    if (startup || FrameBusy || PaintInProgress) return;
-    PaintInProgress = true;
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    if (timeLine_) {
-        drawnFrame = timeLine_->currentFrame;
-        drawnSubFrame = timeLine_->currentSubFrame;
-    }
-    fullRebuildRequested = false;
-    PaintInProgress = false;
-    PendingRedrawCount = 0;
-    IdleRepeatRequested = false;
 }
 
 void MainGLCanvas_cls::HandleEntryKey(int keyCode) {
@@ -85,8 +117,32 @@ void MainGLCanvas_cls::ResetNumericEntry() { entryText.clear(); }
 void MainGLCanvas_cls::SetViewDirection(int direction, int projectionType) {
     canvasSettings.DisplayMode.value = direction;
     canvasSettings.GLGeometry.value = projectionType;
+    linkedCamera = nullptr;
+    linkedAnchor = nullptr;
     Redraw(false);
     if (owner) owner->UpdateViewChoice();
+}
+
+void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
+    // The navigation comes with the interaction issue; the event goes on as specified.
+    event.Skip();
+}
+
+void MainGLCanvas_cls::OnManipulatorHover(wxMouseEvent& event) {
+    // The manipulator mode buttons' hover state comes with the manipulator.
+    event.Skip();
+}
+
+void MainGLCanvas_cls::OnForwardToFrame(wxCommandEvent& event) {
+    // 6150..6152 are the frame's camera and anchor key commands.
+    static const int kFrameCommand[3] = {ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT, ID_KEY_ANCHOR_POS};
+    const int index = event.GetId() - (ID_VIEW_MENU_FIRST + 1);
+    if (mainFrame && index >= 0 && index < 3) SendMenuEvent(mainFrame, kFrameCommand[index]);
+}
+
+void MainGLCanvas_cls::OnViewMenu(wxCommandEvent&) {
+    // The context menu's camera link, perspective toggle and pivot centring come with the
+    // context menu's issue.
 }
 
 void MainGLCanvas_cls::OnKeyDown(wxKeyEvent& event) {

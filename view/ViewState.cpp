@@ -1,6 +1,7 @@
 #include "view/ViewState.h"
 
 #include <wx/glcanvas.h>
+#include <wx/stopwatch.h>
 
 bool NumericEntryActive = false;
 int ManipulatorMode = 0;
@@ -11,6 +12,17 @@ wxGLContext* SharedGLContext = nullptr;
 wxGLCanvas* SharedGLCanvas = nullptr;
 
 bool MakeSharedGLContextCurrent() {
-    if (!SharedGLContext || !SharedGLCanvas) return false;
+    if (!SharedGLContext || !SharedGLCanvas || SharedGLCanvas->GetXWindow() == 0) return false;
     return SharedGLContext->SetCurrent(*SharedGLCanvas);
+}
+
+bool FirstSwapDone = false;
+bool TextureEditorRefreshPending = false;
+std::uint32_t FrameBlendType = 0;
+std::int64_t ViewLastPaintMs[5] = {};
+ViewServices TheViewServices;
+
+wxStopWatch& PaintStopWatch() {
+    static wxStopWatch watch;
+    return watch;
 }

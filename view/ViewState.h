@@ -2,9 +2,22 @@
 // What the views share with the main frame's key handlers and commands: the numeric entry
 // and manipulator state common to all views, the painting lock, and the active view.
 // GUI thread only.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class AnchorPath_cls;
+class CameraPath_cls;
+class LightSRCCtrl_cls;
+class Preference_cls;
+class SceneObj_cls;
+class TimeLine_cls;
 class wxGLCanvas;
 class wxGLContext;
+class wxStopWatch;
 class wxWindow;
+struct IdleDataAccess;
 
 // While set, the frame's key handlers give Backspace, Enter, Esc, '-', '.' and the digits
 // to the active view's numeric entry instead of the shortcut map; the view clears it when
@@ -46,3 +59,39 @@ extern wxGLCanvas* SharedGLCanvas;
 // Makes the shared context current outside a paint (none is current then); false when
 // there is none yet.
 bool MakeSharedGLContextCurrent();
+
+// Set after the first buffer swap of any view; never cleared.
+extern bool FirstSwapDone;
+// Set by the texture dialog; the next paint posts ID_REFRESH_TEXTURE_EDITOR and clears it.
+extern bool TextureEditorRefreshPending;
+// Restarted at the start of every paint; the long-task auto-abort measures from it.
+wxStopWatch& PaintStopWatch();
+// PREF_BELND_TYPE= as taken at the start of the current paint.
+extern std::uint32_t FrameBlendType;
+// The time line clock's reading at each view's last non-forced paint, by view number.
+extern std::int64_t ViewLastPaintMs[5];
+
+// What the views read of the application, filled by the main frame when the views exist
+// (the views sit below the application and cannot reach it themselves). Unset members
+// count as absent.
+struct ViewServices {
+    TimeLine_cls* timeLine = nullptr;
+    CameraPath_cls* cameraPath = nullptr;
+    AnchorPath_cls* anchorPath = nullptr;
+    LightSRCCtrl_cls* lights = nullptr;
+    Preference_cls* preferences = nullptr;
+    const std::atomic<bool>* startupInProgress = nullptr;
+    // The snapshot store's calls of the idle loop (IsSnapReady, PrepareSnap, the load lock).
+    const IdleDataAccess* data = nullptr;
+    // The object filter list exists (no paint before it does).
+    std::function<bool()> filterListsReady;
+    // The frame's status bar and the snapshot prefetch ahead of the play direction.
+    std::function<void()> updateStatusBar;
+    std::function<void(int direction)> prefetchAhead;
+    // The time of a snapshot of the current data sequence (the index clamped to its
+    // snapshots).
+    std::function<double(int index)> snapshotTime;
+    // Every scene object, the camera and anchor paths first (for the scripts).
+    std::function<std::vector<SceneObj_cls*>()> sceneObjects;
+};
+extern ViewServices TheViewServices;

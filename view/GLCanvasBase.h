@@ -1,0 +1,22 @@
+#pragma once
+// The GL canvas under every view: the toolkit's canvas that also keeps the part of itself
+// its parent does not clip away.
+#include <wx/glcanvas.h>
+
+class GLCanvasBase_cls : public wxGLCanvas {
+public:
+    GLCanvasBase_cls(wxWindow* parent, const wxGLAttributes& attributes, const wxString& name);
+
+    // Width and height of the window inside its parent (set by size events while shown).
+    int visibleWidth = 0;
+    int visibleHeight = 0;
+
+private:
+    void OnSize(wxSizeEvent& event);
+};
+
+// The view's pixel format: double buffer, RGBA, stencil 8, depth 24 (32 with
+// depth32), stereo when asked for. A list the display cannot give loses stereo first, then
+// the depth falls back to 24: a canvas made with an unsupported list never paints.
+// `gotStereo` and `gotDepth` tell what the list finally asks for.
+wxGLAttributes ViewGLAttributes(bool depth32, bool stereo, bool* gotStereo = nullptr, int* gotDepth = nullptr);

@@ -1,0 +1,195 @@
+// The views' GL start-up: the shared part on the first frame any view draws (again after
+// every view was gone), each view's own part on its first frame, and the release of the
+// shared objects after the last view.
+#include <wx/dcmemory.h>
+
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "render/CanvasSettings.h"
+#include "render/ShadowSettings.h"
+#include "view/FrameBufferObject.h"
+#include "view/GL20Functions.h"
+#include "view/GLDrawUtil.h"
+#include "view/GLInfo.h"
+#include "view/GLMesh.h"
+#include "view/GLProcAddress.h"
+#include "view/GLTexture.h"
+#include "view/MainGLCanvas.h"
+#include "view/OverlayDrawer.h"
+#include "view/ShaderCtrl.h"
+#include "view/ShaderProgram.h"
+
+// The views' shadow-cylinder lists (plain and reversed) and the shared circle of the grids.
+GLuint ShadowCylinderLists[2] = {0, 0};
+RingBuffer CircleRing;
+
+namespace {
+
+bool ShadowCylinderListsBuilt = false;
+
+// Resources sit next to the executable (next to the shader sources' folder in tests).
+wxString ResourcePath(const char* relative) {
+    const std::string base = TheShaderCtrl ? TheShaderCtrl->baseFolder : DefaultShaderBaseFolder();
+    return wxString::FromUTF8((std::filesystem::path(base) / relative).string());
+}
+
+void BuildCircleAndIndexBuffers() {
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (!gl.GenBuffers || !gl.BindBuffer || !gl.BufferData) return;
+    if (CircleRing.arrayBuffer == 0) {
+        std::vector<float> circle;
+        for (int degrees = 0; degrees <= 360; degrees += 5) {
+            const double a = degrees * 3.14159 / 180.0;
+            circle.push_back(static_cast<float>(std::cos(a)));
+            circle.push_back(static_cast<float>(std::sin(a)));
+            circle.push_back(0.0f);
+        }
+        gl.GenBuffers(1, &CircleRing.arrayBuffer);
+        gl.BindBuffer(GL_ARRAY_BUFFER, CircleRing.arrayBuffer);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(circle.size() * sizeof(float)), circle.data(),
+                      GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        CircleRing.vertexCount = static_cast<int>(circle.size() / 3);
+    }
+    if (RingIndexBuffer == 0) {
+        std::vector<GLushort> indices(1024);
+        for (int i = 0; i < 1024; ++i) indices[static_cast<std::size_t>(i)] = static_cast<GLushort>(i);
+        gl.GenBuffers(1, &RingIndexBuffer);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, RingIndexBuffer);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                      indices.data(), GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+void LoadSharedTexture(GLTexture& texture, const char* relative) {
+    texture.wrap = GL_REPEAT;
+    texture.minFilter = texture.magFilter = GL_LINEAR;
+    if (relative) texture.LoadFile(ResourcePath(relative), false);
+}
+
+void InitSharedGL(wxWindow* view) {
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    gl.Load(glproc::GLCapabilities::FromCurrentContext());
+    InitGlutOnce();
+    FrameBufferObject::CheckSupport();
+    ReportGLError("INITIALISE FBO");
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    if (!SymbolListsBuilt) {
+        WireCubeList = BuildSymbolList(0);
+        AxisCrossList = BuildSymbolList(2);
+        BuildSymbolList(3);
+        ArrowHeadList = BuildArrowHeadList();
+        SymbolListsBuilt = true;
+    }
+    if (!ShadowCylinderListsBuilt) {
+        for (int reversed = 0; reversed < 2; ++reversed) {
+            ShadowCylinderLists[reversed] = glGenLists(1);
+            glNewList(ShadowCylinderLists[reversed], GL_COMPILE);
+            DrawShadowCylinderArrays(reversed == 1, 0.0f, 0.0f, 20.0f);
+            glEndList();
+        }
+        ShadowCylinderListsBuilt = true;
+    }
+    TheIcosphereCache().Build();
+    glPopAttrib();
+    ReportGLError("INITIALISE PRIMITIVES");
+
+    TheGLInfo().Collect();
+    // Still missing: the render attributes of the current data sequence, with their issue.
+    ReportGLError("INITIALIZE GLINFO");
+    // The second group of entry points came with the first (one table, one load).
+    ReportGLError("INITIALIZE SHADER BEGIN");
+
+    const bool shaderSupport = LoadGL20Functions() == 0;
+    // Still missing: the exposure pass's programs (ExposureSettings::InitShader), with the
+    // exposure issue.
+    InitShadowSettings();
+    if (TheShaderCtrl) TheShaderCtrl->RegisterPrograms(view, shaderSupport);
+    ReportGLError("INITIALIZE GLATTRIB SHADER");
+
+    BuildCircleAndIndexBuffers();
+
+    glEnable(GL_TEXTURE_2D);
+    MakeOverlayTextures();
+    LoadSharedTexture(WhiteTexture, "Resource/White.png");
+    LoadSharedTexture(DefaultMaskTexture, "Resource/DefaultMask.png");
+    LoadSharedTexture(CheckerboardTexture, "Resource/Checkerboard.png");
+    LoadSharedTexture(FisheyeGridTexture, nullptr);
+    BuildFisheyeGridTexture();
+    // ManipulatorMode order: move, scale, rotate.
+    ManipulatorIcons[0].Load(ResourcePath("ICONS/Translation.png"));
+    ManipulatorIcons[1].Load(ResourcePath("ICONS/Scale.png"));
+    ManipulatorIcons[2].Load(ResourcePath("ICONS/Rotation.png"));
+    glDisable(GL_TEXTURE_2D);
+    if (gl.ClampColor) {
+        gl.ClampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
+        gl.ClampColor(GL_CLAMP_VERTEX_COLOR, GL_FALSE);
+        gl.ClampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
+    }
+}
+
+}  // namespace
+
+void MainGLCanvas_cls::InitGL() {
+    if (glReady) return;
+    if (DefaultMaskTexture.Name() == 0) {
+        EnsureSharedViewObjects(ResourcePath("Resource/distortion.obj").utf8_string());
+        InitSharedGL(this);
+    }
+    glClearColor(0, 0, 0, 1);
+    glClearStencil(0);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glLineStipple(2, 0xAAAA);
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    // Still missing: the three mouse-navigation records and the manipulator set, with the
+    // interaction issue.
+    glDepthFunc(GL_LEQUAL);
+    glReady = true;
+    ReportGLError("INITIALISE END");
+}
+
+void BuildFisheyeGridTexture() {
+    const int edge = 1024;
+    const double centre = 512.0;
+    wxMemoryDC& dc = FisheyeGridTexture.BeginDrawing(edge, edge);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(*wxWHITE, 2));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    auto point = [centre](double radius, int degrees) {
+        const double a = degrees * 3.14159 / 180.0;
+        return wxPoint(static_cast<int>(centre + radius * std::cos(a)), static_cast<int>(centre + radius * std::sin(a)));
+    };
+    bool first = true;
+    for (double r = 1.0; r > 0.0; r -= 0.11111111111111112) {
+        const double radius = centre * (first ? 0.997 : r);
+        first = false;
+        wxPoint ring[73];
+        for (int i = 0; i < 73; ++i) ring[i] = point(radius, i * 5);
+        dc.DrawLines(73, ring);
+    }
+    for (int degrees = 0; degrees <= 360; degrees += 15) {
+        dc.DrawLine(wxPoint(static_cast<int>(centre), static_cast<int>(centre)), point(centre * 0.997, degrees));
+    }
+    FisheyeGridTexture.FinishDrawing(true);
+}
+
+void MainGLCanvas_cls::ReleaseSharedGL() {
+    // The last view is still a window here: its context can be made current for the
+    // deletes. The next view made starts everything again.
+    // A window never realised (a view never shown) has no X window to be current on.
+    if (SharedGLContext && GetXWindow() != 0 && SharedGLContext->SetCurrent(*this)) {
+        for (GLTexture* texture : {&WhiteTexture, &DefaultMaskTexture, &CheckerboardTexture, &FisheyeGridTexture}) {
+            texture->DeleteTexture();
+        }
+    }
+    ReleaseSharedViewObjects();
+}

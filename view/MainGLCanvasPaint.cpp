@@ -1,0 +1,277 @@
+// One frame of a view: the redraw request, the paint handler's skip rules, the frame
+// itself, its time values and the poses published to scripts.
+#include <wx/dcclient.h>
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/LongTaskAbort.h"
+#include "core/MainMenuId.h"
+#include "core/Preference.h"
+#include "data/DataSequence.h"
+#include "params/PlaybackClock.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "scripting/LuaObjectInfo.h"
+#include "view/FrameBufferObject.h"
+#include "view/GLInfo.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "view/ShaderCtrl.h"
+#include "widgets/CommandEvents.h"
+
+namespace {
+
+const Preference_cls* Prefs() { return TheViewServices.preferences; }
+
+// The stereo settings have no quad-buffer output yet (the stereo issue adds it).
+bool QuadBufferOutput() { return false; }
+
+}  // namespace
+
+void MainGLCanvas_cls::Redraw(bool force) {
+    RedrawOnce(force);
+    if (viewNumber != 0) return;
+    for (MainGLCanvas_cls* other : otherViews) {
+        if (other && other->viewNumber == 4 && other->IsShownOnScreen() &&
+            other->canvasSettings.DisplayMode.value == VIEW_COPY_OF_VIEW_0) {
+            other->RedrawOnce(force);
+        }
+    }
+}
+
+void MainGLCanvas_cls::RedrawOnce(bool force) {
+    TimeLine_cls* line = TheViewServices.timeLine;
+    if (!force && line && line->frameClock && viewNumber >= 0 && viewNumber < 5) {
+        const std::int64_t now = line->frameClock->NowMs();
+        if (now - ViewLastPaintMs[viewNumber] < line->framePeriodMs) return;
+        ViewLastPaintMs[viewNumber] = now;
+    }
+    ++PendingRedrawCount;
+    const bool forceRefresh = Prefs() && Prefs()->forceRefresh.value == 1;
+    Refresh(false);
+    // Before the first swap the frame is painted at once. GTK refuses a paint DC outside a
+    // paint event, so it is the toolkit's repaint, run now.
+    if (!FirstSwapDone && !QuadBufferOutput() && !forceRefresh) Update();
+}
+
+void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
+    // A paint DC in every case (the toolkit's rule), gone before GL draws: under GTK 3 a
+    // paint DC alive during the swap has the toolkit's own buffer copied over the frame.
+    { wxPaintDC validate(this); }
+    const bool startup = TheViewServices.startupInProgress && TheViewServices.startupInProgress->load();
+    const bool loadLock = GbGLLockForLoadingData.load() != 0;
+    if (loadLock) {
+        std::fputs("LockLoading\n", stdout);
+        std::fflush(stdout);
+    }
+    const bool filtersMissing = TheViewServices.filterListsReady && !TheViewServices.filterListsReady();
+    // Still missing: the snapshot interpolation wait (InterpolationWaitInProgress) and the
+    // filter scripts' compiling and closing, with their subsystems.
+    if (filtersMissing || !IsShownOnScreen() || PaintInProgress || loadLock || startup || FrameBusy) {
+        event.Skip();
+        return;
+    }
+    PaintStopWatch().Start();
+    if (AbortRequested.load()) inertiaRotation = false;
+    BeginLongTaskAbortChecks();
+    FrameBlendType = Prefs() ? Prefs()->blendType.value : 0;
+
+    PaintDirectly();
+
+    PendingRedrawCount = 0;
+    PaintInProgress = false;
+    IdleRepeatRequested = false;
+    if (TheViewServices.updateStatusBar) TheViewServices.updateStatusBar();
+    if (TextureEditorRefreshPending && mainFrame) {
+        SendMenuEvent(mainFrame, ID_REFRESH_TEXTURE_EDITOR);
+        TextureEditorRefreshPending = false;
+    }
+    event.Skip();
+}
+
+void MainGLCanvas_cls::PaintDirectly() {
+    if (!SharedGLContext) SharedGLContext = new wxGLContext(this);
+    SharedGLCanvas = this;
+    SharedGLContext->SetCurrent(*this);
+
+    const wxSize size = GetClientSize();
+    clientWidth = width = size.x;
+    clientHeight = height = size.y;
+    if (!CheckGLSupport()) {
+        ReportGLError("PAINT DIRECTLY END");
+        return;
+    }
+    PaintInProgress = true;
+    previewWidth = width;
+    previewHeight = height;
+
+    TimeLine_cls* line = TheViewServices.timeLine;
+    const IdleDataAccess* data = TheViewServices.data;
+    if (canvasSettings.ShowData.value && line && data && data->isSnapReady && data->prepareSnap) {
+        const double time = line->GetDataTime(line->currentFrame, line->currentSubFrame, -1);
+        const int index = static_cast<int>(time);
+        const double fraction = time - index;
+        const bool blur = line->TimeUseMotionBlur.value;
+        int requests = 0;
+        for (int i = 0; i < 10; ++i) {
+            if (data->isSnapReady(index, fraction, blur)) break;
+            if (GbGLLockForLoadingData.load()) {
+                std::fputs("GbGLLockForLoadingData == TRUE\n", stdout);
+                std::fflush(stdout);
+            }
+            data->prepareSnap(index, fraction, blur, true);
+            ++requests;
+        }
+        if (requests == 1 && TheViewServices.prefetchAhead) TheViewServices.prefetchAhead(line->playDirection);
+    }
+    // Still missing: the wait for the next-frame preparation thread (particle preparation).
+
+    UpdateTimeValues();
+    if (line) {
+        line->GetNextPlayPosition(nextFrame, nextSubFrame);
+        int nextSample = 0;
+        if (line->TimeUseMotionBlur.value) {
+            nextSample = line->blurSample + line->playDirection;
+            if (nextSample < 0) nextSample = line->blurSamples - 1;
+            if (nextSample >= line->blurSamples) nextSample = 0;
+        }
+        nextDataFrame = line->GetDataFrame(nextFrame, nextSubFrame);
+        nextNormalizedTime = line->GetNormalizedTime(nextFrame, nextSubFrame, nextSample);
+    }
+    lightCount = TheViewServices.lights ? TheViewServices.lights->Count() : 0;
+    EvaluateCameraObjects();
+    PublishScriptObjects();
+
+    if (RenderScene()) {
+        ++paintCounter;
+        const bool lastSample = !line || !line->TimeUseMotionBlur.value || !line->blurSampling ||
+                                (line->playDirection >= 0 ? line->blurSample == line->blurSamples - 1
+                                                          : line->blurSample == 0);
+        statusMessage.clear();
+        if (lastSample && !exportDataRequest) {
+            SwapBuffers();
+            FirstSwapDone = true;
+        }
+        if (line) {
+            drawnFrame = line->currentFrame;
+            drawnSubFrame = line->currentSubFrame;
+            drawnBlurOffset = blurOffset;
+        }
+    }
+    if (MainView == this && mainFrame) {
+        SendMenuEvent(mainFrame, ID_REFRESH_CAMERA_DIALOG);
+        SendMenuEvent(mainFrame, ID_REFRESH_LIGHT_EDITOR);
+    }
+    if (redrawOnceMoreRequest && !(line && line->playing)) {
+        redrawOnceMoreRequest = false;
+        if (redrawStopWatch.Time() < 1000 && mainFrame) SendMenuEvent(mainFrame, ID_REDRAW_VIEWS);
+    }
+    ReportGLError("PAINT DIRECTLY END");
+}
+
+bool MainGLCanvas_cls::CheckGLSupport() {
+    if (FBOSupported || !Prefs() || Prefs()->useFbo.value == 0) return true;
+    // Drawn with GL, not the paint DC: under GTK 3 a DC's drawing stays over the GL
+    // window's later frames.
+    const GLInfo& info = TheGLInfo();
+    const std::string lines[3] = {
+        "Your OpenGL version is " + std::string(wxString::Format("OpenGL ver. %d.%d", info.glMajor, info.glMinor)),
+        "FBO is NOT supported. Plase upgrade your OpenGL environment.",
+        "You can not use most advanced openGL functions on remote desktop."};
+    glViewport(0, 0, width, height);
+    glClearColor(212 / 255.0f, 212 / 255.0f, 212 / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glColor3f(0, 0, 0);
+    constexpr int kCharWidth = 8;  // GLUT_BITMAP_8_BY_13
+    for (int i = 0; i < 3; ++i) {
+        // A raster position left of the window would drop the whole line.
+        const int x = std::max(2, (width - kCharWidth * static_cast<int>(lines[i].size())) / 2);
+        const int y = height / 2 + 24 * (1 - i) - 6;
+        DrawBitmapText(width, height, GLUT_BITMAP_8_BY_13, lines[i], x, y, 0);
+    }
+    glPopAttrib();
+    glClearColor(0, 0, 0, 1);
+    SwapBuffers();
+    return false;
+}
+
+void MainGLCanvas_cls::UpdateTimeValues() {
+    TimeLine_cls* line = TheViewServices.timeLine;
+    if (!line) return;
+    frame = line->currentFrame;
+    subFrame = line->currentSubFrame;
+    // The clamped counts: a project holding 0 sub-frames must not divide by zero.
+    const float samples = static_cast<float>(std::max(1, line->blurSamples));
+    blurOffset = static_cast<float>(line->blurSample) * line->blurSpan / samples;
+    const int length = line->SceneLength();
+    const double subFrames = line->SubFrames();
+    if (length == 0) {
+        normalizedTime = 0;
+    } else {
+        normalizedTime = (frame + subFrame / subFrames) / length;
+        if (line->TimeUseMotionBlur.value) normalizedTime += blurOffset / subFrames / length;
+        normalizedTime = std::min(normalizedTime, 1.0);
+    }
+    dataFrame = line->GetDataFrame(-1, -1);
+    const int index = line->GetDataFrame(frame, subFrame);
+    const double fraction = line->GetDataTime(frame, subFrame, -1) - index;
+    snapshotStep = 0;
+    dataTime = 0;
+    if (TheViewServices.snapshotTime) {
+        const double here = TheViewServices.snapshotTime(dataFrame);
+        const double after = TheViewServices.snapshotTime(dataFrame + 1);
+        snapshotStep = (after - here) * fraction;
+        dataTime = here + snapshotStep;
+    }
+}
+
+void MainGLCanvas_cls::PublishScriptObjects() {
+    CameraPath_cls* camera = TheViewServices.cameraPath;
+    AnchorPath_cls* anchor = TheViewServices.anchorPath;
+    ClearObjectInfo();
+    SetObjectInfo("camera", renderPose);
+    if (camera) SetObjectInfo("camerapath", camera->worldPose);
+    SetObjectInfo("anchor", PublishedAnchorPose);
+    if (anchor) SetObjectInfo("anchorpath", anchor->worldPose);
+
+    ClearNextObjectInfo();
+    SetNextObjectInfo("camera", nextRenderPose);
+    if (camera) SetNextObjectInfo("camerapath", nextCameraObjectPose);
+    if (anchor) SetNextObjectInfo("anchorpath", nextAnchorObjectPose);
+    SetNextObjectInfo("anchor", PublishedAnchorPose);
+
+    if (TheViewServices.sceneObjects) {
+        const std::vector<SceneObj_cls*> objects = TheViewServices.sceneObjects();
+        for (std::size_t i = 2; i < objects.size(); ++i) {
+            if (!objects[i]) continue;
+            SetObjectInfo(objects[i]->Name(), objects[i]->worldPose);
+            SetNextObjectInfo(objects[i]->Name(), objects[i]->worldPose);
+        }
+    }
+    // Still missing: the attribute locations handed to the particle drawer and the sampler
+    // uniforms, with the particle drawer.
+}
+
+bool MainGLCanvas_cls::RenderScene() {
+    InitGL();
+    UpdateViewCamera();
+    float colour[4] = {0, 0, 0, 0};
+    if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(colour, 0.0f);
+    glViewport(0, 0, width, height);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+    return true;
+}
