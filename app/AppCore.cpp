@@ -440,7 +440,14 @@ void AppCore::RegisterSettingsOwners() {
     settings.AddGroupBlock(S::GrammarPDCBlock, R::LoaderGroups, &dataLoader->PDCGroup);
     settings.AddGroupBlock(S::GrammarHDF5Block, R::LoaderGroups, &dataLoader->HDF5Group);
     settings.AddGroupBlock(S::ReadPDCBlock, R::LoaderGroups, &pdcReader->Group);
-    settings.AddGroupBlock(S::ReadHDF5Block, R::LoaderGroups, &hdf5Reader->Group);
+    if (hdf5Reader->Group.name.empty()) {
+        // Without HDF5 the block is a nameless stub without items. Read, it would swallow the
+        // next nameless block of the file (the views' render and label settings).
+        ConfItemGroup* stub = &hdf5Reader->Group;
+        addOwner(S::ReadHDF5Block, R::LoaderGroups, [stub](std::string& text) { stub->WriteBlock(text); }, nullptr);
+    } else {
+        settings.AddGroupBlock(S::ReadHDF5Block, R::LoaderGroups, &hdf5Reader->Group);
+    }
     settings.AddGroupLines(S::DataExporterLines, R::DataExporter, &dataExporter->Group);
     settings.AddGroupBlock(S::FrameMainConfList, R::FrameMainConfList, &frame->FrameMainConfList);
     PovRayCtrl_cls* pov = povRayCtrl.get();

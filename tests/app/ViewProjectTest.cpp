@@ -1,0 +1,104 @@
+// The views in the program's own frame: five views with their settings in a project, the
+// ViewColors section, and the camera key commands on the active view.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "core/MainMenuId.h"
+#include "params/ParamGroup.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "scene/CameraPath.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/CommandEvents.h"
+
+namespace {
+
+class ViewProjectTest : public InProcessCoreTest {};
+
+// The text from the first view block to the end of the fifth view's camera block, and from
+// the render block to the shader block that follows the view colours.
+std::string ViewParts(const std::string& text) {
+    const size_t views = text.find("-BeginConfItemPanel0Canvas\n");
+    const size_t viewsEnd = text.find("-EndConfItem\n", text.find("-BeginConfItemPanel4Camera\n"));
+    const size_t colours = text.find("-BeginConfItem\nFBOBufferSize=");
+    const size_t coloursEnd = text.find("-BeginConfItemShaderCtrl\n", colours);
+    if (views == std::string::npos || viewsEnd == std::string::npos || colours == std::string::npos ||
+        coloursEnd == std::string::npos) {
+        return std::string();
+    }
+    return text.substr(views, viewsEnd - views) + text.substr(colours, coloursEnd - colours);
+}
+
+TEST_F(ViewProjectTest, FiveViewsComeUpAndTheirSettingsReadBackByteForByte) {
+    const auto views = frame_->topHalf->AllViews();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(views[static_cast<size_t>(i)], nullptr) << i;
+        EXPECT_EQ(views[static_cast<size_t>(i)]->view->viewNumber, i);
+        EXPECT_FALSE(views[static_cast<size_t>(i)]->view->hasStereo);
+    }
+    ASSERT_NE(TheCanvasSettings, nullptr);
+
+    tv3test::TempDir dir;
+    const std::string path = dir.File("views.kvp");
+    views[1]->view->canvasSettings.GLGeometry.value = PROJECTION_EQUIRECTANGULAR;
+    views[2]->view->canvasSettings.ShowGrid.value = false;
+    views[4]->view->depthSettings.GLOrthoScale.value = 12.5f;
+    TheCanvasSettings->LineWidth.value = 2;
+    TheCanvasSettings->BGColor->ConstantColor.values[2] = 0.75f;
+    TheCanvasSettings->TagFontIndex.value = 1;
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    const std::string first = ViewParts(tv3test::ReadAll(path));
+    ASSERT_FALSE(first.empty());
+
+    views[1]->view->canvasSettings.GLGeometry.value = 0;
+    views[2]->view->canvasSettings.ShowGrid.value = true;
+    views[4]->view->depthSettings.GLOrthoScale.value = 1;
+    TheCanvasSettings->LineWidth.value = 5;
+    TheCanvasSettings->BGColor->ConstantColor.values[2] = 0;
+    TheCanvasSettings->TagFontIndex.value = 4;
+    core_->ReadSettings(path);
+    StartupInProgress = false;
+    EXPECT_EQ(views[1]->view->canvasSettings.GLGeometry.value, PROJECTION_EQUIRECTANGULAR);
+    EXPECT_FLOAT_EQ(TheCanvasSettings->LineWidth.value, 2.0f);
+    EXPECT_EQ(TheCanvasSettings->TagFontIndex.value, 1u);
+
+    const std::string again = dir.File("again.kvp");
+    ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
+    EXPECT_EQ(ViewParts(tv3test::ReadAll(again)), first);
+
+    views[1]->view->canvasSettings.GLGeometry.value = 0;
+    views[2]->view->canvasSettings.ShowGrid.value = true;
+    views[4]->view->depthSettings.GLOrthoScale.value = 1;
+    TheCanvasSettings->LineWidth.value = 5;
+    TheCanvasSettings->BGColor->ConstantColor.values[2] = 0;
+    TheCanvasSettings->TagFontIndex.value = 4;
+}
+
+TEST_F(ViewProjectTest, CameraKeyCommandKeysTheCameraFromTheActiveView) {
+    ResetEditHistory();
+    auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+    ASSERT_NE(view, nullptr);
+    view->canvasSettings.DisplayMode.value = VIEW_FREE;
+    view->ResetCamera();
+    const std::string before = core_->cameraPath->translateGroup->ToText();
+    SendMenuEvent(frame_, ID_KEY_CAMERA_POS);
+    Pump();
+    const std::vector<double> keyed = core_->cameraPath->translateGroup->GetValues();
+    ASSERT_EQ(keyed.size(), 3u);
+    EXPECT_NEAR(keyed[0], -7.84, 1e-6);
+    EXPECT_NEAR(keyed[1], -5.6, 1e-6);
+    UndoCommand();
+    EXPECT_EQ(core_->cameraPath->translateGroup->ToText(), before);
+    ResetEditHistory();
+}
+
+}  // namespace
