@@ -29,6 +29,7 @@
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
 #include "scene/CameraPath.h"
+#include "scripting/LuaObjectInfo.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
@@ -426,6 +427,50 @@ TEST_F(ViewTest, FisheyeGridTextureHasNineRingsAndTwentyFourSpokes) {
     }
     if (startInside && !inside) ++spokes;
     EXPECT_EQ(spokes, 24);
+}
+
+TEST_F(ViewTest, TimeValuesOfAProjectHoldingNoSubFramesOrStepStayFinite) {
+    MainGLCanvas_cls* view = bars[0]->view;
+    const int interp = line->TimeAnimInterp.value, step = line->TimeAnimStep.value, length = line->TimeMaxFrame.value;
+    line->TimeAnimInterp.value = 0;
+    line->TimeAnimStep.value = 0;
+    line->TimeMaxFrame.value = 100;
+    line->TimeUseMotionBlur.value = true;
+    line->blurSamples = 0;
+    line->currentFrame = 10;
+    view->UpdateTimeValues();
+    EXPECT_DOUBLE_EQ(view->normalizedTime, 0.1);
+    EXPECT_TRUE(std::isfinite(view->blurOffset));
+    const int before = view->paintCounter;
+    PaintNow(view);
+    EXPECT_GT(view->paintCounter, before);
+    EXPECT_TRUE(std::isfinite(view->nextNormalizedTime));
+    line->TimeAnimInterp.value = interp;
+    line->TimeAnimStep.value = step;
+    line->TimeMaxFrame.value = length;
+    line->TimeUseMotionBlur.value = false;
+    line->blurSamples = 4;
+}
+
+TEST_F(ViewTest, AFramePublishesTheCurrentAndNextPosesForScripts) {
+    MainGLCanvas_cls* view = bars[0]->view;
+    PivotBlock[0] = 4;
+    // The camera derivation refreshes the published anchor after the scripts got theirs:
+    // a moved pivot reaches them with the next frame.
+    PaintNow(view);
+    PaintNow(view);
+    const LuaObjectInfo* cameraInfo = GetObjectInfo("camera");
+    ASSERT_NE(cameraInfo, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cameraInfo->pose.position[i], view->renderPose.position[i]);
+    ASSERT_NE(GetObjectInfo("anchor"), nullptr);
+    EXPECT_EQ(GetObjectInfo("anchor")->pose.position[0], 4);
+    ASSERT_NE(GetObjectInfo("camerapath"), nullptr);
+    EXPECT_EQ(GetObjectInfo("camerapath")->pose.position[0], camera->worldPose.position[0]);
+    ASSERT_NE(GetObjectInfo("anchorpath"), nullptr);
+    for (const char* name : {"camera", "camerapath", "anchor", "anchorpath"}) {
+        EXPECT_NE(GetNextObjectInfo(name), nullptr) << name;
+    }
+    EXPECT_EQ(GetObjectInfo("nothing"), nullptr);
 }
 
 TEST_F(ViewTest, CameraTable) {
