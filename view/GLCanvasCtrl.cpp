@@ -184,6 +184,7 @@ void GLCanvasCtrl_cls::UpdateMemoControls() {
     const bool memo = mode == VIEW_MEMO;
     view->Show(!memo);
     memoText->Show(memo);
+    if (memo) RefreshMemoFromShared();
     for (int i = 1; i < kBarControlCount; ++i) {
         bool shown = !memo;
         if (i == 1 && mode == VIEW_CAM) shown = false;
@@ -231,7 +232,10 @@ void GLCanvasCtrl_cls::OnToggle(wxMouseEvent& event) {
 }
 
 void GLCanvasCtrl_cls::RefreshMemoFromShared() {
-    if (!SharedMemoText) return;
+    // Only a shown memo is refreshed (a memo is refreshed when it is shown): GTK's text view
+    // aborts when a hidden one, or one of a window being destroyed, gets new text.
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (!SharedMemoText || !memoText->IsShown() || IsBeingDeleted() || (top && top->IsBeingDeleted())) return;
     const wxString text = wxString::FromUTF8(*SharedMemoText);
     // ChangeValue: no text event, so refreshing never passes the text on again.
     if (memoText->GetValue() != text) memoText->ChangeValue(text);

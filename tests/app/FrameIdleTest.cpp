@@ -418,8 +418,15 @@ TEST(IdleProgram, UsesNoCpuWhileNothingHappens) {
     ASSERT_TRUE(child.Start({"/usr/bin/env", "TV3_CLOSE_WHEN_FILE=" + closeRequest,
                              (folder / "tessevar3").string()},
                             dir.Path()));
-    // Start-up done and the first idle passes over.
+    // Start-up done and the first idle passes over (with the views' GL start-up, which takes
+    // longer on a loaded machine): at least 4 s, then until a whole second goes by quietly.
     std::this_thread::sleep_for(std::chrono::seconds(4));
+    const long quiet = sysconf(_SC_CLK_TCK) / 5;
+    for (int i = 0; i < 30; ++i) {
+        const long start = CpuTicks(child.Pid());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (CpuTicks(child.Pid()) - start < quiet) break;
+    }
     ASSERT_TRUE(child.IsRunning());
     const long before = CpuTicks(child.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(4));

@@ -237,9 +237,16 @@ TEST_F(ViewTest, MemoTextTypedInOneViewShowsInAllAndCamHidesTheProjectionChoice)
     EXPECT_TRUE(bar->viewChoice->IsShown());
     for (int i = 1; i < GLCanvasCtrl_cls::kBarControlCount; ++i) EXPECT_FALSE(bar->barControls[i]->IsShown()) << i;
 
+    // The other views in Memo mode show the text at once; one switched to Memo later shows it
+    // too.
+    Choose(bars[2]->viewChoice, "MEMO");
     bar->memoText->SetValue("shared note");
     EXPECT_EQ(*memo, "shared note");
-    for (GLCanvasCtrl_cls* other : bars) EXPECT_EQ(other->memoText->GetValue(), "shared note");
+    EXPECT_EQ(bars[2]->memoText->GetValue(), "shared note");
+    Choose(bars[3]->viewChoice, "MEMO");
+    EXPECT_EQ(bars[3]->memoText->GetValue(), "shared note");
+    Choose(bars[2]->viewChoice, "From -X to +X");
+    Choose(bars[3]->viewChoice, "From -Y to +Y");
 
     Choose(bar->viewChoice, "Cam0");
     EXPECT_EQ(bar->view->canvasSettings.DisplayMode.value, VIEW_CAM);
