@@ -59,12 +59,15 @@ TEST_F(ViewProjectTest, FiveViewsComeUpAndTheirSettingsReadBackByteForByte) {
     const std::string first = ViewParts(tv3test::ReadAll(path));
     ASSERT_FALSE(first.empty());
 
-    views[1]->view->canvasSettings.GLGeometry.value = 0;
-    views[2]->view->canvasSettings.ShowGrid.value = true;
-    views[4]->view->depthSettings.GLOrthoScale.value = 1;
-    TheCanvasSettings->LineWidth.value = 5;
-    TheCanvasSettings->BGColor->ConstantColor.values[2] = 0;
-    TheCanvasSettings->TagFontIndex.value = 4;
+    auto backToDefaults = [&views] {
+        views[1]->view->canvasSettings.GLGeometry.value = 0;
+        views[2]->view->canvasSettings.ShowGrid.value = true;
+        views[4]->view->depthSettings.GLOrthoScale.value = 1;
+        TheCanvasSettings->LineWidth.value = 5;
+        TheCanvasSettings->BGColor->ConstantColor.values[2] = 0;
+        TheCanvasSettings->TagFontIndex.value = 4;
+    };
+    backToDefaults();
     core_->ReadSettings(path);
     StartupInProgress = false;
     EXPECT_EQ(views[1]->view->canvasSettings.GLGeometry.value, PROJECTION_EQUIRECTANGULAR);
@@ -74,13 +77,7 @@ TEST_F(ViewProjectTest, FiveViewsComeUpAndTheirSettingsReadBackByteForByte) {
     const std::string again = dir.File("again.kvp");
     ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
     EXPECT_EQ(ViewParts(tv3test::ReadAll(again)), first);
-
-    views[1]->view->canvasSettings.GLGeometry.value = 0;
-    views[2]->view->canvasSettings.ShowGrid.value = true;
-    views[4]->view->depthSettings.GLOrthoScale.value = 1;
-    TheCanvasSettings->LineWidth.value = 5;
-    TheCanvasSettings->BGColor->ConstantColor.values[2] = 0;
-    TheCanvasSettings->TagFontIndex.value = 4;
+    backToDefaults();
 }
 
 TEST_F(ViewProjectTest, CameraKeyCommandKeysTheCameraFromTheActiveView) {
