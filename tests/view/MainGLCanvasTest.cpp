@@ -275,17 +275,18 @@ TEST_F(ViewTest, NarrowingHidesBarControlsInBarOrderAndWideningShowsThemAgain) {
         return hidden;
     };
     const wxSize full = bar->GetSize();
+    // The size events arrive through the event loop, later on a loaded machine.
     bar->SetSize(300, full.y);
-    widgettest::PumpEvents();
+    widgettest::PumpUntil([&] { return hiddenPrefix() >= 1; });
     const int atThree = hiddenPrefix();
     EXPECT_GE(atThree, 1);
     bar->SetSize(180, full.y);
-    widgettest::PumpEvents();
+    widgettest::PumpUntil([&] { return hiddenPrefix() > atThree; });
     const int atOne = hiddenPrefix();
     EXPECT_GT(atOne, atThree);
     EXPECT_TRUE(bar->viewChoice->IsShown());
     bar->SetSize(1400, full.y);
-    widgettest::PumpEvents();
+    widgettest::PumpUntil([&] { return hiddenPrefix() == 0; });
     EXPECT_EQ(hiddenPrefix(), 0);
     frame->Layout();
     widgettest::PumpEvents();
