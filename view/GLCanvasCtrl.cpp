@@ -191,7 +191,9 @@ void GLCanvasCtrl_cls::UpdateMemoControls() {
         barControls[static_cast<std::size_t>(i)]->Show(shown);
     }
     Layout();
-    barPanel->Layout();
+    // Showing every control of the mode may overflow a narrow bar; the choices' handler
+    // and a view's first frame come here too, not only the size handler.
+    FitMemoButtons();
 }
 
 void GLCanvasCtrl_cls::FitMemoButtons() {
@@ -269,7 +271,6 @@ void GLCanvasCtrl_cls::OnKeyDown(wxKeyEvent& event) {
 void GLCanvasCtrl_cls::OnRightDown(wxMouseEvent&) { PopupMenu(barMenu); }
 
 void GLCanvasCtrl_cls::OnSize(wxSizeEvent& event) {
-    UpdateMemoControls();
-    FitMemoButtons();
+    UpdateMemoControls();  // fits the bar too
     event.Skip();
 }

@@ -37,7 +37,7 @@ public:
     // Mode and projection taken from the two choices; with makeCurrent the view also
     // becomes the frame's current view (a choice made by the user).
     void ApplyChoices(bool makeCurrent = true);
-    // Canvas or memo, and the bar controls that fit the mode.
+    // Canvas or memo, and the bar controls that fit the mode and the bar's width.
     void UpdateMemoControls();
     // Hides bar controls (projection choice first) while the row does not fit.
     void FitMemoButtons();

@@ -248,6 +248,9 @@ TEST_F(ViewTest, MemoTextTypedInOneViewShowsInAllAndCamHidesTheProjectionChoice)
     Choose(bars[2]->viewChoice, "From -X to +X");
     Choose(bars[3]->viewChoice, "From -Y to +Y");
 
+    // Wide enough for the whole row: a narrower bar also hides the controls that do not fit.
+    bar->SetSize(1400, bar->GetSize().y);
+    widgettest::PumpUntil([bar] { return bar->GetClientSize().x == 1400; });
     Choose(bar->viewChoice, "Cam0");
     EXPECT_EQ(bar->view->canvasSettings.DisplayMode.value, VIEW_CAM);
     EXPECT_TRUE(bar->view->IsShown());
@@ -255,6 +258,8 @@ TEST_F(ViewTest, MemoTextTypedInOneViewShowsInAllAndCamHidesTheProjectionChoice)
     EXPECT_FALSE(bar->projectionChoice->IsShown());
     for (int i = 2; i < GLCanvasCtrl_cls::kBarControlCount; ++i) EXPECT_TRUE(bar->barControls[i]->IsShown()) << i;
     Choose(bar->viewChoice, "From +Z to -Z");
+    frame->Layout();
+    widgettest::PumpEvents();
     // Back from the memo, the canvas paints on the screen again.
     SetOutColor(0.2f, 0.4f, 0.6f);
     PaintNow(bar->view);
@@ -280,6 +285,10 @@ TEST_F(ViewTest, NarrowingHidesBarControlsInBarOrderAndWideningShowsThemAgain) {
     widgettest::PumpUntil([&] { return hiddenPrefix() >= 1; });
     const int atThree = hiddenPrefix();
     EXPECT_GE(atThree, 1);
+    // A view's first frame applies its choices again: the bar stays fitted.
+    bar->view->drawnFrame = bar->view->drawnSubFrame = -1;
+    PaintNow(bar->view);
+    EXPECT_EQ(hiddenPrefix(), atThree);
     bar->SetSize(180, full.y);
     widgettest::PumpUntil([&] { return hiddenPrefix() > atThree; });
     const int atOne = hiddenPrefix();
