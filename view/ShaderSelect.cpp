@@ -55,13 +55,15 @@ void SendLightsUncached(const ShaderProgramSlot& slot, int lightNumber, const st
     Gl().Uniform1iv(slot.Location(ShaderUniform::lightRecieve), 7, flags.data());
 }
 
-}  // namespace
-
-void UsePointSpriteShader(bool fogOn, float clipThreshold, int dissolve, bool target, float aspectAngleFactor) {
+// The sprite programs' common start (plain and scattering, each with its target variant):
+// the program in use with its fog, dissolve, aspect (not for a target) and clip uniforms.
+// Null when there is no manager or the program is not built.
+ShaderProgramSlot* UseSpriteProgram(int kind, bool fogOn, float clipThreshold, int dissolve, bool target,
+                                    float aspectAngleFactor) {
     ShaderCtrl_cls* manager = ManagerInUse();
-    if (!manager) return;
-    ShaderProgramSlot* slot = BuiltProgram(*manager, target ? SHADER_POINT_SPRITE_TARGET : SHADER_POINT_SPRITE);
-    if (!slot) return;
+    if (!manager) return nullptr;
+    ShaderProgramSlot* slot = BuiltProgram(*manager, kind);
+    if (!slot) return nullptr;
     const int fog = fogOn ? manager->GetFogMode() : 0;
     manager->UseProgram(*slot);
     ShaderUniformCache& cache = slot->cache;
@@ -69,7 +71,15 @@ void UsePointSpriteShader(bool fogOn, float clipThreshold, int dissolve, bool ta
     SendCachedUniform(slot->Location(ShaderUniform::dissolveMode), dissolve, cache.dissolveMode);
     if (!target) SendCachedUniform(slot->Location(ShaderUniform::aspectAngleFactor), aspectAngleFactor, cache.aspectAngleFactor);
     SendCachedUniform(slot->Location(ShaderUniform::clipThreshold), clipThreshold, cache.clipThreshold);
-    if (target) SendModelViewProjection(slot->Location(ShaderUniform::ModelViewProjectionMatrix));
+    return slot;
+}
+
+}  // namespace
+
+void UsePointSpriteShader(bool fogOn, float clipThreshold, int dissolve, bool target, float aspectAngleFactor) {
+    ShaderProgramSlot* slot = UseSpriteProgram(target ? SHADER_POINT_SPRITE_TARGET : SHADER_POINT_SPRITE, fogOn,
+                                               clipThreshold, dissolve, target, aspectAngleFactor);
+    if (slot && target) SendModelViewProjection(slot->Location(ShaderUniform::ModelViewProjectionMatrix));
 }
 
 void UseBasicLineShader(int dissolve) {
@@ -234,19 +244,10 @@ void UseShadingProgram(const SceneObjTexture* material, int lightNumber, bool po
 
 void UseScatterShader(bool fogOn, const SceneObjTexture* material, int lightNumber, const std::uint8_t receive[7],
                       float scatter, float clipThreshold, int dissolve, bool target, float aspectAngleFactor) {
-    ShaderCtrl_cls* manager = ManagerInUse();
-    if (!manager) return;
-    ShaderProgramSlot* slot = BuiltProgram(*manager, target ? SHADER_SCATTER_TGT : SHADER_SCATTER);
+    ShaderProgramSlot* slot = UseSpriteProgram(target ? SHADER_SCATTER_TGT : SHADER_SCATTER, fogOn, clipThreshold,
+                                               dissolve, target, aspectAngleFactor);
     if (!slot) return;
-    const int fog = fogOn ? manager->GetFogMode() : 0;
-    manager->UseProgram(*slot);
     ShaderUniformCache& cache = slot->cache;
-    SendCachedUniform(slot->Location(ShaderUniform::fogMode), fog, cache.fogMode);
-    SendCachedUniform(slot->Location(ShaderUniform::dissolveMode), dissolve, cache.dissolveMode);
-    if (!target) {
-        SendCachedUniform(slot->Location(ShaderUniform::aspectAngleFactor), aspectAngleFactor, cache.aspectAngleFactor);
-    }
-    SendCachedUniform(slot->Location(ShaderUniform::clipThreshold), clipThreshold, cache.clipThreshold);
     SendCachedUniform(slot->Location(ShaderUniform::scatter), scatter, cache.scatter);
     if (material) SendCachedUniform(slot->Location(ShaderUniform::factorAmb), material->ScatterAmbient.value, cache.factorAmb);
     if (target) SendModelViewProjection(slot->Location(ShaderUniform::ModelViewProjectionMatrix));
