@@ -85,6 +85,10 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     FrameBlendType = Prefs() ? Prefs()->blendType.value : 0;
 
     PaintDirectly();
+    // An abort ends this pass, and this view's inertia with it. Left set, it would stop any
+    // script that runs past a count check before some view paints again (a reader thread's
+    // data script, an expression), which nobody asked to abort.
+    if (AbortRequested.exchange(false)) inertiaRotation = false;
 
     PendingRedrawCount = 0;
     PaintInProgress = false;

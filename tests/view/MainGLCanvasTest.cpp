@@ -30,6 +30,7 @@
 #include "render/ColorCurve.h"
 #include "scene/CameraPath.h"
 #include "scripting/LuaObjectInfo.h"
+#include "tests/support/AbortState.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
@@ -363,6 +364,33 @@ TEST_F(ViewTest, OutColorFillsEveryPixelAndAPaintDuringAReadLeavesThePixels) {
     startup = false;
     FrameBusy = false;
     GbGLLockForLoadingData = 0;
+}
+
+TEST_F(ViewTest, AnAbortEndsWithItsPaintAndAClickBetweenPaintsStopsTheNextPaintsInertia) {
+    tv3test::ScopedAbortState abortState;
+    MainGLCanvas_cls* view = bars[0]->view;
+    view->canvasSettings.ShowData.value = true;
+    // The Abort button held while every paint waits for its snapshot (ready at the second look).
+    IdleDataAccess data;
+    int looks = 0;
+    data.isSnapReady = [&](int, double, bool) { return ++looks % 2 == 0; };
+    data.prepareSnap = [&](int, double, bool, bool) { AbortRequested = true; };
+    TheViewServices.data = &data;
+    view->inertiaRotation = true;
+    const int before = view->paintCounter;
+    PaintNow(view);
+    TheViewServices.data = nullptr;
+    EXPECT_GT(view->paintCounter, before);
+    EXPECT_FALSE(view->inertiaRotation);
+    // A data script starting now is not stopped by the paint's abort.
+    EXPECT_FALSE(ScriptAbortRequested());
+
+    view->inertiaRotation = true;
+    AbortRequested = true;  // the button's click between paints
+    EXPECT_TRUE(ScriptAbortRequested());
+    PaintNow(view);
+    EXPECT_FALSE(view->inertiaRotation);
+    EXPECT_FALSE(AbortRequested);
 }
 
 TEST_F(ViewTest, WithoutFrameBufferObjectsTheViewShowsTheGreyPageUnlessDrawnDirectly) {
