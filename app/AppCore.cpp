@@ -230,6 +230,8 @@ void AppCore::AddParameterRows() {
     rows->cameraPathGroup = cameraPath->rootGroup.get();
     rows->lights = lightSources.get();
     rows->lightHost = frame;
+    rows->sceneObjectNames = [this] { return SceneObjectNames(); };
+    rows->updateParentLinks = [this] { UpdateParentLinks(); };
     lightSources->SetHost(frame);
     std::vector<ParamGroup_cls*> foldedRows = {cameraPath->rootGroup.get()};
     for (ParamGroup_cls* lightGroup : lightSources->rootGroups) foldedRows.push_back(lightGroup);

@@ -63,8 +63,10 @@ std::vector<Pose*> AppCore::CollectLocalPoses() const {
 
 void AppCore::UpdateParentLinks() {
     for (SceneObj_cls* object : SceneObjects()) SceneObj_cls::CheckParentLoop(object, false, nullptr);
-    // Still missing: the parent labels of the camera, its scale group and the lights' rows,
-    // and the Object filters' row labels.
+    if (!frame || !frame->bottomHalf) return;
+    for (ParamGroup_cls* group : frame->bottomHalf->paramList->groups) {
+        if (group->guiRow) group->guiRow->UpdateParentLabel();
+    }
 }
 
 void AppCore::SelectFilter(FilterBase_cls* filter, bool clearObjectSelection) {

@@ -80,6 +80,9 @@ public:
     // The editor's help text: predefined variables and return values. `translate` passes
     // the headings through the message catalogue (none: as they are).
     std::string ExpressionHelpText(std::string (*translate)(const char* text) = nullptr) const;
+    // Opens the script editor on "strExpression=" over the group's row; OK stores the text
+    // through SetEditedExpression. Defined with the GUI (params/gui/ParamGroupExpression.cpp).
+    void EditExpression();
     // The editor's OK: the text without trailing white space becomes "strExpression=" as one
     // undo step (nothing for a group without tracks: the step is carried by a track).
     void SetEditedExpression(const std::string& text);
@@ -127,6 +130,13 @@ public:
     bool MoveSelectedKeyByVY(double slopeOffset, double width);
     void CopyFromP(const ParamGroup_cls& source);
     void SetTimeDependent(bool on);
+    // The track whose key strip holds the mouse pointer; the last one when the pointer is
+    // below the last strip; else -1.
+    int TrackRowUnderMouse() const;
+    // A drag over the group's strips: with a key picked or "link=" on every strip follows
+    // the mouse; otherwise the strips between the row under the mouse and each strip's
+    // band start do, and the others let go of the band.
+    void RefreshKeyStrips(const StripMouse& mouse, int pickedKey);
 
     // The Create Key dialog's values, bound to its form while it is open.
     struct CreateKeyForm {

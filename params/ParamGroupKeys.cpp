@@ -139,6 +139,29 @@ void ParamGroup_cls::SetTimeDependent(bool on) {
     for (Parameter_cls& track : tracks) track.SetTimeDependent(on);
 }
 
+int ParamGroup_cls::TrackRowUnderMouse() const {
+    for (int i = 0; i < TrackCount(); ++i) {
+        if (tracks[i].keyStrip && tracks[i].keyStrip->HoldsPointer()) return i;
+    }
+    if (!tracks.empty() && tracks.back().keyStrip && tracks.back().keyStrip->PointerBelow()) return TrackCount() - 1;
+    return -1;
+}
+
+void ParamGroup_cls::RefreshKeyStrips(const StripMouse& mouse, int pickedKey) {
+    const bool all = pickedKey != -1 || link.value;
+    const int row = all ? -1 : TrackRowUnderMouse();
+    for (int i = 0; i < TrackCount(); ++i) {
+        ParamTrackView* strip = tracks[i].keyStrip;
+        if (!strip) continue;
+        const int band = strip->BandTrack();
+        if (all || (std::min(row, band) <= i && i <= std::max(row, band))) {
+            strip->UpdateDrag(mouse);
+        } else {
+            strip->ClearLeftHeld();
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Create Key dialog
 

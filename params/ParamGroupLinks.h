@@ -5,6 +5,7 @@
 // ParamGroupObject, the group's row in the parameter list implements ParamGroupView, each
 // track's row ParamTrackRow, and the list that makes the rows ParamRowList.
 #include <cstdint>
+#include <string>
 
 class ParamGroup_cls;
 class Parameter_cls;
@@ -21,6 +22,16 @@ public:
     // The object's root group, whose row is recoloured when the selection changes; may be
     // null.
     virtual ParamGroup_cls* RootGroup() const = 0;
+    // The parent relation the group's row shows and edits: "ParentObjectName=" ("NONE" or
+    // empty: no parent), "UseParentScale=", the parent-loop flag (the chain comes back to
+    // the object) and the kind of the filter owning the object (-1: camera, anchor, light).
+    // An object that has no parent relation keeps these defaults.
+    virtual std::string ParentName() const { return std::string(); }
+    virtual void SetParentName(const std::string& name) {}
+    virtual bool UsesParentScale() const { return false; }
+    virtual void SetUseParentScale(bool on) {}
+    virtual bool InParentLoop() const { return false; }
+    virtual int FilterKind() const { return -1; }
 
 protected:
     ~ParamGroupObject() = default;
@@ -45,6 +56,8 @@ public:
     virtual void ShowRow(bool show) {}
     // The list the row belongs to recomputes its scroll range (its rows' sizes changed).
     virtual void UpdateListScrollRange() {}
+    // The label naming the owner's parent, from the owner's parent relation.
+    virtual void UpdateParentLabel() {}
 
 protected:
     ~ParamGroupView() = default;

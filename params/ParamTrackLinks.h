@@ -23,6 +23,15 @@ protected:
     ~ParamTrackOwner() = default;
 };
 
+// A mouse event over a key strip as the group hands it to the strips of its other tracks:
+// the position in the strip where it happened, its left button and Shift.
+struct StripMouse {
+    int x = 0;
+    int y = 0;
+    bool leftDown = false;
+    bool shift = false;
+};
+
 class ParamTrackView {
 public:
     // The key strip's picked key: an index, -1 for none, -2 when a key of another track
@@ -34,6 +43,13 @@ public:
     // The track row where the strip's rubber band started (`bandTrack`), or -1 when none
     // did: the group's band selection reaches from the row under the mouse to it.
     virtual int BandTrack() const { return -1; }
+    // The strip's drag state from a mouse event of the group's strips; or the left button
+    // no longer held in this strip.
+    virtual void UpdateDrag(const StripMouse& mouse) {}
+    virtual void ClearLeftHeld() {}
+    // Whether the mouse pointer lies on the strip, or below its bottom edge.
+    virtual bool HoldsPointer() const { return false; }
+    virtual bool PointerBelow() const { return false; }
 
 protected:
     ~ParamTrackView() = default;

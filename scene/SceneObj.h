@@ -107,6 +107,12 @@ public:
     void ClearPickMark() override { pickMark = 0; }
     std::int32_t ObjectId() const override { return id; }
     ParamGroup_cls* RootGroup() const override { return rootGroup.get(); }
+    std::string ParentName() const override { return ParentObjectName.valueText; }
+    void SetParentName(const std::string& name) override { ParentObjectName.valueText = name; }
+    bool UsesParentScale() const override { return UseParentScale.value; }
+    void SetUseParentScale(bool on) override { UseParentScale.value = on; }
+    bool InParentLoop() const override { return parentLoop; }
+    int FilterKind() const override { return kind; }
 
     bool selected = false;
     bool parentLoop = false;      // the parent chain comes back to this object

@@ -3,7 +3,19 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include "core/CommandPost.h"
 #include "params/TextClipboard.h"
+
+namespace {
+
+// Another program may hold the clipboard: one log line, and nothing read or written.
+bool OpenClipboard(wxClipboard* clipboard) {
+    if (clipboard && clipboard->Open()) return true;
+    commandpost::PostLog("Clipboard: cannot be opened");
+    return false;
+}
+
+}  // namespace
 
 void InstallParamClipboard() {
     textclipboard::Install(&ReadClipboardText, &WriteClipboardText);
@@ -11,7 +23,7 @@ void InstallParamClipboard() {
 
 bool ReadClipboardText(std::string& text) {
     wxClipboard* clipboard = wxTheClipboard;
-    if (!clipboard || !clipboard->Open()) return false;
+    if (!OpenClipboard(clipboard)) return false;
     bool read = false;
     if (clipboard->IsSupported(wxDF_UNICODETEXT) || clipboard->IsSupported(wxDF_TEXT)) {
         wxTextDataObject data;
@@ -28,7 +40,7 @@ bool ReadClipboardText(std::string& text) {
 
 bool WriteClipboardText(const std::string& text) {
     wxClipboard* clipboard = wxTheClipboard;
-    if (!clipboard || !clipboard->Open()) return false;
+    if (!OpenClipboard(clipboard)) return false;
     // The clipboard owns the data object once it is set.
     const bool written = clipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text.data(), text.size())));
     clipboard->Close();

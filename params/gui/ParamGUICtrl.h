@@ -7,6 +7,8 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "params/ParamGroupLinks.h"
@@ -57,6 +59,10 @@ public:
     ParamGroup_cls* cameraPathGroup = nullptr;
     LightSRCCtrl_cls* lights = nullptr;
     LightSRCCtrlHost* lightHost = nullptr;
+    // What the group rows' parent-object menu asks of the application: the scene objects'
+    // names, and the parent links rebuilt after a parent changed.
+    std::function<std::vector<std::string>()> sceneObjectNames;
+    std::function<void()> updateParentLinks;
 
 private:
     void OnPaint(wxPaintEvent& event);
