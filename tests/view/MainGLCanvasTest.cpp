@@ -5,8 +5,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
@@ -31,6 +29,7 @@
 #include "scene/CameraPath.h"
 #include "scripting/LuaObjectInfo.h"
 #include "tests/support/AbortState.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
@@ -52,16 +51,7 @@ struct Rgb {
     int r, g, b;
 };
 
-// The window as it is on the screen (what the user sees, whichever way it was drawn).
-wxImage CaptureWindow(wxWindow* window) {
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    return bitmap.ConvertToImage();
-}
+using tv3test::CaptureWindow;
 
 bool AllPixels(const wxImage& image, Rgb colour, int tolerance) {
     if (!image.IsOk() || image.GetWidth() == 0) return false;
