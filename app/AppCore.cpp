@@ -52,6 +52,7 @@
 #include "render/ColorCurveEditorRecord.h"
 #include "render/DrawOptionSettings.h"
 #include "render/ExposureSettings.h"
+#include "render/SequenceAttributes.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
@@ -282,6 +283,7 @@ void AppCore::InitializeAppObjects() {
     cameraPathCtrl = std::make_unique<CameraPathCtrl_cls>(cameraPath.get(), anchorPath.get());
     lightSources = std::make_unique<LightSRCCtrl_cls>();
     colorCurveEditor = std::make_unique<ColorCurveEditorRecord>();
+    ColorCurveEditorState = colorCurveEditor.get();
     graphEditorSettings = std::make_unique<GraphEditorSettings>();
     graphEditorDialog = std::make_unique<GraphEditorDialogCtrl_cls>();
     texPropertyCtrl = std::make_unique<TexPropertyCtrl_cls>();
@@ -331,6 +333,7 @@ void AppCore::MakeParticleData() {
     externalPositions = particleData->externalPositions.get();
     periodicBoundary = particleData->periodicBoundary.get();
     dataSequences = particleData->sequences.get();
+    renderAttributes = std::make_unique<SequenceAttributes>(particleData->Sequence());
 }
 
 void AppCore::ReadStartupSettings() {
@@ -374,10 +377,12 @@ AppCore::~AppCore() {
     for (auto& list : filterLists) list.reset();
     overlaySettings.reset();
     dataExporter.reset();
+    renderAttributes.reset();
     particleData.reset();
     exposureSettings.reset();
     informationSettings.reset();
     cameraPath.reset();
+    ColorCurveEditorState = nullptr;
     colorCurveEditor.reset();
     texPropertyCtrl.reset();
     povRayCtrl.reset();
@@ -479,6 +484,9 @@ void AppCore::RegisterSettingsOwners() {
     settings.AddGroupLines(S::OverlaySettings, R::OverlaySettings, &overlaySettings->Group);
     settings.AddGroupLines(S::ExposureSettings, R::ExposureSettings, &exposureSettings->Group);
     settings.AddGroupBlock(S::LuaTables, R::LuaTables, &luaTables->Group);
+    DataLoadEntry* data = particleData.get();
+    addOwner(S::DataSequence, R::DataSequence, [data](std::string& text) { text += data->sequences->ToText(); },
+             [data](std::istream& in, const std::string& line) { return data->ReadSequenceLine(in, line); });
     settings.AddGroupLines(S::PeriodicBoundary, R::PeriodicBoundary, &periodicBoundary->Group);
     settings.AddGroupBlock(S::SnapModifier, R::SnapModifier, &snapModifier->Group);
     StereoSettings* stereo = stereoSettings.get();
@@ -514,8 +522,7 @@ void AppCore::RegisterSettingsOwners() {
                  ReadCanvasSettingsLine(in, line);
                  return false;
              });
-    // Still missing, with their subsystems: the data sequence section and the shadow
-    // settings.
+    // Still missing, with its subsystem: the shadow settings.
 
     settings.SetProjectPathItem(&frame->LastFileKVP);
     settings.SetVersionItem(&frame->VersionProject);

@@ -47,6 +47,7 @@ class StereoSettings;
 class TexPropertyCtrl_cls;
 class TimeLine_cls;
 struct ColorCurveEditorRecord;
+class SequenceAttributes;
 struct SceneConfigRecord;
 
 class AppCore {
@@ -143,6 +144,8 @@ public:
     std::unique_ptr<OverlaySettings> overlaySettings;
     // Particle data and its load path; the six pointers below are its parts.
     std::unique_ptr<DataLoadEntry> particleData;
+    // The render attributes of the data sequence's four particle types.
+    std::unique_ptr<SequenceAttributes> renderAttributes;
     DataSequenceList_cls* dataSequences = nullptr;
     PeriodicBoundary_cls* periodicBoundary = nullptr;
     DataLoader_cls* dataLoader = nullptr;

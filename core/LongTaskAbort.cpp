@@ -1,8 +1,8 @@
 #include "core/LongTaskAbort.h"
 
 #include "core/TaskStopwatch.h"
+#include "core/ThreadCount.h"
 
-#include <thread>
 #include <utility>
 
 std::atomic<bool> AbortRequested{false};
@@ -15,9 +15,6 @@ namespace {
 
 constexpr long kAutoAbortMs = 1000;
 constexpr long kPollIntervalMs = 200;
-
-// Static initialisation runs on the thread that later runs the event loop.
-const std::thread::id guiThread = std::this_thread::get_id();
 
 LongTaskAbortHooks& Hooks() {
     static LongTaskAbortHooks hooks;
@@ -66,7 +63,7 @@ void PollLongTaskAbort() {
 }
 
 bool ScriptAbortRequested() {
-    if (std::this_thread::get_id() == guiThread) PollLongTaskAbort();
+    if (IsGuiThread()) PollLongTaskAbort();
     return AbortRequested;
 }
 

@@ -47,3 +47,11 @@ std::string TrimTrailingZeros(const std::string& number) {
     if (!text.empty() && text.back() == '.') text.pop_back();
     return text;
 }
+
+std::string PovColor(const float rgba[4], int decimals, bool keyword, bool filterAlpha) {
+    const std::string rgb = PovFixed(rgba[0], decimals) + "," + PovFixed(rgba[1], decimals) + "," +
+                            PovFixed(rgba[2], decimals);
+    if (filterAlpha) return (keyword ? "rgbt <" : "<") + rgb + ",1-" + PovFixed(rgba[3], decimals) + "*FilterAlpha>";
+    if (rgba[3] == 1.0f) return (keyword ? "rgb <" : "<") + rgb + ">";
+    return (keyword ? "rgbt <" : "<") + rgb + "," + PovFixed(1.0f - rgba[3], decimals) + ">";
+}

@@ -39,3 +39,7 @@ std::string PovTabs(int count);
 // When the text holds a point: trailing zeros off, then a trailing point ("2.500" gives
 // "2.5", "2.000" gives "2", "-0.000" gives "-0"); "100" stays "100".
 std::string TrimTrailingZeros(const std::string& number);
+// An RGBA colour with `decimals` decimals: "<r,g,b>" when alpha is exactly 1, else
+// "<r,g,b,1 - alpha>" (a transmit); with `filterAlpha` "<r,g,b,1-alpha*FilterAlpha>" for
+// the surrounding macro's FilterAlpha. `keyword` puts "rgb " or "rgbt " before it.
+std::string PovColor(const float rgba[4], int decimals, bool keyword, bool filterAlpha);

@@ -4,6 +4,13 @@
 
 std::atomic<int32_t> ProcessorCount{0};
 
+namespace {
+// Static initialisation runs on the thread that later runs the event loop.
+const std::thread::id guiThread = std::this_thread::get_id();
+}  // namespace
+
+bool IsGuiThread() { return std::this_thread::get_id() == guiThread; }
+
 void ReadProcessorCount() { ProcessorCount = static_cast<int32_t>(std::thread::hardware_concurrency()); }
 
 int32_t WorkersForItems(int64_t items) {

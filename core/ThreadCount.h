@@ -12,6 +12,9 @@ extern std::atomic<int32_t> ProcessorCount;
 // Sets ProcessorCount from std::thread::hardware_concurrency().
 void ReadProcessorCount();
 
+// True on the thread that runs the event loop (the one that ran static initialisation).
+bool IsGuiThread();
+
 // One flag per worker, false while it runs; each worker sets its own when finished.
 using WorkerDoneFlags = std::unique_ptr<std::atomic<bool>[]>;
 

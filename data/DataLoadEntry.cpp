@@ -81,17 +81,31 @@ void DataLoadEntry::CloseParticleData() {
     if (SnapFrame_cls* shown = CurrentSnapFrame.load()) SnapFrame_cls::Release(shown);
 }
 
+SequenceOpenSettings DataLoadEntry::OpenSettings() const {
+    const DataLoader_cls& settings = *loader;
+    SequenceOpenSettings open;
+    open.asSequence = settings.ReadAsSequence.value == 1;
+    open.start = settings.LoaderSequenceInit.value;
+    open.step = settings.LoaderSequenceInterval.value;
+    open.max = settings.LoaderSequenceMax.value;
+    if (settings.LoaderSequenceType.value == 1) open.indexScript = settings.LoaderSequenceScript.valueText;
+    open.frameCount = timeLine_ ? timeLine_->SceneLength() + 1 : 1;
+    return open;
+}
+
+bool DataLoadEntry::ReadSequenceLine(std::istream& in, const std::string& line) {
+    return Sequence().FromText(in, line, OpenSettings());
+}
+
 void DataLoadEntry::OpenDataFile(const std::string& path) {
     DataSequence_cls& sequence = Sequence();
     externalPositions->Clear();
     const DataLoader_cls& settings = *loader;
-    const bool asSequence = settings.ReadAsSequence.value == 1;
-    const std::string script =
-        settings.LoaderSequenceType.value == 1 ? settings.LoaderSequenceScript.valueText : std::string();
-    const int frames = timeLine_ ? timeLine_->SceneLength() + 1 : 1;
-    const int snapshotsPerFile =
-        sequence.OpenFiles(path, asSequence, settings.LoaderSequenceInit.value, settings.LoaderSequenceInterval.value,
-                           settings.LoaderSequenceMax.value, script, frames);
+    const SequenceOpenSettings open = OpenSettings();
+    const bool asSequence = open.asSequence;
+    const std::string& script = open.indexScript;
+    const int frames = open.frameCount;
+    const int snapshotsPerFile = sequence.OpenFiles(path, asSequence, open.start, open.step, open.max, script, frames);
 
     // The sequence keeps at most as many files as it has slots; the guard needs the count
     // before that cut.

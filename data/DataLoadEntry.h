@@ -9,6 +9,7 @@
 // GUI thread, like the store it drives; reader threads only read what a load handed them.
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ class HDF5Reader_cls;
 class PDCReader_cls;
 class PeriodicBoundary_cls;
 class TimeLine_cls;
+struct SequenceOpenSettings;
 
 class DataLoadEntry {
 public:
@@ -63,6 +65,10 @@ public:
     std::string CurrentDataPattern() const;
 
     DataSequence_cls& Sequence();
+    // A line of the project's data sequence section, read with the loader's sequence
+    // settings (a pattern line opens its files as a load would); true when it was the
+    // section's own line. The render attributes are offered every line.
+    bool ReadSequenceLine(std::istream& in, const std::string& line);
     // What a frame build of the current data reads besides the snapshot and attributes.
     FrameSettings CurrentFrameSettings() const;
 
@@ -74,5 +80,8 @@ public:
     std::unique_ptr<DataSequenceList_cls> sequences;
 
 private:
+    // The sequence settings of the loader and the time line's frame count.
+    SequenceOpenSettings OpenSettings() const;
+
     TimeLine_cls* timeLine_ = nullptr;
 };

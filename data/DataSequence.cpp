@@ -699,7 +699,7 @@ bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const
             }
         }
     }
-    if (services.renderAttributesFromText) services.renderAttributesFromText(line);
+    if (services.renderAttributesFromText) services.renderAttributesFromText(in, line);
     return found;
 }
 

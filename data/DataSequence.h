@@ -61,9 +61,10 @@ struct DataSequenceServices {
 
     // Whether the render attributes need interpolation data even at fraction 0.
     std::function<bool()> needsInterpolationData;
-    // The text of the four render attributes, and a line offered to them.
+    // The text of the four render attributes, and a line offered to them (with the
+    // stream, for the blocks and groups that start at the line).
     std::function<std::string()> renderAttributesText;
-    std::function<void(const std::string& line)> renderAttributesFromText;
+    std::function<void(std::istream& in, const std::string& line)> renderAttributesFromText;
 };
 
 // The viewing frame of an eye for the depth sort of a particle pass: the direction from

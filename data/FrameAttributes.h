@@ -108,9 +108,7 @@ public:
         return std::make_unique<Direct>(*this);
     }
     virtual void UpdateScaleRange(std::int32_t frame, double nt) = 0;
-    // Whether a depend expression can be evaluated (an evaluator is installed), and the
-    // evaluation of one block by one worker.
-    virtual bool CanEvaluateDepend() const = 0;
+    // The depend expression over one block, by the block's worker (its slot).
     virtual void EvaluateDepend(const DependExpressionBlock& block) const = 0;
 };
 
@@ -126,8 +124,7 @@ public:
     virtual float AlphaFactorOfDrawType() const = 0;
     virtual float AlphaDependBaseValue() const = 0;
     virtual float AlphaMaxValue() const = 0;
-    // Whether the alpha expression can be evaluated, and one block of it.
-    virtual bool CanEvaluateAlpha() const = 0;
+    // The alpha expression over one block, by the block's worker (its slot).
     virtual void EvaluateAlpha(const AlphaExpressionBlock& block) const = 0;
 };
 

@@ -1,11 +1,8 @@
 // The frame's colour pass and the derived values that feed the colour curves.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <memory>
-#include <string>
 
-#include "core/CommandPost.h"
 #include "data/FrameWorkers.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
@@ -31,13 +28,6 @@ float Limited(float value, float limit) {
     if (std::isnan(value)) return 0.0f;
     return value > limit ? limit : value;
 }
-
-void LogOnce(std::atomic<bool>& said, const std::string& text) {
-    if (!said.exchange(true)) commandpost::PostLog(text);
-}
-
-std::atomic<bool> dependMissingSaid{false};
-std::atomic<bool> alphaMissingSaid{false};
 
 // The derived value of particle i for a DependType (12 is evaluated by blocks elsewhere).
 float DerivedValue(const SnapFrame_cls& f, std::uint32_t depend, std::int64_t i) {
@@ -133,22 +123,13 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const FrameCurve& curve
     if (perType && types == nullptr) return;
 
     if (depend == DEPEND_EXPRESSION) {
-        if (!curve.CanEvaluateDepend()) {
-            LogOnce(dependMissingSaid, "Color Depend:: no expression evaluator; values are 0");
-            RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t) {
-                for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
-                    if (!perType || types[i] == type) out[i] = 0.0f;
-                }
-            });
-        } else {
-            RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
-                DependExpressionBlock block;
-                FillExpressionBlock(block, *this, worker, first, end, out);
-                block.types = perType ? types : nullptr;
-                block.type = perType ? type : -1;
-                curve.EvaluateDepend(block);
-            });
-        }
+        RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
+            DependExpressionBlock block;
+            FillExpressionBlock(block, *this, worker, first, end, out);
+            block.types = perType ? types : nullptr;
+            block.type = perType ? type : -1;
+            curve.EvaluateDepend(block);
+        });
     } else {
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t) {
             for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
@@ -239,10 +220,6 @@ std::unique_ptr<float[]> ExpressionAlpha(const SnapFrame_cls& f, const FrameAttr
             std::fill(alpha.get(), alpha.get() + n, 0.5f);
         }
         const FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
-        if (!attribute.CanEvaluateAlpha()) {
-            LogOnce(alphaMissingSaid, "Alpha Depend:: no expression evaluator; alpha stays 0.5");
-            continue;
-        }
         float* out = alpha.get();
         const float factor = rules[static_cast<std::size_t>(t)].factor;
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {

@@ -1,38 +1,44 @@
 #include "render/ColorCurve.h"
 
+#include <algorithm>
 #include <cmath>
-#include <mutex>
 
 extern "C" {
 #include <lua.h>
 }
 
 #include "core/LuaBase.h"
+#include "core/LuaOptimize.h"
+#include "core/NumberFormat.h"
+#include "core/ThreadCount.h"
+#include "data/DataSequenceList.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 #include "params/PreparedTrack.h"
+#include "render/ColorCurveEditorRecord.h"
+
+ColorCurveEditorRecord* ColorCurveEditorState = nullptr;
 
 namespace {
 
-std::mutex& EvaluatorMutex() {
-    static std::mutex mutex;
-    return mutex;
+// A channel into 0..1 for a byte conversion (NaN gives 0): out of range, the conversion
+// would be undefined.
+float UnitChannel(double value) {
+    if (!(value > 0.0)) return 0.0f;
+    return value < 1.0 ? static_cast<float>(value) : 1.0f;
 }
 
-ColorCurve_cls::DependEvaluator& EvaluatorSlot() {
-    static ColorCurve_cls::DependEvaluator evaluator;
-    return evaluator;
-}
+std::uint8_t ChannelByte(double value) { return static_cast<std::uint8_t>(UnitChannel(value) * 255.0f); }
 
 // Puts a key on a track without an edit-history step (the curve is being built): a key
-// closer than half the snap width to an existing one replaces it.
+// within half the snap width replaces it, as the key setter finds it.
 void PutBuildKey(Parameter_cls& track, double position, double value, double width) {
-    for (ParamKey& key : track.keys) {
-        if (std::fabs(key.position - position) < width * 0.5) {
-            key.position = position;
-            key.value = value;
-            return;
-        }
+    const int near = track.KeyIndexAt(position, width, false);
+    if (near >= 0) {
+        ParamKey& key = track.keys[static_cast<std::size_t>(near)];
+        key.position = position;
+        key.value = value;
+        return;
     }
     ParamKey key;
     key.position = position;
@@ -43,17 +49,24 @@ void PutBuildKey(Parameter_cls& track, double position, double value, double wid
 
 }  // namespace
 
-ColorCurve_cls::DependEvaluator ColorCurve_cls::SetDependEvaluator(DependEvaluator evaluator) {
-    std::lock_guard<std::mutex> lock(EvaluatorMutex());
-    DependEvaluator previous = std::move(EvaluatorSlot());
-    EvaluatorSlot() = std::move(evaluator);
-    return previous;
+void ColorCurve_cls::PrepareDependExpression(int slot) const {
+    dependStates.Prepare(slot, DependExpression.valueText, true);
 }
 
-const ColorCurve_cls::DependEvaluator& ColorCurve_cls::GetDependEvaluator() { return EvaluatorSlot(); }
+void ColorCurve_cls::EvalDependExpression(int slot, const DependExpressionBlock& block) const {
+    dependStates.Evaluate(slot, block, nullptr, false, "Color Depend::");
+}
 
 void ColorCurve_cls::EvaluateDepend(const DependExpressionBlock& block) const {
-    if (const DependEvaluator& evaluator = GetDependEvaluator()) evaluator(*this, block);
+    PrepareDependExpression(block.worker);
+    EvalDependExpression(block.worker, block);
+    dependStates.Close(block.worker);
+}
+
+bool ColorCurve_cls::DependsOnTime() const {
+    if (!UseColorCurve.value || DependType.value != DEPEND_EXPRESSION) return false;
+    const std::string& text = DependExpression.valueText;
+    return ScriptUsesName(text, "nt") || ScriptUsesName(text, "frame") || ScriptUsesName(text, "time");
 }
 
 ColorCurve_cls::ColorCurve_cls(std::string prefix, std::string label, std::string constantColor, int keyCount,
@@ -88,7 +101,12 @@ ColorCurve_cls::ColorCurve_cls(std::string prefix, std::string label, std::strin
     for (Parameter_cls& track : tracks->tracks) track.UpdateAutoSlopes();
 }
 
-ColorCurve_cls::~ColorCurve_cls() = default;
+ColorCurve_cls::~ColorCurve_cls() {
+    // While the program closes the editor's page may already be gone.
+    if (!AppQuitting && ColorCurveEditorState != nullptr && ColorCurveEditorState->curve == this) {
+        ColorCurveEditorState->SetTarget(nullptr);
+    }
+}
 
 void ColorCurve_cls::EvalScaleExpression(float& min, float& max, std::int32_t frame, double nt, double time) {
     if (ScalingType.value == 0) {
@@ -122,7 +140,7 @@ void ColorCurve_cls::UpdateScaleRange(std::int32_t frame, double nt) {
     scaleRange = max - min;
     if (scaleRange == 0.0f) {
         scaleRange = 1.0f;
-        ScalingMax.value = min + 1.0f;
+        if (ScalingType.value == 0 && IsGuiThread()) ScalingMax.value = min + 1.0f;
     }
 }
 
@@ -175,6 +193,76 @@ private:
 
 std::unique_ptr<const FrameColorLookup> ColorCurve_cls::PrepareColorLookup() const {
     return std::make_unique<PreparedColorCurve>(*this);
+}
+
+std::unique_ptr<std::uint8_t[]> ColorCurve_cls::MakeColorTable(int mode) const {
+    std::unique_ptr<std::uint8_t[]> table(new std::uint8_t[1024]);
+    for (int i = 0; i < 256; ++i) {
+        std::uint8_t* entry = table.get() + 4 * i;
+        float rgba[4];
+        if (!UseColorCurve.value) {
+            for (int c = 0; c < 3; ++c) entry[c] = ChannelByte(ConstantColor.values[c]);
+            entry[3] = 255;
+            continue;
+        }
+        const double t = mode == 1 ? std::fabs(i * 0.0078125 - 1.0) : i / 255.0;
+        EvaluateAt(rgba, t);
+        for (int c = 0; c < 4; ++c) entry[c] = ChannelByte(rgba[c]);
+    }
+    return table;
+}
+
+DisplayRGB ColorCurve_cls::GetDisplayColour(double t, DisplayRGB background, bool opaque) {
+    if (!UseColorCurve.value) {
+        return {ChannelByte(ConstantColor.values[0]), ChannelByte(ConstantColor.values[1]),
+                ChannelByte(ConstantColor.values[2])};
+    }
+    std::vector<double> v = tracks->EvaluateTracks(t, 0.0, WrapType.value == 1);
+    v.resize(4, 0.0);
+    if (opaque) return {ChannelByte(v[0]), ChannelByte(v[1]), ChannelByte(v[2])};
+    const double a = UnitChannel(v[3]);
+    auto over = [a](double c, std::uint8_t b) {
+        return static_cast<std::uint8_t>(static_cast<int>((UnitChannel(c) * 255.0 - b) * a + b));
+    };
+    return {over(v[0], background.r), over(v[1], background.g), over(v[2], background.b)};
+}
+
+void ColorCurve_cls::WritePovColorMap(std::string& out, std::string indent, bool filterAlpha, float alphaScale,
+                                      bool clrMod) const {
+    out += indent + "color_map{\n";
+    // The key positions of the four tracks merged in ascending order; on equal positions
+    // the earlier track is taken first, and a position is written once.
+    constexpr double kExhausted = 99.0;
+    std::size_t next[4] = {0, 0, 0, 0};
+    const int trackCount = std::min(4, tracks->TrackCount());
+    double last = -1.0;
+    for (;;) {
+        int winner = -1;
+        double position = kExhausted;
+        for (int c = 0; c < trackCount; ++c) {
+            const std::vector<ParamKey>& keys = tracks->tracks[static_cast<std::size_t>(c)].keys;
+            const double candidate = next[c] < keys.size() ? keys[next[c]].position : kExhausted;
+            if (candidate < position || (winner < 0 && next[c] < keys.size())) {
+                winner = c;
+                position = candidate;
+            }
+        }
+        if (winner < 0) break;
+        ++next[winner];
+        if (position == last) continue;
+        last = position;
+        float rgba[4];
+        if (UseColorCurve.value) {
+            EvaluateAt(rgba, static_cast<double>(static_cast<float>(position)));
+        } else {
+            for (int c = 0; c < 4; ++c) rgba[c] = ConstantColor.values[c];
+        }
+        rgba[3] *= alphaScale;
+        out += indent + "\t[" + numfmt::Format("%g", position) + " " + PovColor(rgba, 3, true, filterAlpha);
+        if (clrMod) out += "*clrMod";
+        out += "]\n";
+    }
+    out += indent + "}\n";
 }
 
 std::string ColorCurve_cls::ToText() const { return Group.ItemsText() + tracks->ToText(); }

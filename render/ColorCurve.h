@@ -3,25 +3,34 @@
 // colour; on, the scalar is mapped onto [0, 1] by the scale range and read from four
 // key-framed tracks R, G, B and A. It also records which particle quantity feeds it.
 //
-// This holds what the frame colours need: the nine items with their keys, the colour
-// tracks, the scale range (numeric, or a Lua expression of the time), the value lookup and
-// the text form. The rendering side adds the colour table, the gradient painter, the
-// POV-Ray colour map, the editor hook and the per-worker Lua states of the depend
-// expression; until then a depend expression is evaluated through `dependEvaluator`.
+// Besides the value lookup it gives a 256-entry byte colour table, the colours a painter
+// shows, a POV-Ray colour_map and its text form; DrawGradient, which paints on a window's
+// device context, lives with the panels (render/gui).
 //
-// Threads: GetColor only reads the tracks and may run on workers while nothing edits the
-// curve; EvalScaleExpression and UpdateScaleRange belong to one thread at a time.
+// Threads: GetColor and MakeColorTable only read the tracks and may run on workers while
+// nothing edits the curve; EvalScaleExpression and UpdateScaleRange belong to one thread
+// at a time; GetDisplayColour and DrawGradient store the tracks' current values and run on
+// the GUI thread. Depend-expression worker i uses only slot i of the expression states.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/ConfItem.h"
 #include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
+#include "core/PovText.h"
 #include "data/FrameAttributes.h"
+#include "render/ParticleExprStates.h"
 
 class ParamGroup_cls;
+class wxDC;
+class wxRect;
+
+// A colour as a painter shows it, 0..255 a channel.
+struct DisplayRGB {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const DisplayRGB& other) const { return r == other.r && g == other.g && b == other.b; }
+};
 
 // One initial key: position, then R, G, B, A.
 struct ColorCurveKey {
@@ -29,13 +38,14 @@ struct ColorCurveKey {
     double r = 0.0, g = 0.0, b = 0.0, a = 0.0;
 };
 
-class ColorCurve_cls final : public FrameCurve {
+class ColorCurve_cls final : public PovSerialize_cls, public FrameCurve {
 public:
     // Registers the nine items (each key is `prefix` + the item's key) with their defaults,
     // `constantColor` being the default of "ConstantColor=", and keys the tracks: the given
     // keys, or opaque green at 0 and opaque red at 1 when there are none. The curve is off.
     ColorCurve_cls(std::string prefix, std::string label, std::string constantColor, int keyCount = 0,
                    const ColorCurveKey* keys = nullptr);
+    // Unless the program is closing, an editor showing this curve is pointed at none.
     ~ColorCurve_cls();
     ColorCurve_cls(const ColorCurve_cls&) = delete;
     ColorCurve_cls& operator=(const ColorCurve_cls&) = delete;
@@ -45,8 +55,10 @@ public:
     // passed in stay and the error is logged with the label. -1 arguments stand for the
     // drawing pass's values, which the rendering side publishes; here they pass as given.
     void EvalScaleExpression(float& min, float& max, std::int32_t frame, double nt, double time);
-    // Scale minimum and range from EvalScaleExpression (0 and 1 kept on failure); an empty
-    // range becomes 1 and ScalingMax is rewritten as the minimum + 1.
+    // Scale minimum and range from EvalScaleExpression (0 and 1 kept on failure). An empty
+    // range is drawn as a range of 1. Under Numeric scaling on the GUI thread ScalingMax is
+    // also rewritten as the minimum + 1, so the page shows the range drawn; an expression's
+    // text is never touched, and a frame built ahead on its own thread writes no setting.
     void UpdateScaleRange(std::int32_t frame, double nt) override;
 
     // The colour of a value: ConstantColor when off, else the tracks at
@@ -59,8 +71,32 @@ public:
 
     bool InUse() const override { return UseColorCurve.value; }
     std::uint32_t Depend() const override { return DependType.value; }
-    bool CanEvaluateDepend() const override { return static_cast<bool>(GetDependEvaluator()); }
+    // Prepare, evaluate and close the block's worker slot.
     void EvaluateDepend(const DependExpressionBlock& block) const override;
+
+    // DependExpression into the worker's slot, with the current frame's read functions.
+    void PrepareDependExpression(int slot) const;
+    // The slot's script over the block; results stored unclamped. A failure is logged
+    // with "Color Depend::" and leaves the rest of the block as it was.
+    void EvalDependExpression(int slot, const DependExpressionBlock& block) const;
+
+    // On, fed by DependExpression, and that expression names "nt", "frame" or "time".
+    bool DependsOnTime() const;
+
+    // 256 entries of R, G, B, A bytes: the constant colour (alpha 255) when off; else the
+    // tracks at i / 255 (mode 0) or at |i / 128 - 1| (mode 1, symmetric about the middle;
+    // any other mode reads as 0). Channels are clamped into 0..1 first.
+    std::unique_ptr<std::uint8_t[]> MakeColorTable(int mode) const;
+    // The colour at normalised position t for painting: the tracks (evaluated as the
+    // current values) or the constant colour; unless opaque, the tracks' colour is laid
+    // over the background by its alpha. Channels are clamped into 0..1 first.
+    DisplayRGB GetDisplayColour(double t, DisplayRGB background, bool opaque);
+    // Paints the curve over [gradientMinimum, gradientMaximum] into rect on the device
+    // context, from column startX; a checkerboard shows through the alpha unless opaque.
+    // Defined with the panels (render/gui).
+    void DrawGradient(wxDC& dc, bool withIcon, const wxRect& rect, int startX, bool opaque);
+    // Appends a POV-Ray color_map: one entry per distinct key position of the four tracks.
+    void WritePovColorMap(std::string& out, std::string indent, bool filterAlpha, float alphaScale, bool clrMod) const;
 
     // The item lines followed by the colour tracks' group text.
     std::string ToText() const;
@@ -83,11 +119,12 @@ public:
     float scaleRange = 1.0f;  // never 0
     std::unique_ptr<ParamGroup_cls> tracks;
 
-    // Evaluates DependExpression over a block (one worker's Lua state); installed by the
-    // scripting side. Without it a frame leaves the depend values at 0 and logs once.
-    using DependEvaluator = std::function<void(const ColorCurve_cls& curve, const DependExpressionBlock& block)>;
-    static DependEvaluator SetDependEvaluator(DependEvaluator evaluator);
-    static const DependEvaluator& GetDependEvaluator();
+    // The value range DrawGradient paints; painters set it around one call.
+    float gradientMinimum = 0.0f;
+    float gradientMaximum = 1.0f;
+
+    // The depend expression's per-worker states (used by const evaluations).
+    mutable ParticleExprStates dependStates{this};
 
 private:
     std::string prefix_;

@@ -1,34 +1,34 @@
 #include "render/GLAttribute.h"
 
-#include <mutex>
+#include <istream>
+
+#include "core/LuaOptimize.h"
+#include "params/ParamGroup.h"
+
+std::function<bool(int objectIndex)> GLAttribute_cls::objectUsesMeshGrid;
 
 namespace {
 
-GLAttribute_cls::AlphaEvaluator& EvaluatorSlot() {
-    static GLAttribute_cls::AlphaEvaluator evaluator;
-    return evaluator;
-}
-
-std::mutex& EvaluatorMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
 const char* const kTypeColors[4] = {"0.7 0.7 0.7 1", "0.8 0.5 0.5 1", "0.5 0.8 0.5 1", "0.5 0.5 0.8 1"};
+
+bool NamesTime(const std::string& text) {
+    return ScriptUsesName(text, "nt") || ScriptUsesName(text, "time") || ScriptUsesName(text, "frame");
+}
 
 }  // namespace
 
-GLAttribute_cls::AlphaEvaluator GLAttribute_cls::SetAlphaEvaluator(AlphaEvaluator evaluator) {
-    std::lock_guard<std::mutex> lock(EvaluatorMutex());
-    AlphaEvaluator previous = std::move(EvaluatorSlot());
-    EvaluatorSlot() = std::move(evaluator);
-    return previous;
+void GLAttribute_cls::PrepareAlphaExpression(int slot, bool currentFrame) const {
+    alphaStates.Prepare(slot, ExpAlpha.valueText, currentFrame);
 }
 
-const GLAttribute_cls::AlphaEvaluator& GLAttribute_cls::GetAlphaEvaluator() { return EvaluatorSlot(); }
+void GLAttribute_cls::EvalAlphaExpression(int slot, const AlphaExpressionBlock& block) const {
+    alphaStates.Evaluate(slot, block, &block.alpha, true, "Alpha Depend::");
+}
 
 void GLAttribute_cls::EvaluateAlpha(const AlphaExpressionBlock& block) const {
-    if (const AlphaEvaluator& evaluator = GetAlphaEvaluator()) evaluator(*this, block);
+    PrepareAlphaExpression(block.worker, block.currentFrame);
+    EvalAlphaExpression(block.worker, block);
+    alphaStates.Close(block.worker);
 }
 
 GLAttribute_cls::GLAttribute_cls(DataSequence_cls* ownerSequence, int sequenceNumber, int type)
@@ -66,3 +66,57 @@ GLAttribute_cls::GLAttribute_cls(DataSequence_cls* ownerSequence, int sequenceNu
 }
 
 GLAttribute_cls::~GLAttribute_cls() = default;
+
+bool GLAttribute_cls::UsesMeshGrid() const {
+    if (DrawType.value != DRAW_OBJECT && DrawType.value != DRAW_PSEUDO_OBJECT) return false;
+    return objectUsesMeshGrid && objectUsesMeshGrid(ObjectIndex.value);
+}
+
+std::string GLAttribute_cls::SignatureText() const {
+    std::string text;
+    ToText(text);
+    text += UsesMeshGrid() ? '1' : '0';
+    return text;
+}
+
+bool GLAttribute_cls::NeedsRefresh() const {
+    const std::uint32_t d = DrawType.value;
+    const bool materialDrawn = d == DRAW_SPHERE || d == DRAW_OBJECT || d == DRAW_PSEUDO_SPHERE || d == DRAW_BILL_OBJECT;
+    if (materialDrawn) {
+        for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
+            if (Curve(slot).DependsOnTime()) return true;
+        }
+    }
+    const bool colourDrawn = d == DRAW_POINT || d == DRAW_BILLBOARD || d == DRAW_PSEUDO_SPHERE ||
+                             d == DRAW_PSEUDO_OBJECT || d == DRAW_BILL_OBJECT;
+    if (colourDrawn && Curve(CURVE_COLOR).DependsOnTime()) return true;
+    if (AlphaType.value == ALPHA_EXPRESSION && NamesTime(ExpAlpha.valueText)) return true;
+    return SignatureText() != signature;
+}
+
+void GLAttribute_cls::GetMaterialColors(float rgba[3][4], float alphaScale) const {
+    // Pseudo Object takes the Object filter's material, which comes with the Object filter
+    // kind; until then there is none and the colours stay as given.
+    if (DrawType.value == DRAW_PSEUDO_OBJECT) return;
+    const int slots[3] = {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR};
+    for (int i = 0; i < 3; ++i) {
+        Curve(slots[i]).GetColor(rgba[i], 0.0f);
+        rgba[i][3] *= AlphaFactorObj.value * alphaScale;
+    }
+}
+
+void GLAttribute_cls::ToText(std::string& text) const {
+    for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR, CURVE_COLOR}) text += Curve(slot).ToText();
+    texture.WriteColorCurves(text);
+    Group.WriteBlock(text);
+}
+
+void GLAttribute_cls::FromText(std::istream& in, const std::string& line) {
+    for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR, CURVE_COLOR}) {
+        ColorCurve_cls& curve = Curve(slot);
+        curve.Group.ReadLine(line);
+        curve.tracks->FromText(in, line);
+    }
+    texture.ReadColorCurves(in, line);
+    if (!Group.ReadBlock(in, line)) Group.ReadLine(line);
+}

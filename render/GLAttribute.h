@@ -1,16 +1,17 @@
 #pragma once
-// The render attributes of one particle type of a data sequence: draw type, alpha rules,
-// the alpha expression and the four colour curves (Color, Ambient, Diffuse, Specular, slots
-// 0 to 3).
+// The render attributes of one particle type of a data sequence: draw type, blending, size
+// and alpha rules, the per-particle alpha expression, the four colour curves (Color,
+// Ambient, Diffuse, Specular, slots 0 to 3) and the material record, whose items follow
+// the sixteen of the attribute in its group and whose image 0 is "Texture/ParticleA.png".
 //
-// This holds the sixteen settings items with their keys and defaults, the four curves and
-// the material record (its items behind the sixteen, its image "Texture/ParticleA.png").
-// The rendering side adds the GL services, the text form and the per-worker Lua states of
-// the alpha expression; until then the alpha expression is evaluated through the
-// installed AlphaEvaluator.
+// The model side here: settings, text form, change test, material colours and the alpha
+// expression's per-worker states. The GL services (blend, programs, texture slots, the
+// baked pseudo textures) are defined with the views' GL code in render/gui and run on the
+// GUI thread with the shared context current; their GL objects live in `resources`.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,14 @@
 #include "core/ConfItemGroup.h"
 #include "data/FrameAttributes.h"
 #include "render/ColorCurve.h"
+#include "render/ParticleExprStates.h"
 #include "render/SceneObjTexture.h"
 
 class DataSequence_cls;
+class LightSRCCtrl_cls;
+class TimeLine_cls;
+class Pose;
+struct GLAttributeResources;
 
 class GLAttribute_cls final : public FrameTypeAttributes {
 public:
@@ -41,11 +47,62 @@ public:
     float AlphaFactorOfDrawType() const override { return IsSolid() ? AlphaFactorObj.value : AlphaFactor.value; }
     float AlphaDependBaseValue() const override { return AlphaDependBase.value; }
     float AlphaMaxValue() const override { return AlphaMax.value; }
-    bool CanEvaluateAlpha() const override { return static_cast<bool>(GetAlphaEvaluator()); }
+    // Prepare, evaluate and close the block's worker slot.
     void EvaluateAlpha(const AlphaExpressionBlock& block) const override;
+
+    // ExpAlpha into the worker's slot, with the read functions of the frame being built
+    // (the displayed one, or the next one built ahead).
+    void PrepareAlphaExpression(int slot, bool currentFrame) const;
+    // The slot's script over the block, each result clamped to [0, 1]; a failure is logged
+    // with "Alpha Depend::" and leaves the rest of the block as it was.
+    void EvalAlphaExpression(int slot, const AlphaExpressionBlock& block) const;
+
+    // --- the change test of the frame builder ---
+    // The settings text and the mesh-grid digit the frame builder keeps in `signature`.
+    std::string SignatureText() const;
+    // True when the particles must be rebuilt: a time-dependent curve or alpha expression
+    // of the draw type, else a signature that differs from the one kept.
+    bool NeedsRefresh() const;
+    // Object or Pseudo Object drawn from an Object filter with a mesh grid other than 1.
+    bool UsesMeshGrid() const;
+
+    // Ambient, diffuse and specular as the curves give them at value 0, alpha times
+    // AlphaFactorObj and alphaScale. Pseudo Object takes the Object filter's colours; without
+    // that filter the array is left as it is.
+    void GetMaterialColors(float rgba[3][4], float alphaScale) const;
+
+    // --- text form, inside the owner's section ---
+    // The four curves (ambient, diffuse, specular, colour), the material's curves, then the
+    // settings group as one block.
+    void ToText(std::string& text) const;
+    // Offers a line (and the stream, for blocks that start with it) to the curves, the
+    // material's curves and the settings group.
+    void FromText(std::istream& in, const std::string& line);
+
+    // --- GL services (render/gui; GUI thread, shared context current) ---
+    void ApplyBlend() const;
+    void ApplyBlendType() const;
+    void ApplyBlendTypeObj() const;
+    void UsePointShader(bool highQuality, bool fogReceive, int dissolve) const;
+    void UseSpriteShader(bool highQuality, int lightCount, const bool* lightReceive, bool fogReceive,
+                         float alphaClipping, int dissolve) const;
+    // Reloads texture slot 0 (billboards) or 1 (spheres) when its image name for the
+    // current frame changed; true when the slot's thumbnail changed.
+    bool UpdateTexture(int slot, const TimeLine_cls& timeLine);
+    // Binds what the draw type draws with (-1: the current DrawType).
+    void BindTexture(int drawType = -1) const;
+    // Renders the textures Pseudo Sphere and Pseudo Object particles are drawn with, as
+    // seen along the view's direction; nothing for the other draw types.
+    void BakePseudoTextures(const Pose& viewCamera, LightSRCCtrl_cls* lights, double time);
 
     const std::string& Prefix() const { return prefix_; }
     int Type() const { return type_; }
+
+    // Set by the views before each draw: the view's projection kind (1 Orthographic), its
+    // field of view in degrees and its width / height.
+    int viewProjectionType = 0;
+    float viewAngle = 45.0f;
+    float viewAspect = 1.0f;
 
     DataSequence_cls* owner = nullptr;
     ConfItemGroup Group;
@@ -69,11 +126,19 @@ public:
     // The type's material; its items are registered in Group behind the attribute's own.
     SceneObjTexture texture;
 
-    // Evaluates ExpAlpha= over a block (one worker's Lua state); installed by the scripting
-    // side. Without it the alpha values stay at their prefill and one line is logged.
-    using AlphaEvaluator = std::function<void(const GLAttribute_cls& attribute, const AlphaExpressionBlock& block)>;
-    static AlphaEvaluator SetAlphaEvaluator(AlphaEvaluator evaluator);
-    static const AlphaEvaluator& GetAlphaEvaluator();
+    // The settings text as the frame builder last saw it (empty: never).
+    std::string signature;
+
+    // The alpha expression's per-worker states (used by const evaluations).
+    mutable ParticleExprStates alphaStates{this};
+
+    // GL textures, images and frame buffers of the GL services, made by them on first use
+    // (render/gui) with their own deleter.
+    std::unique_ptr<GLAttributeResources, void (*)(GLAttributeResources*)> resources{nullptr, nullptr};
+
+    // Whether the object filter list holds an Object filter at an index whose mesh grid is
+    // other than 1 (MultipleMesh set): installed by the filter lists; without it, none.
+    static std::function<bool(int objectIndex)> objectUsesMeshGrid;
 
 private:
     std::string prefix_;

@@ -43,4 +43,20 @@ TEST(PovText, TabsAndTrimming) {
     EXPECT_EQ(TrimTrailingZeros("0.1"), "0.1");
 }
 
+TEST(PovText, ColorForms) {
+    struct Case {
+        float rgba[4];
+        bool keyword, filterAlpha;
+        const char* text;
+    } cases[] = {
+        {{1, 0.5f, 0, 1}, true, false, "rgb <1.000,0.500,0.000>"},
+        {{1, 0.5f, 0, 0.25f}, true, false, "rgbt <1.000,0.500,0.000,0.750>"},
+        {{1, 0.5f, 0, 0.25f}, true, true, "rgbt <1.000,0.500,0.000,1-0.250*FilterAlpha>"},
+        {{1, 0.5f, 0, 1}, false, false, "<1.000,0.500,0.000>"},
+        {{1, 0.5f, 0, 0.25f}, false, true, "<1.000,0.500,0.000,1-0.250*FilterAlpha>"},
+        {{0, 0, 0, NAN}, true, false, "rgbt <0.000,0.000,0.000,0.000>"},  // never "nan"
+    };
+    for (const Case& c : cases) EXPECT_EQ(PovColor(c.rgba, 3, c.keyword, c.filterAlpha), c.text) << c.text;
+}
+
 }  // namespace

@@ -19,6 +19,13 @@ struct Attributes {
         }
     }
     GLAttribute_cls& operator[](int t) { return *owned[static_cast<std::size_t>(t)]; }
+    // Every type's Color curve on, fed by `depend`.
+    void ColorCurvesOn(std::uint32_t depend) {
+        for (int t = 0; t < 4; ++t) {
+            (*this)[t].Curve(CURVE_COLOR).UseColorCurve.value = true;
+            (*this)[t].Curve(CURVE_COLOR).DependType.value = depend;
+        }
+    }
     // The Color curve of a type set to one constant colour.
     void Constant(int t, float r, float g, float b, float a) {
         ColorCurve_cls& curve = (*this)[t].Curve(CURVE_COLOR);

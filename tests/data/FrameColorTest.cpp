@@ -61,10 +61,7 @@ std::array<std::uint16_t, 4> ColorOf(const SnapFrame_cls& frame, int i) {
 TEST(FrameColor, FileColorsBecomeFixedPoint) {
     for (std::uint32_t classify : {0u, 1u}) {
         Attributes attributes;
-        for (int t = 0; t < 4; ++t) {
-            attributes[t].Curve(CURVE_COLOR).UseColorCurve.value = true;
-            attributes[t].Curve(CURVE_COLOR).DependType.value = DEPEND_RGBA;
-        }
+        attributes.ColorCurvesOn(DEPEND_RGBA);
         auto snap = Snap();
         FramePtr frame = Build(*snap, attributes, classify);
         // 255 -> 4080, 128 -> 2048; alpha 255/256 with factor 1.
@@ -89,13 +86,7 @@ TEST(FrameColor, DownsizeBoostTable) {
 }
 
 TEST(FrameColor, AlphaRules) {
-    // "return alpha": the script's alpha is the type's factor.
-    GLAttribute_cls::AlphaEvaluator previous = GLAttribute_cls::SetAlphaEvaluator(
-        [](const GLAttribute_cls&, const AlphaExpressionBlock& block) {
-            for (std::int64_t i = block.first; i < block.end; i += block.step) {
-                if (block.types[i] == block.type) block.out[i] = block.alpha;
-            }
-        });
+    // The default alpha expression "return alpha": the script's alpha is the type's factor.
     struct Case {
         const char* name;
         std::uint32_t classify;
@@ -124,7 +115,6 @@ TEST(FrameColor, AlphaRules) {
         FramePtr frame = Build(*snap, attributes, c.classify);
         EXPECT_EQ(frame->Colors[4 + 3], c.alpha) << c.name;
     }
-    GLAttribute_cls::SetAlphaEvaluator(previous);
 }
 
 TEST(FrameColor, SolidDrawTypesUseTheirOwnFactor) {
@@ -193,26 +183,22 @@ TEST(FrameColor, NaNInfinityZeroAndNegativeValuesStayWithinTheLimits) {
         FramePtr frame = Build(*snap, attributes, 1);
         EXPECT_EQ(ColorOf(*frame, 1), (std::array<std::uint16_t, 4>{c.rgb[0], c.rgb[1], c.rgb[2], c.alpha})) << c.what;
     }
-    // An alpha expression that gives NaN or an infinity.
-    const Case expressions[] = {
-        {"NaN alpha", nan, 0, nullptr}, {"infinite alpha", inf, kCap, nullptr},
-        {"negative infinite alpha", -inf, 0, nullptr}, {"negative alpha", -1.0f, 0, nullptr},
+    // An alpha expression that gives NaN or an infinity: clamped into [0, 1].
+    struct ExpressionCase {
+        const char* expression;
+        std::uint16_t alpha;
     };
-    for (const Case& c : expressions) {
-        const float given = c.value;
-        GLAttribute_cls::AlphaEvaluator previous = GLAttribute_cls::SetAlphaEvaluator(
-            [given](const GLAttribute_cls&, const AlphaExpressionBlock& block) {
-                for (std::int64_t i = block.first; i < block.end; i += block.step) {
-                    if (block.types[i] == block.type) block.out[i] = given;
-                }
-            });
+    const ExpressionCase expressions[] = {
+        {"return 0/0", 0}, {"return math.huge", 4096}, {"return -math.huge", 0}, {"return -1", 0},
+    };
+    for (const ExpressionCase& c : expressions) {
         Attributes attributes;
         attributes.Constant(1, 1, 1, 1, 1);
         attributes[1].AlphaType.value = ALPHA_EXPRESSION;
+        attributes[1].ExpAlpha.valueText = c.expression;
         auto snap = Snap();
         FramePtr frame = Build(*snap, attributes, 1);
-        EXPECT_EQ(frame->Colors[4 + 3], c.alpha) << c.what;
-        GLAttribute_cls::SetAlphaEvaluator(previous);
+        EXPECT_EQ(frame->Colors[4 + 3], c.alpha) << c.expression;
     }
 }
 
@@ -274,10 +260,7 @@ TEST(FrameColor, DerivedValuesByDependType) {
     for (std::uint32_t classify : {0u, 1u}) {
         for (const Case& c : cases) {
             Attributes attributes;
-            for (int t = 0; t < 4; ++t) {
-                attributes[t].Curve(CURVE_COLOR).UseColorCurve.value = true;
-                attributes[t].Curve(CURVE_COLOR).DependType.value = c.depend;
-            }
+            attributes.ColorCurvesOn(c.depend);
             auto snap = Snap(c.kind, c.longIds);
             FramePtr frame = Build(*snap, attributes, classify);
             ASSERT_NE(frame->Derived[0], nullptr);
@@ -325,18 +308,15 @@ TEST(FrameColor, PerTypeDerivedValuesFillOnlyTheirParticles) {
     EXPECT_EQ(frame->DerivedCache[CURVE_AMBIENT], -1) << "per-type values are not cached";
 }
 
-TEST(FrameColor, DependExpressionThroughTheEvaluator) {
-    ColorCurve_cls::DependEvaluator previous =
-        ColorCurve_cls::SetDependEvaluator([](const ColorCurve_cls&, const DependExpressionBlock& block) {
-            for (std::int64_t i = block.first; i < block.end; i += block.step) block.out[i] = block.value1[i] * 10;
-        });
-    Attributes attributes;
-    attributes[0].Curve(CURVE_COLOR).UseColorCurve.value = true;
-    attributes[0].Curve(CURVE_COLOR).DependType.value = DEPEND_EXPRESSION;
-    auto snap = Snap();
-    FramePtr frame = Build(*snap, attributes, 0);
-    EXPECT_EQ(frame->Derived[0][3], 30.0f);
-    ColorCurve_cls::SetDependEvaluator(previous);
+TEST(FrameColor, DependExpressionFeedsTheCurve) {
+    for (std::uint32_t classify : {0u, 1u}) {
+        Attributes attributes;
+        attributes.ColorCurvesOn(DEPEND_EXPRESSION);
+        for (int t = 0; t < 4; ++t) attributes[t].Curve(CURVE_COLOR).DependExpression.valueText = "return value1 * 10";
+        auto snap = Snap();
+        FramePtr frame = Build(*snap, attributes, classify);
+        EXPECT_EQ(frame->Derived[0][3], 30.0f) << classify;
+    }
 }
 
 TEST(FrameColor, NeedsInterpolationDataTable) {

@@ -2,16 +2,24 @@
 // value lookup with clamping and repeat, text form.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <thread>
+
+#include "data/DataSequenceList.h"
+#include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
+#include "render/ColorCurveEditorRecord.h"
+#include "render/ColorCurveTemplates.h"
 #include "render/GLAttribute.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/PovRender.h"
 
 namespace {
 
@@ -84,10 +92,28 @@ TEST(ColorCurve, PreparedLookupGivesTheSameColours) {
     expectSame("repeat");
 }
 
+// The snap width decides whether a key close to another replaces it (half the width).
+TEST(ColorCurve, ConstructionKeysCloserThanHalfTheSnapWidthReplace) {
+    const double saved = KeySnapWidth;
+    const ColorCurveKey keys[2] = {{0.0, 0, 0, 1, 1}, {0.02, 0, 1, 0, 1}};
+    for (const double width : {0.01, 0.039, 0.04, 0.1}) {
+        KeySnapWidth = width;
+        ColorCurve_cls curve("P", "label", "1 1 1 1", 2, keys);
+        const std::size_t expected = width < 0.04 ? 2u : 1u;
+        for (const Parameter_cls& track : curve.tracks->tracks) EXPECT_EQ(track.keys.size(), expected) << width;
+    }
+    KeySnapWidth = saved;
+}
+
 TEST(ColorCurve, ScaleRange) {
     ColorCurve_cls curve("P", "Curve label", "1 1 1 1");
     curve.ScalingMin.value = 3.0f;
     curve.ScalingMax.value = 3.0f;
+    // A frame built ahead on its own thread draws with range 1 and writes no setting.
+    std::thread([&] { curve.UpdateScaleRange(0, 0.0); }).join();
+    EXPECT_EQ(curve.scaleRange, 1.0f);
+    EXPECT_EQ(curve.ScalingMax.value, 3.0f);
+    // On the GUI thread the page is shown the range drawn.
     curve.UpdateScaleRange(0, 0.0);
     EXPECT_EQ(curve.scaleRange, 1.0f);
     EXPECT_EQ(curve.ScalingMax.value, 4.0f);
@@ -97,13 +123,152 @@ TEST(ColorCurve, ScaleRange) {
     curve.UpdateScaleRange(0, 0.0);
     EXPECT_EQ(curve.scaleMinimum, 10.0f);
     EXPECT_EQ(curve.scaleRange, 10.0f);
+    curve.UseColorCurve.value = true;
+    float rgba[4];
+    curve.GetColor(rgba, 15.0f);
+    EXPECT_FLOAT_EQ(rgba[0], 0.5f);  // halfway from green to red
+    EXPECT_FLOAT_EQ(rgba[1], 0.5f);
+
+    // An empty range from an expression never touches ScalingMax=.
+    curve.ScalingMax.value = 7.0f;
+    curve.ScaleExpression.valueText = "return 3, 3";
+    curve.UpdateScaleRange(0, 0.0);
+    EXPECT_EQ(curve.scaleMinimum, 3.0f);
+    EXPECT_EQ(curve.scaleRange, 1.0f);
+    EXPECT_EQ(curve.ScalingMax.value, 7.0f);
 
     tv3test::PostRecorder log;
     curve.ScaleExpression.valueText = "return 1,";
     curve.UpdateScaleRange(0, 0.0);
     EXPECT_EQ(curve.scaleMinimum, 0.0f);
     EXPECT_EQ(curve.scaleRange, 1.0f);
-    EXPECT_FALSE(log.LogLines().empty());
+    const std::vector<std::string> lines = log.LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Curve label"), std::string::npos) << lines[0];
+}
+
+std::array<int, 4> Entry(const std::uint8_t* table, int i) {
+    return {table[4 * i], table[4 * i + 1], table[4 * i + 2], table[4 * i + 3]};
+}
+
+TEST(ColorCurve, ColorTable) {
+    ColorCurve_cls curve("P", "label", "0.5 -0.5 2 0.1");
+    // Off: the constant colour, clamped, opaque, in every entry.
+    std::unique_ptr<std::uint8_t[]> table = curve.MakeColorTable(0);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(Entry(table.get(), i), (std::array<int, 4>{127, 0, 255, 255})) << i;
+
+    curve.UseColorCurve.value = true;
+    table = curve.MakeColorTable(0);
+    EXPECT_EQ(Entry(table.get(), 0), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(Entry(table.get(), 255), (std::array<int, 4>{255, 0, 0, 255}));
+    // Mode 1 reads t = 1, 0 and 0.9921875 at 0, 128 and 255.
+    table = curve.MakeColorTable(1);
+    EXPECT_EQ(Entry(table.get(), 0), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(Entry(table.get(), 128), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(Entry(table.get(), 255)[0], static_cast<int>(0.9921875f * 255.0f));
+    // Keys outside 0..1 are clamped before the byte conversion.
+    for (ParamKey& key : curve.tracks->tracks[0].keys) key.value = key.position == 0.0 ? -3.0 : 9.0;
+    table = curve.MakeColorTable(0);
+    EXPECT_EQ(Entry(table.get(), 0)[0], 0);
+    EXPECT_EQ(Entry(table.get(), 255)[0], 255);
+}
+
+TEST(ColorCurve, DisplayColour) {
+    ColorCurve_cls curve("P", "label", "0.2 0.4 1.5 0");
+    const DisplayRGB grey{100, 100, 100};
+    // Off: the constant colour, clamped, never laid over the background.
+    EXPECT_EQ(curve.GetDisplayColour(0.3, grey, false), (DisplayRGB{51, 102, 255}));
+    curve.UseColorCurve.value = true;
+    EXPECT_EQ(curve.GetDisplayColour(1.0, grey, true), (DisplayRGB{255, 0, 0}));
+    // Half-transparent green at 0 over grey: (c * 255 - b) * a + b.
+    for (ParamKey& key : curve.tracks->tracks[3].keys) key.value = 0.5;
+    EXPECT_EQ(curve.GetDisplayColour(0.0, grey, false), (DisplayRGB{50, 177, 50}));
+    EXPECT_DOUBLE_EQ(curve.tracks->tracks[1].currentValue, 1.0) << "the tracks' current values follow";
+}
+
+TEST(ColorCurve, DependsOnTimeOnlyThroughItsExpression) {
+    ColorCurve_cls curve("P", "label", "1 1 1 1");
+    curve.DependExpression.valueText = "return value1 * nt";
+    EXPECT_FALSE(curve.DependsOnTime()) << "off";
+    curve.UseColorCurve.value = true;
+    EXPECT_FALSE(curve.DependsOnTime()) << "fed by value1";
+    curve.DependType.value = DEPEND_EXPRESSION;
+    EXPECT_TRUE(curve.DependsOnTime());
+    curve.DependExpression.valueText = "return mytime + frames";
+    EXPECT_FALSE(curve.DependsOnTime());
+}
+
+TEST(ColorCurve, PovColorMap) {
+    ColorCurve_cls curve("P", "label", "0.2 0.4 0.6 0.5");
+    curve.UseColorCurve.value = true;
+    std::string text;
+    curve.WritePovColorMap(text, "", false, 1.0f, false);
+    EXPECT_EQ(text, "color_map{\n\t[0 rgb <0.000,1.000,0.000>]\n\t[1 rgb <1.000,0.000,0.000>]\n}\n");
+
+    // R keys at 0 and 0.5, G keys at 0 and 1: three entries; alpha scaled, FilterAlpha and
+    // the colour modifier.
+    curve.tracks->tracks[0].keys[1].position = 0.5;
+    text.clear();
+    curve.WritePovColorMap(text, "\t", true, 0.5f, true);
+    EXPECT_EQ(text,
+              "\tcolor_map{\n"
+              "\t\t[0 rgbt <0.000,1.000,0.000,1-0.500*FilterAlpha>*clrMod]\n"
+              "\t\t[0.5 rgbt <1.000,0.500,0.000,1-0.500*FilterAlpha>*clrMod]\n"
+              "\t\t[1 rgbt <1.000,0.000,0.000,1-0.500*FilterAlpha>*clrMod]\n"
+              "\t}\n");
+    // Off: the constant colour at every key position.
+    curve.UseColorCurve.value = false;
+    text.clear();
+    curve.WritePovColorMap(text, "", false, 1.0f, false);
+    EXPECT_NE(text.find("[0.5 rgbt <0.200,0.400,0.600,0.500>]"), std::string::npos) << text;
+}
+
+TEST(ColorCurve, PovColorMapRenders) {
+    ColorCurve_cls curve("P", "label", "1 1 1 1");
+    curve.UseColorCurve.value = true;
+    std::string map;
+    curve.WritePovColorMap(map, "\t\t", false, 1.0f, false);
+    const std::string scene = "camera { orthographic location <0.5, 0.5, -1> look_at <0.5, 0.5, 0> right x up y }\n"
+                              "plane { z, 0 pigment { gradient x\n" + map + "\t} finish { ambient 1 diffuse 0 } }\n";
+    tv3test::PpmImage image;
+    const std::string failure = tv3test::RenderPovScene(scene, 32, 8, image);
+    ASSERT_EQ(failure, "") << scene;
+    // Green on the left, red on the right.
+    EXPECT_GT(image.rgb[1], 200);
+    EXPECT_GT(image.Red(31, 4), 200);
+}
+
+TEST(ColorCurve, DestroyedCurveReleasesTheEditor) {
+    ColorCurveEditorRecord editor;
+    ColorCurveEditorState = &editor;
+    auto shown = std::make_unique<ColorCurve_cls>("P", "label", "1 1 1 1");
+    editor.SetTarget(shown.get());
+    { ColorCurve_cls other("Q", "other", "1 1 1 1"); }
+    EXPECT_EQ(editor.curve, shown.get());
+    shown.reset();
+    EXPECT_EQ(editor.curve, nullptr);
+    // While the program closes the editor is left alone.
+    shown = std::make_unique<ColorCurve_cls>("P", "label", "1 1 1 1");
+    editor.SetTarget(shown.get());
+    AppQuitting = true;
+    shown.reset();
+    AppQuitting = false;
+    EXPECT_NE(editor.curve, nullptr);
+    ColorCurveEditorState = nullptr;
+}
+
+TEST(ColorCurveTemplates, TwelveCurvesAsWritten) {
+    const std::vector<ColorCurveTemplateData>& templates = ColorCurveTemplates();
+    ASSERT_EQ(templates.size(), 12u);
+    EXPECT_STREQ(templates[5].name, "Spectrum");
+    EXPECT_EQ(templates[5].keys[1].position, 0.167);
+    std::unique_ptr<ColorCurve_cls> heightMap = MakeTemplateCurve(templates[10]);
+    EXPECT_EQ(heightMap->tracks->name, " ColorCurve");
+    EXPECT_TRUE(heightMap->UseColorCurve.value);
+    EXPECT_EQ(heightMap->tracks->tracks[1].keys.size(), 4u) << "the key at 0.02 survives the default snap width";
+    float rgba[4];
+    heightMap->EvaluateAt(rgba, 0.02);
+    EXPECT_FLOAT_EQ(rgba[1], 1.0f);
 }
 
 TEST(GLAttribute, KeysAndCurvesOfAType) {
