@@ -294,6 +294,7 @@ void AppCore::InitializeAppObjects() {
 
     timeLine = std::make_unique<TimeLine_cls>();
     particleData->UseTimeLine(timeLine.get());
+    for (const auto& record : renderAttributes->records) record->timeLine = timeLine.get();
     snapModifier = std::make_unique<SnapModifier_cls>();
     frame->shortcutMap = std::make_unique<ShortcutMap_cls>(frame);
     Step("ThreadA:TimeLineModifierShortcuts");

@@ -23,10 +23,13 @@
 #include "render/SceneObjTexture.h"
 
 class DataSequence_cls;
+class FrameBufferObject;
 class LightSRCCtrl_cls;
-class TimeLine_cls;
 class Pose;
+class TimeLine_cls;
+class wxImage;
 struct GLAttributeResources;
+struct LightDataBox;
 
 class GLAttribute_cls final : public FrameTypeAttributes {
 public:
@@ -87,13 +90,23 @@ public:
     void UseSpriteShader(bool highQuality, int lightCount, const bool* lightReceive, bool fogReceive,
                          float alphaClipping, int dissolve) const;
     // Reloads texture slot 0 (billboards) or 1 (spheres) when its image name for the
-    // current frame changed; true when the slot's thumbnail changed.
-    bool UpdateTexture(int slot, const TimeLine_cls& timeLine);
+    // current frame changed; true when the slot's thumbnail changed. An image that cannot
+    // be read, or is larger than the context's textures, keeps the slot as it was and is
+    // tried again on the next call.
+    bool UpdateTexture(int slot);
+    // The upload buffer filled with the image's RGBA rows, and the slot's size.
+    void ImageToRGBA(int slot, const wxImage& image);
     // Binds what the draw type draws with (-1: the current DrawType).
     void BindTexture(int drawType = -1) const;
     // Renders the textures Pseudo Sphere and Pseudo Object particles are drawn with, as
     // seen along the view's direction; nothing for the other draw types.
-    void BakePseudoTextures(const Pose& viewCamera, LightSRCCtrl_cls* lights, double time);
+    void BakePseudoTextures(const Pose& viewCamera, LightSRCCtrl_cls* lights, double normalizedTime,
+                            const LightDataBox* dataBox);
+    // What the GL services hold (0 or null before their first use).
+    unsigned TextureName(int slot) const;
+    bool TextureLoaded(int slot) const;
+    const FrameBufferObject* BakedTexture(int pass) const;
+    const FrameBufferObject* BakeWorkBuffer() const;
 
     const std::string& Prefix() const { return prefix_; }
     int Type() const { return type_; }
@@ -132,6 +145,10 @@ public:
     // The alpha expression's per-worker states (used by const evaluations).
     mutable ParticleExprStates alphaStates{this};
 
+    // The time line whose frame picks a texture slot's image (the program's); without one,
+    // frame 0 of a default time line.
+    const TimeLine_cls* timeLine = nullptr;
+
     // GL textures, images and frame buffers of the GL services, made by them on first use
     // (render/gui) with their own deleter.
     std::unique_ptr<GLAttributeResources, void (*)(GLAttributeResources*)> resources{nullptr, nullptr};
@@ -141,6 +158,8 @@ public:
     static std::function<bool(int objectIndex)> objectUsesMeshGrid;
 
 private:
+    void BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera);
+
     std::string prefix_;
     int type_ = 0;
 };

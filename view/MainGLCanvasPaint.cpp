@@ -83,6 +83,7 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     if (AbortRequested.load()) inertiaRotation = false;
     BeginLongTaskAbortChecks();
     FrameBlendType = Prefs() ? Prefs()->blendType.value : 0;
+    FrameUseFBO = Prefs() ? Prefs()->useFbo.value : 0;
 
     PaintDirectly();
     // An abort ends this pass, and this view's inertia with it. Left set, it would stop any

@@ -76,6 +76,14 @@ ShaderProgramSlot* UseSpriteProgram(int kind, bool fogOn, float clipThreshold, i
 
 }  // namespace
 
+ShaderProgramSlot* UseBuiltProgram(int kind) {
+    ShaderCtrl_cls* manager = ManagerInUse();
+    if (!manager) return nullptr;
+    ShaderProgramSlot* slot = BuiltProgram(*manager, kind);
+    if (slot) manager->UseProgram(*slot);
+    return slot;
+}
+
 void UsePointSpriteShader(bool fogOn, float clipThreshold, int dissolve, bool target, float aspectAngleFactor) {
     ShaderProgramSlot* slot = UseSpriteProgram(target ? SHADER_POINT_SPRITE_TARGET : SHADER_POINT_SPRITE, fogOn,
                                                clipThreshold, dissolve, target, aspectAngleFactor);

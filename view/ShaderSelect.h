@@ -10,6 +10,11 @@
 
 class SceneObjTexture;
 
+// The program of a kind made current on the manager when shaders are in use and its last
+// build worked; otherwise fixed-function drawing and null.
+struct ShaderProgramSlot;
+ShaderProgramSlot* UseBuiltProgram(int kind);
+
 // The program of a material's shading type (ShaderType=): 0 fixed function, 1 Gouraud,
 // 2 Phong, 3 toon (Outline when OutlineBold= is not 0 and geometry programs can be set up,
 // else Cartoon), 4 ProjectedNormal, 5 to 7 the custom slots, 8 keeps the current program,

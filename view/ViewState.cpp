@@ -19,6 +19,7 @@ bool MakeSharedGLContextCurrent() {
 bool FirstSwapDone = false;
 bool TextureEditorRefreshPending = false;
 std::uint32_t FrameBlendType = 0;
+std::uint32_t FrameUseFBO = 0;
 std::int64_t ViewLastPaintMs[5] = {};
 ViewServices TheViewServices;
 

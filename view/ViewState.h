@@ -68,6 +68,8 @@ extern bool TextureEditorRefreshPending;
 wxStopWatch& PaintStopWatch();
 // PREF_BELND_TYPE= as taken at the start of the current paint.
 extern std::uint32_t FrameBlendType;
+// PREF_USE_FBO= as taken at the start of the current paint.
+extern std::uint32_t FrameUseFBO;
 // The time line clock's reading at each view's last non-forced paint, by view number.
 extern std::int64_t ViewLastPaintMs[5];
 
