@@ -10,10 +10,17 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/ProcessState.h"
 
 class InProcessCoreTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { core_ = new AppCore; }
+    // Each suite's core starts from the process state of a fresh program, as the one core
+    // of a program does, though earlier suites of the test program made cores of their own.
+    static void SetUpTestSuite() {
+        tv3test::ResetProcessState();
+        TimeVariablesText.clear();  // empty at load; the start-up appends its lines
+        core_ = new AppCore;
+    }
     static void TearDownTestSuite() {
         if (core_->frame) core_->frame->Destroy();
         Pump();

@@ -1,15 +1,20 @@
 // Entry point of the test programs that need windows. The toolkit is started only when
-// tests run (listing them needs no display), and a watchdog turns a hang into a failure.
+// tests run (listing them needs no display). A whole program may run in one process on
+// one X server (tests/support/run-batch.sh): each test starts with the pointer where a
+// fresh server puts it, the screen's centre, as when it runs alone.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+
+#include "tests/support/BatchReport.h"
+#include "tests/support/EventPump.h"
 
 namespace {
 
@@ -26,34 +31,35 @@ public:
             std::exit(2);
         }
         wxInitAllImageHandlers();
-        watchdog_ = std::thread([this] {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-            while (!done_) {
-                if (std::chrono::steady_clock::now() > limit) {
-                    std::fprintf(stderr, "GUI tests: watchdog fired, a test hangs\n");
-                    std::_Exit(3);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        });
+        started_ = true;
     }
-    void TearDown() override {
-        done_ = true;
-        if (watchdog_.joinable()) watchdog_.join();
-        wxEntryCleanup();
-    }
+    void TearDown() override { wxEntryCleanup(); }
+    static bool Started() { return started_; }
 
 private:
     int* argc_;
     char** argv_;
-    std::atomic<bool> done_{false};
-    std::thread watchdog_;
+    static inline bool started_ = false;
+};
+
+class PointerToCentre : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (!ToolkitEnvironment::Started()) return;
+        const wxRect screen = wxDisplay(0u).GetGeometry();
+        const wxPoint centre(screen.x + screen.width / 2, screen.y + screen.height / 2);
+        if (wxGetMousePosition() == centre) return;
+        wxUIActionSimulator().MouseMove(centre);
+        tv3test::PumpEvents(2);
+    }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    tv3test::InstallBatchListeners();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PointerToCentre);
     ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment(&argc, argv));
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include "core/CommandPost.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
+#include "data/IdleLoopState.h"
 #include "data/SnapFrame.h"
 #include "data/ThreadFileReader.h"
 #include "tests/support/AbortState.h"
@@ -22,6 +23,12 @@ void ResetProcessState() {
     WaitingForInterpolation = 0;
     GbGLLockForLoadingData = 0;
     ClearAbortState();
+    // The idle loop's flags as at load: the next frame's first idle pass lays it out.
+    FirstIdleDone = false;
+    RefreshSuspended = true;
+    FrameBusy = false;
+    IdleRepeatRequested = false;
+    PendingRedrawCount = 0;
 }
 
 }  // namespace tv3test

@@ -2,7 +2,7 @@
 // The process-wide state that code under test changes, put back between tests so that
 // tests need no process of their own: the edit history (and whether a main frame takes
 // its commands), the command poster, the reader slots, the published frames and the
-// loading, waiting and quitting flags, the long-task abort state.
+// loading, waiting and quitting flags, the long-task abort state, the idle loop's flags.
 #include <gtest/gtest.h>
 
 namespace tv3test {
