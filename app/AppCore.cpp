@@ -217,6 +217,7 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     cameraPathCtrl->CreateDialog(frame);
     graphEditorDialog->CreateDialog(frame);
     texPropertyCtrl->CreateDialog(frame);
+    imgSequence->CreateDialog(frame);
     Step("Core:CreateToolDialogs");
     AddParameterRows();
 
@@ -293,6 +294,7 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:SceneAndOutputObjects");
 
     timeLine = std::make_unique<TimeLine_cls>();
+    imgSequence->timeLine = timeLine.get();
     particleData->UseTimeLine(timeLine.get());
     for (const auto& record : renderAttributes->records) record->timeLine = timeLine.get();
     snapModifier = std::make_unique<SnapModifier_cls>();
