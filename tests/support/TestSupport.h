@@ -2,6 +2,7 @@
 // Shared helpers of the tests: unique temporary folders, fixture paths, file bytes.
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tv3test {
 
@@ -28,6 +29,10 @@ std::string FixturePath(const std::string& relative);
 // Whole file as bytes ("" when it cannot be read), and a file written from bytes.
 std::string ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, const std::string& bytes);
+
+// What a program prints on standard output, started from an argument vector (argv[0]
+// searched along PATH) and waited for; "" when it cannot start.
+std::string ProgramOutput(const std::vector<std::string>& argv);
 
 // Appends a value's bytes as the machine holds them (the byte order of binary snapshots).
 template <typename T>

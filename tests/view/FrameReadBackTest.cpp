@@ -5,9 +5,6 @@
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
@@ -27,25 +24,7 @@
 
 namespace {
 
-std::string ExrHeader(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const char* argv[] = {"exrheader", path.c_str(), nullptr};
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, "exrheader", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
-    close(fds[0]);
-    if (started == 0) waitpid(pid, nullptr, 0);
-    return text;
-}
+std::string ExrHeader(const std::string& path) { return tv3test::ProgramOutput({"exrheader", path}); }
 
 // One channel of an OpenEXR file as floats, top scan line first.
 std::vector<float> ReadChannel(const std::string& path, const char* name, int& width, int& height) {
@@ -101,6 +80,14 @@ protected:
         glClearColor(r, g, b, a);
         glClear(GL_COLOR_BUFFER_BIT);
         FrameBufferObject::Unbind();
+    }
+    // A rectangle of the bound target in one colour.
+    static void ClearRect(int x, int y, int width, int height, float r, float g, float b) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, width, height);
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
     }
     int32_t NewFailures() const { return TheImageSaveSettings().failedWrites.load() - failuresBefore; }
 
@@ -222,14 +209,8 @@ TEST_F(FrameReadBackTest, APatterned2048TargetGivesItsCentredBandAt1920By1080) {
     auto eye = MakeTarget(2048, 2048, 8);
     Clear(*eye, 0, 1, 0);
     eye->Bind(false, false);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 448, 2048, 1152);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(0, 1600, 2048, 448);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    ClearRect(0, 448, 2048, 1152, 1, 0, 0);
+    ClearRect(0, 1600, 2048, 448, 0, 0, 1);
     FrameBufferObject::Unbind();
     const std::string path = dir.File("band.png");
     ASSERT_TRUE(SaveTextureToImage(eye.get(), nullptr, 1920, 1080, path, 0, 0, false));
@@ -260,11 +241,7 @@ TEST_F(FrameReadBackTest, TheClipboardGetsTheViewCutToAMultipleOfEight) {
     auto view = MakeTarget(1023, 40, 8);
     Clear(*view, 0, 0, 1);
     view->Bind(false, false);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(1015, 0, 8, 20);
-    glClearColor(1, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    ClearRect(1015, 0, 8, 20, 1, 1, 0);
     EXPECT_TRUE(CopyViewToClipboard(1023, 40));
     FrameBufferObject::Unbind();
 

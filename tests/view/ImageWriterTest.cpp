@@ -7,9 +7,6 @@
 #include <ImfRgbaFile.h>
 #include <gtest/gtest.h>
 #include <wx/image.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -71,26 +68,7 @@ wxImage Load(const std::string& path) {
     return image;
 }
 
-// exrheader's report, started from an argument vector with its output in a pipe.
-std::string ExrHeader(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const char* argv[] = {"exrheader", path.c_str(), nullptr};
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, "exrheader", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string text;
-    char chunk[4096];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
-    close(fds[0]);
-    if (started == 0) waitpid(pid, nullptr, 0);
-    return text;
-}
+std::string ExrHeader(const std::string& path) { return tv3test::ProgramOutput({"exrheader", path}); }
 
 class ImageWriterTest : public ::testing::Test {
 protected:
