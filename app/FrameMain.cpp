@@ -75,6 +75,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     Bind(wxEVT_SIZE, &FrameMain_cls::OnSize, this);
     Bind(wxEVT_CLOSE_WINDOW, &FrameMain_cls::OnClose, this);
     BindRefreshCommands();
+    BindImageOutputCommands();
     BindMenuCommands();
     BindProjectCommands();
     BindHelpCommands();

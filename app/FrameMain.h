@@ -185,6 +185,13 @@ private:
     // A modal box of the Help menu; the link to the help page only when asked.
     void ShowAboutBox(const wxString& title, const wxString& body, bool withLink);
     void StopOutput();
+    // --- image output (FrameImageOutput.cpp) ---
+    void BindImageOutputCommands();
+    void OpenImageSequenceDialog();
+    void RunImageSequence();
+    // The image part of ID_STOP_OUTPUT: the active view's save requests, the dialog's
+    // button, and the report of the frames the run could not write.
+    void StopImageOutput();
     // The long-drawing abort check reaches the status bar, the Abort button and playback.
     void InstallLongTaskAbortHooks();
     // The views know the time line and the start-up flag, and the main loop knows them.

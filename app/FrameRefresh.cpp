@@ -99,7 +99,7 @@ void FrameMain_cls::BindRefreshCommands() {
     // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
     // view, the parameter rows) come with their subsystems; until then the commands are
     // taken and do nothing.
-    for (int id : {ID_REFRESH_IMAGE_SEQUENCE, ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
+    for (int id : {ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
                    ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_TEXTURE_EDITOR,
                    ID_TIME_CHANGED, ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
                    ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_UPDATE_FILTERS}) {
@@ -140,8 +140,9 @@ void FrameMain_cls::RedrawShownTopViews() {
 }
 
 void FrameMain_cls::StopOutput() {
-    // Still missing: the active view's output requests, the image-sequence and exporter
-    // buttons and the POV-Ray controller's export state.
+    StopImageOutput();
+    // Still missing: the active view's export requests, the exporter's button and the
+    // POV-Ray controller's export state.
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line && line->playing && !playbackRestarted) line->StopPlaying();
     playbackRestarted = false;

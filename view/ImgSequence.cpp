@@ -95,11 +95,14 @@ void ImgSequence_cls::UpdateProgress() {
 
 void ImgSequence_cls::BeginRun() {
     lastFrameNumber = 0;
+    runBegun = true;
     failuresAtStart = TheImageSaveSettings().failedWrites.load();
     RestartStopwatch();
 }
 
 int32_t ImgSequence_cls::EndRun() {
+    if (!runBegun) return 0;
+    runBegun = false;
     ImageSaveSettings& settings = TheImageSaveSettings();
     settings.imageRing.WaitAll();
     settings.exrRing.WaitAll();

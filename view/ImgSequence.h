@@ -34,8 +34,9 @@ public:
     // A run starts: counts from frame 0 and from the writers' failures so far.
     void BeginRun();
     // A run ends: waits for its writers and says how many frames were not written (log
-    // line, the dialog's "Expected Time" text). Returns that number.
+    // line, the dialog's "Expected Time" text). Returns that number; 0 when no run began.
     int32_t EndRun();
+    bool RunBegun() const { return runBegun; }
 
     ImgSequenceGUI_cls* Dialog() const;
 
@@ -62,6 +63,7 @@ public:
 
 private:
     int32_t failuresAtStart = 0;
+    bool runBegun = false;
 };
 
 // The sequence in use (views reach it through this); null while none was opened or run.

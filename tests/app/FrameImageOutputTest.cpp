@@ -1,0 +1,132 @@
+// The main frame's image commands on the frame the program builds: still image and copy
+// requests, the sequence dialog from the menu, the start of a run with its questions, and
+// its end.
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "core/MainMenuId.h"
+#include "params/TimeLine.h"
+#include "render/DrawOptionSettings.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLInfo.h"
+#include "view/ImageSaveSettings.h"
+#include "view/ImgSequence.h"
+#include "view/ImgSequenceGUI.h"
+#include "view/MainGLCanvas.h"
+#include "view/ViewState.h"
+
+namespace {
+
+class FrameImageOutputTest : public InProcessCoreTest {
+protected:
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        view_ = dynamic_cast<MainGLCanvas_cls*>(MainView);
+        ASSERT_NE(view_, nullptr);
+        sequence_ = core_->imgSequence.get();
+        ASSERT_NE(sequence_, nullptr);
+        line_ = core_->timeLine.get();
+    }
+    void TearDown() override {
+        Command(ID_STOP_OUTPUT);
+        if (line_->playing) line_->StopPlaying();
+        view_->saveImageRequest = view_->copyToClipboardRequest = view_->imageSequenceRunning = false;
+        if (sequence_->GetDialog()) sequence_->GetDialog()->Hide();
+        Pump();
+    }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->ProcessWindowEvent(event);
+    }
+    // Runs the command with every box answered by `answer`; the boxes' texts in order.
+    std::vector<std::string> CommandWithBoxes(int id, int answer) {
+        std::vector<std::string> texts;
+        widgettest::ModalAnswer hook([&](wxDialog* dialog) {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) texts.push_back(box->GetMessage().utf8_string());
+            return answer;
+        });
+        Command(id);
+        return texts;
+    }
+
+    MainGLCanvas_cls* view_ = nullptr;
+    ImgSequence_cls* sequence_ = nullptr;
+    TimeLine_cls* line_ = nullptr;
+};
+
+TEST_F(FrameImageOutputTest, StillAndCopyCommandsSetTheActiveViewsRequests) {
+    Command(ID_SAVE_SNAPSHOT);
+    EXPECT_TRUE(view_->saveImageRequest);
+    EXPECT_FALSE(view_->copyToClipboardRequest);
+    Command(ID_COPY_SNAPSHOT);
+    EXPECT_TRUE(view_->saveImageRequest);
+    EXPECT_TRUE(view_->copyToClipboardRequest);
+}
+
+TEST_F(FrameImageOutputTest, TheMenuOpensTheDialogFromTheWorkAreaAndTheLastImagePath) {
+    CurrentImgSequence = nullptr;
+    line_->TimeWorkAreaMin.value = 12;
+    frame_->LastFileOUT.valueText = "/pictures/snapshot.png";
+    Command(ID_SAVE_IMAGE_SEQUENCE);
+    EXPECT_EQ(CurrentImgSequence, sequence_);
+    EXPECT_EQ(sequence_->ImgSequenceInitNum.value, 12);
+    EXPECT_EQ(sequence_->filePattern.Pattern(), "/pictures/preview%04d.png");
+    EXPECT_EQ(sequence_->previewWidth, view_->GetClientSize().x);
+    ASSERT_NE(sequence_->GetDialog(), nullptr);
+    EXPECT_TRUE(sequence_->GetDialog()->IsShown());
+    EXPECT_EQ(sequence_->Dialog()->GetTitle(), "Save Image Sequence");
+    line_->TimeWorkAreaMin.value = 0;
+}
+
+TEST_F(FrameImageOutputTest, AnOutputBeyondTheTextureLimitIsRefused) {
+    TheGLInfo().maxTextureSize = 4096;
+    sequence_->outputWidth = 4097;
+    const std::vector<std::string> boxes = CommandWithBoxes(ID_RUN_IMAGE_SEQUENCE, wxID_OK);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Size over flow. Open GL Texture size limit is reached,"});
+    EXPECT_FALSE(view_->imageSequenceRunning);
+    EXPECT_FALSE(line_->playing);
+    sequence_->outputWidth = 640;
+}
+
+TEST_F(FrameImageOutputTest, ARunAsksItsQuestionsStartsPlaybackAndItsEndReportsLostFrames) {
+    view_->canvasSettings.ShowItems.value = true;
+    line_->TimeAnimStep.value = 2;
+    core_->drawOptions->DownSizing.value = 3;
+    line_->TimeWorkAreaMin.value = 2;
+    line_->currentFrame = 5;
+    const std::vector<std::string> boxes = CommandWithBoxes(ID_RUN_IMAGE_SEQUENCE, wxID_YES);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Items are shown. Hide them ?",
+                                               "Playing mode is Skipping: 2\nChange Skipping to 1 ?",
+                                               "Partiecles are downsized.\nShow full particles?"}));
+    EXPECT_FALSE(view_->canvasSettings.ShowItems.value);
+    EXPECT_EQ(line_->TimeAnimStep.value, 1);
+    EXPECT_EQ(core_->drawOptions->DownSizing.value, 1);
+    EXPECT_EQ(CurrentImgSequence, sequence_);
+    EXPECT_TRUE(view_->saveImageRequest);
+    EXPECT_TRUE(view_->imageSequenceRunning);
+    EXPECT_TRUE(line_->playing);
+    EXPECT_EQ(line_->currentFrame, 2);
+
+    // Two writers failed meanwhile: the end says so.
+    TheImageSaveSettings().failedWrites += 2;
+    Command(ID_STOP_OUTPUT);
+    EXPECT_FALSE(view_->saveImageRequest);
+    EXPECT_FALSE(view_->imageSequenceRunning);
+    EXPECT_FALSE(sequence_->running);
+    EXPECT_FALSE(line_->playing);
+    EXPECT_EQ(StatusGaugePercent, 100);
+    EXPECT_EQ(sequence_->Dialog()->ExpectedTimeText(), "2 frames were not written.");
+    line_->TimeWorkAreaMin.value = 0;
+    view_->canvasSettings.ShowItems.value = true;
+}
+
+}  // namespace
