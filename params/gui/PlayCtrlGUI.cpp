@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
+
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
@@ -57,6 +59,24 @@ int DefaultKeyRow(unsigned value) {
 
 const wxColour kPlayingColour("LIGHT BLUE");
 
+// A spin control of 1 to 99. GTK draws its two buttons beside the text, each as wide as a
+// push button: at that width (116 pixels in all) the strip's three spin controls push
+// "Auto Abort" and the abort button past the right edge of a 1280-pixel screen. With slim
+// buttons it needs about 64 pixels; below that GTK has no room left for the text (and
+// says so on the console), so it cannot be the 50 pixels the layout was drawn with.
+class CompactSpinCtrl : public wxSpinCtrl {
+public:
+    static constexpr int kWidth = 72;
+
+    CompactSpinCtrl(wxWindow* parent, int id, int value)
+        : wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 99, value) {
+#ifdef __WXGTK3__
+        GTKApplyCssStyle("spinbutton button { padding-left: 2px; padding-right: 2px; min-width: 12px; }"
+                         "spinbutton entry { padding-left: 3px; padding-right: 3px; min-width: 0; }");
+#endif
+    }
+};
+
 }  // namespace
 
 void PostTimeRefreshEvents(wxWindow* window) {
@@ -103,11 +123,8 @@ PlayCtrlGUI_cls::PlayCtrlGUI_cls(wxWindow* parent, TimeLine_cls* line, DataSeque
     }
 
     auto spin = [&](int id, int value) {
-        auto* control = new wxSpinCtrl(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                                       99, value);
-        // GTK draws its spin buttons beside the text: narrower than its natural width the
-        // entry part would vanish.
-        if (control->GetBestSize().x < 50) control->SetInitialSize(wxSize(50, -1));
+        auto* control = new CompactSpinCtrl(this, id, value);
+        control->SetInitialSize(wxSize(CompactSpinCtrl::kWidth, -1));
         return control;
     };
     steppingSpin = spin(ID_STEPPING_SPIN, 1);

@@ -8,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/spinctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -489,3 +490,24 @@ TEST_F(TimePanelsTest, ShyButtonAndShortcutShowOneState) {
 }
 
 }  // namespace
+
+// Along the frame on a 1280-pixel screen every control of the strip gets the width it asks
+// for, "Auto Abort" and the abort button at its right end included.
+TEST_F(TimePanelsTest, PlayStripFitsTheFrameOnA1280PixelScreen) {
+    PlayCtrlGUI_cls* play = frame_->playControl;
+    ASSERT_NE(play, nullptr);
+    ASSERT_EQ(wxGetDisplaySize().x, 1280);
+    ASSERT_LE(play->GetScreenRect().GetRight(), 1279);
+    std::ostringstream layout;
+    for (wxWindow* child : play->GetChildren()) {
+        const wxRect r = child->GetRect();
+        layout << "'" << child->GetLabel() << "' at " << r.x << ", " << r.width << " wide, asks " << child->GetMinSize().x
+               << "\n";
+    }
+    for (wxWindow* child : play->GetChildren()) {
+        EXPECT_GE(child->GetSize().x, child->GetMinSize().x) << layout.str();
+        EXPECT_LT(child->GetRect().GetRight(), play->GetClientSize().x) << layout.str();
+    }
+    EXPECT_EQ(play->autoAbortToggle->GetSize().x, 120) << layout.str();
+    EXPECT_EQ(play->abortButton->GetSize().x, 30) << layout.str();
+}
