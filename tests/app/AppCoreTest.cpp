@@ -25,6 +25,8 @@
 #include "app/TopHalfPanel.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
+#include "core/ConfItem.h"
+#include "core/ConfItemGroup.h"
 #include "core/Random15.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
@@ -145,20 +147,45 @@ TEST_F(AppCoreTest, GaugesFollowTheirFieldsOnResize) {
     }
 }
 
-TEST_F(AppCoreTest, FrameSettingsGroupHasItsKeysAndDefaults) {
-    EXPECT_EQ(frame_->FrameMainConfList.name, "FrameMainConfList");
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"LastFileKVP=", "None"}, {"LastFileGRM=", "None"}, {"LastFileOUT=", "None"},
-        {"LastFileOBJ=", "None"}, {"LastFileTEX=", "None"}, {"LastFileTXT=", "None"},
-        {"LastFileLTBL=", "None"}, {"LastFileLSCR=", "None"}, {"MemoString=", "Memo"},
-        {"VersionProject=", "1.09"}};
-    ASSERT_EQ(frame_->FrameMainConfList.items.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(frame_->FrameMainConfList.items[i]->key, expected[i].first);
-    }
+// The frame's settings block as the configuration file and projects keep it: every item
+// written reads back into a frame whose values differ, also from a file with Windows line
+// ends, and lines of another block are left alone.
+TEST_F(AppCoreTest, FrameSettingsBlockReadsBackWhatItWrote) {
+    ConfItemGroup& group = frame_->FrameMainConfList;
+    std::vector<std::string> saved;
+    for (const ConfItem_cls* item : group.items) saved.push_back(item->ValueText());
+
+    ASSERT_TRUE(group.ReadLine("LastFileKVP=/data/run 1/scene.kvp"));
+    ASSERT_TRUE(group.ReadLine("LastFileTXT=/data/notes.txt"));
+    ASSERT_TRUE(group.ReadLine("MemoString=first = second"));
     std::string block;
-    frame_->FrameMainConfList.WriteBlock(block);
-    EXPECT_EQ(block.rfind("-BeginConfItemFrameMainConfList\n", 0), 0u);
+    group.WriteBlock(block);
+    const std::vector<std::string> written = [&] {
+        std::vector<std::string> values;
+        for (const ConfItem_cls* item : group.items) values.push_back(item->ValueText());
+        return values;
+    }();
+
+    for (const bool windowsLineEnds : {false, true}) {
+        SCOPED_TRACE(windowsLineEnds ? "CR LF" : "LF");
+        for (ConfItem_cls* item : group.items) item->ReadLine(item->key + "changed");
+        std::string text = "-BeginConfItemOther\nLastFileKVP=/elsewhere.kvp\n-EndConfItem\n" + block;
+        if (windowsLineEnds) {
+            std::string crlf;
+            for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            text = crlf;
+        }
+        std::istringstream in(text);
+        std::string line;
+        int taken = 0;
+        while (std::getline(in, line)) taken += group.ReadBlock(in, line) ? 1 : 0;
+        EXPECT_EQ(taken, 1);
+        for (size_t i = 0; i < group.items.size(); ++i) EXPECT_EQ(group.items[i]->ValueText(), written[i]) << group.items[i]->key;
+    }
+    EXPECT_EQ(frame_->LastFileKVP.ValueText(), "/data/run 1/scene.kvp");
+    EXPECT_EQ(frame_->MemoString.ValueText(), "first = second");
+
+    for (size_t i = 0; i < group.items.size(); ++i) group.items[i]->ReadLine(group.items[i]->key + saved[i]);
 }
 
 TEST_F(AppCoreTest, RecentMenuListsPlacesByTheirIds) {

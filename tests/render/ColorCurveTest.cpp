@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,44 @@
 
 namespace {
 
-TEST(ColorCurve, ItemsCarryThePrefixAndDefaults) {
+// The text a project keeps: every item and key read back into a fresh curve of the same
+// prefix gives the same curve and the same colours; item lines of another curve's prefix
+// are not taken.
+TEST(ColorCurve, TextRoundTripRestoresItemsAndKeysUnderItsPrefix) {
     ColorCurve_cls curve("SEQ0TYPE1Col", "Attrib 1 : Color", "0.8 0.5 0.5 1");
-    const std::string text = curve.ToText();
-    for (const char* line : {"SEQ0TYPE1ColUseColorCurve=0", "SEQ0TYPE1ColScalingMax=1", "SEQ0TYPE1ColDependType=0",
-                             "SEQ0TYPE1ColScaleExpression=return 0, 1", "SEQ0TYPE1ColDependExpression=return value1",
-                             "-ParamGroup=SEQ0TYPE1Col ColorCurve"}) {
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    const std::string untouched = curve.ToText();
+    for (const char* line : {"SEQ0TYPE1ColUseColorCurve=1", "SEQ0TYPE1ColConstantColor=0.25 0.5 0.75 0.125",
+                             "SEQ0TYPE1ColScalingMin=-2", "SEQ0TYPE1ColScalingMax=3", "SEQ0TYPE1ColWrapType=1",
+                             "SEQ0TYPE1ColDependType=10", "SEQ0TYPE1ColScaleExpression=return -1, 4",
+                             "SEQ0TYPE1ColDependExpression=return value1 * 2"}) {
+        EXPECT_TRUE(curve.Group.ReadLine(line)) << line;
     }
-    EXPECT_FLOAT_EQ(curve.ConstantColor.values[0], 0.8f);
-    EXPECT_TRUE(curve.Group.ReadLine("SEQ0TYPE1ColDependType=10"));
-    EXPECT_EQ(curve.Depend(), 10u);
+    curve.tracks->tracks[0].SetKey(0.5, 0.25, 0.0, 0.0, 0.0, 0);
+    curve.tracks->tracks[2].SetKey(0.0, 0.75, 0.0, 0.0, 0.0, 0);
+    const std::string text = curve.ToText();
+    ASSERT_NE(text, untouched);
+
+    ColorCurve_cls copy("SEQ0TYPE1Col", "Attrib 1 : Color", "0.8 0.5 0.5 1");
+    ColorCurve_cls other("SEQ0TYPE2Col", "Attrib 2 : Color", "0.8 0.5 0.5 1");
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("-ParamGroup=", 0) == 0) {
+            ASSERT_TRUE(copy.tracks->FromText(in, line)) << line;
+            continue;
+        }
+        EXPECT_TRUE(copy.Group.ReadLine(line)) << line;
+        EXPECT_FALSE(other.Group.ReadLine(line)) << line;
+    }
+    EXPECT_EQ(copy.ToText(), text);
+    EXPECT_EQ(copy.Depend(), 10u);
+    float a[4], b[4];
+    for (float value : {-2.0f, 0.0f, 0.3f, 0.5f, 1.0f, 2.5f}) {
+        curve.GetColor(a, value);
+        copy.GetColor(b, value);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(a[c], b[c]) << value << " channel " << c;
+    }
+    EXPECT_EQ(other.ToText().find("UseColorCurve=1"), std::string::npos);
 }
 
 TEST(ColorCurve, DefaultKeysGreenToRedAndConstantWhenOff) {
