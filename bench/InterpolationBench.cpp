@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -121,6 +122,7 @@ void BM_Frame(benchmark::State& state) {
     FrameSettings settings;
     SnapFrame_cls* frame = SnapFrame_cls::Build(a.get(), attributes.pointers, 0.5f, 1, 0.0, 0, true, settings);
     float x = 0.25f;
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         if (colours == 0) {
             frame->Interpolate(attributes.pointers, x);
@@ -129,6 +131,10 @@ void BM_Frame(benchmark::State& state) {
         }
         x = x < 0.9f ? x + 0.01f : 0.1f;
     }
+    // The processor time of all workers, which a busy machine stretches less than the
+    // wall-clock time.
+    state.counters["cpu_ms"] = benchmark::Counter(1000.0 * static_cast<double>(std::clock() - cpuStart) /
+                                                      CLOCKS_PER_SEC / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(frame->Positions[0]);
     SnapFrame_cls::Release(frame);
     state.SetItemsProcessed(state.iterations() * n);

@@ -5,6 +5,7 @@
 // its attributes (GLAttribute_cls) and colour curves (ColorCurve_cls) only through these
 // two interfaces, which they implement.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -88,6 +89,10 @@ class FrameColorLookup {
 public:
     virtual ~FrameColorLookup() = default;
     virtual void GetColor(float rgba[4], float value) const = 0;
+    // GetColor of each value, one call for a block of particles.
+    virtual void GetColors(float (*rgba)[4], const float* values, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) GetColor(rgba[i], values[i]);
+    }
 };
 
 // A colour curve as a frame reads it. GetColor may run on workers while nothing edits

@@ -1,7 +1,12 @@
 // The frame's colour pass and the derived values that feed the colour curves.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/FrameWorkers.h"
 #include "data/SnapData.h"
@@ -15,11 +20,19 @@ constexpr float kAlphaLimit = 15.0f;
 constexpr float kChannelLimit = 65535.0f / kFixedOne;
 
 // Clamped into the entry's range before scaling, so out-of-range curve values and NaN
-// never wrap around.
+// never wrap around. Without a branch where the processor offers it: a curve's channels
+// swing between 0 and the limit from one particle to the next, and the compiler turns a
+// plain clamp back into branches.
 std::uint16_t ToFixed(float value, float limit) {
+#if defined(__SSE2__)
+    // maxss hands on its second operand when the first is NaN.
+    const __m128 clamped = _mm_min_ss(_mm_max_ss(_mm_set_ss(value), _mm_setzero_ps()), _mm_set_ss(limit));
+    return static_cast<std::uint16_t>(_mm_cvtss_f32(clamped) * kFixedOne);
+#else
     if (!(value > 0.0f)) return 0;
     if (value > limit) value = limit;
     return static_cast<std::uint16_t>(value * kFixedOne);
+#endif
 }
 
 // A value cut to its limit, NaN first: std::min would hand a NaN on (or the limit, with
@@ -284,16 +297,23 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
 
     RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t) {
         const ConstantTypeColors constant = ConstantColorsOf(rules, boost);
-        for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
+        // The types whose colours come from their curve's lookup: read a block of particles
+        // per call (curveColors) before the particles are coloured one by one.
+        std::array<bool, 4> looksUp{};
+        for (std::size_t t = 0; t < 4; ++t) {
+            const TypeColorRule& rule = rules[t];
+            looksUp[t] = (byType || t == 0) && !constant.isFixed[t] && !rule.fileColors && rule.values != nullptr;
+        }
+        auto colorParticle = [&](std::int64_t i, const float* curveColor) {
             std::uint16_t* out = colors + 4 * i;
             const std::uint8_t t = byType ? typeOf[i] : 0;
             if (t > 3) {
                 out[0] = out[1] = out[2] = out[3] = 0;
-                continue;
+                return;
             }
             if (constant.isFixed[t]) {
                 std::copy(constant.fixed[t].begin(), constant.fixed[t].end(), out);
-                continue;
+                return;
             }
             const TypeColorRule& rule = rules[t];
             float c[4];
@@ -305,11 +325,11 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
                     out[1] = static_cast<std::uint16_t>(16 * file[1]);
                     out[2] = static_cast<std::uint16_t>(16 * file[2]);
                     out[3] = ToFixed(Limited(file[3] / 256.0f * rule.factor * boost, kAlphaLimit), kAlphaLimit);
-                    continue;
+                    return;
                 }
                 for (int ch = 0; ch < 4; ++ch) c[ch] = file[ch] / 256.0f;
-            } else if (rule.values != nullptr) {
-                rule.lookup->GetColor(c, rule.values[i]);
+            } else if (looksUp[t]) {
+                std::copy(curveColor, curveColor + 4, c);
             } else {
                 std::copy(constant.curve[t].begin(), constant.curve[t].end(), c);
             }
@@ -319,6 +339,49 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
             out[1] = ToFixed(c[1], kChannelLimit);
             out[2] = ToFixed(c[2], kChannelLimit);
             out[3] = ToFixed(a, kAlphaLimit);
+        };
+        constexpr std::int64_t kBlock = 256;
+        float curveColors[kBlock][4];
+        float inputs[kBlock];
+        float gathered[kBlock][4];
+        std::int32_t slots[5][kBlock];
+        for (std::int64_t blockFirst = FirstStrideIndex(first, s); blockFirst < end; blockFirst += kBlock * s) {
+            const std::int64_t count = std::min(kBlock, (end - blockFirst + s - 1) / s);
+            if (!byType) {
+                // One rule for every particle: the block's values as they lie, or gathered.
+                if (looksUp[0]) {
+                    const float* values = rules[0].values + blockFirst;
+                    if (s != 1) {
+                        for (std::int64_t j = 0; j < count; ++j) inputs[j] = values[j * s];
+                        values = inputs;
+                    }
+                    rules[0].lookup->GetColors(curveColors, values, static_cast<std::size_t>(count));
+                }
+            } else {
+                // The block's particles listed by type in one pass (a type beyond 3, or one
+                // without a lookup, goes to list 4, which is not read), then each type's
+                // values gathered, coloured, and put back in place.
+                std::array<std::int32_t, 5> listed{};
+                for (std::int64_t j = 0; j < count; ++j) {
+                    const std::uint8_t type = typeOf[blockFirst + j * s];
+                    const std::size_t list = type < 4 && looksUp[type] ? type : 4;
+                    slots[list][listed[list]++] = static_cast<std::int32_t>(j);
+                }
+                for (std::size_t t = 0; t < 4; ++t) {
+                    const std::int32_t m = listed[t];
+                    if (m == 0) continue;
+                    const float* values = rules[t].values;
+                    const std::int32_t* slot = slots[t];
+                    for (std::int32_t k = 0; k < m; ++k) inputs[k] = values[blockFirst + slot[k] * s];
+                    if (m == count) {  // the whole block is of this type: no need to put back
+                        rules[t].lookup->GetColors(curveColors, inputs, static_cast<std::size_t>(m));
+                        continue;
+                    }
+                    rules[t].lookup->GetColors(gathered, inputs, static_cast<std::size_t>(m));
+                    for (std::int32_t k = 0; k < m; ++k) std::copy(gathered[k], gathered[k] + 4, curveColors[slot[k]]);
+                }
+            }
+            for (std::int64_t j = 0; j < count; ++j) colorParticle(blockFirst + j * s, curveColors[j]);
         }
     });
 }

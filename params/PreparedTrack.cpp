@@ -8,22 +8,25 @@
 PreparedTrack::PreparedTrack(const Parameter_cls& track) {
     const std::vector<ParamKey>& keys = track.keys;
     const int n = static_cast<int>(keys.size());
-    if (n == 0) return;
-    empty_ = false;
-    frontValue_ = keys.front().value;
-    backValue_ = keys.back().value;
+    if (n == 0) return;  // segment 0 gives 0, as ValueAt does
+    // ValueAt answers every x with the first key when the track does not vary; one key is
+    // first and last.
+    segments_[0].a0 = keys.front().value;
     constant_ = !track.TimeDependent() || n < 2;
-    if (constant_) {
-        // ValueAt answers every x with the first key then; one key is first and last.
-        backValue_ = frontValue_;
-        return;
-    }
+    if (constant_) return;
     positions_.reserve(static_cast<std::size_t>(n));
     for (const ParamKey& key : keys) positions_.push_back(key.position);
-    segments_.resize(static_cast<std::size_t>(n - 1));
+    if (!std::is_sorted(positions_.begin(), positions_.end()) ||
+        std::any_of(positions_.begin(), positions_.end(), [](double p) { return std::isnan(p); })) {
+        // ValueAt's search over keys out of order has no simpler equal; let it answer.
+        unsorted_ = &track;
+        return;
+    }
+    segments_.resize(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i + 1 < n; ++i) {
         const ParamKey& key = keys[static_cast<std::size_t>(i)];
-        Segment& segment = segments_[static_cast<std::size_t>(i)];
+        const double next = keys[static_cast<std::size_t>(i) + 1].position;
+        Segment& segment = segments_[static_cast<std::size_t>(i) + 1];
         switch (key.type) {
         case KEY_HERMITE_AUTO:
         case KEY_HERMITE_SEMIAUTO:
@@ -32,39 +35,24 @@ PreparedTrack::PreparedTrack(const Parameter_cls& track) {
             segment = {SegmentKind::Cubic, c.a0, c.a1, c.a2, c.a3};
             break;
         }
-        case KEY_STEP: segment = {SegmentKind::Step, key.value, 0.0, 0.0, 0.0}; break;
+        case KEY_STEP: segment = {SegmentKind::Step, key.value}; break;
         default: {
             double b = keys[static_cast<std::size_t>(i) + 1].value;
             if (track.Period() > 0) b = UnwrapNear(key.value, b, track.Period());
-            segment = {SegmentKind::Linear, key.value, b, 0.0, 0.0};
+            segment = {SegmentKind::Linear, key.value, b - key.value};
             break;
         }
         }
+        segment.origin = key.position;
+        segment.length = next - key.position;
     }
-    if (!std::is_sorted(positions_.begin(), positions_.end())) {
-        // ValueAt's search over keys out of order has no simpler equal; let it answer.
-        unsorted_ = &track;
-        return;
-    }
-    // Buckets of equal width over the keys; each holds where the walk starts. Any start
-    // gives the same segment, the buckets only make the walk short.
-    const double span = positions_.back() - positions_.front();
-    const int buckets = span > 0 && std::isfinite(span) ? std::clamp(4 * (n - 1), 1, 4096) : 1;
-    bucketOrigin_ = positions_.front();
-    bucketScale_ = buckets > 1 ? buckets / span : 0.0;
-    bucketGuess_.resize(static_cast<std::size_t>(buckets));
-    for (int b = 0; b < buckets; ++b) {
-        const double edge = buckets > 1 ? bucketOrigin_ + b / bucketScale_ : bucketOrigin_;
-        const auto it = std::upper_bound(positions_.begin() + 1, positions_.end() - 1, edge);
-        bucketGuess_[static_cast<std::size_t>(b)] = static_cast<std::int32_t>(it - positions_.begin());
-    }
+    segments_.back().a0 = keys.back().value;
 }
 
 double PreparedTrack::UnsortedValueAt(double x) const { return unsorted_->ValueAt(x); }
 
 bool PreparedTrack::SharesPlacesWith(const PreparedTrack& other) const {
-    if (unsorted_ || other.unsorted_ || empty_ || other.empty_) return false;
-    if (constant_ || other.constant_) return constant_ == other.constant_;
+    if (unsorted_ || other.unsorted_) return false;
     return positions_ == other.positions_;
 }
 
@@ -75,3 +63,32 @@ PreparedRGBA::PreparedRGBA(const std::vector<Parameter_cls>& tracks) {
     for (std::size_t i = 1; i < count_; ++i) sharedPlaces_ = sharedPlaces_ && tracks_[i].SharesPlacesWith(tracks_[0]);
 }
 
+void PreparedRGBA::EvaluateMany(float (*out)[4], const double* xs, std::size_t count, bool wrapToFraction) const {
+    constexpr std::size_t kBlock = 256;
+    double wrapped[kBlock];
+    PreparedTrack::Place places[kBlock];
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t m = std::min(kBlock, count - first);
+        const double* x = xs + first;
+        float (*rgba)[4] = out + first;
+        if (wrapToFraction) {
+            for (std::size_t j = 0; j < m; ++j) wrapped[j] = x[j] - std::floor(x[j]);
+            x = wrapped;
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (i >= count_) {
+                for (std::size_t j = 0; j < m; ++j) rgba[j][i] = 0.0f;
+                continue;
+            }
+            const PreparedTrack& track = tracks_[i];
+            if (track.unsorted_) {
+                for (std::size_t j = 0; j < m; ++j) rgba[j][i] = static_cast<float>(track.UnsortedValueAt(x[j]));
+                continue;
+            }
+            if (i == 0 || !sharedPlaces_) {
+                for (std::size_t j = 0; j < m; ++j) places[j] = track.Locate(x[j]);
+            }
+            for (std::size_t j = 0; j < m; ++j) rgba[j][i] = static_cast<float>(track.ValueIn(places[j]));
+        }
+    }
+}

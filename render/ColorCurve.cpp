@@ -171,16 +171,31 @@ public:
         for (int c = 0; c < 4; ++c) constant_[c] = curve.ConstantColor.values[c];
     }
 
-    void GetColor(float rgba[4], float value) const override {
+    void GetColor(float rgba[4], float value) const override { ColorOf(rgba, value); }
+    void GetColors(float (*rgba)[4], const float* values, std::size_t count) const override {
+        if (!on_) {
+            for (std::size_t i = 0; i < count; ++i) ColorOf(rgba[i], values[i]);
+            return;
+        }
+        constexpr std::size_t kBlock = 256;
+        double ts[kBlock];
+        for (std::size_t first = 0; first < count; first += kBlock) {
+            const std::size_t m = std::min(kBlock, count - first);
+            for (std::size_t j = 0; j < m; ++j) ts[j] = static_cast<double>(ScaledValue(values[first + j]));
+            tracks_.EvaluateMany(rgba + first, ts, m, wrap_);
+        }
+    }
+
+private:
+    void ColorOf(float rgba[4], float value) const {
         if (!on_) {
             for (int c = 0; c < 4; ++c) rgba[c] = constant_[c];
             return;
         }
-        const float t = (value - scaleMinimum_) / scaleRange_;
-        tracks_.Evaluate(rgba, static_cast<double>(t), wrap_);
+        tracks_.Evaluate(rgba, static_cast<double>(ScaledValue(value)), wrap_);
     }
+    float ScaledValue(float value) const { return (value - scaleMinimum_) / scaleRange_; }
 
-private:
     bool on_;
     bool wrap_;
     float scaleMinimum_;

@@ -5,11 +5,16 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
+#include "params/ParamGroup.h"
 #include "render/GLAttribute.h"
 #include "tests/data/FrameAttributesFixture.h"
 
@@ -218,6 +223,83 @@ TEST(FrameColor, CurveLookupOverTheScaleRange) {
     EXPECT_EQ(frame->DerivedCache[0], static_cast<std::int32_t>(DEPEND_POSITION_X));
     frame->Derived[0][2] = 123.0f;
     EXPECT_EQ(frame->GetColorSource(attributes[0], 0, CURVE_COLOR)[2], 123.0f);
+}
+
+// The colour pass reads the curves a block of particles at a time, each type's particles
+// gathered: every particle gets the colour it gets alone, whatever its neighbours' types,
+// across block and worker edges, with downsizing, by type or not.
+TEST(FrameColor, CurveColoursByBlockAsEachParticleAlone) {
+    constexpr int kCount = 12001;  // two workers, many blocks
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Particle {
+        std::uint8_t type;
+        float value1, x, radius;
+        bool operator<(const Particle& o) const {
+            return std::memcmp(this, &o, sizeof *this) < 0;  // by bits: -0, NaN
+        }
+    };
+    auto particle = [&](int i) {
+        Particle p{};
+        p.type = static_cast<std::uint8_t>((i * 5 + i / 3) % 6);  // 4 and 5 have no attributes
+        p.value1 = i % 50 == 0 ? nan : i % 97 == 0 ? -0.0f : static_cast<float>(i % 11) / 4.0f - 1.0f;
+        p.x = static_cast<float>(i % 7) - 2.2f;
+        p.radius = 0.5f + static_cast<float>(i % 2);
+        return p;
+    };
+    auto snapOf = [](const std::vector<Particle>& particles) {
+        auto snap = std::make_unique<SnapData_cls>();
+        snap->Kind = SNAP_INTERPOLATION_STEP;
+        EXPECT_TRUE(snap->Allocate(static_cast<std::int64_t>(particles.size())));
+        for (std::size_t i = 0; i < particles.size(); ++i) {
+            snap->Positions[3 * i] = particles[i].x;
+            snap->Types[i] = particles[i].type;
+            snap->Value1[i] = particles[i].value1;
+            snap->Radius[i] = particles[i].radius;
+        }
+        return snap;
+    };
+    Attributes attributes;
+    ColorCurve_cls& byValue = attributes[0].Curve(CURVE_COLOR);
+    byValue.UseColorCurve.value = true;
+    byValue.DependType.value = DEPEND_VALUE1;
+    ColorCurve_cls& byX = attributes[1].Curve(CURVE_COLOR);
+    byX.UseColorCurve.value = true;
+    byX.DependType.value = DEPEND_POSITION_X;
+    byX.ScalingMin.value = -2.0f;
+    byX.ScalingMax.value = 1.0f;
+    byX.WrapType.value = 1;
+    attributes.Constant(2, 0.25f, 0.5f, 0.75f, 0.5f);  // its curve is off
+    ColorCurve_cls& steps = attributes[3].Curve(CURVE_COLOR);
+    steps.UseColorCurve.value = true;
+    steps.DependType.value = DEPEND_VALUE1;
+    for (Parameter_cls& track : steps.tracks->tracks) {
+        for (ParamKey& key : track.keys) key.type = KEY_STEP;
+    }
+    attributes[3].AlphaType.value = ALPHA_DEPEND_ON_R;
+
+    std::vector<Particle> particles;
+    for (int i = 0; i < kCount; ++i) particles.push_back(particle(i));
+    const auto snap = snapOf(particles);
+    for (std::uint32_t classify : {0u, 1u}) {
+        for (std::int32_t downSizing : {1, 3}) {
+            SCOPED_TRACE("classify " + std::to_string(classify) + " downsizing " + std::to_string(downSizing));
+            FramePtr frame = Build(*snap, attributes, classify, downSizing);
+            std::map<Particle, std::array<std::uint16_t, 4>> alone;
+            for (int i = 0; i < kCount; ++i) {
+                std::array<std::uint16_t, 4> expected{};
+                if (i % frame->Stride() == 0) {
+                    auto found = alone.find(particles[static_cast<std::size_t>(i)]);
+                    if (found == alone.end()) {
+                        const auto single = snapOf(std::vector<Particle>{particles[static_cast<std::size_t>(i)]});
+                        FramePtr own = Build(*single, attributes, classify, downSizing);
+                        found = alone.emplace(particles[static_cast<std::size_t>(i)], ColorOf(*own, 0)).first;
+                    }
+                    expected = found->second;
+                }
+                ASSERT_EQ(ColorOf(*frame, i), expected) << "particle " << i;
+            }
+        }
+    }
 }
 
 TEST(FrameColor, UpdateRecomputesDerivedValuesForTheNewTime) {

@@ -1,6 +1,8 @@
 // Tracks prepared for a pass: the same values as the track's own evaluation, bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +18,8 @@ namespace {
 using paramtest::KeySpec;
 using paramtest::MakeTrack;
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct PreparedCase {
@@ -28,7 +32,7 @@ struct PreparedCase {
 // Every x a colour pass may hand over: the keys themselves and their neighbours, a fine
 // sweep with values outside the keys, and the odd ones.
 std::vector<double> Probes(const Parameter_cls& track) {
-    std::vector<double> xs = {-1.0, 0.0, 1.0, 2.5, std::numeric_limits<double>::quiet_NaN(),
+    std::vector<double> xs = {-1.0, 0.0, -0.0, 1.0, 2.5, std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (const ParamKey& key : track.keys) {
         xs.push_back(key.position);
@@ -57,11 +61,24 @@ TEST(PreparedTrack, SameValuesAsTheTrack) {
         {"CyclicLinear", {{0.0, 350}, {0.5, 10}, {1.0, 340}}, 360},
         {"NotTimeDependent", {{0.0, 1}, {1.0, 2}}, 0, false},
         {"OutsideUnitRange", {{-0.5, 1, KEY_HERMITE_AUTO}, {0.25, 0}, {1.5, 1}}},
+        // At the first and last key the key's own value, not the segment's value at 0 or
+        // 1 (here -0 against +0); x = -0 on a key at +0 takes the segment's own sums.
+        {"NegativeZeroAtTheEnds", {{0.0, -0.0, KEY_HERMITE, 1}, {0.5, 1}, {1.0, -0.0, KEY_STEP}}},
+        {"NegativeZeroInside", {{-1.0, 0.5}, {0.0, -0.0}, {1.0, -1, KEY_HERMITE, -2}}},
+        {"NegativeZeroStep", {{-1.0, 2, KEY_STEP}, {0.0, -0.0, KEY_STEP}, {1.0, 1}}},
+        {"CubicFromNegativeZero", {{-1.0, 1, KEY_HERMITE, 1}, {0.0, -0.0, KEY_HERMITE, 2}, {1.0, -0.0, KEY_HERMITE, 1}}},
+        {"SamePositionAtTheEnds", {{0.0, 1}, {0.0, 2, KEY_HERMITE}, {0.5, 3}, {1.0, 4}, {1.0, 5}}},
+        {"KeysAtInfinity", {{-kInf, 1}, {0.0, 2, KEY_HERMITE}, {0.5, 3}, {kInf, 4}}},
     };
-    std::vector<KeySpec> many;
+    std::vector<KeySpec> many, seventeen;
     for (int k = 0; k < 300; ++k) many.push_back({k / 299.0, (k * 37 % 11) / 10.0, k % 5});
+    // Seventeen keys are searched by halves, sixteen counted; both with keys sharing the ends.
+    for (int k = 0; k < 17; ++k) seventeen.push_back({std::clamp(k - 1, 0, 14) / 14.0, k % 3 - 1.0, k % 5});
     std::vector<PreparedCase> all = cases;
     all.push_back({"ThreeHundredKeys", many});
+    all.push_back({"SeventeenKeys", seventeen});
+    seventeen.pop_back();
+    all.push_back({"SixteenKeys", seventeen});
     for (const PreparedCase& c : all) {
         SCOPED_TRACE(c.name);
         Parameter_cls track = MakeTrack(c.keys, c.period);
@@ -104,11 +121,57 @@ TEST(PreparedTrack, FourTracksTogetherAsEvaluateRGBA) {
     }
 }
 
-TEST(PreparedTrack, KeysOutOfOrderAnswerAsTheTrackDoes) {
-    Parameter_cls track = MakeTrack({{0.0, 0}, {0.5, 1}, {1.0, 2}});
-    std::swap(track.keys[0], track.keys[2]);  // as a half-finished edit could leave them
-    const PreparedTrack prepared(track);
-    for (double x : Probes(track)) ASSERT_TRUE(SameBits(track.ValueAt(x), prepared.ValueAt(x))) << x;
+TEST(PreparedTrack, KeysOutOfOrderOrAtNaNAnswerAsTheTrackDoes) {
+    Parameter_cls outOfOrder = MakeTrack({{0.0, 0}, {0.5, 1}, {1.0, 2}});
+    std::swap(outOfOrder.keys[0], outOfOrder.keys[2]);  // as a half-finished edit could leave them
+    std::vector<KeySpec> twenty;
+    for (int k = 0; k < 20; ++k) twenty.push_back({k / 19.0, k % 4 * 0.5, k % 5});
+    Parameter_cls atNaN = MakeTrack(twenty);
+    atNaN.keys[7].position = std::numeric_limits<double>::quiet_NaN();  // from a damaged file
+    for (const Parameter_cls* track : {&outOfOrder, &atNaN}) {
+        const PreparedTrack prepared(*track);
+        for (double x : Probes(*track)) ASSERT_TRUE(SameBits(track->ValueAt(x), prepared.ValueAt(x))) << x;
+    }
+}
+
+// A block of values read in one call gives what each read alone gives, for groups of
+// four tracks and of fewer, sharing places or not, one of them out of order.
+TEST(PreparedTrack, ABlockOfValuesAsEachAlone) {
+    const std::vector<KeySpec> keys[] = {
+        {{0.0, 0, KEY_HERMITE_AUTO}, {0.4, 1, KEY_STEP}, {1.0, 0.5}},
+        {{0.0, -0.0, KEY_HERMITE, 2}, {0.4, 0.2}, {1.0, 0.7}},
+        {{0.0, 0.3}, {0.4, 0.9, KEY_HERMITE_SEMIAUTO, 0, 0.5}, {1.0, 0.1}},
+        {{0.0, 1}, {0.4, 0}, {1.0, 1}},
+    };
+    struct Shape {
+        const char* name;
+        int tracks;
+        bool samePositions;
+        bool outOfOrder;
+    };
+    const Shape shapes[] = {{"four sharing places", 4, true, false}, {"four on their own", 4, false, false},
+                            {"three", 3, true, false}, {"one out of order", 4, true, true}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        ParamGroup_cls group("Test ColorCurve", shape.tracks, {"R", "G", "B", "A"}, 0, true);
+        for (std::size_t t = 0; t < static_cast<std::size_t>(shape.tracks); ++t) {
+            std::vector<KeySpec> own = keys[t];
+            if (!shape.samePositions) own[1].position += 0.1 * static_cast<double>(t);
+            paramtest::SetKeys(group.tracks[t], own);
+        }
+        if (shape.outOfOrder) std::swap(group.tracks[2].keys[0], group.tracks[2].keys[2]);
+        const PreparedRGBA prepared(group.tracks);
+        const std::vector<double> xs = Probes(group.tracks[0]);  // more than one block of 256
+        for (bool wrap : {false, true}) {
+            std::vector<std::array<float, 4>> many(xs.size());
+            prepared.EvaluateMany(reinterpret_cast<float(*)[4]>(many.data()), xs.data(), xs.size(), wrap);
+            for (std::size_t j = 0; j < xs.size(); ++j) {
+                float alone[4];
+                prepared.Evaluate(alone, xs[j], wrap);
+                ASSERT_EQ(std::memcmp(alone, many[j].data(), sizeof alone), 0) << xs[j] << " wrap " << wrap;
+            }
+        }
+    }
 }
 
 }  // namespace
