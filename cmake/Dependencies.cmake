@@ -2,6 +2,9 @@
 
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+# libdeflate (Debian libdeflate-dev) ships a pkg-config file only.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(Fontconfig REQUIRED)
 find_package(Lua 5.3 EXACT REQUIRED)
 add_library(tv3_lua INTERFACE)

@@ -34,7 +34,7 @@ target_compile_options(tv3_warnings INTERFACE -Wall -Wextra -Wno-unused-paramete
 
 add_library(tv3_model STATIC ${TV3_MODEL_SOURCES} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
 target_include_directories(tv3_model PUBLIC "${PROJECT_SOURCE_DIR}")
-target_link_libraries(tv3_model PUBLIC tv3_wxbase tv3_lua ZLIB::ZLIB Fontconfig::Fontconfig Threads::Threads PRIVATE tv3_warnings)
+target_link_libraries(tv3_model PUBLIC tv3_wxbase tv3_lua ZLIB::ZLIB PkgConfig::LIBDEFLATE Fontconfig::Fontconfig Threads::Threads PRIVATE tv3_warnings)
 tv3_unity(tv3_model)
 if(TV3_PCH)
   target_precompile_headers(tv3_model PRIVATE <string> <vector> <map> <memory> <algorithm> <cstdio>)

@@ -9,12 +9,18 @@
 #include <functional>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "core/ByteSource.h"
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/GzipMember.h"
 #include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
+#include "core/Platform.h"
 #include "core/TextUtil.h"
 #include "core/ParallelFor.h"
 #include "data/DataLoader.h"
@@ -236,6 +242,77 @@ bool GzipTrailerAgrees(const std::string& path, std::int64_t storedBytes, std::i
     return size == static_cast<std::uint32_t>(static_cast<std::uint64_t>(expected) & 0xffffffffu);
 }
 
+// Where a whole gzip member is inflated. A large one is kept for the next body of that
+// size or less: fresh memory is slow to map here, and a playing sequence reads file after
+// file of one size; small ones gain nothing from it. One body uses it at a time; a body
+// that finds it busy reads through the stream. The cache counts it and frees it with its
+// spare arrays.
+constexpr std::int64_t kKeptStagingBytes = 16 << 20;
+
+struct GzipStaging {
+    std::mutex mutex;
+    std::unique_ptr<unsigned char[]> bytes;
+    std::atomic<std::int64_t> size{0};
+};
+
+GzipStaging& Staging() {
+    static GzipStaging staging;
+    return staging;
+}
+
+// The gzip file inflated whole: a large body into the staging buffer, which `hold` keeps
+// locked while the caller reads it, a small one into `small`. Null when the file is not
+// one whole member of `size` bytes, the buffer is busy or no memory can be had.
+const unsigned char* InflateIntoStaging(const std::string& path, std::int64_t size, std::unique_lock<std::mutex>& hold,
+                                        std::unique_ptr<unsigned char[]>& small) {
+    std::int64_t stored = 0;
+    const int fd = ByteSource::OpenRegularFile(path, &stored);
+    if (fd < 0) return nullptr;
+    const auto closeFd = [fd] { ::close(fd); };
+    if (!GzipTrailerAgrees(path, stored, size)) {
+        closeFd();
+        return nullptr;
+    }
+    if (size < kKeptStagingBytes) {
+        small.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max<std::int64_t>(size, 1))]);
+        const bool whole = small && InflateWholeGzipMember(fd, stored, small.get(), size);
+        closeFd();
+        return whole ? small.get() : nullptr;
+    }
+    GzipStaging& staging = Staging();
+    hold = std::unique_lock<std::mutex>(staging.mutex, std::try_to_lock);
+    if (!hold.owns_lock()) {
+        closeFd();
+        return nullptr;
+    }
+    if (staging.size.load() < size) {
+        staging.bytes.reset();
+        staging.size = 0;
+        staging.bytes.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max<std::int64_t>(size, 1))]);
+        if (!staging.bytes) {
+            closeFd();
+            hold.unlock();
+            return nullptr;
+        }
+        staging.size = size;
+        // The first write of each page costs a fault: spread them over the workers
+        // instead of leaving them all to the single inflating thread.
+        unsigned char* fresh = staging.bytes.get();
+        platform::AdviseHugePages(fresh, static_cast<std::size_t>(size));
+        constexpr std::int64_t kPage = 4096;
+        ParallelFor((size + kPage - 1) / kPage, WorkersForItems, [fresh](std::int64_t begin, std::int64_t end, std::int32_t) {
+            for (std::int64_t page = begin; page < end; ++page) fresh[page * kPage] = 0;
+        });
+    }
+    const bool whole = InflateWholeGzipMember(fd, stored, staging.bytes.get(), size);
+    closeFd();
+    if (!whole) {
+        hold.unlock();
+        return nullptr;
+    }
+    return staging.bytes.get();
+}
+
 void ReportProgress(std::atomic<std::int32_t>* progress, std::int32_t percent) {
     if (!progress) return;
     progress->store(percent, std::memory_order_relaxed);
@@ -319,6 +396,8 @@ std::int64_t ReadRowBody(ByteSource& input, const ColumnPlan& plan, bool fixedLa
 struct RowRangeWorker {
     int fd = -1;
     std::int64_t bodyOffset = 0;
+    const unsigned char* memory = nullptr;  // the body in memory (an inflated gzip member), else read from fd
+    bool prepared = false;                  // the range's unread values are written already
     std::int64_t begin = 0, end = 0;
     std::int64_t stop = 0;         // first particle without bytes from the file
     bool shortRead = false;
@@ -331,7 +410,7 @@ struct RowRangeWorker {
         std::vector<unsigned char> buffer;
         stop = begin;
         try {
-            buffer.resize(static_cast<std::size_t>(std::min(chunk, std::max<std::int64_t>(1, end - begin)) * record));
+            if (!memory) buffer.resize(static_cast<std::size_t>(std::min(chunk, std::max<std::int64_t>(1, end - begin)) * record));
         } catch (const std::bad_alloc&) {
             shortRead = true;
             SetSnapUnreadValues(view, begin, end);
@@ -342,14 +421,16 @@ struct RowRangeWorker {
             const std::int64_t n = std::min(chunk, end - first);
             // This worker writes its range first, so the page faults of fresh arrays fall
             // on all the workers; the chunk is still in the cache when it is converted.
-            PrepareRecords(view, fixedLayout, first, first + n);
-            const std::int64_t got = ByteSource::ReadAt(fd, buffer.data(), n * record, bodyOffset + first * record);
+            if (!prepared) PrepareRecords(view, fixedLayout, first, first + n);
+            const unsigned char* from = memory ? memory + first * record : buffer.data();
+            const std::int64_t got =
+                memory ? n * record : ByteSource::ReadAt(fd, buffer.data(), n * record, bodyOffset + first * record);
             const std::int64_t records = (got + record - 1) / record;
             if (got < records * record) std::memset(buffer.data() + got, 0, static_cast<std::size_t>(records * record - got));
             if (fixedFloat) {
-                ConvertFixedFloatRecords(buffer.data(), first, records, view);
+                ConvertFixedFloatRecords(from, first, records, view);
             } else {
-                ConvertRecords(plan, buffer.data(), first, records);
+                ConvertRecords(plan, from, first, records);
             }
             first += records;
             stop = first;
@@ -369,11 +450,11 @@ struct RowRangeWorker {
     }
 };
 
-// A plain horizontal body split over the workers of the thread-count rule. Returns the
-// particles that got bytes from the file.
-std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPlan& plan, bool fixedLayout,
-                                 bool fixedFloat, const SnapDataView& view, std::int64_t count, bool& shortRead,
-                                 std::atomic<std::int32_t>* progress) {
+// A plain horizontal body (read from fd at bodyOffset, or lying whole in memory) split over
+// the workers of the thread-count rule. Returns the particles that got bytes from the file.
+std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const unsigned char* memory, bool prepared,
+                                 const ColumnPlan& plan, bool fixedLayout, bool fixedFloat, const SnapDataView& view,
+                                 std::int64_t count, bool& shortRead, std::atomic<std::int32_t>* progress) {
     const std::int32_t workers = WorkersForItems(count);
     std::vector<RowRangeWorker> shares(static_cast<std::size_t>(workers));
     for (std::int32_t w = 0; w < workers; ++w) {
@@ -381,6 +462,8 @@ std::int64_t ReadRowBodyParallel(int fd, std::int64_t bodyOffset, const ColumnPl
         RowRangeWorker& share = shares[static_cast<std::size_t>(w)];
         share.fd = fd;
         share.bodyOffset = bodyOffset;
+        share.memory = memory;
+        share.prepared = prepared;
         share.begin = range.begin;
         share.end = range.end;
         share.progress = w == 0 ? progress : nullptr;
@@ -559,15 +642,42 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
     const std::int64_t headSize = layout.HeadSize();
     std::int64_t delivered = 0;
     bool shortRead = true;
-    if (input.Skip(headSize) == headSize) {
+    // A gzip file of one whole member is inflated at once and read from memory like a
+    // plain file; any other (several members, damage, a count the data does not hold)
+    // goes through the stream below, as it always did.
+    std::unique_lock<std::mutex> stagingHold;
+    std::unique_ptr<unsigned char[]> smallBody;
+    const unsigned char* inflated = nullptr;
+    bool prepared = false;
+    if (input.IsGzip() && !layout.Vertical) {
+        // The member inflates on one thread; meanwhile the workers write every array's
+        // unread values (what the records leave is then final), so the page faults of
+        // fresh arrays cost no time of their own.
+        std::thread prepare;
+        try {
+            prepare = std::thread([&] {
+                SetUnreadValuesParallel(view, 0, count);
+                prepared = true;
+            });
+        } catch (const std::system_error&) {
+        }
+        inflated = InflateIntoStaging(path, headSize + countInFile * layout.BodyRecordSize(), stagingHold, smallBody);
+        if (prepare.joinable()) prepare.join();
+    }
+    if (inflated) {
+        const bool fixedFloat = fixed && layout.BodyPrecision == GRAMMAR_PRECISION_FLOAT;
+        shortRead = false;
+        delivered = ReadRowBodyParallel(-1, 0, inflated + headSize, prepared, plan, fixed, fixedFloat, view, count,
+                                        shortRead, progress);
+    } else if (input.Skip(headSize) == headSize) {
         shortRead = false;
         const bool fixedFloat = fixed && layout.BodyPrecision == GRAMMAR_PRECISION_FLOAT;
         if (layout.Vertical) {
             SetUnreadValuesParallel(view, 0, count);
             delivered = ReadVerticalBody(input, plan, count, countInFile, shortRead, progress);
         } else if (input.PlainDescriptor() >= 0) {
-            delivered = ReadRowBodyParallel(input.PlainDescriptor(), headSize, plan, fixed, fixedFloat, view, count,
-                                            shortRead, progress);
+            delivered = ReadRowBodyParallel(input.PlainDescriptor(), headSize, nullptr, false, plan, fixed, fixedFloat,
+                                            view, count, shortRead, progress);
         } else {
             delivered = ReadRowBody(input, plan, fixed, fixedFloat, view, count, shortRead, progress);
         }
@@ -579,5 +689,16 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
     // keeps the particles it holds, as a full count in the header pass would have found.
     if (particlesKept && input.IsGzip() && shortRead && !layout.Vertical) *particlesKept = delivered;
     ReportProgress(progress, 100);
+    return true;
+}
+
+std::int64_t BinaryGzipStagingBytes() { return Staging().size.load(); }
+
+bool FreeBinaryGzipStaging() {
+    GzipStaging& staging = Staging();
+    std::unique_lock<std::mutex> hold(staging.mutex, std::try_to_lock);
+    if (!hold.owns_lock() || !staging.bytes) return false;
+    staging.bytes.reset();
+    staging.size = 0;
     return true;
 }

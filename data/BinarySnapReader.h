@@ -53,3 +53,8 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
 bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
                     std::int64_t count, std::int64_t countInFile,
                     std::atomic<std::int32_t>* progress = nullptr, std::int64_t* particlesKept = nullptr);
+
+// The buffer whole gzip members are inflated into, kept for the next body: its bytes (0
+// when none is kept), and freeing it (false when none is kept or a body is using it).
+std::int64_t BinaryGzipStagingBytes();
+bool FreeBinaryGzipStaging();

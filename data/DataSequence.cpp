@@ -560,7 +560,9 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
 }
 
 bool DataSequence_cls::FreeSpareArrays() {
-    if (!spareArrays_.Allocated) return false;
+    // The gzip staging buffer is kept for the same reason as the arrays.
+    const bool staging = FreeBinaryGzipStaging();
+    if (!spareArrays_.Allocated) return staging;
     spareArrays_.Free();
     return true;
 }
@@ -573,6 +575,7 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
         for (auto& slot : slots_) WaitForSlotReader(*slot);
         for (auto& slot : slots_) slot->Reset(clear);
         spareArrays_.Free();
+        FreeBinaryGzipStaging();
         std::fill(headerBytes_.begin(), headerBytes_.end(), 0);
         std::fill(headerFailed_.begin(), headerFailed_.end(), 0);
         if (clear) {
@@ -650,7 +653,7 @@ void DataSequence_cls::DropSkippedSnapshots(std::int32_t currentIndex, std::int3
 }
 
 std::int64_t DataSequence_cls::MemoryInUseBytes() const {
-    std::int64_t total = ArrayBytes(spareArrays_);
+    std::int64_t total = ArrayBytes(spareArrays_) + BinaryGzipStagingBytes();
     for (const auto& slot : slots_) {
         if (slot->Loaded) {
             total += ArrayBytes(*slot->Snapshot);

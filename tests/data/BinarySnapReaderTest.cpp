@@ -11,6 +11,7 @@
 #include "core/FileUtil.h"
 #include "core/TextUtil.h"
 #include "data/BinarySnapReader.h"
+#include "data/DataSequenceList.h"
 #include "data/SnapData.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -152,6 +153,9 @@ void Load(LoadedSnapshot& loaded, const std::string& path, const BinaryLayout& l
     loaded.bodyOk = ReadBinaryBody(path, layout, *loaded.snap.View, loaded.header.Count, loaded.header.CountInFile,
                                    nullptr, &kept);
     loaded.snap.Count = kept;  // as the reader thread keeps it
+    // The gzip staging buffer is kept process-wide for the next load: let the tests that
+    // follow in this process count no memory of ours.
+    FreeBinaryGzipStaging();
 }
 
 // The first index where an array differs from what was expected, or -1.
@@ -544,6 +548,72 @@ TEST(BinarySnapReader, CorruptGzipStreamEndsTheReadWithALine) {
     EXPECT_LT(loaded.snap.Count, kParticles);
     ExpectParticles(loaded.snap, p, kDefaultBody, loaded.snap.Count > 0 ? loaded.snap.Count - 1 : 0);
     EXPECT_FALSE(log.LogLines().empty());
+}
+
+// Gzip data other than one whole member (which is inflated at once) reads as the stream
+// reads it: every member, in order.
+TEST(BinarySnapReader, GzipOfSeveralMembersReadsAsTheStream) {
+    const BinaryLayout layout = Layout({0, 1}, kDefaultBody, GRAMMAR_PRECISION_FLOAT, false);
+    constexpr std::int64_t kParticles = 3000;
+    const Particles p = MakeParticles(kParticles);
+    const std::string bytes = BuildFile(layout, p, kParticles, kParticles);
+    auto member = [](const std::string& data) {
+        tv3test::TempDir scratch;
+        const std::string path = scratch.File("m.gz");
+        EXPECT_TRUE(WriteFast(path, data));
+        return tv3test::ReadAll(path);
+    };
+    struct Case {
+        const char* name;
+        std::string packed;
+    };
+    const std::size_t half = bytes.size() / 2;
+    const Case cases[] = {
+        // The last member's size is the whole data's, so the trailer agrees.
+        {"an empty member first", member("") + member(bytes)},
+        {"an empty member last", member(bytes) + member("")},
+        {"two halves", member(bytes.substr(0, half)) + member(bytes.substr(half))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tv3test::TempDir dir;
+        const std::string path = dir.File("members.bin.gz");
+        ASSERT_TRUE(tv3test::WriteAll(path, c.packed));
+        tv3test::PostRecorder log;
+        LoadedSnapshot loaded;
+        Load(loaded, path, layout);
+        ASSERT_EQ(loaded.header.Count, kParticles);
+        ASSERT_EQ(loaded.snap.Count, kParticles);
+        ExpectParticles(loaded.snap, p, kDefaultBody, kParticles);
+        EXPECT_TRUE(log.LogLines().empty());
+    }
+}
+
+// A large whole member is inflated into a buffer kept for the next load; the cache counts
+// it and frees it with its spare arrays.
+TEST(BinarySnapReader, LargeGzipMemberLeavesItsStagingForTheNextLoad) {
+    tv3test::TempDir dir;
+    const BinaryLayout layout = Layout({0, 1}, kDefaultBody, GRAMMAR_PRECISION_FLOAT, false);
+    constexpr std::int64_t kParticles = 500000;  // 20 MB: kept
+    const Particles p = MakeParticles(kParticles);
+    const std::string path = dir.File("large.bin.gz");
+    const std::string bytes = BuildFile(layout, p, kParticles, kParticles);
+    ASSERT_TRUE(WriteFast(path, bytes));
+    const BinaryHeaderInfo header = ReadBinaryHeader(path, layout);
+    ASSERT_EQ(header.Count, kParticles);
+    for (int load = 0; load < 2; ++load) {  // the second load reuses the buffer
+        SnapData_cls snap;
+        snap.Kind = SNAP_INTERPOLATION_LINEAR;
+        ASSERT_TRUE(snap.Allocate(kParticles));
+        ASSERT_TRUE(ReadBinaryBody(path, layout, *snap.View, kParticles, kParticles, nullptr, nullptr));
+        ExpectParticles(snap, p, kDefaultBody, kParticles);
+        EXPECT_EQ(BinaryGzipStagingBytes(), static_cast<std::int64_t>(bytes.size()));
+    }
+    DataSequenceList_cls store(16384);
+    EXPECT_EQ(store.Current()->MemoryInUseBytes(), static_cast<std::int64_t>(bytes.size()));
+    EXPECT_TRUE(store.Current()->FreeSpareArrays());
+    EXPECT_EQ(BinaryGzipStagingBytes(), 0);
+    EXPECT_FALSE(store.Current()->FreeSpareArrays());
 }
 
 }  // namespace
