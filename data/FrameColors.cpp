@@ -340,6 +340,10 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
             out[2] = ToFixed(c[2], kChannelLimit);
             out[3] = ToFixed(a, kAlphaLimit);
         };
+        if (std::none_of(looksUp.begin(), looksUp.end(), [](bool on) { return on; })) {
+            for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) colorParticle(i, nullptr);
+            return;
+        }
         constexpr std::int64_t kBlock = 256;
         float curveColors[kBlock][4];
         float inputs[kBlock];
