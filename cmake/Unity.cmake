@@ -11,6 +11,7 @@
 set(TV3_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 
 set(TV3_UNITY_ALONE
+  core/ShortcutTable.cpp          # kBlockBegin (Preference.cpp)
   data/SnapFrame.cpp              # NewZeroed (SnapData.cpp)
   render/GLAttribute.cpp          # EvaluatorMutex, EvaluatorSlot (ColorCurve.cpp)
   view/ShaderProgram.cpp          # Gl (ShaderCtrl.cpp)
