@@ -34,6 +34,9 @@ bool WriteAll(const std::string& path, const std::string& bytes);
 // searched along PATH) and waited for; "" when it cannot start.
 std::string ProgramOutput(const std::vector<std::string>& argv);
 
+// What `exrheader` prints about an OpenEXR file.
+inline std::string ExrHeader(const std::string& path) { return ProgramOutput({"exrheader", path}); }
+
 // Appends a value's bytes as the machine holds them (the byte order of binary snapshots).
 template <typename T>
 void AppendBytes(std::string& bytes, T value) {

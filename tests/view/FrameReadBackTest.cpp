@@ -24,8 +24,6 @@
 
 namespace {
 
-std::string ExrHeader(const std::string& path) { return tv3test::ProgramOutput({"exrheader", path}); }
-
 // One channel of an OpenEXR file as floats, top scan line first.
 std::vector<float> ReadChannel(const std::string& path, const char* name, int& width, int& height) {
     Imf::InputFile file(path.c_str());
@@ -104,7 +102,7 @@ TEST_F(FrameReadBackTest, HalfFloatEyeTargetGoesToPizHalfRgbExactly) {
     const std::string path = dir.File("eye.exr");
     ASSERT_TRUE(SaveTextureToImage(eye.get(), nullptr, 48, 32, path, 0, 0, false));
     // ImageMultiThrad=0: the file is complete when the request returns.
-    const std::string header = ExrHeader(path);
+    const std::string header = tv3test::ExrHeader(path);
     EXPECT_NE(header.find("piz"), std::string::npos) << header;
     for (const char* channel : {"R, 16-bit", "G, 16-bit", "B, 16-bit"})
         EXPECT_NE(header.find(channel), std::string::npos) << header;
@@ -160,7 +158,7 @@ TEST_F(FrameReadBackTest, DepthTextureGivesEyeDistanceTopLineFirst) {
         s.depthOrthographic = projection[15] == 1.0;
         const std::string path = dir.File(ortho ? "ortho.exr" : "persp.exr");
         ASSERT_TRUE(SaveTextureToImage(eye.get(), nullptr, 64, 64, path, 0, 0, true));
-        EXPECT_NE(ExrHeader(path).find("Y, 32-bit"), std::string::npos);
+        EXPECT_NE(tv3test::ExrHeader(path).find("Y, 32-bit"), std::string::npos);
         int w = 0, h = 0;
         const std::vector<float> y = ReadChannel(path, "Y", w, h);
         EXPECT_NEAR(y.front(), 10.0f, 0.01f) << ortho;

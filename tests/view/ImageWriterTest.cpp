@@ -68,8 +68,6 @@ wxImage Load(const std::string& path) {
     return image;
 }
 
-std::string ExrHeader(const std::string& path) { return tv3test::ProgramOutput({"exrheader", path}); }
-
 class ImageWriterTest : public ::testing::Test {
 protected:
     ImageSaveSettings settings;
@@ -259,7 +257,7 @@ TEST_P(ExrWriterTest, ChannelsTypesAndCompressionAsChosen) {
         if (c.channels == 4) source.push_back(0.75f);
     }
     ASSERT_TRUE(WriteExr(path, source, 2, 2, 2, 2, c.channels, c.depthMode, c.compression));
-    const std::string header = ExrHeader(path);
+    const std::string header = tv3test::ExrHeader(path);
     EXPECT_NE(header.find(c.compressionWord), std::string::npos) << header;
     for (const char* name : {"R", "G", "B"})
         EXPECT_NE(header.find(std::string(name) + ", " + c.typeWord), std::string::npos) << header;
@@ -308,7 +306,7 @@ TEST_F(ImageWriterTest, DepthBecomesEyeDistanceWithTheTopLineFirst) {
             const std::string path = dir.File("depth.exr");
             ASSERT_TRUE(WriteExr(path, source, 2, 2, 2, 2, 1, mode, 0, static_cast<float>(p.a),
                                  static_cast<float>(p.b), p.ortho));
-            EXPECT_NE(ExrHeader(path).find(mode == 0 ? "Y, 16-bit" : "Y, 32-bit"), std::string::npos);
+            EXPECT_NE(tv3test::ExrHeader(path).find(mode == 0 ? "Y, 16-bit" : "Y, 32-bit"), std::string::npos);
             Imf::InputFile file(path.c_str());
             std::vector<float> values(4);
             Imf::FrameBuffer frame;
