@@ -60,6 +60,11 @@ int TimeCtrlGUI_cls::FirstVisibleStepFrame() const {
     return static_cast<int>(std::min<double>(shown.workStart + steps * step, shown.length));
 }
 
+void TimeCtrlGUI_cls::StepCellPixels(long long frame, int step, int& from, int& to) const {
+    FramesToPixels(from, to, static_cast<float>(frame), static_cast<float>(frame + step), shown.activeStart,
+                   shown.activeEnd);
+}
+
 void TimeCtrlGUI_cls::DrawReadiness(wxDC& dc) {
     DataSequence_cls* sequence = dataStore ? dataStore->Current() : nullptr;
     if (!sequence || !timeLine) return;
@@ -71,8 +76,7 @@ void TimeCtrlGUI_cls::DrawReadiness(wxDC& dc) {
     for (long long g = FirstVisibleStepFrame(); g < shown.length; g += step) {
         int from = 0;
         int to = 0;
-        FramesToPixels(from, to, static_cast<float>(g), static_cast<float>(g + step), shown.activeStart,
-                       shown.activeEnd);
+        StepCellPixels(g, step, from, to);
         if (from > width) break;
         const double t = timeLine->GetDataTime(static_cast<int>(g), -1, -1);
         if (dataStore->IsSnapReady(static_cast<std::int32_t>(t), 1.0, timeLine->blurSampling)) {
@@ -90,8 +94,7 @@ void TimeCtrlGUI_cls::DrawReadiness(wxDC& dc) {
     for (int g : loadedFrames) {
         int from = 0;
         int to = 0;
-        FramesToPixels(from, to, static_cast<float>(g), static_cast<float>(g + step), shown.activeStart,
-                       shown.activeEnd);
+        StepCellPixels(g, step, from, to);
         dc.DrawRectangle(from, 0, to - from, height);
     }
 }
@@ -104,8 +107,7 @@ void TimeCtrlGUI_cls::DrawKeyFrameMarks(wxDC& dc) {
     for (long long g = FirstVisibleStepFrame(); g < shown.length; g += step) {
         int from = 0;
         int to = 0;
-        FramesToPixels(from, to, static_cast<float>(g), static_cast<float>(g + step), shown.activeStart,
-                       shown.activeEnd);
+        StepCellPixels(g, step, from, to);
         if (from > width) break;
         if (timeLine->IsKeyFrame(static_cast<int>(g))) dc.DrawRectangle(from, height - 2, to - from, 2);
         if (shown.activeEnd == shown.activeStart) break;

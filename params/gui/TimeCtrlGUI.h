@@ -38,6 +38,8 @@ private:
     void DrawKeyFrameMarks(wxDC& dc);
     // The first frame of the play-step walk from the work-area start whose cell can show.
     int FirstVisibleStepFrame() const;
+    // Pixel span of the play-step cell that starts at a frame.
+    void StepCellPixels(long long frame, int step, int& from, int& to) const;
 };
 
 class TimeCtrlGUIAA_cls : public TLPanelBase_cls {
