@@ -245,6 +245,14 @@ void FrameMain_cls::ConnectViews() {
         const double time = sequence->Slot(index).Time;
         return time == SnapSlot_cls::kUnsetTime ? 0.0 : time;
     };
+    for (int list = 0; list < 3; ++list) services.filterLists[list] = owner ? owner->filterLists[list].get() : nullptr;
+    services.stereo = owner ? owner->stereoSettings.get() : nullptr;
+    services.exposure = owner ? owner->exposureSettings.get() : nullptr;
+    // No filter kinds exist yet, so no handle can be picked: selecting one by list and
+    // position comes with them.
+    services.selectObjectById = [this](int id) {
+        if (bottomHalf) bottomHalf->paramList->SelectObjectById(id);
+    };
     const auto views = topHalf->AllViews();
     for (size_t i = 0; i < views.size(); ++i) {
         if (!views[i]) continue;

@@ -3,10 +3,29 @@
 // kinds themselves, creation, removal and evaluation. Until they exist the list holds no
 // filters; a section read from a file is kept as text and written back unchanged, so
 // opening and saving a project never drops its filters.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
 class FilterPanelPain_cls;
+struct LightDataBox;
+
+// GL selection names of the views' picking: names below kFilterPickNameBase are scene-object
+// ids; a filter handle's name holds its list and its position. Each list has a stride far
+// above any list's length, so no position of one list can read as a filter of another.
+constexpr std::uint32_t kFilterPickNameBase = 20;
+constexpr std::uint32_t kFilterPickListStride = 1u << 24;
+constexpr std::uint32_t FilterHandlePickName(int list, int position) {
+    return kFilterPickNameBase + static_cast<std::uint32_t>(list) * kFilterPickListStride +
+           static_cast<std::uint32_t>(position);
+}
+// The list and position of a handle name; false for a scene-object id.
+inline bool DecodeFilterPickName(std::uint32_t name, int& list, int& position) {
+    if (name < kFilterPickNameBase) return false;
+    list = static_cast<int>((name - kFilterPickNameBase) / kFilterPickListStride);
+    position = static_cast<int>((name - kFilterPickNameBase) % kFilterPickListStride);
+    return true;
+}
 
 class FilterCtrl {
 public:
@@ -28,6 +47,13 @@ public:
 
     std::string BeginLine() const;
     std::string EndLine() const;
+
+    // What the views ask of the lists each frame. With no filter kinds yet there is
+    // nothing to evaluate, no DataBox filter to find and no handle to draw.
+    void EvaluateAll(double normalizedTime) {}
+    const LightDataBox* FindValidDataBox() const { return nullptr; }
+    // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
+    void DrawHandles(const LightDataBox* dataBox);
 
     int index = 0;
     int filterCount = 0;

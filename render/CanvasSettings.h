@@ -25,11 +25,33 @@ struct Manipulator {
     float axisLength[3] = {1, 1, 1};
 };
 
-// The state of the non-planar projection pass. Still missing (with that pass's issue): the
-// face targets and the warp meshes; until then it holds the face edge and no buffers.
+class FrameBufferObject;
+class Pose;
+struct ViewProjection;
+
+// The state of the projection pass that renders a view's faces: the face edge, the output
+// size, the face and ensemble targets. The targets are GL objects the views make and free
+// (ReleaseGLObjects, with their context current). Its operations are defined with the views
+// (view/ProjectionPassGL.cpp). Still missing (with the non-planar issue): the cube-face
+// turns, the face masks and the warps with their display lists; non-planar modes set up
+// their faces as planar ones until then.
 struct ProjectionPass {
-    int faceBufferEdge = 2048;
-    int faceBufferCount = 0;
+    int faceSize = 2048;
+    int outputWidth = 0, outputHeight = 0;
+    int maskSize = 0;
+    FrameBufferObject* faceTargets[6] = {};
+    FrameBufferObject* ensembleTargets[6] = {};
+
+    // Turns the pose and fills the projection for face `face` of `mode` (NonPlanarMode);
+    // the caller then applies the projection and loads the pose.
+    void SetupFace(ViewProjection& projection, Pose& pose, unsigned face, int mode);
+    // Draws the face mask into the stencil buffer of the bound face target; false when the
+    // face needs none.
+    bool MarkFaceStencil(int face, int mode);
+    // Closes the target bound for the sample and, when accumulating, adds the sample to the
+    // face target with weight 1 / count (sample 0 clears it first).
+    void AccumulateEnsembleSample(int face, bool accumulate, bool linear, int sample, int count);
+    void ReleaseGLObjects();
 };
 
 class CanvasSettings {

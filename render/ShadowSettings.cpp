@@ -2,6 +2,8 @@
 
 #include "render/ColorCurve.h"
 
+int ShadowType = 0;
+int ShadowPassPhase = 0;
 ColorCurve_cls* ShadowColor = nullptr;
 
 ColorCurve_cls* InitShadowSettings() {

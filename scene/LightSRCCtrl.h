@@ -6,8 +6,9 @@
 //
 // Here: the light record, the shared area-light sample table, the controller with its
 // undoable adding and removing, the lights' settings section, the position of a light at
-// a time and its POV-Ray text. The OpenGL settings and the gizmo come with the render
-// pass; the editor is a window of its own (LightSRCCtrlHost). GUI thread only.
+// a time and its POV-Ray text. The OpenGL settings and the gizmo are defined with the GUI
+// (scene/gui/LightSRCGL.cpp); the editor is a window of its own (LightSRCCtrlHost). GUI
+// thread only.
 #include <array>
 #include <cstdint>
 #include <iosfwd>
@@ -21,6 +22,7 @@
 
 class LightSRCCtrl_cls;
 class ParamGroup_cls;
+class TimeLine_cls;
 
 // "Type=".
 enum LightType : std::int32_t {
@@ -37,6 +39,9 @@ constexpr std::uint64_t LIGHT_REFRESH_FLAGS = 262;
 constexpr std::uint32_t kGLLight0 = 0x4000;
 // GL_LIGHT1 to GL_LIGHT6 for 1 to 6, GL_LIGHT0 for every other slot.
 std::uint32_t GLLightEnum(int slot);
+// GL_LIGHT0 .. GL_LIGHT6 disabled with black ambient, diffuse and specular
+// (scene/gui/LightSRCGL.cpp).
+void ResetGLLights();
 
 // The data box as the light code sees it: the data object of the first valid DataBox
 // filter, the pivot of its mapping, and its DataBoxInfluence= (2 maps the lights into
@@ -94,6 +99,22 @@ public:
     // (s, s, s, 0) with s the strength at t.
     void GetStrengthColor(double t, float colour[4]);
 
+    // --- OpenGL (scene/gui/LightSRCGL.cpp); `light` is GL_LIGHT0 .. GL_LIGHT6 ---
+    // Constant, linear and quadratic attenuation from Fade= and FadeDistance=; a Fade=
+    // outside 0..2 leaves them as they are.
+    void ApplyAttenuation(std::uint32_t light);
+    // The spot cone: cut-off 180 unless a spot light.
+    void ApplySpot(std::uint32_t light, double t);
+    // GL_LIGHT<slot> completely (nothing while the light is off): the first light that
+    // shines carries the scene's white ambient term.
+    void ApplyGL(int slot, double t, int k, bool whiteAmbient, bool diffuseOn, const LightDataBox* dataBox);
+    // The light of its own slot in a shadow pass: shining without ambient, or off.
+    void ApplyGLForPass(double t, int k, bool shine, int pass, const LightDataBox* dataBox);
+    // The marker lines in the current matrix, and unless picking its drop line, direction
+    // line and path (over the time line's work area).
+    using SceneObj_cls::DrawGizmo;
+    void DrawGizmo(bool picking, const TimeLine_cls* timeLine);
+
     // The "light_source" block at t, or "" when the light is off. The data box counts only
     // when its influence is 2.
     std::string WritePov(double t, const LightDataBox* dataBox);
@@ -148,6 +169,14 @@ public:
     int Count() const;
     // The lowest slot in use whose Enable= is on; -1 when none.
     int FirstEnabledLight() const;
+
+    // --- OpenGL (scene/gui/LightSRCGL.cpp) ---
+    // The lighting of a normal pass: every light in use, the first shining one with the
+    // ambient term.
+    void ApplyGLLights(double t, int k, const LightDataBox* dataBox);
+    // The lighting of a stencil-shadow pass: the first shining light gives the ambient term
+    // (and its light when it casts no shadow), the others only when they cast no shadow.
+    void ApplyGLLightsForPass(double t, int k, int pass, const LightDataBox* dataBox);
 
     // Shows the groups of the slots in use in the parameter rows, hides the others.
     void UpdateParamGroupVisibility();

@@ -132,6 +132,11 @@ void EndOrtho2D() {
 
 void DrawTextureQuad2D(const GLTexture& texture, int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x,
                        int y, bool opaque) {
+    DrawTextureNameQuad2D(texture.Name(), viewWidth, viewHeight, quadWidth, quadHeight, x, y, opaque);
+}
+
+void DrawTextureNameQuad2D(GLuint texture, int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x, int y,
+                           bool opaque) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
@@ -140,7 +145,7 @@ void DrawTextureQuad2D(const GLTexture& texture, int viewWidth, int viewHeight, 
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    glBindTexture(GL_TEXTURE_2D, texture.Name());
+    glBindTexture(GL_TEXTURE_2D, texture);
     BeginOrtho2D(viewWidth, viewHeight);
     ScreenTextureState(GL_CLAMP_TO_EDGE);
     TexturedRectangle(x, y, quadWidth, quadHeight, 1, 1);
@@ -158,8 +163,12 @@ FitRectangle FitRect(int viewWidth, int viewHeight, int mode) {
 }
 
 void DrawTextureFitted(const GLTexture& texture, int viewWidth, int viewHeight, int mode, bool opaque) {
+    DrawTextureNameFitted(texture.Name(), viewWidth, viewHeight, mode, opaque);
+}
+
+void DrawTextureNameFitted(GLuint texture, int viewWidth, int viewHeight, int mode, bool opaque) {
     const FitRectangle r = FitRect(viewWidth, viewHeight, mode);
-    DrawTextureQuad2D(texture, viewWidth, viewHeight, r.width, r.height, r.x, r.y, opaque);
+    DrawTextureNameQuad2D(texture, viewWidth, viewHeight, r.width, r.height, r.x, r.y, opaque);
 }
 
 void DrawCheckerboard(int viewWidth, int viewHeight, int mode) {

@@ -44,6 +44,9 @@ void EndOrtho2D();
 // the matrices and attributes.
 void DrawTextureQuad2D(const GLTexture& texture, int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x,
                        int y, bool opaque);
+// The same for a texture name (a frame-buffer target's colour or depth texture).
+void DrawTextureNameQuad2D(GLuint texture, int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x, int y,
+                           bool opaque);
 
 // The rectangle of the fit rule in a w x h view: mode 0 a square of side w centred
 // vertically, mode 1 a square of side h centred horizontally, other modes the view.
@@ -53,6 +56,7 @@ struct FitRectangle {
 FitRectangle FitRect(int viewWidth, int viewHeight, int mode);
 
 void DrawTextureFitted(const GLTexture& texture, int viewWidth, int viewHeight, int mode, bool opaque);
+void DrawTextureNameFitted(GLuint texture, int viewWidth, int viewHeight, int mode, bool opaque);
 // The checkerboard texture over the fit rule's rectangle, repeating every 16 pixels.
 void DrawCheckerboard(int viewWidth, int viewHeight, int mode);
 

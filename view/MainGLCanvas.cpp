@@ -81,6 +81,7 @@ MainGLCanvas_cls::~MainGLCanvas_cls() {
     if (MainView == this) MainView = nullptr;
     auto& views = LiveViews();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    ReleaseViewGL();
     if (--LiveViewCount == 0) ReleaseSharedGL();
     if (SharedGLCanvas == this) SharedGLCanvas = views.empty() ? nullptr : views.front();
 }
@@ -90,29 +91,23 @@ void MainGLCanvas_cls::UpdateToggles() {
 }
 
 void MainGLCanvas_cls::HandleEntryKey(int keyCode) {
-    switch (keyCode) {
-    case WXK_ESCAPE:
-        ResetNumericEntry();
-        NumericEntryActive = false;
-        break;
-    case WXK_BACK:
-        if (!entryText.empty()) entryText.pop_back();
-        break;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        entryText.clear();
-        NumericEntryActive = false;
-        break;
-    default:
-        if ((keyCode >= '0' && keyCode <= '9') || keyCode == '-' || keyCode == '.') {
-            entryText.push_back(static_cast<char>(keyCode));
-        }
-        break;
+    if (keyCode == WXK_NUMPAD_ENTER) keyCode = WXK_RETURN;
+    const bool entryKey = (keyCode >= '0' && keyCode <= '9') || keyCode == '-' || keyCode == '.' ||
+                          keyCode == WXK_BACK || keyCode == WXK_RETURN || keyCode == WXK_ESCAPE;
+    if (keyCode == 'X' || keyCode == 'Y' || keyCode == 'Z') return;  // the frame's axis commands
+    if (!entryKey) {
+        navigator.ClearEntry();
+    } else if (navigator.HandleKey(keyCode)) {
+        // Still missing: ApplyEntryValue, with the manipulator (interaction issue).
+        Refresh(false);
+        return;
     }
+    // Only the corner image changed: the next paint re-composites.
+    recompositeOnly = true;
     Refresh(false);
 }
 
-void MainGLCanvas_cls::ResetNumericEntry() { entryText.clear(); }
+void MainGLCanvas_cls::ResetNumericEntry() { navigator.ClearEntry(); }
 
 void MainGLCanvas_cls::SetViewDirection(int direction, int projectionType) {
     canvasSettings.DisplayMode.value = direction;

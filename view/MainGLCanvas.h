@@ -6,11 +6,10 @@
 // context all views share. The main frame's idle loop and commands reach it as an IdleView
 // and, as the active view, a ViewCommandTarget.
 //
-// Still missing, with their issues: the scene pass (a frame clears the window to the
-// OutColor curve's colour), the output steps (overlays, status text, image saving), the
-// mouse navigation and picking, the manipulator, the navigator gizmo and the labels, the
-// context menu's camera link. Its numeric entry keeps the typed text; applying a typed value
-// needs the manipulator.
+// Still missing, with their issues: the output steps (overlays, status text, image
+// saving), the mouse navigation (which sets the pick requests), the manipulator's drawing
+// and dragging, the non-planar warps, the context menu's camera link. Its numeric entry
+// keeps the typed value in the navigator; applying it needs the manipulator.
 #include <wx/stopwatch.h>
 
 #include <array>
@@ -20,6 +19,9 @@
 
 #include "data/IdleLoopState.h"
 #include "view/GLCanvasBase.h"
+#include "view/ManipulatorState.h"
+#include "view/Navigator.h"
+#include "view/TagRenderer.h"
 #include "view/ViewState.h"
 #include "viewmodel/CameraView.h"
 #include "viewmodel/GLDepthSettings.h"
@@ -27,9 +29,11 @@
 #include "viewmodel/ViewCanvasSettings.h"
 #include "viewmodel/ViewProjection.h"
 
+class FrameBufferObject;
 class GLCanvasCtrl_cls;
 class SceneObj_cls;
 class wxDC;
+struct LightDataBox;
 
 // The non-planar projection a view draws with: 0 none (planar), 1 Fisheye, 2 Panoramic,
 // 3 FisheyeB, 4 Equirectangular, 5 Dual Fisheye, 6 Spherical Fisheye.
@@ -92,9 +96,45 @@ public:
     // The GL start-up: the shared part once per process (again after every view was
     // gone), the view's own part on its first frame.
     void InitGL();
-    // Until the scene pass exists: GL started, the view camera derived, the window cleared
-    // to the OutColor curve's constant colour. False when nothing was drawn.
+    // The finished picture of the frame: every time-dependent object at the frame's time,
+    // the projection, the particles, one or two eye passes into frame-buffer objects (or
+    // one straight into the window in Direct Display Mode) and the composite into the back
+    // buffer. True in every case.
     bool RenderScene();
+    void PrepareParticles();
+    // The back buffer cleared to OutColor, with the checkerboard under a transparent picture.
+    void ClearBackground();
+    // The edge of the square eye targets (FBOBufferSize=, or for a non-planar view with
+    // nonPlanarRule FBOBufferFishEye=).
+    int GetFBOSize(bool nonPlanarRule) const;
+    // The Direct Display Mode warnings appended to the status message.
+    void CheckDirectDisplay();
+
+    // --- eye and face passes (MainGLCanvasEye.cpp) ---
+    void RenderEyeToFBO(int eye);
+    void RenderFaces(int eyeMode, int edge);
+    void RenderFace(int face, int sample, bool depthOutput, bool ensembleOn, int shadowLightCount,
+                    const LightDataBox* dataBox, double pivotDistance, double gridScale);
+    void RenderShadowLights(int face, int sample, bool ensembleOn, const LightDataBox* dataBox, int edge);
+    void CompositeEye(int eye);
+    void RenderDirect(int eyeMode);
+    void ClearFaceBackground();
+    // LineWidth= scaled by the target's width (null: the window).
+    static void SetTargetLineWidth(const FrameBufferObject* target);
+    static float TargetLineWidth(float lineWidth, const FrameBufferObject* target);
+
+    // --- scene content and picking (MainGLCanvasContent.cpp) ---
+    void DrawDataAndItems(int face, int shadowLightCount, int sample);
+    void DrawDataAndItemsForLight(int face, int sample, int light);
+    void DrawParticlesAndCopies(const LightDataBox* dataBox, int face, int sample, int lightCount,
+                                const float lightPosition[4], const float lightDirection[2], bool shadowPass);
+    void DrawObjectStencilWithCopies(const LightDataBox* dataBox, int light, int sample);
+    void DrawGeometryWithCopies(const LightDataBox* dataBox, int lightCount, bool secondPass);
+    void DrawLightSpheres(const LightDataBox* dataBox, bool secondPass);
+    void DrawGrid(double scale);
+    void DrawCameraAndAnchor(double pivotDistance, bool picking);
+    void DrawManipulator(const LightDataBox* dataBox);
+    void DrawItemsAndPick(const LightDataBox* dataBox, double pivotDistance, double gridScale);
 
     // --- camera ---
     bool IsFisheyeProjection() const;
@@ -125,6 +165,9 @@ public:
     int clientWidth = 0, clientHeight = 0;
     int previewWidth = 0, previewHeight = 0;
     std::string statusMessage;
+    // The frame's status message as the last painted frame left it (the status text shows
+    // it when the output steps come).
+    std::string shownStatusMessage;
     int viewNumber = 0;
     int width = 0, height = 0;
     wxStopWatch redrawStopWatch;
@@ -169,7 +212,17 @@ public:
     SceneObj_cls* linkedAnchor = nullptr;
     // The camera and anchor objects' poses at the next frame (EvaluateCameraObjects).
     Pose nextCameraObjectPose, nextAnchorObjectPose;
-    std::string entryText;  // the numeric entry's typed text
+    TagRenderer tagRenderer;
+    Navigator navigator;
+    ManipulatorSet manipulatorSet;
+    // Set by the mouse handling, served and cleared by the picking of the next frame, at the
+    // navigation state's mouse position (window pixels, y downward).
+    bool pickItemRequest = false;
+    bool pickManipulatorRequest = false;
+    float mouseX = 0, mouseY = 0;
+    int faceSize[2] = {0, 0};
+    FrameBufferObject* compositeTarget = nullptr;
+    FrameBufferObject* shadowScratchTarget = nullptr;
     // The other four views, in view order (filled once at start-up).
     std::vector<MainGLCanvas_cls*> otherViews;
     // The stereo and depth bits the canvas was made with.
@@ -190,6 +243,8 @@ private:
     // Redraw without the follow-up of the extra view.
     void RedrawOnce(bool force);
     void ReleaseSharedGL();
+    // The view's own targets (navigator image, composite, shadow scratch) freed.
+    void ReleaseViewGL();
 
     wxDECLARE_EVENT_TABLE();
 };

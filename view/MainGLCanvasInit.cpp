@@ -20,6 +20,7 @@
 #include "view/OverlayDrawer.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderProgram.h"
+#include "view/StereoSettings.h"
 
 // The views' shadow-cylinder lists (plain and reversed) and the shared circle of the grids.
 GLuint ShadowCylinderLists[2] = {0, 0};
@@ -190,6 +191,20 @@ void MainGLCanvas_cls::ReleaseSharedGL() {
         for (GLTexture* texture : {&WhiteTexture, &DefaultMaskTexture, &CheckerboardTexture, &FisheyeGridTexture}) {
             texture->DeleteTexture();
         }
+        if (TheCanvasSettings && TheCanvasSettings->projectionPass) {
+            TheCanvasSettings->projectionPass->ReleaseGLObjects();
+        }
+        if (TheViewServices.stereo) TheViewServices.stereo->ReleaseGLObjects();
+        ThePickState.ReleaseGLObjects();
     }
     ReleaseSharedViewObjects();
+}
+
+void MainGLCanvas_cls::ReleaseViewGL() {
+    // Without a current context the GL names go with the context; the records are freed.
+    if (SharedGLContext && GetXWindow() != 0) SharedGLContext->SetCurrent(*this);
+    navigator.ReleaseGLObjects();
+    FrameBufferObject::Delete(compositeTarget);
+    FrameBufferObject::Delete(shadowScratchTarget);
+    compositeTarget = shadowScratchTarget = nullptr;
 }

@@ -25,6 +25,7 @@
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
 #include "widgets/CommandEvents.h"
 
 namespace {
@@ -160,10 +161,17 @@ void MainGLCanvas_cls::PaintDirectly() {
         const bool lastSample = !line || !line->TimeUseMotionBlur.value || !line->blurSampling ||
                                 (line->playDirection >= 0 ? line->blurSample == line->blurSamples - 1
                                                           : line->blurSample == 0);
+        // Still missing: the overlays and the status text (output steps); the message is kept
+        // for them.
+        shownStatusMessage = statusMessage;
         statusMessage.clear();
-        if (lastSample && !exportDataRequest) {
-            SwapBuffers();
-            FirstSwapDone = true;
+        if (lastSample) {
+            // A frame computed for the exporter keeps the eye targets as they were.
+            if (!exportDataRequest) {
+                SwapBuffers();
+                FirstSwapDone = true;
+                if (TheViewServices.stereo) TheViewServices.stereo->ClearEyeTargets();
+            }
         }
         if (line) {
             drawnFrame = line->currentFrame;
@@ -267,16 +275,4 @@ void MainGLCanvas_cls::PublishScriptObjects() {
     }
     // Still missing: the attribute locations handed to the particle drawer and the sampler
     // uniforms, with the particle drawer.
-}
-
-bool MainGLCanvas_cls::RenderScene() {
-    InitGL();
-    UpdateViewCamera();
-    float colour[4] = {0, 0, 0, 0};
-    if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(colour, 0.0f);
-    glViewport(0, 0, width, height);
-    glClearColor(colour[0], colour[1], colour[2], colour[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glClearColor(0, 0, 0, 1);
-    return true;
 }

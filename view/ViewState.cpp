@@ -21,6 +21,11 @@ bool TextureEditorRefreshPending = false;
 std::uint32_t FrameBlendType = 0;
 std::uint32_t FrameUseFBO = 0;
 std::int64_t ViewLastPaintMs[5] = {};
+int EyeCount = 1;
+int CurrentEye = 0;
+int FaceCount = 1;
+int CurrentFace = 0;
+bool FBOModeActive = true;
 ViewServices TheViewServices;
 
 wxStopWatch& PaintStopWatch() {

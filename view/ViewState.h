@@ -2,6 +2,7 @@
 // What the views share with the main frame's key handlers and commands: the numeric entry
 // and manipulator state common to all views, the painting lock, and the active view.
 // GUI thread only.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,9 @@
 
 class AnchorPath_cls;
 class CameraPath_cls;
+class ExposureSettings;
+class FilterCtrl;
+class StereoSettings;
 class LightSRCCtrl_cls;
 class Preference_cls;
 class SceneObj_cls;
@@ -73,6 +77,15 @@ extern std::uint32_t FrameUseFBO;
 // The time line clock's reading at each view's last non-forced paint, by view number.
 extern std::int64_t ViewLastPaintMs[5];
 
+// The frame being rendered: eye passes of the frame (1 or 2) and the current one, faces of
+// the current eye and the current one, and whether it goes through frame-buffer objects
+// (PREF_USE_FBO= not 0).
+extern int EyeCount;
+extern int CurrentEye;
+extern int FaceCount;
+extern int CurrentFace;
+extern bool FBOModeActive;
+
 // What the views read of the application, filled by the main frame when the views exist
 // (the views sit below the application and cannot reach it themselves). Unset members
 // count as absent.
@@ -95,5 +108,14 @@ struct ViewServices {
     std::function<double(int index)> snapshotTime;
     // Every scene object, the camera and anchor paths first (for the scripts).
     std::function<std::vector<SceneObj_cls*>()> sceneObjects;
+    // The three filter lists (0 "Filtering", 1 "Object", 2 "World"), the stereo and exposure
+    // settings.
+    std::array<FilterCtrl*, 3> filterLists{};
+    StereoSettings* stereo = nullptr;
+    ExposureSettings* exposure = nullptr;
+    // A picked scene object selected in the parameter rows by its id; a picked filter
+    // handle selected by list and position.
+    std::function<void(int id)> selectObjectById;
+    std::function<void(int list, int position)> selectFilter;
 };
 extern ViewServices TheViewServices;

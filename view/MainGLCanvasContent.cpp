@@ -1,0 +1,443 @@
+// What a face pass draws, in its fixed order: the lit scene (geometry, light markers,
+// particles with their copies), the stencil shadow passes, the view's items (camera,
+// anchor, lights, grid, filter handles, manipulator) and, after a click, the selection pass
+// that turns it into a selected object or filter.
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/LongTaskAbort.h"
+#include "core/Preference.h"
+#include "filters/FilterCtrl.h"
+#include "params/ParamGroup.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ShadowSettings.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "view/GLDrawUtil.h"
+#include "view/GLMesh.h"
+#include "view/GLProcAddress.h"
+#include "view/MainGLCanvas.h"
+#include "view/ShaderCtrl.h"
+
+// The shared circle of the grids (MainGLCanvasInit.cpp).
+extern RingBuffer CircleRing;
+
+namespace {
+
+// The untextured icosphere the light markers are drawn with (level 3).
+constexpr int kLightSphereSlot = 24 + 3;
+// GL selection names are unsigned: -1 is the all-ones name of "no axis".
+constexpr GLuint kNoName = 0xFFFFFFFFu;
+
+void BackToFixedFunction() {
+    if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
+}
+
+bool GroupShown(const SceneObj_cls* object) { return object && object->rootGroup && object->rootGroup->eye; }
+
+SceneObj_cls* SceneObjectById(int id) {
+    if (!TheViewServices.sceneObjects) return nullptr;
+    for (SceneObj_cls* object : TheViewServices.sceneObjects()) {
+        if (object && object->id == id) return object;
+    }
+    return nullptr;
+}
+
+// The shadow light: the first that casts shadows and shines, else light 0.
+int ShadowLight(const LightSRCCtrl_cls& lights) {
+    for (int i = 0; i < lights.Count(); ++i) {
+        if (lights.lights[i]->CastShadow.value && lights.lights[i]->Enable.value) return i;
+    }
+    return 0;
+}
+
+const LightDataBox* MappingBox(const LightDataBox* dataBox) {
+    return dataBox && dataBox->influence == 2 ? dataBox : nullptr;
+}
+
+void DrawFilterHandles(const LightDataBox* dataBox) {
+    for (FilterCtrl* list : TheViewServices.filterLists) {
+        if (list) list->DrawHandles(dataBox);
+    }
+}
+
+}  // namespace
+
+void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int sample) {
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
+    float lightPosition[4] = {0, 0, 0, 1};
+    float lightDirection[4] = {0, 0, 0, 0};
+    float angles[2] = {0, 0};
+    if (lights && lights->Count() > 0) {
+        LightSRC_cls* light = lights->lights[ShadowLight(*lights)];
+        SceneObj_cls* turning = dataBox ? dataBox->object : nullptr;
+        light->ComputePosition(normalizedTime, sample, lightPosition, angles, false, {turning}, MappingBox(dataBox));
+        light->ComputePosition(normalizedTime, sample, lightDirection, angles, true, {turning}, MappingBox(dataBox));
+    }
+    // Still missing: the Fog filter's GL fog (filter issue); without one fog is off.
+    glDisable(GL_FOG);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    // Still missing: the depth-sort view handed to the data sequence (particle drawer).
+
+    auto drawLitScene = [&](int count) {
+        if (CheckLongTaskAbort()) return;
+        glPushMatrix();
+        DrawGeometryWithCopies(dataBox, count, false);
+        glPopMatrix();
+        glPushMatrix();
+        DrawLightSpheres(dataBox, false);
+        glPopMatrix();
+        glPushMatrix();
+        DrawParticlesAndCopies(dataBox, face, sample, count, lightPosition, lightDirection, false);
+        glPopMatrix();
+        // Still missing: the transparent end of the particle drawing (particle drawer).
+        glPushMatrix();
+        DrawGeometryWithCopies(dataBox, count, true);
+        glPopMatrix();
+    };
+    drawLitScene(lightCount);
+    if (shadowLightCount == 0) return;
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    const int lightIndex = lights ? ShadowLight(*lights) : 0;
+    if (ShadowType == 3) {
+        ShadowPassPhase = 0;
+        glEnable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glColor4f(1, 0, 0, 0.5f);
+        DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
+        DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
+    } else {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(255);
+        glDepthMask(GL_FALSE);
+        glStencilFunc(GL_ALWAYS, 0, 255);
+        const GLboolean colourWrites = ShadowType == 1 || ShadowType == 4 ? GL_FALSE : GL_TRUE;
+        glColorMask(colourWrites, colourWrites, colourWrites, colourWrites);
+        glDisable(GL_BLEND);
+        ShadowPassPhase = 1;
+        DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
+        DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0);
+        glStencilFunc(GL_LESS, 0, 255);  // inside a volume: the count is above 0
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        ShadowPassPhase = 2;
+        if (ShadowType == 4) {
+            // Still missing: DrawShadowDarkening (shadows issue).
+        } else {
+            // Still missing: the Grid filters of the Object list (filter issue).
+            if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, ShadowType, dataBox);
+            glEnable(GL_LIGHTING);
+            drawLitScene(lightCount);
+        }
+        ShadowPassPhase = 0;
+    }
+    glPopAttrib();
+}
+
+void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightIndex) {
+    // With the Object list's scene objects still missing, only the particles can be lit.
+    if (!canvasSettings.ShowData.value) return;
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    if (!lights || lightIndex < 0 || lightIndex >= LightSRCCtrl_cls::kSlotCount) return;
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
+    LightSRC_cls* light = lights->lights[lightIndex];
+    float lightPosition[4] = {0, 0, 0, 1};
+    float lightDirection[4] = {0, 0, 0, 0};
+    float angles[2] = {0, 0};
+    SceneObj_cls* turning = dataBox ? dataBox->object : nullptr;
+    light->ComputePosition(normalizedTime, sample, lightPosition, angles, false, {turning}, MappingBox(dataBox));
+    light->ComputePosition(normalizedTime, sample, lightDirection, angles, true, {turning}, MappingBox(dataBox));
+    ResetGLLights();
+    light->ApplyGL(0, normalizedTime, sample, false, true, dataBox);
+    SingleLightPass = true;
+    SingleLightIndex = lightIndex;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+
+    auto drawLitScene = [&] {
+        if (CheckLongTaskAbort()) return;
+        glPushMatrix();
+        DrawGeometryWithCopies(dataBox, 1, false);
+        glPopMatrix();
+        glPushMatrix();
+        DrawParticlesAndCopies(dataBox, face, sample, 1, lightPosition, lightDirection, false);
+        glPopMatrix();
+        glPushMatrix();
+        DrawGeometryWithCopies(dataBox, 1, true);
+        glPopMatrix();
+    };
+    drawLitScene();
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // Still missing: the particle drawer's light-pass state set to this light.
+    glDisable(GL_FOG);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(255);
+    glDepthMask(GL_FALSE);
+    glStencilFunc(GL_ALWAYS, 0, 255);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_BLEND);
+    ShadowPassPhase = 1;
+    DrawParticlesAndCopies(dataBox, face, sample, 1, lightPosition, lightDirection, true);
+    DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0);
+    glStencilFunc(GL_LESS, 0, 255);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ShadowPassPhase = 2;
+    // Only the light's lit areas may add up: the shadowed areas go black.
+    ResetGLLights();
+    glColor4f(0, 0, 0, 1);
+    drawLitScene();
+    ShadowPassPhase = 0;
+    glPopAttrib();
+}
+
+void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int face, int sample, int lightCount,
+                                              const float lightPosition[4], const float lightDirection[2],
+                                              bool shadowPass) {
+    if (!canvasSettings.ShowData.value) return;
+    if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
+    // Still missing: the particles (DataSequence_cls::Draw, particle drawer), the Copy filter's
+    // copies, the BoxCulling marks and the Stick filters (filter issues), with the status
+    // progress fractions of each step.
+    if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
+}
+
+void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, int lightIndex, int sample) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushMatrix();
+    // Still missing: the Object filters' stencil passes (DrawObjectStencilPasses), per copy of
+    // the Copy filter (filter issues).
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int lightCount, bool secondPass) {
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (gl.BlendFuncSeparate) {
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    // Still missing: DrawGeometryFilters, once or per copy of the Copy filter (filter issues).
+}
+
+void MainGLCanvas_cls::DrawLightSpheres(const LightDataBox* dataBox, bool secondPass) {
+    if (dataBox && dataBox->influence == 2 && dataBox->object) dataBox->object->MultGLMatrix();
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    if (secondPass || !lights) return;
+    BackToFixedFunction();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    const GLuint sphere = TheIcosphereCache().lists[kLightSphereSlot];
+    for (int i = 0; i < lights->Count(); ++i) {
+        LightSRC_cls* light = lights->lights[i];
+        const bool marked = light->Type.value == LIGHT_POINT || light->Type.value == LIGHT_SPOT;
+        if (!marked || !light->DrawObject.value) continue;
+        glPushMatrix();
+        light->MultGLMatrix();
+        glCallList(sphere);
+        glPopMatrix();
+    }
+    glPopAttrib();
+}
+
+void MainGLCanvas_cls::DrawGrid(double scale) {
+    if (!canvasSettings.ShowGrid.value) return;
+    glColor4f(0.3f, 0.3f, 0.3f, 1);
+    switch (canvasSettings.GridType.value) {
+        case 0: {
+            if (UnitGridList == 0) UnitGridList = BuildUnitGridList(false);
+            if (UnitGridAxesList == 0) UnitGridAxesList = BuildUnitGridList(true);
+            for (const double factor : {1.0, 10.0}) {
+                glPushMatrix();
+                glScaled(scale * factor, scale * factor, scale * factor);
+                glCallList(UnitGridList);
+                glPopMatrix();
+            }
+            glPushMatrix();
+            glScaled(scale * 100, scale * 100, scale * 100);
+            glCallList(UnitGridAxesList);
+            glPopMatrix();
+            break;
+        }
+        case 1: {
+            if (CircleRing.arrayBuffer == 0) break;
+            BindMeshVertexBuffer(CircleRing);
+            for (const double factor : {1.0, 10.0}) {
+                for (int r = 1; r <= 9; ++r) {
+                    const double radius = scale * factor * r * 0.1;
+                    glPushMatrix();
+                    glScaled(radius, radius, radius);
+                    glDrawElements(GL_LINE_STRIP, CircleRing.vertexCount, GL_UNSIGNED_SHORT, nullptr);
+                    glPopMatrix();
+                }
+            }
+            glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+            gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+            gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glDisableClientState(GL_VERTEX_ARRAY);
+            RingBufferBound = -1;
+            break;
+        }
+        case 2: DrawWireSphere(100 * scale); break;
+        default: break;
+    }
+}
+
+void MainGLCanvas_cls::DrawCameraAndAnchor(double pivotDistance, bool picking) {
+    SceneObj_cls* cameraObject = GetCameraObject();
+    if (!cameraObject) return;
+    // A view looking through its linked camera does not draw it.
+    if (linkedCamera) {
+        bool moved = false;
+        for (int i = 0; i < 3; ++i) {
+            moved = moved || std::fabs(linkedCamera->worldPose.position[i] - linkedCameraPose.position[i]) > 1e-5;
+        }
+        if (!moved) return;
+    }
+    if (TheManipulatorState.target != cameraObject && !canvasSettings.ShowItems.value) return;
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    const auto* camera = dynamic_cast<const CameraPath_cls*>(cameraObject);
+
+    glPushName(static_cast<GLuint>(cameraObject->id));
+    if (GroupShown(cameraObject)) {
+        glPushMatrix();
+        cameraObject->MultGLMatrix();
+        const bool fisheye = camera && camera->CameraGeometry.value == PROJECTION_FISHEYE;
+        DrawSceneSymbol(fisheye ? 1 : 0, 0.2, camera ? camera->viewAngle : 35.0);
+        glPopMatrix();
+        if (!picking && line) cameraObject->DrawPath(*line);
+    }
+    // Still missing: the toe-in focus mark (the stereo parameters come with the stereo issue).
+    glPopName();
+
+    SceneObj_cls* anchor = GetAnchorObject();
+    if (!GroupShown(cameraObject) || !anchor) return;
+    glPushName(static_cast<GLuint>(anchor->id));
+    const double* p = anchor->worldPose.position;
+    if (anchor->selected || p[0] != 0 || p[1] != 0 || p[2] != 0) {
+        glPushMatrix();
+        anchor->MultGLMatrix();
+        glScaled(0.2, 0.2, 0.2);
+        glCallList(AxisCrossList);
+        glPopMatrix();
+    }
+    if (!picking && line) anchor->DrawPath(*line);
+    glPopName();
+}
+
+void MainGLCanvas_cls::DrawManipulator(const LightDataBox* dataBox) {
+    if (!TheManipulatorState.target || saveImageRequest || !canvasSettings.ShowNavigator.value) return;
+    // Still missing: the DataBox frame for an Object filter's target placed in data space.
+    glLineWidth((TheCanvasSettings ? TheCanvasSettings->LineWidth.value : 3.0f) / 3);
+    glDisable(GL_DEPTH_TEST);
+    const Preference_cls* prefs = TheViewServices.preferences;
+    if (FBOModeActive && prefs && prefs->useFbo.value == 1) {
+        manipulatorSet.Draw(faceSize[0], faceSize[1]);
+    } else {
+        manipulatorSet.Draw(width, height);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivotDistance, double gridScale) {
+    if (CheckLongTaskAbort()) return;
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    const bool items = canvasSettings.ShowItems.value;
+    glPointSize(6);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_TRUE);
+    BackToFixedFunction();
+
+    auto drawLightGizmos = [&](bool picking) {
+        if (!items || !lights) return;
+        for (int i = 0; i < lights->Count(); ++i) {
+            glPushName(static_cast<GLuint>(lights->lights[i]->id));
+            lights->lights[i]->DrawGizmo(picking, line);
+            glPopName();
+        }
+    };
+    DrawCameraAndAnchor(pivotDistance, false);
+    drawLightGizmos(false);
+    // Still missing: the Grid filters of the Object list (filter issue).
+    glDepthMask(GL_FALSE);
+    DrawGrid(gridScale);
+    glDepthMask(GL_TRUE);
+    if (items) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        DrawFilterHandles(dataBox);
+        glPopAttrib();
+    }
+
+    if (pickItemRequest || pickManipulatorRequest) {
+        const double aspect = height > 0 ? static_cast<double>(width) / height : 1.0;
+        const float u = width > 0 ? mouseX / static_cast<float>(width) : 0.5f;
+        const float v = height > 0 ? mouseY / static_cast<float>(height) : 0.5f;
+        BeginPick(ThePickState, u, v, aspect, eyeProjection, renderPose);
+        glInitNames();
+        glDisable(GL_DEPTH_TEST);
+        if (pickItemRequest) {
+            drawLightGizmos(true);
+            DrawCameraAndAnchor(pivotDistance, true);
+            if (items) DrawFilterHandles(dataBox);
+        }
+        if (pickManipulatorRequest) DrawManipulator(dataBox);
+        EndPick(ThePickState);
+
+        const std::vector<std::vector<GLuint>>& hits = ThePickState.hits;
+        if (pickItemRequest && !hits.empty() && !hits.front().empty() && hits.front().front() != kNoName) {
+            const GLuint name = hits.front().front();
+            int list = 0, position = 0;
+            if (DecodeFilterPickName(name, list, position)) {
+                if (TheViewServices.selectFilter) TheViewServices.selectFilter(list, position);
+            } else {
+                const int id = static_cast<int>(name);
+                if (TheViewServices.selectObjectById) TheViewServices.selectObjectById(id);
+                SetManipulatorTarget(SceneObjectById(id));
+                // Still missing: clearing the filter selection, with the filter kinds.
+                redrawOnceMoreRequest = true;
+            }
+        }
+        if (pickManipulatorRequest && !hits.empty() && hits.front().size() >= 2 && hits.front()[1] != kNoName) {
+            const int axis = static_cast<int>(hits.front()[1]);
+            DragAxisLock = DragAxisLock == axis ? -1 : axis;
+        }
+        pickItemRequest = false;
+        pickManipulatorRequest = false;
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    if (items && GroupShown(GetCameraObject())) {
+        glColor4f(0.2f, 1, 1, 1);
+        glPushMatrix();
+        glTranslated(renderPose.target[0], renderPose.target[1], renderPose.target[2]);
+        const double s = 0.02 * pivotDistance;
+        glScaled(s, s, s);
+        glCallList(AxisCrossList);
+        glPopMatrix();
+    }
+}

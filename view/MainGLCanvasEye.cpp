@@ -1,0 +1,402 @@
+// The eye passes of a frame: the faces of an eye rendered into their targets (with the
+// ensemble samples and the per-light shadow pass) and composited into the eye's image, or
+// the one pass straight into the window in Direct Display Mode.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "core/LongTaskAbort.h"
+#include "core/Preference.h"
+#include "filters/FilterCtrl.h"
+#include "params/TimeLine.h"
+#include "pov/PovFocalBlur.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/ExposureSettings.h"
+#include "render/ShadowSettings.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "view/FrameBufferObject.h"
+#include "view/GLDrawUtil.h"
+#include "view/GLInfo.h"
+#include "view/GLProcAddress.h"
+#include "view/MainGLCanvas.h"
+#include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
+
+namespace {
+
+const Preference_cls* Prefs() { return TheViewServices.preferences; }
+
+const LightDataBox* ValidDataBox() {
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    return world ? world->FindValidDataBox() : nullptr;
+}
+
+ProjectionPass* ThePass() { return TheCanvasSettings ? TheCanvasSettings->projectionPass.get() : nullptr; }
+
+// Face targets by non-planar mode.
+int FaceCountOf(NonPlanarMode mode) {
+    static const int kFaces[7] = {1, 4, 4, 3, 6, 6, 6};
+    return mode >= 0 && mode <= 6 ? kFaces[mode] : 1;
+}
+
+int ChannelBits() { return Prefs() && Prefs()->useFbo.value != 1 ? 8 : 16; }
+
+bool EnsembleOn() {
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    return line && line->TimeUseEnsemble.value;
+}
+
+// A target made or resized to edge x edge with the channel bits.
+void SizeTarget(FrameBufferObject*& target, int edge, int bits) {
+    if (!target) target = new FrameBufferObject(edge, edge);
+    target->width = target->height = edge;
+    target->channelBits = bits;
+}
+
+// The distance to the pivot and the grid scale: the largest power of ten from 0.001 below
+// that distance, or 1e-4.
+void PivotDistanceAndGridScale(const Pose& pose, double& distance, double& gridScale) {
+    const double dx = pose.position[0] - PivotBlock[0];
+    const double dy = pose.position[1] - PivotBlock[1];
+    const double dz = pose.position[2] - PivotBlock[2];
+    distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    gridScale = 1e-4;
+    for (double m = 0.001; m < distance; m *= 10) gridScale = m;
+}
+
+}  // namespace
+
+float MainGLCanvas_cls::TargetLineWidth(float lineWidth, const FrameBufferObject* target) {
+    if (!target) return lineWidth / 3;
+    switch (target->width) {
+        case 256: return lineWidth * 0.125f;
+        case 512: return lineWidth * 0.25f;
+        case 1024: return lineWidth * 0.5f;
+        case 4096: return lineWidth * 2;
+        default: return lineWidth;  // 2048, and also 8192 and 16384
+    }
+}
+
+void MainGLCanvas_cls::SetTargetLineWidth(const FrameBufferObject* target) {
+    glLineWidth(TargetLineWidth(TheCanvasSettings ? TheCanvasSettings->LineWidth.value : 1.0f, target));
+}
+
+void MainGLCanvas_cls::ClearFaceBackground() {
+    float colour[4] = {0, 0, 0, 1};
+    if (TheCanvasSettings) TheCanvasSettings->BGColor->GetColor(colour, 0.0f);
+    colour[3] = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1 ? 0.0f : 1.0f;
+    // Still missing: the Fog filter's background blend (filter issue).
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void MainGLCanvas_cls::RenderEyeToFBO(int eye) {
+    ProjectionPass* pass = ThePass();
+    if (!pass) return;
+    // Re-composited from the last frame's faces; a view without faces yet renders them.
+    if ((recompositeOnly || showStillRequest) && pass->faceTargets[0] && pass->faceTargets[0]->IsCreated()) {
+        CompositeEye(eye);
+        recompositeOnly = false;
+        return;
+    }
+    recompositeOnly = false;
+    const int edge = TheCanvasSettings ? TheCanvasSettings->EyeBufferEdge() : 2048;
+    faceSize[0] = faceSize[1] = edge;
+    pass->faceSize = pass->maskSize = edge;
+    pass->outputWidth = eyeProjection.outputWidth;
+    pass->outputHeight = eyeProjection.outputHeight;
+    const int bits = ChannelBits();
+    const int faces = FaceCountOf(GetNonPlanarMode());
+    for (int i = 0; i < faces; ++i) {
+        SizeTarget(pass->faceTargets[i], edge, bits);
+        if (EnsembleOn()) SizeTarget(pass->ensembleTargets[i], edge, bits);
+    }
+    SizeTarget(shadowScratchTarget, edge, bits);
+
+    int eyeMode = eye == 0 ? 1 : 2;
+    if (const StereoSettings* stereo = TheViewServices.stereo) {
+        const unsigned type = stereo->StereogramEye.value;
+        if (stereo->StereogramType.value == STEREO_MONOGRAM || type == STEREO_NO_PARALLAX) {
+            eyeMode = 0;
+        } else if (type == STEREO_LEFT) {
+            eyeMode = 1;
+        } else if (type == STEREO_RIGHT) {
+            eyeMode = 2;
+        }
+    } else {
+        eyeMode = 0;
+    }
+    RenderFaces(eyeMode, edge);
+    renderPose.LoadViewMatrix();
+    CompositeEye(eye);
+}
+
+void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
+    ProjectionPass* pass = ThePass();
+    TimeLine_cls* line = TheViewServices.timeLine;
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    double pivotDistance = 0, gridScale = 1e-4;
+    PivotDistanceAndGridScale(renderPose, pivotDistance, gridScale);
+    const LightDataBox* dataBox = ValidDataBox();
+
+    int shadowLights = 0;
+    if (ShadowType != 0 && lights) {
+        for (int i = 0; i < lights->Count(); ++i) {
+            if (lights->lights[i]->Enable.value && lights->lights[i]->CastShadow.value) ++shadowLights;
+        }
+    }
+    if (shadowLights > 1) shadowScratchTarget->Make(true, false);
+
+    directProjection = eyeProjection;
+    directProjection.viewportWidth = directProjection.viewportHeight = edge;
+    const bool depthOutput = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 2;
+    const NonPlanarMode mode = GetNonPlanarMode();
+    if (IsFisheyeProjection()) {
+        directProjection.viewAngle = mode == NONPLANAR_FISHEYE_B ? 126.8698 : 94;
+        directProjection.outputWidth = directProjection.outputHeight = edge;
+    }
+    const bool ensemble = EnsembleOn();
+    // The ensemble samples share the time line's sample count with motion blur.
+    const int samples = ensemble && line ? std::max(1, line->blurSamples) : 1;
+    const int faces = FaceCountOf(mode);
+    FaceCount = faces;
+    const auto* camera = dynamic_cast<const CameraPath_cls*>(GetCameraObject());
+
+    for (int j = 0; j < faces; ++j) {
+        CurrentFace = j;
+        Pose pose = renderPose;
+        if (TheViewServices.stereo) TheViewServices.stereo->OffsetEye(pose, eyeMode);
+        if (canvasSettings.DisplayMode.value == VIEW_CAM && mode != NONPLANAR_NONE && camera) {
+            pose.orientation.YawPitchRoll(0, camera->FishEyeOffset.value, 0);
+        }
+        eyePoses[eyeMode >= 0 && eyeMode < 3 ? eyeMode : 0] = pose;
+        if (mode == NONPLANAR_FISHEYE_B) pose.orientation.YawPitchRoll(0, -35.2643, 0);
+        facePassPose = pose;
+        ensembleCount = samples;
+        for (int k = 0; k < samples; ++k) {
+            if (TheShaderCtrl) TheShaderCtrl->SetEnsembleUniforms(k);
+            RenderFace(j, k, depthOutput, ensemble, shadowLights, dataBox, pivotDistance, gridScale);
+            if (shadowLights > 1) RenderShadowLights(j, k, ensemble, dataBox, edge);
+            if (pass) {
+                pass->AccumulateEnsembleSample(j, ensemble, line && line->TimeUseGammaEnsemble.value, k, samples);
+            }
+            if (CheckLongTaskAbort()) break;
+        }
+        ensembleCount = 1;
+    }
+}
+
+namespace {
+
+// The pose of sample k of the face pass: the focal-blur camera from sample 1 on.
+Pose SamplePose(const Pose& facePassPose, int sample) {
+    if (sample <= 0) return facePassPose;
+    const double eyeDistance = TheViewServices.stereo ? TheViewServices.stereo->eyeDistance : 0.1;
+    Pose pose = PovFocalBlur_cls::OffsetCamera(facePassPose.orientation, facePassPose, PivotBlock, sample, eyeDistance);
+    pose.LoadViewMatrix();
+    return pose;
+}
+
+}  // namespace
+
+void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool ensembleOn, int shadowLightCount,
+                                  const LightDataBox* dataBox, double pivotDistance, double gridScale) {
+    ProjectionPass* pass = ThePass();
+    if (!pass || !pass->faceTargets[face]) return;
+    Pose pose = SamplePose(facePassPose, sample);
+    FrameBufferObject* target = ensembleOn ? pass->ensembleTargets[face] : pass->faceTargets[face];
+    pass->faceTargets[face]->Make(true, depthOutput);
+    if (ensembleOn) pass->ensembleTargets[face]->Make(true, depthOutput);
+    target->Bind(true, false);
+
+    ViewProjection projection = eyeProjection;
+    projection.viewportWidth = projection.viewportHeight = pass->maskSize;
+    const NonPlanarMode mode = GetNonPlanarMode();
+    pass->SetupFace(projection, pose, static_cast<unsigned>(face), mode);
+    projection.Apply(pose, true);
+    pose.LoadViewMatrix();
+    ManipulatorState& saved = TheManipulatorState;
+    glGetDoublev(GL_MODELVIEW_MATRIX, saved.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, saved.projection);
+    glGetIntegerv(GL_VIEWPORT, saved.viewport);
+    if (TheShaderCtrl) {
+        const double* p = saved.projection;
+        TheShaderCtrl->SetViewportUniforms(saved.viewport, static_cast<float>(1 / p[14]),
+                                           static_cast<float>(-p[10] / (p[11] * p[14])));
+    }
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ClearFaceBackground();
+    if (TheGLInfo().stencilBits > 0 && IsFisheyeProjection() && pass->MarkFaceStencil(face, mode)) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, 0, 255);
+    }
+    // Still missing: the BG filters of the World list (filter issue).
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    if (lights) {
+        if (shadowLightCount < 2) {
+            lights->ApplyGLLights(normalizedTime, sample, dataBox);
+        } else {
+            lights->ApplyGLLightsForPass(normalizedTime, sample, ShadowType, dataBox);
+        }
+    }
+    // Still missing: the particle drawer's light-pass state reset (particle drawer).
+    glClear(GL_DEPTH_BUFFER_BIT);
+    SetTargetLineWidth(target);
+    DrawDataAndItems(face, shadowLightCount, sample);
+    SetTargetLineWidth(target);
+    DrawItemsAndPick(dataBox, pivotDistance, gridScale);
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    // Still missing: the Info filters' labels (filter issue).
+    tagRenderer.ProjectTags();
+    tagRenderer.DrawTags(faceSize[0], faceSize[1]);
+    DrawManipulator(dataBox);
+    glPopAttrib();
+    // The target stays bound: the ensemble accumulation closes it.
+}
+
+void MainGLCanvas_cls::RenderShadowLights(int face, int sample, bool ensembleOn, const LightDataBox* dataBox,
+                                          int edge) {
+    ProjectionPass* pass = ThePass();
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    if (!pass || !lights || !shadowScratchTarget) return;
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    FrameBufferObject* faceTarget = pass->faceTargets[face];
+    for (int i = 0; i < lights->Count(); ++i) {
+        if (!lights->lights[i]->CastShadow.value) continue;
+        shadowScratchTarget->Bind(true, false);
+        Pose pose = SamplePose(facePassPose, sample);
+        ViewProjection projection = eyeProjection;
+        projection.viewportWidth = projection.viewportHeight = pass->maskSize;
+        pass->SetupFace(projection, pose, static_cast<unsigned>(face), GetNonPlanarMode());
+        projection.Apply(pose, true);
+        pose.LoadViewMatrix();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        SetTargetLineWidth(faceTarget);
+        DrawDataAndItemsForLight(face, sample, i);
+        glPopAttrib();
+        SetTargetLineWidth(faceTarget);
+        DrawManipulator(dataBox);
+        tagRenderer.DrawTags(faceSize[0], faceSize[1]);
+        FrameBufferObject::Unbind();
+
+        // The light's lit picture added to the face.
+        FrameBufferObject* target = ensembleOn ? pass->ensembleTargets[face] : faceTarget;
+        target->Bind(false, false);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
+        glDisable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        if (gl.BlendFuncSeparate) {
+            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+        } else {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        }
+        DrawTextureNameQuad2D(shadowScratchTarget->ColorTexture(), edge, edge, edge, edge, 0, 0, true);
+        glPopAttrib();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        FrameBufferObject::Unbind();
+    }
+    SingleLightPass = false;
+}
+
+void MainGLCanvas_cls::CompositeEye(int eye) {
+    ProjectionPass* pass = ThePass();
+    StereoSettings* stereo = TheViewServices.stereo;
+    ExposureSettings* exposure = TheViewServices.exposure;
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    if (!pass || !stereo || !stereo->eyeImages[eye] || !pass->faceTargets[0]) return;
+    const float weight = line && line->TimeUseMotionBlur.value ? 1.0f / static_cast<float>(std::max(1, line->blurSamples))
+                                                               : 1.0f;
+    if (exposure) {
+        exposure->alpha = weight;
+        exposure->blendFlag = 1;
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    FrameBufferObject* target = stereo->eyeImages[eye];
+    target->Make(true, false);
+    target->Bind(false, false);
+    float out[4] = {0, 0, 0, 1};
+    if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(out, 0.0f);
+    glClearColor(out[0], out[1], out[2], out[3]);
+    if (GetNonPlanarMode() != NONPLANAR_NONE) {
+        // Still missing: CompositeNonPlanar and the warps (non-planar issue); the first face
+        // is shown as a planar picture until then.
+    }
+    const FrameBufferObject* source = pass->faceTargets[0];
+    GLuint texture = source->ColorTexture();
+    if (TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 2 && source->DepthTexture() != 0) {
+        texture = source->DepthTexture();
+    }
+    const float gamma = line && line->TimeUseEnsemble.value && line->TimeUseGammaEnsemble.value ? 0.4545f : 1.0f;
+    if (exposure) exposure->Apply(gamma);
+    stereo->SetEyeColorMask(eye);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4f(1, 1, 1, 1);
+    const int edge = target->width;
+    DrawTextureNameQuad2D(texture, edge, edge, edge, edge, 0, 0, true);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (exposure && exposure->Active()) {
+        ReportGLError("END");
+        UnbindShaderProgram();
+    }
+    FrameBufferObject::Unbind();
+    glPopAttrib();
+    if (exposure) {
+        exposure->alpha = 1;
+        exposure->blendFlag = 0;
+    }
+}
+
+void MainGLCanvas_cls::RenderDirect(int eyeMode) {
+    double pivotDistance = 0, gridScale = 1e-4;
+    PivotDistanceAndGridScale(renderPose, pivotDistance, gridScale);
+    const LightDataBox* dataBox = ValidDataBox();
+    Pose pose = renderPose;
+    if (TheViewServices.stereo) TheViewServices.stereo->OffsetEye(pose, eyeMode);
+    const auto* camera = dynamic_cast<const CameraPath_cls*>(GetCameraObject());
+    const NonPlanarMode mode = GetNonPlanarMode();
+    if (canvasSettings.DisplayMode.value == VIEW_CAM && mode != NONPLANAR_NONE && camera) {
+        pose.orientation.YawPitchRoll(0, camera->FishEyeOffset.value, 0);
+    }
+    if (mode == NONPLANAR_FISHEYE_B) pose.orientation.YawPitchRoll(0, -35.2643, 0);
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ClearFaceBackground();
+    // Still missing: the BG filters of the World list (filter issue).
+    directProjection.viewportWidth = width;
+    directProjection.viewportHeight = height;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    directProjection.Apply(pose, false);
+    pose.LoadViewMatrix();
+    ManipulatorState& saved = TheManipulatorState;
+    glGetDoublev(GL_MODELVIEW_MATRIX, saved.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, saved.projection);
+    glGetIntegerv(GL_VIEWPORT, saved.viewport);
+
+    if (TheViewServices.lights) TheViewServices.lights->ApplyGLLights(normalizedTime, 0, dataBox);
+    SetTargetLineWidth(nullptr);
+    DrawDataAndItems(0, 0, 0);
+    SetTargetLineWidth(nullptr);
+    DrawItemsAndPick(dataBox, pivotDistance, gridScale);
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    tagRenderer.ProjectTags();
+    tagRenderer.DrawTags(previewWidth, previewHeight);
+    DrawManipulator(dataBox);
+    glPopAttrib();
+}

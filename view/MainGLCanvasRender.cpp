@@ -1,0 +1,289 @@
+// The scene pass of one frame: every time-dependent object brought to the frame's time,
+// the projection, the particles, the eye passes and their composite into the window.
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "core/Preference.h"
+#include "filters/FilterCtrl.h"
+#include "params/CurrentTime.h"
+#include "params/KeyTiming.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/ExposureSettings.h"
+#include "render/ShadowSettings.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "view/FrameBufferObject.h"
+#include "view/GLDrawUtil.h"
+#include "view/GLInfo.h"
+#include "view/GLProcAddress.h"
+#include "view/MainGLCanvas.h"
+#include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
+
+namespace {
+
+const Preference_cls* Prefs() { return TheViewServices.preferences; }
+
+const LightDataBox* ValidDataBox() {
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    return world ? world->FindValidDataBox() : nullptr;
+}
+
+constexpr double kPerspectiveAngleLimit = 120;
+
+}  // namespace
+
+int MainGLCanvas_cls::GetFBOSize(bool nonPlanarRule) const {
+    const CanvasSettings* settings = TheCanvasSettings;
+    if (!settings) return CanvasSettings::kBufferEdges[3];
+    // Values past the fisheye table fall back to the plain one.
+    if (nonPlanarRule && GetNonPlanarMode() != NONPLANAR_NONE && settings->FBOBufferFishEye.value < 3) {
+        return settings->FishEyeBufferEdge();
+    }
+    return settings->EyeBufferEdge();
+}
+
+void MainGLCanvas_cls::ClearBackground() {
+    float colour[4] = {0, 0, 0, 1};
+    if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(colour, 0.0f);
+    glClearColor(colour[0], colour[1], colour[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!TheCanvasSettings || TheCanvasSettings->GLRenderType.value != 1) return;
+    // The checkerboard under a transparent picture: over the window, or for a round picture
+    // over the centred square it fills.
+    glDepthMask(GL_FALSE);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_CULL_FACE);
+    DrawCheckerboard(width, height, IsFisheyeProjection() ? 1 : 2);
+    glPopAttrib();
+    glDepthMask(GL_TRUE);
+}
+
+void MainGLCanvas_cls::PrepareParticles() {
+    if (!canvasSettings.ShowData.value) return;
+    // Still missing: PrepareParticleFrame on the current sequence's snapshot of the data
+    // frame, with the particle preparation issue.
+}
+
+void MainGLCanvas_cls::CheckDirectDisplay() {
+    const std::string prefix = "Direct Display Mode does not support ";
+    if (!FBOSupported) {
+        statusMessage += "FBO is not supported. Plase upgrade your OpenGL environment. You can not use most advanced "
+                         "openGL functions on remote desktop.\n";
+    }
+    const StereoSettings* stereo = TheViewServices.stereo;
+    if (stereo && stereo->EyePassCount() == 2) statusMessage += prefix + "stereogram.\n";
+    const int projection = EffectiveProjection();
+    if (projection == PROJECTION_FISHEYE || projection == PROJECTION_FISHEYE_B || projection == PROJECTION_PANORAMIC ||
+        projection == PROJECTION_EQUIRECTANGULAR || projection == PROJECTION_SPHERICAL_FISHEYE) {
+        statusMessage += prefix + "fisheye or panorama.\n";
+    }
+    if (TheViewServices.exposure && !TheViewServices.exposure->IsNeutral()) statusMessage += prefix + "exposure.\n";
+    if (ShadowType != 0) statusMessage += prefix + "shadow volume.\n";
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    if (line && line->TimeUseEnsemble.value) statusMessage += prefix + "ensemble averaging\n";
+    if (TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 2) statusMessage += prefix + "depth buffer output\n";
+}
+
+bool MainGLCanvas_cls::RenderScene() {
+    TimeLine_cls* line = TheViewServices.timeLine;
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    StereoSettings* stereo = TheViewServices.stereo;
+    const Preference_cls* prefs = Prefs();
+    CurrentNormalizedTime = normalizedTime;
+    CurrentTime = dataTime;
+    // Still missing: the copies of frame, normalised time and data frame that colour curves
+    // and particle drawing read, with the particle drawer.
+    tagRenderer.Clear();
+    glGetError();
+
+    InitGL();
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (gl.ClampColor) {
+        gl.ClampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
+        gl.ClampColor(GL_CLAMP_VERTEX_COLOR, GL_FALSE);
+        gl.ClampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
+    }
+    const bool shadersOn = prefs && prefs->useShader.value == 1;
+    if (TheShaderCtrl) TheShaderCtrl->inUse = shadersOn;
+    if (TheViewServices.exposure) TheViewServices.exposure->shaderOn = shadersOn;
+
+    // Still missing: for each particle type of the current sequence the render attributes'
+    // GLAttribute_cls::UpdateTexture of slots 0 and 1, with ID_REFRESH_TEXTURE_EDITOR when one
+    // reloaded (their GL services come with the render-attribute issue).
+
+    glViewport(0, 0, width, height);
+    // Still missing: the quad-buffer output clears both back buffers (stereo issue).
+    ClearBackground();
+    const bool particlesFirst = !prefs || prefs->updateOrderType.value == 0;
+    if (particlesFirst) PrepareParticles();
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (canvasSettings.DisplayMode.value == VIEW_COPY_OF_VIEW_0) {
+        for (MainGLCanvas_cls* other : otherViews) {
+            if (other && other->viewNumber == 0) {
+                renderPose = other->renderPose;
+                freeCamera = other->freeCamera;
+            }
+        }
+    }
+
+    // Still missing: the tiled projection of tiled image saving, with the image sequence.
+    eyeProjection.perspective = EffectiveProjection() != PROJECTION_ORTHOGRAPHIC;
+    eyeProjection.tiled = false;
+    eyeProjection.outputWidth = width;
+    eyeProjection.outputHeight = height;
+    glMatrixMode(GL_PROJECTION);
+    eyeProjection.Apply(renderPose, true);
+    glMatrixMode(GL_MODELVIEW);
+
+    EvaluateCameraObjects();
+    UpdateViewCamera();
+
+    auto* camera = dynamic_cast<CameraPath_cls*>(GetCameraObject());
+    if (canvasSettings.DisplayMode.value == VIEW_CAM && camera) {
+        eyeProjection.nearClip = camera->clipMin;
+        eyeProjection.farClip = camera->clipMax;
+    } else {
+        float nearClip = 0, farClip = 0;
+        EvalDepthExpression(depthSettings, nearClip, farClip, static_cast<float>(dataTime), normalizedTime);
+        eyeProjection.nearClip = nearClip;
+        eyeProjection.farClip = farClip;
+    }
+
+    for (const int list : {0, 2, 1}) {
+        if (TheViewServices.filterLists[list]) TheViewServices.filterLists[list]->EvaluateAll(normalizedTime);
+    }
+    if (lights) {
+        for (int i = 0; i < lights->Count(); ++i) lights->lights[i]->EvaluateWorldTransform(normalizedTime, 0, {});
+    }
+    if (normalizedTime != lastManipulatorTime) {
+        if (TheManipulatorState.target) SetManipulatorTarget(TheManipulatorState.target);
+        lastManipulatorTime = normalizedTime;
+    }
+
+    // The particles are drawn in data space: the camera as they see it. Still missing: the
+    // DataBox filter's transform of both poses, the Analytics and Locus filters' per-frame
+    // work (filter issues).
+    dataRenderPose = renderPose;
+    nextDataRenderPose = nextRenderPose;
+    const LightDataBox* dataBox = ValidDataBox();
+
+    if (FBOSupported) navigator.DrawGizmo(renderPose);
+    // Still missing: GLAttribute_cls::BakePseudoTextures of each particle type with the render
+    // pose, the lights and the time (render-attribute issue).
+    if (TheShaderCtrl) TheShaderCtrl->currentProgram = 0;
+
+    drawnFrame = frame;
+    drawnSubFrame = subFrame;
+    drawnBlurOffset = blurOffset;
+    eyeProjection.perspective = EffectiveProjection() != PROJECTION_ORTHOGRAPHIC;
+
+    double angle = depthSettings.GLPersAngle.value;
+    bool limited = canvasSettings.GLGeometry.value == PROJECTION_PERSPECTIVE;
+    if (canvasSettings.DisplayMode.value == VIEW_CAM && camera) {
+        angle = camera->viewAngle;
+        limited = camera->CameraGeometry.value == PROJECTION_PERSPECTIVE;
+    }
+    if (limited && angle >= kPerspectiveAngleLimit) {
+        angle = kPerspectiveAngleLimit;
+        statusMessage += "View angle is limited to 120 deg in perspective view.\n";
+    }
+    eyeProjection.viewAngle = angle;
+
+    previousCameraRecord = cameraRecord;
+    cameraRecord.valid = 0;
+    cameraRecord.renderPose = renderPose;
+    cameraRecord.dataRenderPose = dataRenderPose;
+    cameraRecord.nextDataRenderPose = nextDataRenderPose;
+    // Still missing: the particle drawer's camera for billboard facing (particle drawer).
+
+    if (!particlesFirst) PrepareParticles();
+    const bool fboMode = !prefs || prefs->useFbo.value != 0;
+    FBOModeActive = fboMode;
+    if (exportDataRequest) return true;  // computed for the exporter, nothing drawn
+
+    if (stereo) {
+        const bool firstSample = !line || (line->playDirection >= 0 ? line->blurSample == 0
+                                                                   : line->blurSample == line->blurSamples - 1);
+        if (firstSample) stereo->ClearEyeTargets();
+    }
+    EyeCount = stereo ? stereo->EyePassCount() : 1;
+    const int channelBits = prefs && prefs->useFbo.value != 1 ? 8 : 16;
+    for (int e = 0; e < EyeCount; ++e) {
+        CurrentEye = e;
+        const int edge = GetFBOSize(true);
+        if (stereo) {
+            stereo->eyeImageEdge = edge;
+            if (!stereo->eyeImages[e]) stereo->eyeImages[e] = new FrameBufferObject(edge, edge);
+            stereo->eyeImages[e]->width = stereo->eyeImages[e]->height = edge;
+            stereo->eyeImages[e]->channelBits = channelBits;
+        }
+        if (fboMode) {
+            RenderEyeToFBO(e);
+            if (TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 2 && line && line->TimeUseEnsemble.value) {
+                statusMessage += "Ensemble averaging for depth buffer output is not supported\n";
+            }
+        } else {
+            directProjection = eyeProjection;
+            int eyeMode = 0;
+            if (stereo && stereo->StereogramType.value != STEREO_MONOGRAM) {
+                const unsigned type = stereo->StereogramEye.value;
+                eyeMode = type == STEREO_RIGHT ? 2 : type == STEREO_NO_PARALLAX ? 0 : 1;
+            }
+            RenderDirect(eyeMode);
+            CheckDirectDisplay();
+            break;
+        }
+    }
+    if (!fboMode) return true;
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    if (TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    if (stereo) {
+        const int mode = canvasSettings.DisplayMode.value;
+        const int projection = EffectiveProjection();
+        const bool round = (mode == VIEW_FREE || mode == VIEW_COPY_OF_VIEW_0 || mode == VIEW_CAM) &&
+                           (projection == PROJECTION_FISHEYE || projection == PROJECTION_FISHEYE_B ||
+                            projection == PROJECTION_SPHERICAL_FISHEYE);
+        stereo->roundImage = round ? 1 : 0;
+        StereoComposite(*stereo, canvasSettings.Distortion.value, width, height, showStillRequest, statusMessage);
+    }
+    showStillRequest = false;
+    glPopAttrib();
+
+    if (takeStillRequest && stereo && stereo->eyeImages[0]) {
+        FrameBufferObject* eye = stereo->eyeImages[0];
+        FrameBufferObject*& still = stereo->stillImage;
+        if (still && (still->width != eye->width || still->height != eye->height ||
+                      still->channelBits != eye->channelBits)) {
+            FrameBufferObject::Delete(still);
+            still = nullptr;
+        }
+        if (!still) {
+            still = new FrameBufferObject(eye->width, eye->height);
+            still->channelBits = eye->channelBits;
+        }
+        still->Make(eye->HasAlpha(), false);
+        still->Bind(false, false);
+        if (gl.BindFramebuffer && gl.BlitFramebuffer) {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, eye->Framebuffer());
+            gl.BlitFramebuffer(0, 0, eye->width, eye->height, 0, 0, eye->width, eye->height, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+        }
+        FrameBufferObject::Unbind();
+        takeStillRequest = false;
+    }
+    return true;
+}
