@@ -66,12 +66,16 @@ bool AllPixels(const wxImage& image, Rgb colour, int tolerance) {
     return true;
 }
 
+// The colour around the picture and the picture's background: a view without content
+// shows it at every pixel, whatever part the picture covers.
 void SetOutColor(float r, float g, float b) {
-    ConfItemFLOATARRAY_cls& colour = TheCanvasSettings->OutColor->ConstantColor;
-    colour.values[0] = r;
-    colour.values[1] = g;
-    colour.values[2] = b;
-    colour.values[3] = 1;
+    for (ColorCurve_cls* curve : {TheCanvasSettings->OutColor.get(), TheCanvasSettings->BGColor.get()}) {
+        ConfItemFLOATARRAY_cls& colour = curve->ConstantColor;
+        colour.values[0] = r;
+        colour.values[1] = g;
+        colour.values[2] = b;
+        colour.values[3] = 1;
+    }
 }
 
 class ViewTest : public ::testing::Test {
@@ -135,6 +139,10 @@ protected:
         line->currentSubFrame = 0;
         for (GLCanvasCtrl_cls* bar : bars) {
             bar->view->drawnFrame = bar->view->drawnSubFrame = -1;
+            // Nothing but the background in the pictures these tests read.
+            bar->view->canvasSettings.ShowItems.value = false;
+            bar->view->canvasSettings.ShowGrid.value = false;
+            bar->view->recompositeOnly = false;  // a repaint of an older picture
         }
         SetOutColor(0, 0, 0);
         for (double& v : PivotBlock) v = 0;
@@ -335,7 +343,7 @@ TEST_F(ViewTest, ViewZeroRepaintsTheExtraViewOnlyWhenItFollowsViewZero) {
     EXPECT_EQ(extra->paintCounter, before);
 }
 
-TEST_F(ViewTest, OutColorFillsEveryPixelAndAPaintDuringAReadLeavesThePixels) {
+TEST_F(ViewTest, BackgroundFillsEveryPixelAndAPaintDuringAReadLeavesThePixels) {
     MainGLCanvas_cls* view = bars[0]->view;
     SetOutColor(0.2f, 0.4f, 0.6f);
     PaintNow(view);
@@ -409,6 +417,8 @@ TEST_F(ViewTest, QuadBufferAndDeepDepthAskedForStillGiveAPaintingViewWithoutSter
     prefs->useQuadBuffer.value = 0;
     prefs->glDepthBit.value = 1;
     auto* bar = new GLCanvasCtrl_cls(frame, frame, "stereo", 2, VIEW_FREE);
+    bar->view->canvasSettings.ShowItems.value = false;
+    bar->view->canvasSettings.ShowGrid.value = false;
     bar->SetSize(0, 0, 200, 150);
     widgettest::PumpUntil([bar] { return bar->view->GetXWindow() != 0; });
     EXPECT_FALSE(bar->view->hasStereo);
