@@ -147,7 +147,10 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
             if (lights->lights[i]->Enable.value && lights->lights[i]->CastShadow.value) ++shadowLights;
         }
     }
-    if (shadowLights > 1) shadowScratchTarget->Make(true, false);
+    if (shadowLights > 1) {
+        shadowScratchTarget->Make(true, false);
+        glDisable(GL_TEXTURE_2D);
+    }
 
     directProjection = eyeProjection;
     directProjection.viewportWidth = directProjection.viewportHeight = edge;
@@ -209,6 +212,7 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
     FrameBufferObject* target = ensembleOn ? pass->ensembleTargets[face] : pass->faceTargets[face];
     pass->faceTargets[face]->Make(true, depthOutput);
     if (ensembleOn) pass->ensembleTargets[face]->Make(true, depthOutput);
+    glDisable(GL_TEXTURE_2D);  // making a target leaves texturing on
     target->Bind(true, false);
 
     ViewProjection projection = eyeProjection;
@@ -326,6 +330,7 @@ void MainGLCanvas_cls::CompositeEye(int eye) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     FrameBufferObject* target = stereo->eyeImages[eye];
     target->Make(true, false);
+    glDisable(GL_TEXTURE_2D);
     target->Bind(false, false);
     float out[4] = {0, 0, 0, 1};
     if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(out, 0.0f);

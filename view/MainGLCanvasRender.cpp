@@ -276,6 +276,7 @@ bool MainGLCanvas_cls::RenderScene() {
             still->channelBits = eye->channelBits;
         }
         still->Make(eye->HasAlpha(), false);
+        glDisable(GL_TEXTURE_2D);
         still->Bind(false, false);
         if (gl.BindFramebuffer && gl.BlitFramebuffer) {
             gl.BindFramebuffer(GL_READ_FRAMEBUFFER, eye->Framebuffer());

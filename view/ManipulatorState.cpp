@@ -52,6 +52,7 @@ void BeginPick(PickState& state, float u, float v, double aspect, const ViewProj
     if (!state.frameBuffer) {
         state.frameBuffer = new FrameBufferObject(state.frameBufferEdge, state.frameBufferEdge);
         state.frameBuffer->Make(true, false);
+        glDisable(GL_TEXTURE_2D);
     }
     state.frameBuffer->Bind(true, false);
     glMatrixMode(GL_PROJECTION);

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-
 #include "core/NumberFormat.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLDrawUtil.h"
@@ -40,6 +39,7 @@ void Navigator::DrawGizmo(const Pose& cameraPose) {
     if (!image) {
         image = new FrameBufferObject(kImageEdge, kImageEdge);
         image->Make(true, false);
+        glDisable(GL_TEXTURE_2D);  // making a target leaves texturing on
     }
     image->Bind(true, false);
     glEnable(GL_DEPTH_TEST);
