@@ -139,6 +139,7 @@ void DrawTextureNameQuad2D(GLuint texture, int viewWidth, int viewHeight, int qu
                            bool opaque) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);  // a picture on the screen, not a lit surface
     glEnable(GL_TEXTURE_2D);
     if (!opaque) {
         glColor4f(1, 1, 1, 1);
@@ -175,6 +176,7 @@ void DrawCheckerboard(int viewWidth, int viewHeight, int mode) {
     const FitRectangle r = FitRect(viewWidth, viewHeight, mode);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1, 1, 1, 1);
     glBindTexture(GL_TEXTURE_2D, CheckerboardTexture.Name());

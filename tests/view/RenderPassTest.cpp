@@ -1,0 +1,448 @@
+// The scene render pass of a real view under Xvfb: one shown view, its frames rendered in
+// the shared context and read back from the back buffer and the eye targets before any
+// swap. Covers what a frame shows (background, checkerboard, light marker, grid), the passes
+// it runs (per-light shadow pass, line widths, the angle limit, Direct Display Mode, the
+// export request) and the selection pass of a click.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/CommandItem.h"
+#include "core/Preference.h"
+#include "params/ParamGroup.h"
+#include "params/PlaybackClock.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/ExposureSettings.h"
+#include "render/ShadowSettings.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "tests/scene/SceneObjTestSupport.h"
+#include "tests/support/PostRecorder.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/FrameBufferObject.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/GLProcAddress.h"
+#include "view/MainGLCanvas.h"
+#include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
+
+namespace {
+
+using scenetest::SetValues;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator<(const Rgb& o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
+};
+
+bool Near(Rgb a, Rgb b, int tolerance = 1) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A picture read back with GL rows: (0, 0) is the lower left pixel.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    Rgb At(int x, int y) const {
+        const std::size_t i = 4 * (static_cast<std::size_t>(y) * width + x);
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Picture ReadBound(int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    return p;
+}
+
+Picture ReadTarget(const FrameBufferObject& target) {
+    glproc::SharedEntryPoints().BindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    Picture p = ReadBound(target.width, target.height);
+    glproc::SharedEntryPoints().BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return p;
+}
+
+void SetCurve(ColorCurve_cls& curve, float r, float g, float b) {
+    float* c = curve.ConstantColor.values;
+    c[0] = r, c[1] = g, c[2] = b, c[3] = 1;
+}
+
+class RenderPassTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ResetEditHistory();
+        SetMainFrameExists(true);
+        line = new TimeLine_cls;
+        camera = new CameraPath_cls;
+        anchor = new AnchorPath_cls;
+        prefs = new Preference_cls;
+        lights = new LightSRCCtrl_cls;
+        stereo = new StereoSettings;
+        exposure = new ExposureSettings;
+        TheViewServices = ViewServices{};
+        TheViewServices.timeLine = line;
+        TheViewServices.cameraPath = camera;
+        TheViewServices.anchorPath = anchor;
+        TheViewServices.preferences = prefs;
+        TheViewServices.lights = lights;
+        TheViewServices.stereo = stereo;
+        TheViewServices.exposure = exposure;
+        TheViewServices.startupInProgress = &startup;
+        TheViewServices.sceneObjects = [] {
+            std::vector<SceneObj_cls*> objects{camera, anchor};
+            for (int i = 0; i < lights->Count(); ++i) objects.push_back(lights->lights[i]);
+            return objects;
+        };
+        memo = new std::string;
+        SharedMemoText = memo;
+        InitCanvasSettings(std::string(TV3_SOURCE_DIR) + "/Resource/distortion.obj");
+
+        frame = new wxFrame(nullptr, wxID_ANY, "render", wxPoint(0, 0), wxSize(440, 340));
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        bar = new GLCanvasCtrl_cls(frame, frame, "MainGLCanvas 0", 0, VIEW_FREE);
+        row->Add(bar, 1, wxEXPAND);
+        frame->SetSizer(row);
+        frame->Show();
+        frame->Layout();
+        bar->building = false;
+        widgettest::PumpUntil([] { return bar->view->IsShownOnScreen() && bar->view->GetXWindow() != 0; });
+        // The first paint makes the shared context and starts GL.
+        bar->view->Redraw(true);
+        widgettest::PumpUntil([] { return SharedGLContext != nullptr && bar->view->paintCounter > 0; });
+    }
+
+    static void TearDownTestSuite() {
+        frame->Destroy();
+        widgettest::PumpEvents();
+        TheViewServices = ViewServices{};
+        SharedMemoText = nullptr;
+        delete memo;
+        delete exposure;
+        delete stereo;
+        delete lights;
+        delete prefs;
+        delete anchor;
+        delete camera;
+        delete line;
+        DeleteCanvasSettings();
+        ResetEditHistory();
+        SetMainFrameExists(false);
+    }
+
+    void SetUp() override {
+        view = bar->view;
+        ASSERT_NE(SharedGLContext, nullptr);
+        FBOSupported = true;
+        prefs->useFbo.value = 1;
+        ShadowType = 0;
+        SingleLightIndex = -1;
+        stereo->StereogramType.value = STEREO_MONOGRAM;
+        stereo->StereogramEye.value = STEREO_NO_PARALLAX;
+        TheCanvasSettings->GLRenderType.value = 0;
+        TheCanvasSettings->FBOBufferSize.value = 1;  // 512: quick on a software rasteriser
+        SetCurve(*TheCanvasSettings->BGColor, 0.2f, 0.4f, 0.6f);
+        SetCurve(*TheCanvasSettings->OutColor, 0.8f, 0.1f, 0.1f);
+        view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+        view->ResetCamera();
+        view->canvasSettings.ShowItems.value = false;
+        view->canvasSettings.ShowGrid.value = false;
+        view->canvasSettings.ShowNavigator.value = false;
+        view->depthSettings.GLPersAngle.value = 35;
+        view->exportDataRequest = false;
+        for (double& v : PivotBlock) v = 0;
+        PivotBlock[6] = PivotBlock[7] = PivotBlock[8] = 1;
+        lights->LightNumber.value = 0;
+        for (LightSRC_cls* light : lights->lights) {
+            light->Enable.value = true;
+            light->CastShadow.value = true;
+            light->DrawObject.value = false;
+            light->selected = false;
+        }
+        TheManipulatorState.target = nullptr;
+        widgettest::PumpEvents();
+    }
+
+    // One frame rendered now in the view's window, read back before any swap.
+    Picture Render() {
+        EXPECT_TRUE(SharedGLContext->SetCurrent(*view));
+        const wxSize size = view->GetClientSize();
+        view->width = view->clientWidth = view->previewWidth = size.x;
+        view->height = view->clientHeight = view->previewHeight = size.y;
+        view->UpdateTimeValues();
+        view->statusMessage.clear();
+        EXPECT_TRUE(view->RenderScene());
+        EXPECT_TRUE(FBOBindStack.empty());
+        glReadBuffer(GL_BACK);
+        return ReadBound(view->width, view->height);
+    }
+
+    static inline TimeLine_cls* line = nullptr;
+    static inline CameraPath_cls* camera = nullptr;
+    static inline AnchorPath_cls* anchor = nullptr;
+    static inline Preference_cls* prefs = nullptr;
+    static inline LightSRCCtrl_cls* lights = nullptr;
+    static inline StereoSettings* stereo = nullptr;
+    static inline ExposureSettings* exposure = nullptr;
+    static inline std::atomic<bool> startup{false};
+    static inline std::string* memo = nullptr;
+    static inline wxFrame* frame = nullptr;
+    static inline GLCanvasCtrl_cls* bar = nullptr;
+    static inline tv3test::PostRecorder* posts = nullptr;
+    MainGLCanvas_cls* view = nullptr;
+};
+
+const Rgb kBackground{51, 102, 153};
+const Rgb kOutside{204, 26, 26};
+
+TEST_F(RenderPassTest, BackgroundColourFillsEveryPixelOfTheWindow) {
+    const Picture p = Render();
+    ASSERT_GT(p.width, p.height);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) ASSERT_TRUE(Near(p.At(x, y), kBackground)) << x << "," << y;
+    }
+}
+
+TEST_F(RenderPassTest, TransparentPictureShowsTheCheckerboardRepeatingEverySixteenPixels) {
+    TheCanvasSettings->GLRenderType.value = 1;
+    auto checkPeriod = [](const Picture& p, int x0, int x1) {
+        std::set<Rgb> colours;
+        for (int y = 0; y + 16 < p.height; y += 3) {
+            for (int x = x0; x + 16 < x1; x += 5) {
+                colours.insert(p.At(x, y));
+                EXPECT_TRUE(Near(p.At(x, y), p.At(x + 16, y), 2)) << x << "," << y;
+                EXPECT_TRUE(Near(p.At(x, y), p.At(x, y + 16), 2)) << x << "," << y;
+            }
+        }
+        EXPECT_GE(colours.size(), 2u);
+    };
+    const Picture flat = Render();
+    checkPeriod(flat, 0, flat.width);
+
+    // A round picture: the checkerboard only in the centred square.
+    view->SetViewDirection(VIEW_FREE, PROJECTION_FISHEYE);
+    const Picture round = Render();
+    const int left = (round.width - round.height) / 2;
+    ASSERT_GT(left, 10);
+    for (int y = 0; y < round.height; y += 7) {
+        for (int x = 0; x < left - 1; ++x) ASSERT_TRUE(Near(round.At(x, y), kOutside)) << x << "," << y;
+        for (int x = left + round.height + 1; x < round.width; ++x) {
+            ASSERT_TRUE(Near(round.At(x, y), kOutside)) << x << "," << y;
+        }
+    }
+    checkPeriod(round, left, left + round.height);
+}
+
+TEST_F(RenderPassTest, PointLightAtThePivotWithItsMarkerIsAWhiteDiscAtTheCentre) {
+    lights->LightNumber.value = 1;
+    LightSRC_cls& light = *lights->lights[0];
+    light.Type.value = LIGHT_POINT;
+    light.DrawObject.value = true;
+    SetValues(*light.translateGroup, 0, 0, 0);
+    SetValues(*light.scaleGroup, 0.5, 0.5, 0.5);
+    const Picture p = Render();
+    const Rgb centre = p.At(p.width / 2, p.height / 2);
+    EXPECT_TRUE(Near(centre, {255, 255, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
+    for (const auto& c : {std::pair{0, 0}, std::pair{p.width - 1, 0}, std::pair{0, p.height - 1},
+                          std::pair{p.width - 1, p.height - 1}}) {
+        EXPECT_TRUE(Near(p.At(c.first, c.second), kBackground)) << c.first << "," << c.second;
+    }
+    light.DrawObject.value = false;
+    EXPECT_TRUE(Near(Render().At(p.width / 2, p.height / 2), kBackground));
+}
+
+TEST_F(RenderPassTest, GridOfATopOrthographicViewLiesOnTheExpectedRows) {
+    SetCurve(*TheCanvasSettings->BGColor, 0, 0, 0);
+    view->canvasSettings.ShowGrid.value = true;
+    view->canvasSettings.GridType.value = 0;
+    view->depthSettings.GLOrthoScale.value = 10;  // 10 units to the pivot: grid scale 1
+    view->SetViewDirection(VIEW_FROM_PLUS_Z, PROJECTION_ORTHOGRAPHIC);
+    const Picture p = Render();
+    // The square face (10 x 10 units) fills the window's width, centred on its height.
+    const double perUnit = p.width / 10.0;
+    const double centreRow = -((p.width - p.height) / 2) + p.width / 2.0;
+    const int column = static_cast<int>(p.width / 2.0 + 1.5 * perUnit);  // between two unit lines
+    std::vector<int> rows;
+    for (int y = 0; y < p.height; ++y) {
+        if (std::fabs(y - centreRow) > 1.2 * perUnit && p.At(column, y).r > 20) rows.push_back(y);
+    }
+    // Every grey row lies on a whole unit, and every whole unit in the window has one.
+    int expected = 0;
+    for (int k = -5; k <= 5; ++k) {
+        const double row = centreRow + k * perUnit;
+        if (std::abs(k) < 2 || row < 2 || row > p.height - 3) continue;
+        ++expected;
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [row](int y) { return std::fabs(y - row) <= 1.5; })) << k;
+    }
+    EXPECT_GE(expected, 2);
+    for (const int y : rows) {
+        const double units = (y - centreRow) / perUnit;
+        EXPECT_NEAR(units, std::round(units), 1.5 / perUnit) << y;
+    }
+}
+
+TEST_F(RenderPassTest, TwoShadowCastingLightsAddThePerLightPassAndOneDoesNot) {
+    ShadowType = 1;
+    lights->LightNumber.value = 1;
+    Render();
+    EXPECT_EQ(SingleLightIndex, -1);
+    ASSERT_NE(view->shadowScratchTarget, nullptr);
+    EXPECT_FALSE(view->shadowScratchTarget->IsCreated());
+
+    lights->LightNumber.value = 2;
+    Render();
+    EXPECT_EQ(SingleLightIndex, 1);  // the pass of the last shadow-casting light
+    EXPECT_FALSE(SingleLightPass);
+    EXPECT_TRUE(view->shadowScratchTarget->IsCreated());
+
+    // Shadows off: no light counts.
+    ShadowType = 0;
+    SingleLightIndex = -1;
+    Render();
+    EXPECT_EQ(SingleLightIndex, -1);
+}
+
+TEST_F(RenderPassTest, LineWidthFollowsTheTargetWidth) {
+    TheCanvasSettings->LineWidth.value = 5;
+    struct Case {
+        int width;
+        float lineWidth;
+    };
+    for (const Case c : {Case{256, 0.625f}, Case{512, 1.25f}, Case{1024, 2.5f}, Case{2048, 5}, Case{4096, 10},
+                         Case{8192, 5}, Case{16384, 5}}) {
+        FrameBufferObject target(c.width, c.width);
+        EXPECT_FLOAT_EQ(MainGLCanvas_cls::TargetLineWidth(5, &target), c.lineWidth) << c.width;
+    }
+    EXPECT_FLOAT_EQ(MainGLCanvas_cls::TargetLineWidth(5, nullptr), 5.0f / 3);
+    ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
+    FrameBufferObject target(1024, 1024);
+    MainGLCanvas_cls::SetTargetLineWidth(&target);
+    float width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_FLOAT_EQ(width, 2.5f);
+}
+
+TEST_F(RenderPassTest, PerspectiveAngleIsLimitedToOneHundredTwentyButOrthographicIsNot) {
+    view->depthSettings.GLPersAngle.value = 150;
+    Render();
+    EXPECT_DOUBLE_EQ(view->eyeProjection.viewAngle, 120);
+    EXPECT_NE(view->statusMessage.find("View angle is limited to 120 deg in perspective view.\n"), std::string::npos);
+    EXPECT_FLOAT_EQ(view->depthSettings.GLPersAngle.value, 150);  // the setting stays
+
+    view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
+    Render();
+    EXPECT_DOUBLE_EQ(view->eyeProjection.viewAngle, 150);
+    EXPECT_EQ(view->statusMessage.find("limited"), std::string::npos);
+}
+
+TEST_F(RenderPassTest, DirectDisplayModeDrawsOneStereoPassAndSaysItCannotShowTheStereogram) {
+    stereo->StereogramType.value = STEREO_OFF_AXIS;
+    stereo->StereogramEye.value = STEREO_RED_CYAN;
+    Render();  // frame-buffer mode: both eyes
+    EXPECT_EQ(EyeCount, 2);
+    EXPECT_EQ(CurrentEye, 1);
+    ASSERT_NE(stereo->eyeImages[1], nullptr);
+
+    prefs->useFbo.value = 0;
+    const Picture p = Render();
+    EXPECT_EQ(EyeCount, 2);
+    EXPECT_EQ(CurrentEye, 0);  // one pass only
+    EXPECT_FALSE(FBOModeActive);
+    EXPECT_NE(view->statusMessage.find("Direct Display Mode does not support stereogram.\n"), std::string::npos);
+    EXPECT_TRUE(Near(p.At(p.width / 2, p.height / 2), kBackground));
+
+    stereo->StereogramType.value = STEREO_MONOGRAM;
+    Render();
+    EXPECT_EQ(view->statusMessage.find("stereogram"), std::string::npos);
+}
+
+TEST_F(RenderPassTest, AFrameForTheExporterDrawsNothingAndTheEyeTargetsKeepTheirPicture) {
+    Render();
+    ASSERT_NE(stereo->eyeImages[0], nullptr);
+    ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
+    const Picture before = ReadTarget(*stereo->eyeImages[0]);
+    EXPECT_TRUE(Near(before.At(10, 10), kBackground));
+
+    SetCurve(*TheCanvasSettings->BGColor, 0.9f, 0.9f, 0.1f);
+    view->exportDataRequest = true;
+    Render();
+    view->exportDataRequest = false;
+    const Picture after = ReadTarget(*stereo->eyeImages[0]);
+    EXPECT_EQ(after.rgba, before.rgba);
+    const Picture face = ReadTarget(*TheCanvasSettings->projectionPass->faceTargets[0]);
+    EXPECT_TRUE(Near(face.At(10, 10), kBackground));
+}
+
+class PickTest : public RenderPassTest {
+protected:
+    // Clicks along the centre row from the centre to the right until something is picked;
+    // the object picked first, or none.
+    SceneObj_cls* SweepFromCentre(int reach) {
+        for (int dx = 0; dx <= reach; dx += 2) {
+            for (const int dy : {0, -3, 3}) {
+                TheManipulatorState.target = nullptr;
+                view->mouseX = static_cast<float>(view->GetClientSize().x / 2 + dx);
+                view->mouseY = static_cast<float>(view->GetClientSize().y / 2 + dy);
+                view->pickItemRequest = true;
+                Render();
+                EXPECT_FALSE(view->pickItemRequest);
+                if (TheManipulatorState.target) return TheManipulatorState.target;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(PickTest, ClickOnTheLightGizmoMakesTheLightTheTargetAndEmptySpaceChangesNothing) {
+    view->canvasSettings.ShowItems.value = true;
+    lights->LightNumber.value = 1;
+    LightSRC_cls& light = *lights->lights[0];
+    SetValues(*light.translateGroup, 0, 0, 0);
+    EXPECT_EQ(SweepFromCentre(90), &light);
+    EXPECT_EQ(TheManipulatorState.translation[0], 0);
+
+    // Empty space: nothing is picked and the target stays.
+    TheManipulatorState.target = nullptr;
+    view->mouseX = 3;
+    view->mouseY = 3;
+    view->pickItemRequest = true;
+    Render();
+    EXPECT_TRUE(ThePickState.hits.empty());
+    EXPECT_EQ(TheManipulatorState.target, nullptr);
+    TheManipulatorState.target = &light;
+    view->pickItemRequest = true;
+    Render();
+    EXPECT_EQ(TheManipulatorState.target, &light);
+}
+
+TEST_F(PickTest, ClickOnTheCameraSymbolMakesTheCameraTheTarget) {
+    view->canvasSettings.ShowItems.value = true;
+    camera->EvaluateWorldTransform(0, 0, {});
+    for (int i = 0; i < 3; ++i) PivotBlock[i] = camera->worldPose.position[i];
+    SceneObj_cls* picked = SweepFromCentre(90);
+    EXPECT_EQ(picked, camera);
+    // Without items the camera is neither drawn nor picked.
+    view->canvasSettings.ShowItems.value = false;
+    EXPECT_EQ(SweepFromCentre(20), nullptr);
+}
+
+}  // namespace
