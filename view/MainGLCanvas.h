@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 
 class FrameBufferObject;
 class GLCanvasCtrl_cls;
+class MainGLCanvas_cls;
 class SceneObj_cls;
 class wxDC;
 struct LightDataBox;
@@ -54,6 +56,22 @@ extern double PivotBlock[9];
 extern double NextPivotPoint[3];
 extern double AxisPivotBlock[9];
 extern Pose PublishedAnchorPose;
+
+// One particle draw of a face pass (the call the data sequence's Draw receives).
+struct ParticlePassCall {
+    MainGLCanvas_cls* view = nullptr;
+    int face = 0, sample = 0;
+    bool notFirstCopy = false;
+    int dataFrame = 0;
+    int lightCount = 0;
+    const float* lightPosition = nullptr;   // four floats
+    const float* lightDirection = nullptr;  // four floats
+    bool shadowPass = false;
+    bool planar = true;
+};
+// The particle drawing of the face passes: the particle drawer installs itself here (with
+// its issue); while none is installed no particles are drawn.
+extern std::function<void(const ParticlePassCall&)> DrawParticlePass;
 
 class MainGLCanvas_cls : public GLCanvasBase_cls, public IdleView, public ViewCommandTarget {
 public:
@@ -127,7 +145,7 @@ public:
     void DrawDataAndItems(int face, int shadowLightCount, int sample);
     void DrawDataAndItemsForLight(int face, int sample, int light);
     void DrawParticlesAndCopies(const LightDataBox* dataBox, int face, int sample, int lightCount,
-                                const float lightPosition[4], const float lightDirection[2], bool shadowPass);
+                                const float lightPosition[4], const float lightDirection[4], bool shadowPass);
     void DrawObjectStencilWithCopies(const LightDataBox* dataBox, int light, int sample);
     void DrawGeometryWithCopies(const LightDataBox* dataBox, int lightCount, bool secondPass);
     void DrawLightSpheres(const LightDataBox* dataBox, bool secondPass);

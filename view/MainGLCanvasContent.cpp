@@ -22,6 +22,8 @@
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 
+std::function<void(const ParticlePassCall&)> DrawParticlePass;
+
 // The shared circle of the grids (MainGLCanvasInit.cpp).
 extern RingBuffer CircleRing;
 
@@ -210,13 +212,30 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
 }
 
 void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int face, int sample, int lightCount,
-                                              const float lightPosition[4], const float lightDirection[2],
+                                              const float lightPosition[4], const float lightDirection[4],
                                               bool shadowPass) {
     if (!canvasSettings.ShowData.value) return;
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
-    // Still missing: the particles (DataSequence_cls::Draw, particle drawer), the Copy filter's
-    // copies, the BoxCulling marks and the Stick filters (filter issues), with the status
-    // progress fractions of each step.
+    // Still missing: the Copy filter's copies, the BoxCulling marks and the Stick filters
+    // (filter issues), with the status progress fractions of each step.
+    if (DrawParticlePass) {
+        const int mode = EffectiveProjection();
+        const bool planar = mode == PROJECTION_PERSPECTIVE || mode == PROJECTION_ORTHOGRAPHIC ||
+                            mode == PROJECTION_DUAL_FISHEYE;
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        ParticlePassCall call;
+        call.view = this;
+        call.face = face;
+        call.sample = sample;
+        call.dataFrame = dataFrame;
+        call.lightCount = lightCount;
+        call.lightPosition = lightPosition;
+        call.lightDirection = lightDirection;
+        call.shadowPass = shadowPass;
+        call.planar = planar;
+        DrawParticlePass(call);
+        glPopAttrib();
+    }
     if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
 }
 

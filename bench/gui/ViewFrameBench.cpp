@@ -1,0 +1,220 @@
+// Frame time of view 0 at 1280 x 960 with the default settings (one 2048 face, composite,
+// swap), in frame-buffer and in Direct Display Mode: an empty scene, and one million points
+// drawn from one vertex buffer in the face pass. The ceiling of the same run is one
+// glDrawArrays of those points from that buffer into the window with no other work; every
+// view figure is also reported as a multiple of it ("x_ceiling").
+//
+// Needs a display: bash -c 'source scripts/common.sh; tv3_with_display build/bin/bench_ViewFrameBench'
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+
+#include <GL/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/CommandItem.h"
+#include "core/Preference.h"
+#include "core/Random15.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ExposureSettings.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/GLProcAddress.h"
+#include "view/MainGLCanvas.h"
+#include "view/StereoSettings.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 960;
+constexpr int kPoints = 1 << 20;
+
+struct Scene {
+    TimeLine_cls line;
+    CameraPath_cls camera;
+    AnchorPath_cls anchor;
+    Preference_cls prefs;
+    LightSRCCtrl_cls lights;
+    StereoSettings stereo;
+    ExposureSettings exposure;
+    std::string memo;
+    std::atomic<bool> startup{false};
+    wxFrame* frame = nullptr;
+    GLCanvasCtrl_cls* bar = nullptr;
+    GLuint pointBuffer = 0;
+};
+Scene* TheScene = nullptr;
+double CeilingSeconds = 0;
+
+void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+MainGLCanvas_cls* View() { return TheScene->bar->view; }
+
+void MakeCurrent() { SharedGLContext->SetCurrent(*View()); }
+
+// The points: a cube of side 2 around the pivot, one float triple each.
+void MakePointBuffer() {
+    std::vector<float> points(static_cast<std::size_t>(kPoints) * 3);
+    Random15 random(1);
+    for (float& v : points) v = static_cast<float>(random.Next()) / 16383.5f - 1.0f;
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    gl.GenBuffers(1, &TheScene->pointBuffer);
+    gl.BindBuffer(GL_ARRAY_BUFFER, TheScene->pointBuffer);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(float)), points.data(),
+                  GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// What the particle drawer will do at its simplest: the buffer's points, unlit, one call.
+void DrawPoints() {
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glPointSize(1);
+    glColor4f(1, 1, 1, 1);
+    gl.BindBuffer(GL_ARRAY_BUFFER, TheScene->pointBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_POINTS, 0, kPoints);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+wxAppConsole* CreateApp() { return new wxApp; }
+
+bool SetUpScene(int& argc, char** argv) {
+    wxAppConsole::SetInitializerFunction(&CreateApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "bench_ViewFrameBench: the toolkit could not start (no display?)\n");
+        return false;
+    }
+    wxInitAllImageHandlers();
+    ResetEditHistory();
+    SetMainFrameExists(true);
+    TheScene = new Scene;
+    Scene& s = *TheScene;
+    TheViewServices = ViewServices{};
+    TheViewServices.timeLine = &s.line;
+    TheViewServices.cameraPath = &s.camera;
+    TheViewServices.anchorPath = &s.anchor;
+    TheViewServices.preferences = &s.prefs;
+    TheViewServices.lights = &s.lights;
+    TheViewServices.stereo = &s.stereo;
+    TheViewServices.exposure = &s.exposure;
+    TheViewServices.startupInProgress = &s.startup;
+    SharedMemoText = &s.memo;
+    InitCanvasSettings("Resource/distortion.obj");
+
+    s.frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(kWidth, kHeight + 40));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    s.bar = new GLCanvasCtrl_cls(s.frame, s.frame, "MainGLCanvas 0", 0, VIEW_FREE);
+    column->Add(s.bar, 1, wxEXPAND);
+    s.frame->SetSizer(column);
+    s.frame->Show();
+    s.frame->Layout();
+    s.bar->building = false;
+    Pump(300);
+    // The view's client area exactly 1280 x 960.
+    const wxSize view = View()->GetClientSize();
+    s.frame->SetClientSize(s.frame->GetClientSize() + wxSize(kWidth - view.x, kHeight - view.y));
+    s.frame->Layout();
+    Pump(300);
+    View()->Redraw(true);
+    Pump(500);
+    if (!SharedGLContext || View()->GetClientSize() != wxSize(kWidth, kHeight)) {
+        std::fprintf(stderr, "bench_ViewFrameBench: no %d x %d view (got %d x %d)\n", kWidth, kHeight,
+                     View()->GetClientSize().x, View()->GetClientSize().y);
+        return false;
+    }
+    MakeCurrent();
+    MakePointBuffer();
+    return true;
+}
+
+// One frame of the view as its paint draws it: the scene pass, the swap, and the wait until
+// the rasteriser is done.
+void ViewFrame() {
+    MainGLCanvas_cls* view = View();
+    view->width = view->clientWidth = view->previewWidth = kWidth;
+    view->height = view->clientHeight = view->previewHeight = kHeight;
+    view->UpdateTimeValues();
+    view->statusMessage.clear();
+    view->RenderScene();
+    view->SwapBuffers();
+    glFinish();
+}
+
+void RunView(benchmark::State& state, bool fbo, bool points) {
+    MakeCurrent();
+    TheScene->prefs.useFbo.value = fbo ? 1 : 0;
+    DrawParticlePass = points ? [](const ParticlePassCall&) { DrawPoints(); } : std::function<void(const ParticlePassCall&)>();
+    ViewFrame();  // targets made outside the timing
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ViewFrame();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    DrawParticlePass = nullptr;
+    if (CeilingSeconds > 0 && state.iterations() > 0) {
+        state.counters["x_ceiling"] = total / static_cast<double>(state.iterations()) / CeilingSeconds;
+    }
+}
+
+void BM_CeilingDrawArrays1M(benchmark::State& state) {
+    MakeCurrent();
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(0.5f, 0.5f, 0.5f);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        DrawPoints();
+        glFinish();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (state.iterations() > 0) CeilingSeconds = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CeilingDrawArrays1M)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ViewFrameEmptyFBO(benchmark::State& state) { RunView(state, true, false); }
+void BM_ViewFrameEmptyDirect(benchmark::State& state) { RunView(state, false, false); }
+void BM_ViewFrame1MPointsFBO(benchmark::State& state) { RunView(state, true, true); }
+void BM_ViewFrame1MPointsDirect(benchmark::State& state) { RunView(state, false, true); }
+BENCHMARK(BM_ViewFrameEmptyFBO)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ViewFrameEmptyDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ViewFrame1MPointsFBO)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ViewFrame1MPointsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!SetUpScene(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
