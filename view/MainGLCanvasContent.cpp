@@ -56,8 +56,41 @@ int ShadowLight(const LightSRCCtrl_cls& lights) {
     return 0;
 }
 
-const LightDataBox* MappingBox(const LightDataBox* dataBox) {
-    return dataBox && dataBox->influence == 2 ? dataBox : nullptr;
+// Phase 1 of the stencil shadows: the volumes count into the stencil buffer, depth and
+// (unless shown) colour untouched.
+void BeginVolumePass(bool colourWrites) {
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(255);
+    glDepthMask(GL_FALSE);
+    glStencilFunc(GL_ALWAYS, 0, 255);
+    const GLboolean c = colourWrites ? GL_TRUE : GL_FALSE;
+    glColorMask(c, c, c, c);
+    glDisable(GL_BLEND);
+    ShadowPassPhase = 1;
+}
+
+// Phase 2: only where the count is above 0 (inside a volume: in shadow).
+void BeginShadowedPass(bool depthWrites) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+    glStencilMask(0);
+    glStencilFunc(GL_LESS, 0, 255);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    ShadowPassPhase = 2;
+}
+
+// The light's place and direction at the time, mapped into the data box when lights follow
+// it.
+void LightPlaceAndDirection(LightSRC_cls& light, double t, int sample, const LightDataBox* dataBox,
+                            float position[4], float direction[4]) {
+    float angles[2] = {0, 0};
+    SceneObj_cls* turning = dataBox ? dataBox->object : nullptr;
+    const LightDataBox* mapping = dataBox && dataBox->influence == 2 ? dataBox : nullptr;
+    light.ComputePosition(t, sample, position, angles, false, {turning}, mapping);
+    light.ComputePosition(t, sample, direction, angles, true, {turning}, mapping);
 }
 
 void DrawFilterHandles(const LightDataBox* dataBox) {
@@ -74,12 +107,9 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
     const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
     float lightPosition[4] = {0, 0, 0, 1};
     float lightDirection[4] = {0, 0, 0, 0};
-    float angles[2] = {0, 0};
     if (lights && lights->Count() > 0) {
-        LightSRC_cls* light = lights->lights[ShadowLight(*lights)];
-        SceneObj_cls* turning = dataBox ? dataBox->object : nullptr;
-        light->ComputePosition(normalizedTime, sample, lightPosition, angles, false, {turning}, MappingBox(dataBox));
-        light->ComputePosition(normalizedTime, sample, lightDirection, angles, true, {turning}, MappingBox(dataBox));
+        LightPlaceAndDirection(*lights->lights[ShadowLight(*lights)], normalizedTime, sample, dataBox, lightPosition,
+                               lightDirection);
     }
     // Still missing: the Fog filter's GL fog (filter issue); without one fog is off.
     glDisable(GL_FOG);
@@ -116,25 +146,10 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
         DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
     } else {
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_CULL_FACE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(255);
-        glDepthMask(GL_FALSE);
-        glStencilFunc(GL_ALWAYS, 0, 255);
-        const GLboolean colourWrites = ShadowType == 1 || ShadowType == 4 ? GL_FALSE : GL_TRUE;
-        glColorMask(colourWrites, colourWrites, colourWrites, colourWrites);
-        glDisable(GL_BLEND);
-        ShadowPassPhase = 1;
+        BeginVolumePass(ShadowType != 1 && ShadowType != 4);
         DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
         DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glStencilMask(0);
-        glStencilFunc(GL_LESS, 0, 255);  // inside a volume: the count is above 0
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        ShadowPassPhase = 2;
+        BeginShadowedPass(true);
         if (ShadowType == 4) {
             // Still missing: DrawShadowDarkening (shadows issue).
         } else {
@@ -158,10 +173,7 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     LightSRC_cls* light = lights->lights[lightIndex];
     float lightPosition[4] = {0, 0, 0, 1};
     float lightDirection[4] = {0, 0, 0, 0};
-    float angles[2] = {0, 0};
-    SceneObj_cls* turning = dataBox ? dataBox->object : nullptr;
-    light->ComputePosition(normalizedTime, sample, lightPosition, angles, false, {turning}, MappingBox(dataBox));
-    light->ComputePosition(normalizedTime, sample, lightDirection, angles, true, {turning}, MappingBox(dataBox));
+    LightPlaceAndDirection(*light, normalizedTime, sample, dataBox, lightPosition, lightDirection);
     ResetGLLights();
     light->ApplyGL(0, normalizedTime, sample, false, true, dataBox);
     SingleLightPass = true;
@@ -186,23 +198,10 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     // Still missing: the particle drawer's light-pass state set to this light.
     glDisable(GL_FOG);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_CULL_FACE);
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(255);
-    glDepthMask(GL_FALSE);
-    glStencilFunc(GL_ALWAYS, 0, 255);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDisable(GL_BLEND);
-    ShadowPassPhase = 1;
+    BeginVolumePass(false);
     DrawParticlesAndCopies(dataBox, face, sample, 1, lightPosition, lightDirection, true);
     DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0);
-    glStencilFunc(GL_LESS, 0, 255);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    ShadowPassPhase = 2;
+    BeginShadowedPass(false);
     // Only the light's lit areas may add up: the shadowed areas go black.
     ResetGLLights();
     glColor4f(0, 0, 0, 1);

@@ -55,6 +55,14 @@ void SizeTarget(FrameBufferObject*& target, int edge, int bits) {
     target->channelBits = bits;
 }
 
+// The camera of the face just set up, for label placement, picking and the manipulator.
+void SaveFaceMatrices() {
+    ManipulatorState& saved = TheManipulatorState;
+    glGetDoublev(GL_MODELVIEW_MATRIX, saved.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, saved.projection);
+    glGetIntegerv(GL_VIEWPORT, saved.viewport);
+}
+
 // The distance to the pivot and the grid scale: the largest power of ten from 0.001 below
 // that distance, or 1e-4.
 void PivotDistanceAndGridScale(const Pose& pose, double& distance, double& gridScale) {
@@ -221,10 +229,8 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
     pass->SetupFace(projection, pose, static_cast<unsigned>(face), mode);
     projection.Apply(pose, true);
     pose.LoadViewMatrix();
-    ManipulatorState& saved = TheManipulatorState;
-    glGetDoublev(GL_MODELVIEW_MATRIX, saved.modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, saved.projection);
-    glGetIntegerv(GL_VIEWPORT, saved.viewport);
+    SaveFaceMatrices();
+    const ManipulatorState& saved = TheManipulatorState;
     if (TheShaderCtrl) {
         const double* p = saved.projection;
         TheShaderCtrl->SetViewportUniforms(saved.viewport, static_cast<float>(1 / p[14]),
@@ -388,10 +394,7 @@ void MainGLCanvas_cls::RenderDirect(int eyeMode) {
     glLoadIdentity();
     directProjection.Apply(pose, false);
     pose.LoadViewMatrix();
-    ManipulatorState& saved = TheManipulatorState;
-    glGetDoublev(GL_MODELVIEW_MATRIX, saved.modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, saved.projection);
-    glGetIntegerv(GL_VIEWPORT, saved.viewport);
+    SaveFaceMatrices();
 
     if (TheViewServices.lights) TheViewServices.lights->ApplyGLLights(normalizedTime, 0, dataBox);
     SetTargetLineWidth(nullptr);
