@@ -58,6 +58,10 @@ struct Scene {
 };
 Scene* TheScene = nullptr;
 double CeilingSeconds = 0;
+// The view's camera in the window (Direct Display Mode): the ceiling draws the points with it,
+// so both cover the same pixels.
+double ViewModelview[16];
+double ViewProjection[16];
 
 void Pump(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -71,6 +75,7 @@ void Pump(int ms) {
 MainGLCanvas_cls* View() { return TheScene->bar->view; }
 
 void MakeCurrent() { SharedGLContext->SetCurrent(*View()); }
+void ViewFrame();
 
 // The points: a cube of side 2 around the pivot, one float triple each.
 void MakePointBuffer() {
@@ -148,6 +153,12 @@ bool SetUpScene(int& argc, char** argv) {
     }
     MakeCurrent();
     MakePointBuffer();
+    s.prefs.useFbo.value = 0;
+    ViewFrame();
+    for (int i = 0; i < 16; ++i) {
+        ViewModelview[i] = TheManipulatorState.modelview[i];
+        ViewProjection[i] = TheManipulatorState.projection[i];
+    }
     return true;
 }
 
@@ -185,10 +196,9 @@ void BM_CeilingDrawArrays1M(benchmark::State& state) {
     MakeCurrent();
     glViewport(0, 0, kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
+    glLoadMatrixd(ViewProjection);
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glScalef(0.5f, 0.5f, 0.5f);
+    glLoadMatrixd(ViewModelview);
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
