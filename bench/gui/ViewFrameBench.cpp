@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/CommandItem.h"
+#include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "core/Random15.h"
 #include "params/TimeLine.h"
@@ -166,6 +167,7 @@ bool SetUpScene(int& argc, char** argv) {
 // the rasteriser is done.
 void ViewFrame() {
     MainGLCanvas_cls* view = View();
+    BeginLongTaskAbortChecks();  // as a paint does
     view->width = view->clientWidth = view->previewWidth = kWidth;
     view->height = view->clientHeight = view->previewHeight = kHeight;
     view->UpdateTimeValues();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/CommandItem.h"
+#include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "params/ParamGroup.h"
 #include "params/PlaybackClock.h"
@@ -185,6 +186,7 @@ protected:
     // One frame rendered now in the view's window, read back before any swap.
     Picture Render() {
         EXPECT_TRUE(SharedGLContext->SetCurrent(*view));
+        BeginLongTaskAbortChecks();  // as a paint does: the auto abort counts from here
         const wxSize size = view->GetClientSize();
         view->width = view->clientWidth = view->previewWidth = size.x;
         view->height = view->clientHeight = view->previewHeight = size.y;
