@@ -37,6 +37,7 @@
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/GLMesh.h"
 #include "view/GLProcAddress.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
@@ -130,6 +131,12 @@ protected:
         // The first paint makes the shared context and starts GL.
         bar->view->Redraw(true);
         widgettest::PumpUntil([] { return SharedGLContext != nullptr && bar->view->paintCounter > 0; });
+        // Other GL tests of this program may have built the sphere lists in the harness's own
+        // context, which the views' context does not share: build them in the views' one.
+        if (SharedGLContext && SharedGLContext->SetCurrent(*bar->view)) {
+            TheIcosphereCache().built = false;
+            TheIcosphereCache().Build();
+        }
     }
 
     static void TearDownTestSuite() {
