@@ -27,11 +27,6 @@ namespace {
 
 const Preference_cls* Prefs() { return TheViewServices.preferences; }
 
-const LightDataBox* ValidDataBox() {
-    FilterCtrl* world = TheViewServices.filterLists[2];
-    return world ? world->FindValidDataBox() : nullptr;
-}
-
 constexpr double kPerspectiveAngleLimit = 120;
 
 }  // namespace
@@ -173,7 +168,6 @@ bool MainGLCanvas_cls::RenderScene() {
     // work (filter issues).
     dataRenderPose = renderPose;
     nextDataRenderPose = nextRenderPose;
-    const LightDataBox* dataBox = ValidDataBox();
 
     if (FBOSupported) navigator.DrawGizmo(renderPose);
     // Still missing: GLAttribute_cls::BakePseudoTextures of each particle type with the render
