@@ -26,7 +26,6 @@
 
 namespace {
 
-const Preference_cls* Prefs() { return TheViewServices.preferences; }
 
 const LightDataBox* ValidDataBox() {
     FilterCtrl* world = TheViewServices.filterLists[2];
@@ -41,7 +40,7 @@ int FaceCountOf(NonPlanarMode mode) {
     return mode >= 0 && mode <= 6 ? kFaces[mode] : 1;
 }
 
-int ChannelBits() { return Prefs() && Prefs()->useFbo.value != 1 ? 8 : 16; }
+int ChannelBits() { return TheViewServices.preferences && TheViewServices.preferences->useFbo.value != 1 ? 8 : 16; }
 
 bool EnsembleOn() {
     const TimeLine_cls* line = TheViewServices.timeLine;

@@ -30,7 +30,6 @@
 
 namespace {
 
-const Preference_cls* Prefs() { return TheViewServices.preferences; }
 
 // The stereo settings have no quad-buffer output yet (the stereo issue adds it).
 bool QuadBufferOutput() { return false; }
@@ -56,7 +55,7 @@ void MainGLCanvas_cls::RedrawOnce(bool force) {
         ViewLastPaintMs[viewNumber] = now;
     }
     ++PendingRedrawCount;
-    const bool forceRefresh = Prefs() && Prefs()->forceRefresh.value == 1;
+    const bool forceRefresh = TheViewServices.preferences && TheViewServices.preferences->forceRefresh.value == 1;
     Refresh(false);
     // Before the first swap the frame is painted at once. GTK refuses a paint DC outside a
     // paint event, so it is the toolkit's repaint, run now.
@@ -83,8 +82,8 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     PaintStopWatch().Start();
     if (AbortRequested.load()) inertiaRotation = false;
     BeginLongTaskAbortChecks();
-    FrameBlendType = Prefs() ? Prefs()->blendType.value : 0;
-    FrameUseFBO = Prefs() ? Prefs()->useFbo.value : 0;
+    FrameBlendType = TheViewServices.preferences ? TheViewServices.preferences->blendType.value : 0;
+    FrameUseFBO = TheViewServices.preferences ? TheViewServices.preferences->useFbo.value : 0;
 
     PaintDirectly();
     // An abort ends this pass, and this view's inertia with it. Left set, it would stop any
@@ -191,7 +190,7 @@ void MainGLCanvas_cls::PaintDirectly() {
 }
 
 bool MainGLCanvas_cls::CheckGLSupport() {
-    if (FBOSupported || !Prefs() || Prefs()->useFbo.value == 0) return true;
+    if (FBOSupported || !TheViewServices.preferences || TheViewServices.preferences->useFbo.value == 0) return true;
     // Drawn with GL, not the paint DC: under GTK 3 a DC's drawing stays over the GL
     // window's later frames.
     const GLInfo& info = TheGLInfo();

@@ -25,7 +25,6 @@
 
 namespace {
 
-const Preference_cls* Prefs() { return TheViewServices.preferences; }
 
 constexpr double kPerspectiveAngleLimit = 120;
 
@@ -87,7 +86,7 @@ bool MainGLCanvas_cls::RenderScene() {
     TimeLine_cls* line = TheViewServices.timeLine;
     LightSRCCtrl_cls* lights = TheViewServices.lights;
     StereoSettings* stereo = TheViewServices.stereo;
-    const Preference_cls* prefs = Prefs();
+    const Preference_cls* prefs = TheViewServices.preferences;
     CurrentNormalizedTime = normalizedTime;
     CurrentTime = dataTime;
     // Still missing: the copies of frame, normalised time and data frame that colour curves
