@@ -220,14 +220,14 @@ protected:
     MainGLCanvas_cls* view = nullptr;
 };
 
-const Rgb kBackground{51, 102, 153};
+const Rgb kSceneBackground{51, 102, 153};
 const Rgb kOutside{204, 26, 26};
 
 TEST_F(RenderPassTest, BackgroundColourFillsEveryPixelOfTheWindow) {
     const Picture p = Render();
     ASSERT_GT(p.width, p.height);
     for (int y = 0; y < p.height; ++y) {
-        for (int x = 0; x < p.width; ++x) ASSERT_TRUE(Near(p.At(x, y), kBackground)) << x << "," << y;
+        for (int x = 0; x < p.width; ++x) ASSERT_TRUE(Near(p.At(x, y), kSceneBackground)) << x << "," << y;
     }
 }
 
@@ -273,10 +273,10 @@ TEST_F(RenderPassTest, PointLightAtThePivotWithItsMarkerIsAWhiteDiscAtTheCentre)
     EXPECT_TRUE(Near(centre, {255, 255, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
     for (const auto& c : {std::pair{0, 0}, std::pair{p.width - 1, 0}, std::pair{0, p.height - 1},
                           std::pair{p.width - 1, p.height - 1}}) {
-        EXPECT_TRUE(Near(p.At(c.first, c.second), kBackground)) << c.first << "," << c.second;
+        EXPECT_TRUE(Near(p.At(c.first, c.second), kSceneBackground)) << c.first << "," << c.second;
     }
     light.DrawObject.value = false;
-    EXPECT_TRUE(Near(Render().At(p.width / 2, p.height / 2), kBackground));
+    EXPECT_TRUE(Near(Render().At(p.width / 2, p.height / 2), kSceneBackground));
 }
 
 TEST_F(RenderPassTest, GridOfATopOrthographicViewLiesOnTheExpectedRows) {
@@ -377,7 +377,7 @@ TEST_F(RenderPassTest, DirectDisplayModeDrawsOneStereoPassAndSaysItCannotShowThe
     EXPECT_EQ(CurrentEye, 0);  // one pass only
     EXPECT_FALSE(FBOModeActive);
     EXPECT_NE(view->statusMessage.find("Direct Display Mode does not support stereogram.\n"), std::string::npos);
-    EXPECT_TRUE(Near(p.At(p.width / 2, p.height / 2), kBackground));
+    EXPECT_TRUE(Near(p.At(p.width / 2, p.height / 2), kSceneBackground));
 
     stereo->StereogramType.value = STEREO_MONOGRAM;
     Render();
@@ -389,7 +389,7 @@ TEST_F(RenderPassTest, AFrameForTheExporterDrawsNothingAndTheEyeTargetsKeepTheir
     ASSERT_NE(stereo->eyeImages[0], nullptr);
     ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
     const Picture before = ReadTarget(*stereo->eyeImages[0]);
-    EXPECT_TRUE(Near(before.At(10, 10), kBackground));
+    EXPECT_TRUE(Near(before.At(10, 10), kSceneBackground));
 
     SetCurve(*TheCanvasSettings->BGColor, 0.9f, 0.9f, 0.1f);
     view->exportDataRequest = true;
@@ -398,7 +398,7 @@ TEST_F(RenderPassTest, AFrameForTheExporterDrawsNothingAndTheEyeTargetsKeepTheir
     const Picture after = ReadTarget(*stereo->eyeImages[0]);
     EXPECT_EQ(after.rgba, before.rgba);
     const Picture face = ReadTarget(*TheCanvasSettings->projectionPass->faceTargets[0]);
-    EXPECT_TRUE(Near(face.At(10, 10), kBackground));
+    EXPECT_TRUE(Near(face.At(10, 10), kSceneBackground));
 }
 
 class PickTest : public RenderPassTest {
