@@ -17,7 +17,6 @@ set(TV3_UNITY_ALONE
   view/ShaderProgram.cpp          # Gl (ShaderCtrl.cpp)
   view/ShaderSelect.cpp           # Gl (ShaderCtrl.cpp)
   widgets/MultiInputItem.cpp      # PositionOf (MultiInputBase.cpp)
-  tests/view/MainGLCanvasTest.cpp  # its views build the shared GL lists the GL unit tests count
   tests/data/BinarySnapReaderTest.cpp
   tests/data/SnapFrameTest.cpp
   tests/data/ThreadFileReaderTest.cpp

@@ -10,6 +10,7 @@
 
 #include "tests/support/GLTestHarness.h"
 #include "tests/support/TestSupport.h"
+#include "tests/view/OwnGLListsTest.h"
 #include "view/GLDrawUtil.h"
 #include "view/GLTexture.h"
 
@@ -18,7 +19,7 @@ namespace {
 using tv3test::FeedbackPrimitive;
 using tv3test::RGBA8;
 
-class GLDrawUtilTest : public tv3test::GLTest {
+class GLDrawUtilTest : public tv3test::OwnGLListsTest {
 protected:
     // An 8 x 8 texture whose texel (i, j) is (32 i + 16, 32 j + 16, 128).
     static void LoadGridTexture(GLTexture& texture) {

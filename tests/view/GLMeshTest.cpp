@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/GLTestHarness.h"
+#include "tests/view/OwnGLListsTest.h"
 #include "view/GLMesh.h"
 #include "view/GLProcAddress.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using tv3test::RGBA8;
 
-class GLMeshTest : public tv3test::GLTest {
+class GLMeshTest : public tv3test::OwnGLListsTest {
 protected:
     static GLint BufferSize(GLenum target, GLuint buffer) {
         glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();

@@ -37,7 +37,6 @@
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLCanvasCtrl.h"
-#include "view/GLMesh.h"
 #include "view/GLProcAddress.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
@@ -47,13 +46,13 @@ namespace {
 
 using scenetest::SetValues;
 
-struct Rgb {
+struct PixelRgb {
     int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator<(const Rgb& o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
+    bool operator==(const PixelRgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator<(const PixelRgb& o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
 };
 
-bool Near(Rgb a, Rgb b, int tolerance = 1) {
+bool Near(PixelRgb a, PixelRgb b, int tolerance = 1) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
@@ -61,7 +60,7 @@ bool Near(Rgb a, Rgb b, int tolerance = 1) {
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgba;
-    Rgb At(int x, int y) const {
+    PixelRgb At(int x, int y) const {
         const std::size_t i = 4 * (static_cast<std::size_t>(y) * width + x);
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
@@ -131,12 +130,6 @@ protected:
         // The first paint makes the shared context and starts GL.
         bar->view->Redraw(true);
         widgettest::PumpUntil([] { return SharedGLContext != nullptr && bar->view->paintCounter > 0; });
-        // Other GL tests of this program may have built the sphere lists in the harness's own
-        // context, which the views' context does not share: build them in the views' one.
-        if (SharedGLContext && SharedGLContext->SetCurrent(*bar->view)) {
-            TheIcosphereCache().built = false;
-            TheIcosphereCache().Build();
-        }
     }
 
     static void TearDownTestSuite() {
@@ -220,8 +213,8 @@ protected:
     MainGLCanvas_cls* view = nullptr;
 };
 
-const Rgb kSceneBackground{51, 102, 153};
-const Rgb kOutside{204, 26, 26};
+const PixelRgb kSceneBackground{51, 102, 153};
+const PixelRgb kOutside{204, 26, 26};
 
 TEST_F(RenderPassTest, BackgroundColourFillsEveryPixelOfTheWindow) {
     const Picture p = Render();
@@ -234,7 +227,7 @@ TEST_F(RenderPassTest, BackgroundColourFillsEveryPixelOfTheWindow) {
 TEST_F(RenderPassTest, TransparentPictureShowsTheCheckerboardRepeatingEverySixteenPixels) {
     TheCanvasSettings->GLRenderType.value = 1;
     auto checkPeriod = [](const Picture& p, int x0, int x1) {
-        std::set<Rgb> colours;
+        std::set<PixelRgb> colours;
         for (int y = 0; y + 16 < p.height; y += 3) {
             for (int x = x0; x + 16 < x1; x += 5) {
                 colours.insert(p.At(x, y));
@@ -269,7 +262,7 @@ TEST_F(RenderPassTest, PointLightAtThePivotWithItsMarkerIsAWhiteDiscAtTheCentre)
     SetValues(*light.translateGroup, 0, 0, 0);
     SetValues(*light.scaleGroup, 0.5, 0.5, 0.5);
     const Picture p = Render();
-    const Rgb centre = p.At(p.width / 2, p.height / 2);
+    const PixelRgb centre = p.At(p.width / 2, p.height / 2);
     EXPECT_TRUE(Near(centre, {255, 255, 255}, 2)) << centre.r << " " << centre.g << " " << centre.b;
     for (const auto& c : {std::pair{0, 0}, std::pair{p.width - 1, 0}, std::pair{0, p.height - 1},
                           std::pair{p.width - 1, p.height - 1}}) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/GLTestHarness.h"
+#include "tests/view/OwnGLListsTest.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLDrawUtil.h"
 #include "view/GLInfo.h"
@@ -23,16 +24,16 @@ namespace {
 
 using tv3test::RGBA8;
 
-class TagNavigatorTest : public tv3test::GLTest {
+class TagNavigatorTest : public tv3test::OwnGLListsTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        OwnGLListsTest::SetUp();
         FrameBufferObject::CheckSupport();
         InitGlutOnce();
     }
     void TearDown() override {
         while (!FBOBindStack.empty()) FrameBufferObject::Unbind();
-        GLTest::TearDown();
+        OwnGLListsTest::TearDown();
     }
 
     // The white pixels of the window after one label at the origin (identity matrices: the
@@ -83,7 +84,7 @@ TEST_F(TagNavigatorTest, AFrameWithoutLabelsReadsNoMatrices) {
 
 TEST_F(TagNavigatorTest, GizmoOfAViewAlongMinusZShowsXToTheRightAndYUp) {
     ASSERT_TRUE(FBOSupported);
-    if (ArrowHeadList == 0) ArrowHeadList = BuildArrowHeadList();
+    ArrowHeadList = BuildArrowHeadList();
     Navigator navigator;
     Pose camera;  // looking along -z, +y up
     navigator.DrawGizmo(camera);
