@@ -47,6 +47,8 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "params/gui/GraphEditorDialogCtrl.h"
+#include "params/gui/GraphEditorPanel.h"
+#include "render/gui/ColorCurvePanel.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "pov/PovRayCtrl.h"
 #include "render/ColorCurveEditorRecord.h"
@@ -216,6 +218,11 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     // The dialogs made meanwhile read no setting the second thread writes.
     cameraPathCtrl->CreateDialog(frame);
     graphEditorDialog->CreateDialog(frame);
+    // A group that goes leaves the graph editor first.
+    SetParamGroupReleaseHandler([this](const ParamGroup_cls* group) {
+        auto* page = graphEditorSettings ? static_cast<GraphEditorPanel_cls*>(graphEditorSettings->panel) : nullptr;
+        if (page && page->ShownGroup() == group) page->SetShownGroup(nullptr);
+    });
     texPropertyCtrl->CreateDialog(frame);
     imgSequence->CreateDialog(frame);
     Step("Core:CreateToolDialogs");
@@ -232,6 +239,7 @@ void AppCore::AddParameterRows() {
     rows->cameraPathGroup = cameraPath->rootGroup.get();
     rows->lights = lightSources.get();
     rows->lightHost = frame;
+    rows->graphEditor = graphEditorSettings.get();
     rows->sceneObjectNames = [this] { return SceneObjectNames(); };
     rows->updateParentLinks = [this] { UpdateParentLinks(); };
     lightSources->SetHost(frame);
@@ -294,6 +302,13 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:SceneAndOutputObjects");
 
     timeLine = std::make_unique<TimeLine_cls>();
+    graphEditorDialog->settings = graphEditorSettings.get();
+    graphEditorDialog->timeLine = timeLine.get();
+    graphEditorDialog->makeColorPage = [this](wxNotebook* notebook) -> GraphEditorPanelBase_cls* {
+        auto* page = new ColorCurvePanel_cls(notebook);
+        colorCurveEditor->page = page;
+        return page;
+    };
     imgSequence->timeLine = timeLine.get();
     particleData->UseTimeLine(timeLine.get());
     for (const auto& record : renderAttributes->records) record->timeLine = timeLine.get();
@@ -359,6 +374,7 @@ void AppCore::ApplySettingsToGui() {
         frame->shortcutMap->RefreshListRows(frame->preferenceDialog->Dialog()->shortcutList, -1);
     }
     frame->RebuildMenuBar();
+    ApplyGraphEditorSettings(*graphEditorSettings);
     SendMenuEvent(frame, ID_REFRESH_VIEW_CHOICES);
     ClearEditHistory();
     frame->Thaw();
@@ -373,6 +389,7 @@ AppCore::~AppCore() {
     Step("Core:Destroy");
     // Undo steps may point at the objects deleted below.
     ClearEditHistory();
+    SetParamGroupReleaseHandler(nullptr);
 
     networkAdapters.reset();
     ipAddresses.reset();

@@ -82,13 +82,16 @@ void FrameMain_cls::BindMenuCommands() {
     // Tool dialogs. Still missing, with their subsystems: the light source editor (then
     // its enable states), the POV-Ray dialog, the periodic boundary dialog, the Lua table
     // dialog, the data loader and exporter dialogs.
-    // Selecting the page afterwards (the curve editor's 0 for the graph editor and 1 for
-    // the colour curve editor, the view and camera dialog's 2 for the stereo settings)
-    // comes with those dialogs.
+    // Selecting the view and camera dialog's page 2 for the stereo settings comes with
+    // that dialog.
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
     on(ID_STEREOGRAM_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
-    on(ID_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->graphEditorDialog.get() : nullptr); });
-    on(ID_GRAPH_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->graphEditorDialog.get() : nullptr); });
+    on(ID_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
+        if (core && core->graphEditorDialog) core->graphEditorDialog->ShowPage(1);
+    });
+    on(ID_GRAPH_EDITOR, [this](wxCommandEvent&) {
+        if (core && core->graphEditorDialog) core->graphEditorDialog->ShowPage(0);
+    });
     on(ID_TEXTURE_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->texPropertyCtrl.get() : nullptr); });
     on(ID_PREFERENCE, [this](wxCommandEvent&) { ShowToolDialog(preferenceDialog.get()); });
     on(ID_SCENE_CONFIG, [this](wxCommandEvent&) {

@@ -16,7 +16,10 @@
 #include "core/MainMenuId.h"
 #include "core/StatusBarText.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "params/GraphEditorSettings.h"
 #include "params/ParamGroup.h"
+#include "params/gui/GraphEditorGUI.h"
+#include "params/gui/GraphEditorPanel.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/CameraPath.h"
 #include "render/gui/DrawOptionGUI.h"
@@ -101,10 +104,19 @@ void FrameMain_cls::BindRefreshCommands() {
     // taken and do nothing.
     for (int id : {ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
                    ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_TEXTURE_EDITOR,
-                   ID_TIME_CHANGED, ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
+                   ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
                    ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_UPDATE_FILTERS}) {
         on(id, [](wxCommandEvent&) {});
     }
+    // The graph editor follows the time line while it is shown.
+    on(ID_TIME_CHANGED, [this](wxCommandEvent&) {
+        if (!core || !core->graphEditorSettings) return;
+        auto* page = static_cast<GraphEditorPanel_cls*>(core->graphEditorSettings->panel);
+        if (!page) return;
+        wxWindow* dialog = wxGetTopLevelParent(page);
+        if (dialog && dialog->IsShown()) page->FollowTimeLine();
+        ApplyGraphEditorSettings(*core->graphEditorSettings);
+    });
     BindCameraKeyCommands();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The graph editor's settings, block "GraphEditorPanel". Still missing: the editor panel
-// they are applied to.
+// The graph editor's settings, block "GraphEditorPanel", and its curve page.
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
 
@@ -12,5 +11,6 @@ public:
     ConfItemBOOL_cls GraphEditorUseSnap;
     ConfItemBOOL_cls GraphEditorVelocity;
     ConfItemBOOL_cls GraphEditorZoomAuto;
-    void* panel = nullptr;  // the editor panel once it exists
+    // The curve page (a GraphEditorPanel_cls, which lives with the windows) once built.
+    void* panel = nullptr;
 };

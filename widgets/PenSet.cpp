@@ -17,3 +17,8 @@ PenSet::PenSet() {
         pens_[i].SetCap(wxCAP_BUTT);
     }
 }
+
+const PenSet& SharedPens() {
+    static const PenSet pens;
+    return pens;
+}

@@ -21,3 +21,6 @@ private:
     wxDash dashes_[kPenCount][2];
     wxPen pens_[kPenCount];
 };
+
+// The program's one set (GUI thread).
+const PenSet& SharedPens();

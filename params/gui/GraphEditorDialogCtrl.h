@@ -1,9 +1,20 @@
 #pragma once
-// Owner of the graph editor dialog. Still missing: the dialog; creating it gives none yet.
+// Owner of the graph editor dialog: built hidden at start-up on the settings, shown and
+// raised on demand.
+#include "params/gui/GraphEditorGUI.h"
 #include "widgets/DialogControl.h"
+
+class GraphEditorSettings;
+class TimeLine_cls;
 
 class GraphEditorDialogCtrl_cls : public DialogControl_cls {
 public:
     wxWindow* CreateDialog(wxWindow* parent) override;
     void UpdateDialog(bool refreshAll) override;
+    // Shows and raises the dialog on notebook page 0 (graph) or 1 (colour curve).
+    void ShowPage(int page);
+
+    GraphEditorSettings* settings = nullptr;
+    TimeLine_cls* timeLine = nullptr;
+    ColorCurvePageFactory makeColorPage;
 };

@@ -19,6 +19,8 @@ class TimeLine_cls;
 class wxBoxSizer;
 class wxScrolledWindow;
 
+class GraphEditorSettings;
+
 class ParamGUICtrl_cls : public wxPanel, public ParamRowList {
 public:
     explicit ParamGUICtrl_cls(wxWindow* owner);
@@ -59,6 +61,8 @@ public:
     ParamGroup_cls* cameraPathGroup = nullptr;
     LightSRCCtrl_cls* lights = nullptr;
     LightSRCCtrlHost* lightHost = nullptr;
+    // The graph editor, which shows the group of a row pressed with the left button.
+    GraphEditorSettings* graphEditor = nullptr;
     // What the group rows' parent-object menu asks of the application: the scene objects'
     // names, and the parent links rebuilt after a parent changed.
     std::function<std::vector<std::string>()> sceneObjectNames;

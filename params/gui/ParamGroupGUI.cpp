@@ -6,7 +6,9 @@
 #include <wx/sizer.h>
 
 #include "core/MainMenuId.h"
+#include "params/GraphEditorSettings.h"
 #include "params/ParamGroup.h"
+#include "params/gui/GraphEditorPanel.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "widgets/ArtIds.h"
 #include "widgets/BitmapPanel.h"
@@ -198,9 +200,17 @@ void ParamGroupGUI_cls::SelectOwner() {
 }
 
 void ParamGroupGUI_cls::OnRowLeftDown(wxMouseEvent&) {
-    // Still missing: the graph editor shows the group (GraphEditorSettings::panel, with the
-    // curve editor).
-    if (!group || !group->owner) return;
+    if (!group) return;
+    if (list && list->graphEditor && list->graphEditor->panel) {
+        auto* page = static_cast<GraphEditorPanel_cls*>(list->graphEditor->panel);
+        page->SetShownGroup(group);
+        if (list->graphEditor->GraphEditorZoomAuto.value) {
+            page->ZoomToFit();
+        } else {
+            page->Refresh();
+        }
+    }
+    if (!group->owner) return;
     SelectOwner();
     SetFocus();
 }
