@@ -9,7 +9,7 @@
 // Each test starts with the window's framebuffer bound, the full viewport, identity
 // matrices, no program, buffer or texture bound, the usual capabilities off (depth test,
 // culling, lighting, blending, texturing, ...) with the default depth, stencil and facing
-// functions, colour white, and the clear colour (0, 0, 0, 0) cleared; each test must leave the attribute and matrix stacks as it found
+// functions, GL's default lights, colour white, and the clear colour (0, 0, 0, 0) cleared; each test must leave the attribute and matrix stacks as it found
 // them (checked after the test).
 #include <GL/gl.h>
 #include <gtest/gtest.h>

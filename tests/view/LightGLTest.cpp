@@ -45,23 +45,6 @@ protected:
         lights.reset();
         ResetEditHistory();
         SetMainFrameExists(false);
-        // The GL defaults back: the context is shared with the other GL tests of the program.
-        const float black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, overhead[4] = {0, 0, 1, 0},
-                    down[3] = {0, 0, -1};
-        for (int i = 0; i < 7; ++i) {
-            const GLenum light = GL_LIGHT0 + static_cast<GLenum>(i);
-            glDisable(light);
-            glLightfv(light, GL_AMBIENT, black);
-            glLightfv(light, GL_DIFFUSE, i == 0 ? white : black);
-            glLightfv(light, GL_SPECULAR, i == 0 ? white : black);
-            glLightfv(light, GL_POSITION, overhead);
-            glLightfv(light, GL_SPOT_DIRECTION, down);
-            glLightf(light, GL_SPOT_EXPONENT, 0);
-            glLightf(light, GL_SPOT_CUTOFF, 180);
-            glLightf(light, GL_CONSTANT_ATTENUATION, 1);
-            glLightf(light, GL_LINEAR_ATTENUATION, 0);
-            glLightf(light, GL_QUADRATIC_ATTENUATION, 0);
-        }
         GLTest::TearDown();
     }
     LightSRC_cls& Light(int slot) { return *lights->lights[static_cast<std::size_t>(slot)]; }
