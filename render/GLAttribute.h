@@ -158,7 +158,8 @@ public:
     static std::function<bool(int objectIndex)> objectUsesMeshGrid;
 
 private:
-    void BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera);
+    void BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera, LightSRCCtrl_cls* lights,
+                          double normalizedTime, const LightDataBox* dataBox);
 
     std::string prefix_;
     int type_ = 0;

@@ -16,6 +16,7 @@
 
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
+#include "scene/LightSRCCtrl.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLDrawUtil.h"
 #include "view/GLProcAddress.h"
@@ -109,8 +110,11 @@ FrameBufferObject* SizedTarget(FrameBufferObject*& target, int size) {
 }
 
 // The projection and camera of a bake pass: 2 degrees, so that a unit sphere at the origin
-// just fills the square when seen from -1 / tan(1 degree) along the view's direction.
-void SetupBakeView(int size, const Pose& viewCamera) {
+// just fills the square when seen from -1 / tan(1 degree) along the view's direction. The
+// scene's lights at the frame time light it; without a light controller the lights stay as
+// they are.
+void SetupBakeView(int size, const Pose& viewCamera, LightSRCCtrl_cls* lights, double normalizedTime,
+                   const LightDataBox* dataBox) {
     if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
@@ -129,6 +133,9 @@ void SetupBakeView(int size, const Pose& viewCamera) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     camera.LoadViewMatrix();
+    // After the camera: GL places the lights through the modelview current at the call, and
+    // the sphere must be lit from where the scene's lights are, as the view sees them.
+    if (lights) lights->ApplyGLLights(normalizedTime, 0, dataBox);
     glViewport(0, 0, size, size);
 }
 
@@ -389,15 +396,11 @@ void GLAttribute_cls::BakePseudoTextures(const Pose& viewCamera, LightSRCCtrl_cl
     for (int k = 0; k < passes; ++k) SizedTarget(r.baked[static_cast<std::size_t>(k)], c);
     FrameBufferObject& work = *SizedTarget(r.work, 2 * c);
     if (!work.IsUsable()) return;
-    // The scene's lights at the frame time stay as the view set them: the bake lights the
-    // sphere with them.
-    BakePseudoSphere(c, 2 * c, passes, viewCamera);
-    (void)lights;
-    (void)normalizedTime;
-    (void)dataBox;
+    BakePseudoSphere(c, 2 * c, passes, viewCamera, lights, normalizedTime, dataBox);
 }
 
-void GLAttribute_cls::BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera) {
+void GLAttribute_cls::BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera, LightSRCCtrl_cls* lights,
+                                       double normalizedTime, const LightDataBox* dataBox) {
     GLAttributeResources& r = ResourcesOf(*this);
     GLUquadric* sphere = gluNewQuadric();
     gluQuadricNormals(sphere, GLU_SMOOTH);
@@ -410,7 +413,7 @@ void GLAttribute_cls::BakePseudoSphere(int c, int d, int passes, const Pose& vie
         glPushMatrix();
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
-        SetupBakeView(d, viewCamera);
+        SetupBakeView(d, viewCamera, lights, normalizedTime, dataBox);
         float rgba[3][4];
         GetMaterialColors(rgba, 1.0f);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, rgba[0]);

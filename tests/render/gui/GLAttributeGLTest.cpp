@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/CommandItem.h"
 #include "render/GLAttribute.h"
+#include "scene/LightSRCCtrl.h"
+#include "tests/scene/SceneObjTestSupport.h"
 #include "tests/support/GLTestHarness.h"
 #include "tests/support/TestSupport.h"
 #include "view/FrameBufferObject.h"
@@ -226,6 +229,44 @@ TEST_F(GLAttributeGLTest, PseudoSphereBakesALitSphere) {
     GLAttribute_cls billboard(nullptr, 0, 0);
     billboard.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
     EXPECT_EQ(billboard.BakedTexture(0), nullptr);
+}
+
+TEST_F(GLAttributeGLTest, TheBakeLightsTheSphereFromWhereTheScenesLightsAreAsTheViewSeesThem) {
+    ResetEditHistory();
+    SetMainFrameExists(true);
+    {
+        // One point light far out on +x; only diffuse light reaches the material.
+        LightSRCCtrl_cls lights;
+        lights.LightNumber.value = 1;
+        LightSRC_cls& light = *lights.lights[0];
+        light.Type.value = LIGHT_POINT;
+        scenetest::SetValues(*light.translateGroup, 100, 0, 0);
+        light.EvaluateWorldTransform(0, 0, {});
+        GLAttribute_cls attribute(nullptr, 0, 0);
+        attribute.DrawType.value = DRAW_PSEUDO_SPHERE;
+        for (const int slot : {1, 2, 3}) {  // ambient, diffuse, specular
+            float* c = attribute.Curve(slot).ConstantColor.values;
+            c[0] = c[1] = c[2] = slot == 2 ? 1.0f : 0.0f;
+        }
+
+        // The brightness of the baked sphere's left and right edges (128 square, radius 64).
+        auto leftAndRight = [&](const Pose& camera) {
+            attribute.BakePseudoTextures(camera, &lights, 0.0, nullptr);
+            const FrameBufferObject& baked = *attribute.BakedTexture(0);
+            return std::make_pair(TargetPixel(baked, 14, 64).r, TargetPixel(baked, 113, 64).r);
+        };
+        const auto ahead = leftAndRight(Pose());  // looking along -z: +x to the right
+        EXPECT_LT(ahead.first, 30);
+        EXPECT_GT(ahead.second, 150);
+        Pose behind;  // looking along +z: +x to the left
+        behind.orientation.Yaw(180);
+        behind.orientation.Normalize();
+        const auto turned = leftAndRight(behind);
+        EXPECT_GT(turned.first, 150);
+        EXPECT_LT(turned.second, 30);
+    }
+    ResetEditHistory();
+    SetMainFrameExists(false);
 }
 
 }  // namespace
