@@ -37,6 +37,7 @@
 #include "data/DataSequenceList.h"
 #include "data/SnapSlot.h"
 #include "render/CanvasSettings.h"
+#include "render/SequenceAttributes.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
@@ -248,6 +249,9 @@ void FrameMain_cls::ConnectViews() {
     for (int list = 0; list < 3; ++list) services.filterLists[list] = owner ? owner->filterLists[list].get() : nullptr;
     services.stereo = owner ? owner->stereoSettings.get() : nullptr;
     services.exposure = owner ? owner->exposureSettings.get() : nullptr;
+    services.renderAttribute = [owner](int type) -> GLAttribute_cls* {
+        return owner && owner->renderAttributes ? &(*owner->renderAttributes)[type] : nullptr;
+    };
     // No filter kinds exist yet, so no handle can be picked: selecting one by list and
     // position comes with them.
     services.selectObjectById = [this](int id) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/MainMenuId.h"
 #include "core/Preference.h"
 #include "filters/FilterCtrl.h"
 #include "params/CurrentTime.h"
@@ -12,6 +13,7 @@
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
 #include "render/ExposureSettings.h"
+#include "render/GLAttribute.h"
 #include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
@@ -22,6 +24,7 @@
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
+#include "widgets/CommandEvents.h"
 
 namespace {
 
@@ -105,9 +108,13 @@ bool MainGLCanvas_cls::RenderScene() {
     if (TheShaderCtrl) TheShaderCtrl->inUse = shadersOn;
     if (TheViewServices.exposure) TheViewServices.exposure->shaderOn = shadersOn;
 
-    // Still missing: for each particle type of the current sequence the render attributes'
-    // GLAttribute_cls::UpdateTexture of slots 0 and 1, with ID_REFRESH_TEXTURE_EDITOR when one
-    // reloaded (their GL services come with the render-attribute issue).
+    bool textureReloaded = false;
+    for (int type = 0; type < 4; ++type) {
+        GLAttribute_cls* attribute = TheViewServices.renderAttribute ? TheViewServices.renderAttribute(type) : nullptr;
+        if (!attribute) continue;
+        for (int slot = 0; slot < 2; ++slot) textureReloaded = attribute->UpdateTexture(slot) || textureReloaded;
+    }
+    if (textureReloaded && mainFrame) SendMenuEvent(mainFrame, ID_REFRESH_TEXTURE_EDITOR);
 
     glViewport(0, 0, width, height);
     // Still missing: the quad-buffer output clears both back buffers (stereo issue).
@@ -169,8 +176,12 @@ bool MainGLCanvas_cls::RenderScene() {
     nextDataRenderPose = nextRenderPose;
 
     if (FBOSupported) navigator.DrawGizmo(renderPose);
-    // Still missing: GLAttribute_cls::BakePseudoTextures of each particle type with the render
-    // pose, the lights and the time (render-attribute issue).
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
+    for (int type = 0; type < 4; ++type) {
+        GLAttribute_cls* attribute = TheViewServices.renderAttribute ? TheViewServices.renderAttribute(type) : nullptr;
+        if (attribute) attribute->BakePseudoTextures(Pose(renderPose), lights, normalizedTime, dataBox);
+    }
     if (TheShaderCtrl) TheShaderCtrl->currentProgram = 0;
 
     drawnFrame = frame;

@@ -12,6 +12,7 @@ class AnchorPath_cls;
 class CameraPath_cls;
 class ExposureSettings;
 class FilterCtrl;
+class GLAttribute_cls;
 class StereoSettings;
 class LightSRCCtrl_cls;
 class Preference_cls;
@@ -113,6 +114,9 @@ struct ViewServices {
     std::array<FilterCtrl*, 3> filterLists{};
     StereoSettings* stereo = nullptr;
     ExposureSettings* exposure = nullptr;
+    // The render attributes of particle type 0 to 3 of the current data sequence; null when
+    // there are none.
+    std::function<GLAttribute_cls*(int type)> renderAttribute;
     // A picked scene object selected in the parameter rows by its id; a picked filter
     // handle selected by list and position.
     std::function<void(int id)> selectObjectById;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "params/ParamGroup.h"
@@ -28,6 +31,7 @@
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
 #include "render/ExposureSettings.h"
+#include "render/GLAttribute.h"
 #include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
@@ -392,6 +396,49 @@ TEST_F(RenderPassTest, AFrameForTheExporterDrawsNothingAndTheEyeTargetsKeepTheir
     EXPECT_EQ(after.rgba, before.rgba);
     const Picture face = ReadTarget(*TheCanvasSettings->projectionPass->faceTargets[0]);
     EXPECT_TRUE(Near(face.At(10, 10), kSceneBackground));
+}
+
+TEST_F(RenderPassTest, EachFrameUpdatesTheTextureSlotsAndBakesThePseudoSpheresOfTheFourTypes) {
+    tv3test::TempDir dir;
+    wxImage image(2, 2);
+    ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(dir.File("a.png")), wxBITMAP_TYPE_PNG));
+    std::array<std::unique_ptr<GLAttribute_cls>, 4> records;
+    for (int type = 0; type < 4; ++type) {
+        records[type] = std::make_unique<GLAttribute_cls>(nullptr, 0, type);
+        records[type]->texture.TexFormat0.valueText = "NONE";
+        records[type]->texture.TexFormat1.valueText = "NONE";
+    }
+    records[1]->texture.TexFormat0.valueText = dir.File("a.png");
+    records[2]->DrawType.value = DRAW_PSEUDO_SPHERE;
+    TheViewServices.renderAttribute = [&records](int type) { return records[type].get(); };
+    int refreshes = 0;
+    const auto count = [&refreshes](wxCommandEvent&) { ++refreshes; };
+    frame->Bind(wxEVT_MENU, count, ID_REFRESH_TEXTURE_EDITOR);
+
+    Render();
+    widgettest::PumpEvents();
+    for (int type = 0; type < 4; ++type) {
+        for (int slot = 0; slot < 2; ++slot) EXPECT_NE(records[type]->TextureName(slot), 0u) << type << " " << slot;
+    }
+    EXPECT_TRUE(records[1]->TextureLoaded(0));
+    EXPECT_EQ(refreshes, 1);
+    for (const int type : {0, 1, 3}) EXPECT_EQ(records[type]->BakedTexture(0), nullptr) << type;
+    const FrameBufferObject* baked = records[2]->BakedTexture(0);
+    ASSERT_NE(baked, nullptr);
+    ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
+    const Picture sphere = ReadTarget(*baked);
+    EXPECT_EQ(sphere.rgba[4 * (64 * 128 + 64) + 3], 255) << "the sphere covers the centre";
+    EXPECT_EQ(sphere.rgba[4 * (2 * 128 + 2) + 3], 0) << "and leaves the corners";
+
+    // The same images again: nothing reloaded, no refresh.
+    Render();
+    widgettest::PumpEvents();
+    EXPECT_EQ(refreshes, 1);
+
+    frame->Unbind(wxEVT_MENU, count, ID_REFRESH_TEXTURE_EDITOR);
+    TheViewServices.renderAttribute = nullptr;
+    ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
+    for (auto& record : records) record.reset();  // their GL objects go in the views' context
 }
 
 class PickTest : public RenderPassTest {
