@@ -1,0 +1,118 @@
+// The graph editor in the program's own frame: "Graph Editor" and "Color Curve Editor"
+// show the dialog on their pages, a press on a row shows its group, a group that goes
+// leaves the page, and a time change with the dialog shown sets the time window to the
+// active area widened by 5 %.
+#include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+
+#include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
+#include "app/FrameMain.h"
+#include "core/MainMenuId.h"
+#include "params/GraphEditorSettings.h"
+#include "params/ParamGroup.h"
+#include "params/TimeLine.h"
+#include "params/gui/GraphEditorDialogCtrl.h"
+#include "params/gui/GraphEditorPanel.h"
+#include "params/gui/GraphPanel.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "render/ColorCurveEditorRecord.h"
+#include "render/gui/ColorCurvePanel.h"
+#include "scene/CameraPath.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/widgets/FormTestSupport.h"
+
+namespace {
+
+class GraphEditorFrameTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        gui_ = dynamic_cast<GraphEditorGUI_cls*>(core_->graphEditorDialog->GetDialog());
+        ASSERT_NE(gui_, nullptr);
+        page_ = static_cast<GraphEditorPanel_cls*>(core_->graphEditorSettings->panel);
+        ASSERT_EQ(page_, gui_->graphPage);
+    }
+    void TearDown() override {
+        gui_->Hide();
+        Pump();
+    }
+    void Send(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+        Pump();
+    }
+
+    GraphEditorGUI_cls* gui_ = nullptr;
+    GraphEditorPanel_cls* page_ = nullptr;
+};
+
+TEST_F(GraphEditorFrameTest, MenuCommandsShowTheDialogOnTheirPage) {
+    ASSERT_FALSE(gui_->IsShown());  // built hidden at start-up
+    Send(ID_COLOR_CURVE_EDITOR);
+    EXPECT_TRUE(gui_->IsShown());
+    EXPECT_EQ(gui_->notebook->GetSelection(), 1);
+    EXPECT_EQ(gui_->colorPage, core_->colorCurveEditor->page);
+    EXPECT_NE(dynamic_cast<ColorCurvePanel_cls*>(gui_->colorPage), nullptr);
+    Send(ID_GRAPH_EDITOR);
+    EXPECT_EQ(gui_->notebook->GetSelection(), 0);
+}
+
+TEST_F(GraphEditorFrameTest, ARowPressShowsItsGroupAndAGroupThatGoesLeavesThePage) {
+    Send(ID_GRAPH_EDITOR);
+    ParamGroup_cls* camera = core_->cameraPath->translateGroup.get();
+    ASSERT_NE(camera->guiRow, nullptr);
+    auto* row = dynamic_cast<wxWindow*>(camera->guiRow);
+    ASSERT_NE(row, nullptr);
+    core_->cameraPath->rootGroup->guiRow->SetFolded(false);
+    frame_->bottomHalf->paramList->RefreshRows();
+    frame_->bottomHalf->Layout();
+    Pump();
+    formtest::ClickAt(row->GetScreenRect().GetPosition() + wxPoint(row->GetSize().x / 3, row->GetSize().y / 2));
+    formtest::PumpUntil([&] { return page_->ShownGroup() == camera; });
+    EXPECT_EQ(page_->ShownGroup(), camera);
+    EXPECT_EQ(gui_->notebook->GetPageText(0), "Graph Editor :" + wxString::FromUTF8(camera->displayName));
+
+    {
+        ParamGroup_cls passing("Passing", 2, {"a", "b"}, 0, true);
+        page_->SetShownGroup(&passing);
+        EXPECT_EQ(page_->ShownGroup(), &passing);
+    }
+    EXPECT_EQ(page_->ShownGroup(), nullptr);
+    EXPECT_EQ(gui_->notebook->GetPageText(0), "Graph Editor :NULL");
+}
+
+TEST_F(GraphEditorFrameTest, TimeChangeWithTheDialogShownFollowsTheActiveArea) {
+    TimeLine_cls& line = *core_->timeLine;
+    const int savedLength = line.SceneLength();
+    const int savedStart = line.TimeActiveAreaMin.value;
+    const int savedEnd = line.TImeActiveAreaMax.value;
+    line.SetSceneLength(200);
+    line.TimeActiveAreaMin.value = 40;
+    line.TImeActiveAreaMax.value = 120;
+    line.SetCurrentFrame(100, 0);
+    Pump();
+
+    gui_->Hide();
+    Send(ID_TIME_CHANGED);  // hidden: the window stays
+    EXPECT_FLOAT_EQ(page_->timeWindowMin, -0.025f);
+
+    Send(ID_GRAPH_EDITOR);
+    Send(ID_TIME_CHANGED);
+    EXPECT_FLOAT_EQ(page_->timeWindowMin, 0.19f);  // 0.2..0.6 widened by 5 %
+    EXPECT_FLOAT_EQ(page_->timeWindowMax, 0.61f);
+    EXPECT_FLOAT_EQ(page_->timeRuler->viewX0, 0.19f);
+    EXPECT_FLOAT_EQ(page_->timeRuler->viewX1, 0.61f);
+    EXPECT_FLOAT_EQ(static_cast<float>(page_->graphPanel->timeMax), 0.61f);
+    EXPECT_EQ(page_->graphPanel->cursorX, page_->graphPanel->TimeToColumn(0.5));
+
+    line.TimeActiveAreaMin.value = savedStart;
+    line.TImeActiveAreaMax.value = savedEnd;
+    line.SetSceneLength(savedLength);
+    line.SetCurrentFrame(0, 0);
+}
+
+}  // namespace
