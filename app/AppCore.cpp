@@ -41,6 +41,7 @@
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
 #include "data/PeriodicBoundary.h"
+#include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
 #include "filters/FilterCtrl.h"
 #include "params/GraphEditorSettings.h"
@@ -148,6 +149,10 @@ AppCore::AppCore() {
     frame->preferenceDialog = std::make_unique<PreferenceCtrl_cls>(frame->preferences.get(), dataSequences);
     frame->preferenceDialog->CreateDialog(frame);
     Step("Core:CreatePreferenceDialog");
+    // Its entries read the items that thread sets from the configuration, so it is made
+    // after it too.
+    periodicBoundaryCtrl->CreateDialog(frame);
+    Step("Core:CreatePeriodicBoundaryDialog");
 
     // Each view knows the other four; from now on a view passes its changes on.
     const auto views = frame->topHalf->AllViews();
@@ -296,6 +301,7 @@ void AppCore::InitializeAppObjects() {
     graphEditorSettings = std::make_unique<GraphEditorSettings>();
     graphEditorDialog = std::make_unique<GraphEditorDialogCtrl_cls>();
     texPropertyCtrl = std::make_unique<TexPropertyCtrl_cls>();
+    periodicBoundaryCtrl = std::make_unique<PeriodicBoundaryCtrl_cls>(periodicBoundary);
     imgSequence = std::make_unique<ImgSequence_cls>(this);
     stereoSettings = std::make_unique<StereoSettings>();
     povRayCtrl = std::make_unique<PovRayCtrl_cls>();
@@ -405,6 +411,7 @@ AppCore::~AppCore() {
     ColorCurveEditorState = nullptr;
     colorCurveEditor.reset();
     texPropertyCtrl.reset();
+    periodicBoundaryCtrl.reset();
     povRayCtrl.reset();
     anchorPath.reset();
     timeLine.reset();

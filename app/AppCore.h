@@ -38,6 +38,7 @@ class OverlaySettings;
 class PDCReader_cls;
 class Parameter_cls;
 class PeriodicBoundary_cls;
+class PeriodicBoundaryCtrl_cls;
 class PovRayCtrl_cls;
 class SceneObj_cls;
 class ShaderCtrl_cls;
@@ -148,6 +149,7 @@ public:
     std::unique_ptr<SequenceAttributes> renderAttributes;
     DataSequenceList_cls* dataSequences = nullptr;
     PeriodicBoundary_cls* periodicBoundary = nullptr;
+    std::unique_ptr<PeriodicBoundaryCtrl_cls> periodicBoundaryCtrl;  // its dialog (6072)
     DataLoader_cls* dataLoader = nullptr;
     ExternalPositionFile_cls* externalPositions = nullptr;
     PDCReader_cls* pdcReader = nullptr;

@@ -21,6 +21,7 @@
 #include "data/DataLoadEntry.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
+#include "data/gui/PeriodicBoundaryCtrl.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
 #include "params/ParamTrackLinks.h"
@@ -80,8 +81,8 @@ void FrameMain_cls::BindMenuCommands() {
     });
 
     // Tool dialogs. Still missing, with their subsystems: the light source editor (then
-    // its enable states), the POV-Ray dialog, the periodic boundary dialog, the Lua table
-    // dialog, the data loader and exporter dialogs.
+    // its enable states), the POV-Ray dialog, the Lua table dialog, the data loader and
+    // exporter dialogs.
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
@@ -92,6 +93,7 @@ void FrameMain_cls::BindMenuCommands() {
     on(ID_GRAPH_EDITOR, [this](wxCommandEvent&) {
         if (core && core->graphEditorDialog) core->graphEditorDialog->ShowPage(0);
     });
+    on(ID_PERIODIC_BOUNDARY, [this](wxCommandEvent&) { ShowToolDialog(core ? core->periodicBoundaryCtrl.get() : nullptr); });
     on(ID_TEXTURE_EDITOR, [this](wxCommandEvent&) { ShowToolDialog(core ? core->texPropertyCtrl.get() : nullptr); });
     on(ID_PREFERENCE, [this](wxCommandEvent&) { ShowToolDialog(preferenceDialog.get()); });
     on(ID_SCENE_CONFIG, [this](wxCommandEvent&) {

@@ -3,8 +3,8 @@
 // periodic, what the interpolation does with a particle that crossed the boundary, the
 // three edge vectors of the cell (one corner at the origin) and a size factor per axis.
 // The items are written as bare lines of the configuration and project files, never as a
-// block. The dialog and the GL drawing of the cell live with the views; the geometry they
-// need is here.
+// block. The dialog lives in data/gui; DrawBox, the one GL member, is defined there too
+// (PeriodicBoundaryGL.cpp), so this class stays free of windows and GL.
 #include <array>
 #include <string>
 
@@ -63,6 +63,8 @@ public:
     // c, a+c, a+b+c, b+c; then 0-c, a-(a+c), (a+b)-(a+b+c), b-(b+c). The drawn cell scales
     // all three edge vectors by the x size factor alone.
     std::array<PeriodicBoxEdge, 12> BoxEdges() const;
+    // Draws BoxEdges as GL lines in the current colour and matrices (the filters' handle).
+    void DrawBox() const;
 
     // Fits the edges to the bounds of the displayed frame: A = (xmax - xmin, 0, 0),
     // B = (0, ymax - ymin, 0), C = (0, 0, zmax - zmin). The size factors stay and the cell

@@ -12,14 +12,7 @@
 
 namespace {
 
-std::vector<std::string> OverlayLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("OverLay", 0) == 0) lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<std::string> OverlayLines(const std::string& text) { return tv3test::LinesStartingWith(text, "OverLay"); }
 
 class OverlayProjectTest : public InProcessCoreTest {
 protected:

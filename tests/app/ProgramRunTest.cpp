@@ -241,7 +241,7 @@ TEST_P(ProgramRunTest, StartupAndShutdownStepsRunInOrder) {
         "Core:SharedColourDialog", "Frame:BuildLayout", "Core:BuildLayout",
         "Core:RegisterSettingsOwners", "Core:TimeRemapRows", "Core:StartThreadB",
         "Core:CreateToolDialogs", "Core:ParameterRows", "Core:ThreadBDone", "Core:RemoteSessionCheck",
-        "Core:CreatePreferenceDialog", "Core:ViewsLinked",
+        "Core:CreatePreferenceDialog", "Core:CreatePeriodicBoundaryDialog", "Core:ViewsLinked",
         "Core:ApplySettingsToGui",
         "Core:UpdateRecentMenu", "Core:Done", "App:CoreCreated", "App:ShowFrames",
         "Frame:Closed", "Frame:Destroyed", "Core:Destroy", "Core:Destroyed", "App:OnExit"};

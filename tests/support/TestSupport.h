@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the tests: unique temporary folders, fixture paths, file bytes.
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ std::string FixturePath(const std::string& relative);
 // Whole file as bytes ("" when it cannot be read), and a file written from bytes.
 std::string ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, const std::string& bytes);
+
+// The lines of a text that start with `prefix` (the bare key lines of one settings owner).
+inline std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
 
 // What a program prints on standard output, started from an argument vector (argv[0]
 // searched along PATH) and waited for; "" when it cannot start.
