@@ -41,6 +41,7 @@
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
 #include "data/PeriodicBoundary.h"
+#include "data/gui/LoaderScriptEditor.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
 #include "filters/FilterCtrl.h"
@@ -153,6 +154,7 @@ AppCore::AppCore() {
     // after it too.
     periodicBoundaryCtrl->CreateDialog(frame);
     Step("Core:CreatePeriodicBoundaryDialog");
+    InstallLoaderScriptEditor(*dataLoader, frame);
 
     // Each view knows the other four; from now on a view passes its changes on.
     const auto views = frame->topHalf->AllViews();
