@@ -6,7 +6,10 @@
 #  - Sources named *.variant.cpp differ between the two programs: they are compiled once
 #    with TV3_WITH_HDF5=1 (tessevar3-hdf5) and once with TV3_WITH_HDF5=0 (tessevar3). The
 #    libraries never call into them: a variant installs what it adds (the HDF5 library's
-#    side of the reader) before main runs, so tv3_model links on its own.
+#    side of the reader) before main runs, so tv3_model links on its own. A variant in a
+#    model folder links with the display-free library alone (tv3_variant_*); one in a
+#    window folder (widgets/, app/, view/, a gui/ sub-folder) with the GUI library
+#    (tv3_gui_variant_*, the HDF5 panel).
 #  - app/ProgramMain.cpp is the entry point compiled into each program.
 # New files are picked up by the globs; re-run cmake (done automatically on build).
 
@@ -20,9 +23,16 @@ foreach(dir IN LISTS TV3_MODEL_DIRS)
   file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
   list(APPEND TV3_MODEL_SOURCES ${found})
 endforeach()
-foreach(dir IN LISTS TV3_MODEL_DIRS TV3_GUI_DIRS)
+set(TV3_GUI_VARIANT_SOURCES "")
+foreach(dir IN LISTS TV3_MODEL_DIRS)
   file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.variant.cpp")
   list(APPEND TV3_VARIANT_SOURCES ${found})
+  file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/gui/*.variant.cpp")
+  list(APPEND TV3_GUI_VARIANT_SOURCES ${found})
+endforeach()
+foreach(dir IN LISTS TV3_GUI_DIRS)
+  file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.variant.cpp")
+  list(APPEND TV3_GUI_VARIANT_SOURCES ${found})
 endforeach()
 if(TV3_VARIANT_SOURCES)
   list(REMOVE_ITEM TV3_MODEL_SOURCES ${TV3_VARIANT_SOURCES})
@@ -83,8 +93,8 @@ if(TV3_BUILD_GUI)
     list(APPEND TV3_GUI_SOURCES ${found})
   endforeach()
   list(REMOVE_ITEM TV3_GUI_SOURCES "${PROJECT_SOURCE_DIR}/app/ProgramMain.cpp")
-  if(TV3_VARIANT_SOURCES)
-    list(REMOVE_ITEM TV3_GUI_SOURCES ${TV3_VARIANT_SOURCES})
+  if(TV3_GUI_VARIANT_SOURCES)
+    list(REMOVE_ITEM TV3_GUI_SOURCES ${TV3_GUI_VARIANT_SOURCES})
   endif()
 
   add_library(tv3_gui STATIC ${TV3_GUI_SOURCES} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
@@ -98,6 +108,14 @@ if(TV3_BUILD_GUI)
   endif()
   add_dependencies(tv3_gui tv3_resources)
 
+  # The window side of each program variant (the HDF5 panel). Object files are linked only
+  # into the target that names an object library, so a program names both of its variants.
+  foreach(variant IN ITEMS plain hdf5)
+    set(lib tv3_gui_variant_${variant})
+    add_library(${lib} OBJECT ${TV3_GUI_VARIANT_SOURCES} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+    target_link_libraries(${lib} PUBLIC tv3_gui tv3_variant_${variant} PRIVATE tv3_warnings)
+  endforeach()
+
   if(EXISTS "${PROJECT_SOURCE_DIR}/app/ProgramMain.cpp")
     foreach(variant IN ITEMS plain hdf5)
       if(variant STREQUAL "hdf5")
@@ -106,7 +124,7 @@ if(TV3_BUILD_GUI)
         set(program tessevar3)
       endif()
       add_executable(${program} "${PROJECT_SOURCE_DIR}/app/ProgramMain.cpp")
-      target_link_libraries(${program} PRIVATE tv3_gui tv3_variant_${variant} tv3_warnings)
+      target_link_libraries(${program} PRIVATE tv3_gui tv3_gui_variant_${variant} tv3_variant_${variant} tv3_warnings)
     endforeach()
     add_dependencies(tessevar3-hdf5 tessevar3-hdf5-list)
   endif()
