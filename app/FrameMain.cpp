@@ -261,6 +261,7 @@ void FrameMain_cls::ConnectViews() {
     for (size_t i = 0; i < views.size(); ++i) {
         if (!views[i]) continue;
         if (idleLoop) idleLoop->views[i] = views[i]->view;
+        views[i]->view->lastImagePath = &LastFileOUT.valueText;
     }
 }
 

@@ -154,6 +154,13 @@ public:
     void DrawManipulator(const LightDataBox* dataBox);
     void DrawItemsAndPick(const LightDataBox* dataBox, double pivotDistance, double gridScale);
 
+    // --- output steps (MainGLCanvasOutput.cpp) ---
+    void DrawOverlays();
+    bool SaveFrame(int eye, FrameBufferObject* overlay, int tag);
+    bool SaveSequenceImage(int eye, FrameBufferObject* overlay, int tag);
+    void Draw2DOverlay();
+    void DrawStatusText();
+
     // --- camera ---
     bool IsFisheyeProjection() const;
     bool IsPanoramic() const;
@@ -240,6 +247,10 @@ public:
     float mouseX = 0, mouseY = 0;
     int faceSize[2] = {0, 0};
     FrameBufferObject* compositeTarget = nullptr;
+    // The overlays at the output size, handed to image saves.
+    FrameBufferObject* outputOverlay = nullptr;
+    // The main frame's last image path (LastFileOUT=), set by the frame.
+    std::string* lastImagePath = nullptr;
     FrameBufferObject* shadowScratchTarget = nullptr;
     // The other four views, in view order (filled once at start-up).
     std::vector<MainGLCanvas_cls*> otherViews;

@@ -160,8 +160,22 @@ void MainGLCanvas_cls::PaintDirectly() {
         const bool lastSample = !line || !line->TimeUseMotionBlur.value || !line->blurSampling ||
                                 (line->playDirection >= 0 ? line->blurSample == line->blurSamples - 1
                                                           : line->blurSample == 0);
-        // Still missing: the overlays and the status text (output steps); the message is kept
-        // for them.
+        DrawOverlays();
+        StereoSettings* stereo = TheViewServices.stereo;
+        if (saveImageRequest && lastSample) {
+            const bool mono = !stereo || stereo->StereogramType.value == 0;
+            const bool separate = !mono && stereo->StereogramEye.value >= 3 &&
+                                  (canvasSettings.DisplayMode.value == 0 || canvasSettings.DisplayMode.value >= 8) &&
+                                  stereo->SterogramDualOutput.value != 0;
+            if (separate) {
+                if (SaveFrame(0, outputOverlay, 1)) SaveFrame(1, outputOverlay, 2);
+            } else {
+                if (stereo) MergeEyesForSaving(*stereo);
+                SaveFrame(0, outputOverlay, mono ? 0 : static_cast<int>(stereo->StereogramEye.value));
+            }
+        }
+        Draw2DOverlay();
+        DrawStatusText();
         shownStatusMessage = statusMessage;
         statusMessage.clear();
         if (lastSample) {

@@ -75,3 +75,5 @@ void StereoComposite(StereoSettings& stereo, bool stretch, int windowWidth, int 
         DrawTextureNameFitted(stereo.eyeImages[0]->ColorTexture(), windowWidth, windowHeight, fit, false);
     }
 }
+
+void MergeEyesForSaving(StereoSettings&) {}

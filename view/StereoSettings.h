@@ -71,3 +71,8 @@ public:
 // image when `showStill` and one exists.
 void StereoComposite(StereoSettings& stereo, bool stretch, int windowWidth, int windowHeight, bool showStill,
                      std::string& statusMessage);
+
+// The eye images composed by output type into eye image 0, which a save then reads. Still
+// missing (stereo issue): the composition; until then eye image 0 stays as drawn, the
+// picture the mono output shows.
+void MergeEyesForSaving(StereoSettings& stereo);

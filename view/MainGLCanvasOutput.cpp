@@ -1,0 +1,202 @@
+// The output steps of a view's frame: the overlays of the picture, the save of a still
+// image, a clipboard copy or a sequence frame, the navigator and manipulator buttons, and
+// the status text.
+#include <GL/gl.h>
+#include <GL/glut.h>
+#include <wx/gdicmn.h>
+#include <wx/intl.h>
+
+#include "core/CommandPost.h"
+#include "core/LongTaskAbort.h"
+#include "core/MainMenuId.h"
+#include "core/Preference.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "view/FrameBufferObject.h"
+#include "view/FrameReadBack.h"
+#include "view/GLDrawUtil.h"
+#include "view/GLInfo.h"
+#include "view/ImageSaveSettings.h"
+#include "view/ImgSequence.h"
+#include "view/ImgSequenceGUI.h"
+#include "view/MainGLCanvas.h"
+#include "view/ManipulatorState.h"
+#include "view/OverlayDrawer.h"
+#include "view/StereoSettings.h"
+#include "viewmodel/OverlaySettings.h"
+#include "view/ViewStatusText.h"
+#include "widgets/MessageBox.h"
+
+namespace {
+
+const Preference_cls* Prefs() { return TheViewServices.preferences; }
+
+}  // namespace
+
+void MainGLCanvas_cls::DrawOverlays() {
+    // Still missing: the legend curves of the render attributes and the Overlay filter.
+    const std::array<const ColorCurve_cls*, 4> curves{};
+    int outputWidth = width, outputHeight = height;
+    if (saveImageRequest && CurrentImgSequence) {
+        outputWidth = CurrentImgSequence->outputWidth;
+        outputHeight = CurrentImgSequence->outputHeight;
+    }
+    if (saveImageRequest) {
+        const OverlaySettings* overlay = TimeOverlayDrawer().settings;
+        const bool timeLabel = overlay && overlay->OverLayTimePos.value != 4;
+        bool legend = false;
+        for (int type = 0; overlay && type < 4; ++type) legend = legend || overlay->OverLayShowLegend.values[type];
+        if (!timeLabel && !legend) {
+            if (outputOverlay) FrameBufferObject::Delete(outputOverlay);
+            outputOverlay = nullptr;
+        } else {
+            if (!outputOverlay) outputOverlay = new FrameBufferObject(outputWidth, outputHeight);
+            outputOverlay->width = outputWidth;
+            outputOverlay->height = outputHeight;
+            outputOverlay->channelBits = 8;
+            outputOverlay->Make(true, false);
+            glDisable(GL_TEXTURE_2D);
+            outputOverlay->Bind(true, false);
+            DrawTimeOverlay(dataTime, outputWidth, outputHeight);
+            DrawLegendOverlays(curves, outputWidth, outputHeight);
+            FrameBufferObject::Unbind();
+        }
+    }
+    DrawTimeOverlay(dataTime, width, height);
+    DrawLegendOverlays(curves, width, height);
+}
+
+bool MainGLCanvas_cls::SaveFrame(int eye, FrameBufferObject* overlay, int tag) {
+    glReadBuffer(GL_BACK);
+    if (imageSequenceRunning && CurrentImgSequence) return SaveSequenceImage(eye, overlay, tag);
+    saveImageRequest = false;
+    if (copyToClipboardRequest) {
+        CopyViewToClipboard(width, height);
+    } else {
+        ImageSaveSettings& settings = TheImageSaveSettings();
+        if (settings.AskImagePath(lastImagePath ? *lastImagePath : std::string("None"))) {
+            if (lastImagePath) *lastImagePath = settings.lastStillPath;
+            settings.SaveViewToFile(width, height, settings.lastStillPath);
+        }
+    }
+    copyToClipboardRequest = false;
+    return true;
+}
+
+bool MainGLCanvas_cls::SaveSequenceImage(int eye, FrameBufferObject* overlay, int tag) {
+    ImgSequence_cls* sequence = CurrentImgSequence;
+    TimeLine_cls* line = TheViewServices.timeLine;
+    const int32_t number = line ? SequenceFrameNumber(*line) : 0;
+    StereoSettings* stereo = TheViewServices.stereo;
+    // Still missing: the side-by-side single file (stereo issue).
+    const bool sideBySide = false;
+    bool saved = false;
+    FrameBufferObject* eyeTarget = stereo && eye >= 0 && eye < 2 ? stereo->eyeImages[eye] : nullptr;
+    if (eyeTarget) {
+        // The last face pass's projection (stored for labels and picking).
+        const double* projection = TheManipulatorState.projection;
+        sequence->depthTermA = static_cast<float>(projection[14]);
+        sequence->depthTermB = static_cast<float>(projection[10]);
+        sequence->depthOrthographic = projection[15] == 1.0;
+        const int renderType = TheCanvasSettings ? TheCanvasSettings->GLRenderType.value : 0;
+        saved = SaveSequenceFrame(eyeTarget, overlay, renderType, width, height, number, tag, sideBySide,
+                                  renderType == 2);
+    }
+    if (sequence->stopRequest || sequence->snapshot) {
+        sequence->stopRequest = false;
+        sequence->snapshot = false;
+        if (mainFrame) commandpost::Post(ID_STOP_OUTPUT);
+    }
+    const bool useFbo = !Prefs() || Prefs()->useFbo.value != 0;
+    if (saved && useFbo) return true;
+    if (saved) {
+        statusMessage += "Direct Display Mode does not support sequential image saving.\n";
+    } else {
+        ShowInfoBox(this, _("Image Saving Failed."), "Error");
+    }
+    saveImageRequest = false;
+    imageSequenceRunning = false;
+    commandpost::Post(ID_STOP_OUTPUT);
+    if (ImgSequenceGUI_cls* dialog = sequence->Dialog()) dialog->ResetRenderButton();
+    return false;
+}
+
+void MainGLCanvas_cls::Draw2DOverlay() {
+    if (!canvasSettings.ShowNavigator.value) return;
+    eyeProjection.viewportWidth = width;
+    eyeProjection.viewportHeight = height;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    if (navigator.image) DrawTextureNameQuad2D(navigator.image->ColorTexture(), width, height, 64, 64, 32, 0, false);
+    glPopAttrib();
+    if (MainView == this) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, width, 0, height, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        for (int mode = 0; mode < 3; ++mode) ManipulatorIcons[mode].Draw(width, ManipulatorMode == mode);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void MainGLCanvas_cls::DrawStatusText() {
+    if (!AbortNoteText.empty()) {
+        statusMessage += AbortNoteText;
+        AbortNoteText.clear();
+    }
+    if (!canvasSettings.ShowMessage.value) {
+        statusMessage.clear();
+        return;
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_DEPTH_TEST);
+    const float* tag = TheCanvasSettings ? TheCanvasSettings->TagColor->ConstantColor.values : nullptr;
+    if (tag) glColor4fv(tag);
+
+    ViewStatusInputs in;
+    in.dataTime = dataTime;
+    in.normalizedTime = normalizedTime;
+    // Still missing: the displayed frame's counts, the drawn count and the Copy filter's
+    // visible copies (particle preparation and filter kinds).
+    in.msSincePreviousPaint = redrawStopWatch.Time();
+    redrawStopWatch.Start();
+    paintTimes[paintTimeIndex] = static_cast<int32_t>(in.msSincePreviousPaint);
+    paintTimeIndex = (paintTimeIndex + 1) % static_cast<int>(paintTimes.size());
+    in.paintTimes = paintTimes;
+    static const int dotsPerInch = wxGetDisplayPPI().x;
+    in.dotsPerInch = dotsPerInch;
+    DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, ViewStatusLine(in), 5, 10, 1);
+
+    if (NumericEntryActive && !navigator.entryText.empty()) {
+        static const char* const kModes[3] = {"Move:", "Scale:", "Rotate:"};
+        static const char* const kAxes[3] = {"x:", "y:", "z:"};
+        std::string entry = kModes[ManipulatorMode >= 0 && ManipulatorMode < 3 ? ManipulatorMode : 0];
+        if (DragAxisLock >= 0 && DragAxisLock < 3) entry += kAxes[DragAxisLock];
+        DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, entry + navigator.entryText, 100, 20, 0);
+    }
+    glColor4f(1.0f, 0.5f, 0.5f, 1.0f);
+    int y = 10;
+    size_t start = 0;
+    while (start <= statusMessage.size()) {
+        const size_t end = statusMessage.find('\n', start);
+        const std::string line = statusMessage.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty()) DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, line, 100, y, 0);
+        if (end == std::string::npos) break;
+        start = end + 1;
+        y += 24;
+    }
+    glPopAttrib();
+}
