@@ -28,21 +28,15 @@
 #include "view/ViewStatusText.h"
 #include "widgets/MessageBox.h"
 
-namespace {
-
-const Preference_cls* Prefs() { return TheViewServices.preferences; }
-
-}  // namespace
-
 void MainGLCanvas_cls::DrawOverlays() {
     // Still missing: the legend curves of the render attributes and the Overlay filter.
     const std::array<const ColorCurve_cls*, 4> curves{};
-    int outputWidth = width, outputHeight = height;
-    if (saveImageRequest && CurrentImgSequence) {
-        outputWidth = CurrentImgSequence->outputWidth;
-        outputHeight = CurrentImgSequence->outputHeight;
-    }
     if (saveImageRequest) {
+        if (CurrentImgSequence) {
+            eyeProjection.outputWidth = CurrentImgSequence->outputWidth;
+            eyeProjection.outputHeight = CurrentImgSequence->outputHeight;
+        }
+        const int outputWidth = eyeProjection.outputWidth, outputHeight = eyeProjection.outputHeight;
         const OverlaySettings* overlay = TimeOverlayDrawer().settings;
         const bool timeLabel = overlay && overlay->OverLayTimePos.value != 4;
         bool legend = false;
@@ -100,7 +94,12 @@ bool MainGLCanvas_cls::SaveSequenceImage(int eye, FrameBufferObject* overlay, in
         sequence->depthTermB = static_cast<float>(projection[10]);
         sequence->depthOrthographic = projection[15] == 1.0;
         const int renderType = TheCanvasSettings ? TheCanvasSettings->GLRenderType.value : 0;
-        saved = SaveSequenceFrame(eyeTarget, overlay, renderType, width, height, number, tag, sideBySide,
+        // Depth output reads the face's depth texture: the eye target has none.
+        FrameBufferObject* source = eyeTarget;
+        if (renderType == 2 && TheCanvasSettings->projectionPass) {
+            source = TheCanvasSettings->projectionPass->faceTargets[0];
+        }
+        saved = SaveSequenceFrame(source, overlay, renderType, width, height, number, tag, sideBySide,
                                   renderType == 2);
     }
     if (sequence->stopRequest || sequence->snapshot) {
@@ -108,7 +107,8 @@ bool MainGLCanvas_cls::SaveSequenceImage(int eye, FrameBufferObject* overlay, in
         sequence->snapshot = false;
         if (mainFrame) commandpost::Post(ID_STOP_OUTPUT);
     }
-    const bool useFbo = !Prefs() || Prefs()->useFbo.value != 0;
+    const Preference_cls* prefs = TheViewServices.preferences;
+    const bool useFbo = !prefs || prefs->useFbo.value != 0;
     if (saved && useFbo) return true;
     if (saved) {
         statusMessage += "Direct Display Mode does not support sequential image saving.\n";
