@@ -140,14 +140,22 @@ protected:
         for (GLCanvasCtrl_cls* bar : bars) {
             bar->view->drawnFrame = bar->view->drawnSubFrame = -1;
             // Nothing but the background in the pictures these tests read.
-            bar->view->canvasSettings.ShowItems.value = false;
-            bar->view->canvasSettings.ShowGrid.value = false;
+            PlainPicture(bar->view);
             bar->view->recompositeOnly = false;  // a repaint of an older picture
         }
         SetOutColor(0, 0, 0);
         for (double& v : PivotBlock) v = 0;
         PivotBlock[6] = PivotBlock[7] = PivotBlock[8] = 1;
         widgettest::PumpEvents();
+    }
+
+    // Nothing but the background in the pictures these tests read: no items, grid,
+    // navigator or status text.
+    static void PlainPicture(MainGLCanvas_cls* view) {
+        view->canvasSettings.ShowItems.value = false;
+        view->canvasSettings.ShowGrid.value = false;
+        view->canvasSettings.ShowNavigator.value = false;
+        view->canvasSettings.ShowMessage.value = false;
     }
 
     // GTK draws on its frame clock: paint events come some milliseconds after the request.
@@ -191,9 +199,12 @@ TEST_F(ViewTest, ConstructionGivesAxisViewsOrthographicAndOnlyTheExtraViewHidesI
         EXPECT_EQ(bar->view->canvasSettings.DisplayMode.value, c.direction);
         bar->Destroy();
     }
+    for (const int number : {0, 4}) {
+        auto* bar = new GLCanvasCtrl_cls(frame, frame, "probe", number, VIEW_FREE);
+        EXPECT_EQ(bar->view->canvasSettings.ShowMessage.value, number != 4) << number;
+        bar->Destroy();
+    }
     widgettest::PumpEvents();
-    EXPECT_TRUE(bars[0]->view->canvasSettings.ShowMessage.value);
-    EXPECT_FALSE(bars[4]->view->canvasSettings.ShowMessage.value);
     EXPECT_EQ(bars[3]->projectionChoice->GetValue(), "Orthographic");
     EXPECT_EQ(bars[3]->viewChoice->GetValue(), "From -Y to +Y");
 }
@@ -417,8 +428,7 @@ TEST_F(ViewTest, QuadBufferAndDeepDepthAskedForStillGiveAPaintingViewWithoutSter
     prefs->useQuadBuffer.value = 0;
     prefs->glDepthBit.value = 1;
     auto* bar = new GLCanvasCtrl_cls(frame, frame, "stereo", 2, VIEW_FREE);
-    bar->view->canvasSettings.ShowItems.value = false;
-    bar->view->canvasSettings.ShowGrid.value = false;
+    PlainPicture(bar->view);
     bar->SetSize(0, 0, 200, 150);
     widgettest::PumpUntil([bar] { return bar->view->GetXWindow() != 0; });
     EXPECT_FALSE(bar->view->hasStereo);

@@ -5,8 +5,12 @@
 // export request) and the selection pass of a click.
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include <GL/gl.h>
@@ -16,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,11 +42,17 @@
 #include "scene/LightSRCCtrl.h"
 #include "tests/scene/SceneObjTestSupport.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "viewmodel/OverlaySettings.h"
+#include "widgets/FileDialogEX.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/GLProcAddress.h"
+#include "view/ImageSaveSettings.h"
+#include "view/ImgSequence.h"
+#include "view/OverlayDrawer.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
@@ -492,6 +503,207 @@ TEST_F(PickTest, ClickOnTheCameraSymbolMakesTheCameraTheTarget) {
     // Without items the camera is neither drawn nor picked.
     view->canvasSettings.ShowItems.value = false;
     EXPECT_EQ(SweepFromCentre(20), nullptr);
+}
+
+// The output steps of a painted frame: status text, navigator, still image, clipboard copy,
+// sequence frames and the overlay target handed to the saves.
+class FrameOutputTest : public RenderPassTest {
+protected:
+    void SetUp() override {
+        RenderPassTest::SetUp();
+        ImageSaveSettings& settings = TheImageSaveSettings();
+        multiThread = settings.ImageMultiThrad.value;
+        settings.ImageMultiThrad.value = 0;  // each file there when its request returns
+        view->canvasSettings.ShowMessage.value = false;
+        view->lastImagePath = &lastImagePath;
+        MainView = nullptr;
+    }
+    void TearDown() override {
+        ImageSaveSettings& settings = TheImageSaveSettings();
+        settings.imageRing.WaitAll();
+        settings.exrRing.WaitAll();
+        settings.ImageMultiThrad.value = multiThread;
+        CurrentImgSequence = nullptr;
+        view->saveImageRequest = view->copyToClipboardRequest = view->imageSequenceRunning = false;
+        view->lastImagePath = nullptr;
+        view->canvasSettings.ShowMessage.value = true;
+        view->depthSettings.GLPersAngle.value = 35;
+    }
+
+    // One frame painted as the toolkit paints it.
+    void Paint() {
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before; });
+        widgettest::PumpEvents();
+    }
+    static bool IsBackground(const wxImage& image, int x, int y) {
+        return std::abs(image.GetRed(x, y) - 51) <= 1 && std::abs(image.GetGreen(x, y) - 102) <= 1 &&
+               std::abs(image.GetBlue(x, y) - 153) <= 1;
+    }
+    // Pixels of the rectangle (y downward) that are not the background.
+    static int Marked(const wxImage& image, int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) count += IsBackground(image, x, y) ? 0 : 1;
+        }
+        return count;
+    }
+
+    std::string lastImagePath = "None";
+    tv3test::TempDir dir;
+    std::uint32_t multiThread = 1;
+};
+
+TEST_F(FrameOutputTest, StatusTextAndNavigatorDrawOverThePictureAndSwitchedOffNothingDoes) {
+    view->canvasSettings.ShowMessage.value = true;
+    view->canvasSettings.ShowNavigator.value = true;
+    view->depthSettings.GLPersAngle.value = 150;  // a status message
+    Paint();
+    const wxImage shown = tv3test::CaptureWindow(view);
+    const int h = shown.GetHeight();
+    EXPECT_GT(Marked(shown, 5, 0, 200, 14), 20) << "the information line below the top edge";
+    // The message in (1, 0.5, 0.5) from x 100, 10 above the bottom edge.
+    int messagePixels = 0;
+    for (int y = h - 24; y < h; ++y) {
+        for (int x = 100; x < shown.GetWidth(); ++x) {
+            messagePixels += shown.GetRed(x, y) > 200 && std::abs(shown.GetGreen(x, y) - 128) < 30 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(messagePixels, 20);
+    // The navigator's gizmo: 64 x 64 at x 32 on the bottom edge, red and green axes.
+    int red = 0, green = 0;
+    for (int y = h - 64; y < h; ++y) {
+        for (int x = 32; x < 96; ++x) {
+            red += shown.GetRed(x, y) > 200 && shown.GetGreen(x, y) < 80 ? 1 : 0;
+            green += shown.GetGreen(x, y) > 200 && shown.GetRed(x, y) < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 5);
+    EXPECT_GT(green, 5);
+
+    view->canvasSettings.ShowMessage.value = false;
+    view->canvasSettings.ShowNavigator.value = false;
+    Paint();
+    EXPECT_EQ(view->shownStatusMessage, "") << "discarded";
+    const wxImage plain = tv3test::CaptureWindow(view);
+    EXPECT_EQ(Marked(plain, 0, 0, plain.GetWidth(), plain.GetHeight()), 0);
+}
+
+TEST_F(FrameOutputTest, AStillImageGoesWhereTheDialogSaysAndACancelSavesNothing) {
+    FileDialogEX::Create(frame);
+    const std::string path = dir.File("still.png");
+    int answer = wxID_CANCEL;
+    widgettest::ModalAnswer dialog([&](wxDialog* shown) {
+        if (auto* files = dynamic_cast<wxFileDialog*>(shown)) files->SetPath(wxString::FromUTF8(path));
+        return answer;
+    });
+    view->saveImageRequest = true;
+    Paint();
+    EXPECT_EQ(dialog.calls, 1);
+    EXPECT_FALSE(view->saveImageRequest);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(lastImagePath, "None");
+
+    answer = wxID_OK;
+    view->saveImageRequest = true;
+    Paint();
+    TheImageSaveSettings().imageRing.WaitAll();  // a still image never waits for its writer
+    EXPECT_EQ(lastImagePath, path);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(path)));
+    EXPECT_EQ(image.GetWidth(), view->GetClientSize().x);
+    EXPECT_EQ(Marked(image, 0, 0, image.GetWidth(), image.GetHeight()), 0);
+}
+
+TEST_F(FrameOutputTest, AClipboardCopyOfA1023PixelWideViewHolds1016Columns) {
+    const wxSize size = frame->GetClientSize();
+    frame->SetClientSize(1023, size.y);
+    widgettest::PumpUntil([this] { return view->GetClientSize().x == 1023; });
+    ASSERT_EQ(view->GetClientSize().x, 1023);
+    view->saveImageRequest = view->copyToClipboardRequest = true;
+    Paint();
+    EXPECT_FALSE(view->saveImageRequest);
+    EXPECT_FALSE(view->copyToClipboardRequest);
+    wxBitmapDataObject data;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    const bool got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    frame->SetClientSize(size);
+    widgettest::PumpUntil([this, size] { return frame->GetClientSize() == size; });
+    ASSERT_TRUE(got);
+    const wxImage image = data.GetBitmap().ConvertToImage();
+    EXPECT_EQ(image.GetWidth(), 1016);
+    EXPECT_EQ(image.GetHeight(), view->GetClientSize().y);
+    EXPECT_EQ(Marked(image, 0, 0, image.GetWidth(), image.GetHeight()), 0);
+}
+
+TEST_F(FrameOutputTest, ASequenceRunSavesEachPaintedFrameAndAMissingFolderStopsIt) {
+    ImgSequence_cls sequence(nullptr);
+    sequence.SetFileName(dir.File("Preview%04d.png"));
+    sequence.outputWidth = 64;
+    sequence.outputHeight = 48;
+    CurrentImgSequence = &sequence;
+    sequence.BeginRun();
+    view->imageSequenceRunning = true;
+    line->TimeWorkAreaMin.value = 0;
+    for (int f = 0; f < 5; ++f) {
+        line->currentFrame = f;
+        line->currentSubFrame = 0;
+        SetCurve(*TheCanvasSettings->BGColor, 0.2f * f, 0.5f, 1.0f);
+        view->saveImageRequest = true;
+        Paint();
+        const std::string path = dir.File("Preview000" + std::to_string(f) + ".png");
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(path))) << path;
+        EXPECT_EQ(image.GetWidth(), 64);
+        EXPECT_NEAR(image.GetRed(32, 24), 51 * f, 1) << f;
+        EXPECT_NEAR(image.GetGreen(32, 24), 128, 1) << f;
+        EXPECT_TRUE(view->imageSequenceRunning);
+    }
+    EXPECT_EQ(sequence.EndRun(), 0);
+    line->currentFrame = 0;
+
+    // A folder that is not there: the box, and the run ends.
+    sequence.SetFileName(dir.File("gone/Preview%04d.png"));
+    sequence.BeginRun();
+    tv3test::PostRecorder posts;
+    std::vector<wxString> boxes;
+    widgettest::ModalAnswer answer([&](wxDialog* shown) {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(shown)) boxes.push_back(box->GetMessage() + "|" + box->GetTitle());
+        return wxID_OK;
+    });
+    view->saveImageRequest = true;
+    Paint();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Image Saving Failed.|Error");
+    EXPECT_FALSE(view->imageSequenceRunning);
+    EXPECT_FALSE(view->saveImageRequest);
+    const std::vector<int> ids = posts.Ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), ID_STOP_OUTPUT), ids.end());
+    EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
+}
+
+TEST_F(FrameOutputTest, TheOutputOverlayTargetIsMadeAtTheOutputSizeOnlyWithATimeLabelOrALegend) {
+    OverlaySettings overlay;
+    InitOverlayDrawers(&overlay);
+    ImgSequence_cls sequence(nullptr);
+    sequence.outputWidth = 96;
+    sequence.outputHeight = 64;
+    CurrentImgSequence = &sequence;
+    overlay.OverLayTimePos.value = 0;
+    view->saveImageRequest = view->copyToClipboardRequest = true;
+    Paint();
+    ASSERT_NE(view->outputOverlay, nullptr);
+    EXPECT_EQ(view->outputOverlay->CreatedWidth(), 96);
+    EXPECT_EQ(view->outputOverlay->CreatedHeight(), 64);
+
+    overlay.OverLayTimePos.value = 4;
+    for (int type = 0; type < 4; ++type) overlay.OverLayShowLegend.values[type] = false;
+    view->saveImageRequest = view->copyToClipboardRequest = true;
+    Paint();
+    EXPECT_EQ(view->outputOverlay, nullptr);
+    InitOverlayDrawers(nullptr);
 }
 
 }  // namespace
