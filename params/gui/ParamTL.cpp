@@ -178,7 +178,11 @@ void ParamTL_cls::OnPaint(wxPaintEvent&) {
     dc.SetPen(LightGreyLinePen());
     dc.DrawRectangle(0, 0, width, 1);
 
+    // Evaluating caches the value in the track; a value typed into a form but not yet keyed
+    // lives in that same place and must survive a repaint of the strip.
+    const double editedValue = track->currentValue;
     dc.DrawText(Number(track->Evaluate(CurrentNormalizedTime, -1)), 154, -2);
+    track->currentValue = editedValue;
     ParamGroup_cls* group = Group();
     if (group && group->expression.value) {
         const std::vector<double> values = group->GetValues(cache.cursorTimeCopy);

@@ -340,3 +340,13 @@ TEST_F(ParamTLTest, AClipboardThatCannotBeOpenedIsLoggedOnceAndNothingMoves) {
 }
 
 }  // namespace
+
+TEST_F(ParamTLTest, RepaintingLeavesAValueTypedButNotKeyed) {
+    List(group);
+    ParamTL_cls* strip = StripOf(group, 0);
+    group.tracks[0].currentValue = 42;  // as a form writes a typed value
+    strip->Refresh();
+    strip->Update();
+    formtest::Pump();
+    EXPECT_EQ(group.tracks[0].currentValue, 42);
+}
