@@ -257,6 +257,9 @@ void FrameMain_cls::ConnectViews() {
     services.selectObjectById = [this](int id) {
         if (bottomHalf) bottomHalf->paramList->SelectObjectById(id);
     };
+    services.appendShortcutMenuItem = [this](wxMenu* menu, int menuId) {
+        if (shortcutMap) shortcutMap->AppendMenuItem(menu, menuId, wxEmptyString, wxEmptyString);
+    };
     const auto views = topHalf->AllViews();
     for (size_t i = 0; i < views.size(); ++i) {
         if (!views[i]) continue;

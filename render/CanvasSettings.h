@@ -18,15 +18,27 @@
 
 class ColorCurve_cls;
 
-// One of the three shared 3-D manipulators: kind 0 translation, 1 scale, 2 rotation.
-// Still missing (with the manipulator's issue): its drag state, picking and drawing.
-struct Manipulator {
-    int kind = 0;
-    float axisLength[3] = {1, 1, 1};
-};
-
 class FrameBufferObject;
 class Pose;
+
+// One of the three shared 3-D manipulators: kind 0 translation (arrow heads), 1 scale (box
+// heads), 2 rotation (rings). Its drawing is defined with the views (view/ManipulatorGL.cpp).
+struct Manipulator {
+    // At the target pose: the three handles (pick names 0, then the axis), and the chosen
+    // axis's line; with angles (x, y, z degrees) turned by them. Keeps its size on screen.
+    void Draw(const Pose& target, int axis, const double* angles);
+    // The rings, the chosen axis's line and its facing test.
+    void DrawRotation(const Pose& target, const double* angles, int axis);
+    // Whether p1 lies nearer the viewer than p0 in the current matrices (kept here).
+    void TestAxisFacing(const double p0[3], const double p1[3]);
+
+    int kind = 0;
+    double axisLength[3] = {1, 1, 1};  // each handle is drawn twice as long
+    bool facing = false;               // the rotation's chosen axis points at the viewer
+    double modelview[16] = {};
+    double projection[16] = {};
+    int viewport[4] = {0, 0, 1, 1};
+};
 struct ViewProjection;
 
 // The state of the projection pass that renders a view's faces: the face edge, the output

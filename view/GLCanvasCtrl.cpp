@@ -169,8 +169,7 @@ void GLCanvasCtrl_cls::ApplyChoices(bool makeCurrent) {
         if (projectionText == projectionNames[static_cast<std::size_t>(j)]) view->canvasSettings.GLGeometry.value = j;
     }
     UpdateProjectionChoice();
-    // Still missing: the link to the camera object the Cam item makes (the context menu's
-    // issue); until then Cam mode follows the application's camera path.
+    if (viewText == viewNames[VIEW_CAM]) view->LinkToCamera();
     UpdateMemoControls();
     if (makeCurrent && MainView != view) {
         if (MainView && MainView->Window()) MainView->Window()->Refresh(false);

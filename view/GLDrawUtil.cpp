@@ -54,6 +54,12 @@ void ScreenTextureState(GLenum wrap) {
 
 }  // namespace
 
+double EyeDepthOfOrigin() {
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    return m[14];
+}
+
 void ManipulatorIcon::Load(const wxString& path) {
     if (texture == 0) glGenTextures(1, &texture);
     wxImage image;

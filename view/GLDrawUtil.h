@@ -33,6 +33,10 @@ struct ManipulatorIcon {
 // left of each view, scale lowest.
 extern std::array<ManipulatorIcon, 3> ManipulatorIcons;
 
+// Row 2, column 3 of the current model-view matrix: the eye-space depth of its origin
+// (negative in front of the eye). Gizmos scale by it to keep their size on screen.
+double EyeDepthOfOrigin();
+
 // Pushes the projection and model-view matrices and sets a pixel projection of w x h with
 // its viewport; EndOrtho2D pops both.
 void BeginOrtho2D(int width, int height);

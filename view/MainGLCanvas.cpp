@@ -1,6 +1,7 @@
-// The view record: construction, destruction, the event table and the key entry. The frame
-// path is in MainGLCanvasPaint.cpp, the GL start-up in MainGLCanvasInit.cpp, the camera in
-// MainGLCanvasCamera.cpp.
+// The view record: construction, destruction and the event table. The frame path is in
+// MainGLCanvasPaint.cpp, the GL start-up in MainGLCanvasInit.cpp, the camera in
+// MainGLCanvasCamera.cpp, the mouse and keys in MainGLCanvasMouse.cpp, the context menu in
+// MainGLCanvasMenu.cpp.
 #include "view/MainGLCanvas.h"
 
 #include <algorithm>
@@ -44,7 +45,8 @@ wxBEGIN_EVENT_TABLE(MainGLCanvas_cls, GLCanvasBase_cls)
     EVT_ENTER_WINDOW(MainGLCanvas_cls::OnMouse)
     EVT_MOUSEWHEEL(MainGLCanvas_cls::OnMouse)
     EVT_MAGNIFY(MainGLCanvas_cls::OnMouse)
-    EVT_MOTION(MainGLCanvas_cls::OnManipulatorHover)
+    EVT_MOTION(MainGLCanvas_cls::OnMotionHover)
+    EVT_MOUSE_CAPTURE_LOST(MainGLCanvas_cls::OnCaptureLost)
     EVT_MENU(ID_VIEW_MENU_FIRST, MainGLCanvas_cls::OnViewMenu)
     EVT_MENU_RANGE(ID_VIEW_MENU_FIRST + 1, ID_VIEW_MENU_FIRST + 3, MainGLCanvas_cls::OnForwardToFrame)
     EVT_MENU(ID_VIEW_MENU_FIRST + 4, MainGLCanvas_cls::OnViewMenu)
@@ -90,23 +92,6 @@ void MainGLCanvas_cls::UpdateToggles() {
     if (owner) owner->UpdateToggles();
 }
 
-void MainGLCanvas_cls::HandleEntryKey(int keyCode) {
-    if (keyCode == WXK_NUMPAD_ENTER) keyCode = WXK_RETURN;
-    const bool entryKey = (keyCode >= '0' && keyCode <= '9') || keyCode == '-' || keyCode == '.' ||
-                          keyCode == WXK_BACK || keyCode == WXK_RETURN || keyCode == WXK_ESCAPE;
-    if (keyCode == 'X' || keyCode == 'Y' || keyCode == 'Z') return;  // the frame's axis commands
-    if (!entryKey) {
-        navigator.ClearEntry();
-    } else if (navigator.HandleKey(keyCode)) {
-        // Still missing: ApplyEntryValue, with the manipulator (interaction issue).
-        Refresh(false);
-        return;
-    }
-    // Only the corner image changed: the next paint re-composites.
-    recompositeOnly = true;
-    Refresh(false);
-}
-
 void MainGLCanvas_cls::ResetNumericEntry() { navigator.ClearEntry(); }
 
 void MainGLCanvas_cls::SetViewDirection(int direction, int projectionType) {
@@ -118,40 +103,3 @@ void MainGLCanvas_cls::SetViewDirection(int direction, int projectionType) {
     if (owner) owner->UpdateViewChoice();
 }
 
-void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
-    // The navigation comes with the interaction issue; the event goes on as specified.
-    event.Skip();
-}
-
-void MainGLCanvas_cls::OnManipulatorHover(wxMouseEvent& event) {
-    // The manipulator mode buttons' hover state comes with the manipulator.
-    event.Skip();
-}
-
-void MainGLCanvas_cls::OnForwardToFrame(wxCommandEvent& event) {
-    // 6150..6152 are the frame's camera and anchor key commands.
-    static const int kFrameCommand[3] = {ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT, ID_KEY_ANCHOR_POS};
-    const int index = event.GetId() - (ID_VIEW_MENU_FIRST + 1);
-    if (mainFrame && index >= 0 && index < 3) SendMenuEvent(mainFrame, kFrameCommand[index]);
-}
-
-void MainGLCanvas_cls::OnViewMenu(wxCommandEvent&) {
-    // The context menu's camera link, perspective toggle and pivot centring come with the
-    // context menu's issue.
-}
-
-void MainGLCanvas_cls::OnKeyDown(wxKeyEvent& event) {
-    const int key = event.GetKeyCode();
-    const bool entryKey = (key >= '0' && key <= '9') || key == '-' || key == '.' || key == WXK_BACK ||
-                          key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_ESCAPE;
-    if (NumericEntryActive && entryKey) {
-        HandleEntryKey(key);
-        return;
-    }
-    // Every other key is the main frame's (the extra view's too): queued there and
-    // consumed here, so the frame's menu accelerator and its key handler never both run.
-    if (TheFrameMain) {
-        event.SetId(TheFrameMain->GetId());
-        TheFrameMain->GetEventHandler()->QueueEvent(event.Clone());
-    }
-}

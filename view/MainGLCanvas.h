@@ -7,14 +7,13 @@
 // and, as the active view, a ViewCommandTarget.
 //
 // Still missing, with their issues: the output steps (overlays, status text, image
-// saving), the mouse navigation (which sets the pick requests), the manipulator's drawing
-// and dragging, the non-planar warps, the context menu's camera link. Its numeric entry
-// keeps the typed value in the navigator; applying it needs the manipulator.
+// saving), the non-planar warps.
 #include <wx/stopwatch.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,9 @@
 #include "view/TagRenderer.h"
 #include "view/ViewState.h"
 #include "viewmodel/CameraView.h"
+#include "viewmodel/DragMotion.h"
 #include "viewmodel/GLDepthSettings.h"
+#include "viewmodel/MouseInput.h"
 #include "viewmodel/Pose.h"
 #include "viewmodel/ViewCanvasSettings.h"
 #include "viewmodel/ViewProjection.h"
@@ -35,6 +36,8 @@ class GLCanvasCtrl_cls;
 class MainGLCanvas_cls;
 class SceneObj_cls;
 class wxDC;
+class wxMenu;
+class wxMouseCaptureLostEvent;
 struct LightDataBox;
 
 // The non-planar projection a view draws with: 0 none (planar), 1 Fisheye, 2 Panoramic,
@@ -91,16 +94,18 @@ public:
     // At most once per time-line frame period unless forced; view 0 also redraws the extra
     // view when that follows it (mode 9).
     void Redraw(bool force) override;
-    void GyrateByInertia() override {}
+    // The idle loop's inertia step: the saved motion once more.
+    void GyrateByInertia() override { GyrateByMouse(true); }
     void QueuePaint() override { Refresh(false); }
     void RepaintNoErase() override { Refresh(false); }
     void RequestFullRebuild() override { recompositeOnly = true; }
 
     // --- ViewCommandTarget ---
     wxWindow* Window() override { return this; }
-    // Digits, '-', '.', Backspace, Enter and Esc edit the typed text; Enter and Esc end
-    // the entry.
-    void HandleEntryKey(int keyCode) override;
+    // Digits, '-', '.', Backspace, Enter and Esc edit the typed text (taken); Enter and Esc
+    // end the entry, Enter applies the value. 'X', 'Y', 'Z' are left to the frame's axis
+    // commands; any other key empties the entry and is not taken.
+    bool HandleEntryKey(int keyCode) override;
     void ResetNumericEntry() override;
     int ProjectionType() const override { return canvasSettings.GLGeometry.value; }
     void SetViewDirection(int direction, int projectionType) override;
@@ -181,6 +186,25 @@ public:
     CameraView MakeCameraView() const;
     void SetCameraKeyPos();
     void SetCameraKeyPosRot();
+
+    // --- mouse, keys and manipulator (MainGLCanvasMouse.cpp) ---
+    // One drag step of every gesture whose binding the view's mouse input matches (with
+    // inertiaStep: the saved inertia motion first). True when something moved.
+    bool GyrateByMouse(bool inertiaStep);
+    // The manipulator's drag keyed into the target's tracks as one undo step.
+    void CommitManipulator();
+    // The navigator's typed value applied to the manipulator target as one undo step.
+    void ApplyEntryValue();
+
+    // --- context menu and camera link (MainGLCanvasMenu.cpp) ---
+    // The menu of the view's commands, as ShowViewMenu pops it up.
+    wxMenu* BuildViewMenu();
+    void ShowViewMenu(int x, int y);
+    // Cam mode following the application's camera and anchor paths.
+    void LinkToCamera();
+    // Makes this view the frame's current view, refreshing the former one; false when it
+    // already was.
+    bool MakeCurrentView();
     // The camera and anchor objects' world poses at the frame's and at the next frame's
     // normalised time (their next-frame poses are kept here).
     void EvaluateCameraObjects();
@@ -240,6 +264,14 @@ public:
     TagRenderer tagRenderer;
     Navigator navigator;
     ManipulatorSet manipulatorSet;
+    // The mouse records, made with the view's GL resources: the last event, the last
+    // motion of an inertia drag, and the drag handed to the pose operations.
+    std::unique_ptr<MouseInput> mouseInput;
+    MouseInput savedInput;
+    DragMotion dragMotion;
+    float dragPoints[6] = {0, 0, 0, 0, 0, 0};
+    // Wheel rotation not yet making a whole notch.
+    int wheelRotationRest = 0;
     // Set by the mouse handling, served and cleared by the picking of the next frame, at the
     // navigation state's mouse position (window pixels, y downward).
     bool pickItemRequest = false;
@@ -266,7 +298,12 @@ private:
     void PaintDirectly();
     void OnKeyDown(wxKeyEvent& event);
     void OnMouse(wxMouseEvent& event);
-    void OnManipulatorHover(wxMouseEvent& event);
+    void OnMotionHover(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    // The drags' points from the record, the previous point within 0.2 of the current one.
+    void FillDragMotion(const MouseInput& input);
+    // Every view in view order, this one included.
+    std::vector<MainGLCanvas_cls*> AllViews();
     void OnForwardToFrame(wxCommandEvent& event);
     void OnViewMenu(wxCommandEvent& event);
     // Redraw without the follow-up of the extra view.

@@ -188,7 +188,9 @@ void MainGLCanvas_cls::UpdatePivotTarget() {
     } else if (mode >= VIEW_FROM_MINUS_X && mode <= VIEW_MEMO) {
         point = AxisPivotBlock;
     }
-    for (int i = 0; i < 3; ++i) renderPose.target[i] = point[i];
+    // The navigation pose orbits and dollies about the same point the picture shows.
+    Pose& navigated = GetNavigatedPose();
+    for (int i = 0; i < 3; ++i) renderPose.target[i] = navigated.target[i] = point[i];
 }
 
 bool MainGLCanvas_cls::IsMouseInWindow() const {

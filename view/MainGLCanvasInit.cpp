@@ -150,8 +150,10 @@ void MainGLCanvas_cls::InitGL() {
     glDisable(GL_COLOR_MATERIAL);
     glLineStipple(2, 0xAAAA);
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
-    // Still missing: the three mouse-navigation records and the manipulator set, with the
-    // interaction issue.
+    mouseInput = std::make_unique<MouseInput>();
+    if (TheCanvasSettings) {
+        for (int kind = 0; kind < 3; ++kind) manipulatorSet.manipulators[kind] = &TheCanvasSettings->manipulators[kind];
+    }
     glDepthFunc(GL_LEQUAL);
     glReady = true;
     ReportGLError("INITIALISE END");

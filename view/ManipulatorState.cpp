@@ -2,15 +2,22 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
+
 #include "params/ParamGroup.h"
 #include "scene/SceneObj.h"
 #include "view/FrameBufferObject.h"
+#include "view/ViewState.h"
 #include "viewmodel/ViewProjection.h"
 
 ManipulatorState TheManipulatorState;
 PickState ThePickState;
 
 namespace {
+
+// Normalised distances below this are the centre itself: far below a pixel, far above the
+// rounding of the centre's projection.
+constexpr double kOnCentre = 1e-6;
 
 void CurrentValues(ParamGroup_cls& group, double out[3]) {
     for (int i = 0; i < 3 && i < static_cast<int>(group.tracks.size()); ++i) {
@@ -35,6 +42,76 @@ void SetManipulatorTarget(SceneObj_cls* object) {
     gluProject(state.translation[0], state.translation[1], state.translation[2], state.modelview, state.projection,
                state.viewport, &state.targetWindowPosition[0], &state.targetWindowPosition[1],
                &state.targetWindowPosition[2]);
+}
+
+void WindowToNormalized(const double window[2], const int viewport[4], double aspect, double centre[2]) {
+    const double w = viewport[2] > 0 ? viewport[2] : 1;
+    const double h = viewport[3] > 0 ? viewport[3] : 1;
+    centre[0] = 2 * (window[0] - viewport[0]) / w - 1;
+    centre[1] = 2 * (window[1] - viewport[1]) / h - 1;
+    // A square face shown in a window of another shape covers its longer side; a picture
+    // drawn straight into the window has the window's shape.
+    if (viewport[2] != viewport[3] || !(aspect > 0)) return;
+    if (aspect >= 1) {
+        centre[1] *= aspect;
+    } else {
+        centre[0] /= aspect;
+    }
+}
+
+bool ManipulatorSet::Drag(const Pose& pose, bool facing) {
+    ManipulatorState& state = TheManipulatorState;
+    if (!state.target || !dragMotion.points) return false;
+    if (!dragging) {
+        SetManipulatorTarget(state.target);
+        dragging = true;
+    }
+    double window[3] = {0, 0, 0};
+    gluProject(state.translation[0], state.translation[1], state.translation[2], state.modelview, state.projection,
+               state.viewport, &window[0], &window[1], &window[2]);
+    double centre[2];
+    WindowToNormalized(window, state.viewport, dragMotion.aspect, centre);
+
+    const float* p = dragMotion.points;
+    const double dx = p[2] - p[0];
+    const double dy = p[3] - p[1];
+    const int axis = DragAxisLock;
+    if (ManipulatorMode == 0) {
+        const double* direction = pose.orientation.direction;
+        const double* up = pose.orientation.up;
+        const double right[3] = {direction[1] * up[2] - direction[2] * up[1], direction[2] * up[0] - direction[0] * up[2],
+                                 direction[0] * up[1] - direction[1] * up[0]};
+        double depth = 0;
+        for (int i = 0; i < 3; ++i) depth += (state.translation[i] - pose.position[i]) * direction[i];
+        depth = std::fabs(depth);
+        for (int i = 0; i < 3; ++i) {
+            state.translation[i] += 0.3 * depth * (dx * dragMotion.aspect * right[i] + dy * up[i]);
+        }
+        if (axis >= 0 && axis < 3) {
+            for (int i = 0; i < 3; ++i) {
+                if (i != axis) state.translation[i] = state.startTranslation[i];
+            }
+        }
+    } else if (ManipulatorMode == 1) {
+        const double pressDistance = std::hypot(p[4] - centre[0], p[5] - centre[1]);
+        // A press on the centre has no distance to scale by.
+        if (!(pressDistance > kOnCentre)) return true;
+        const double factor = std::hypot(p[2] - centre[0], p[3] - centre[1]) / pressDistance;
+        for (int i = 0; i < 3; ++i) {
+            if (axis < 0 || axis > 2 || axis == i) state.scaleFactors[i] = factor;
+        }
+    } else if (ManipulatorMode == 2) {
+        const double rx = p[2] - centre[0];
+        const double ry = p[3] - centre[1];
+        const double squared = rx * rx + ry * ry;
+        // On the centre the turn has no direction.
+        if (!(squared > kOnCentre * kOnCentre)) return true;
+        double turn = (ry * dx - rx * dy) / squared;
+        if (facing) turn = -turn;
+        const int turned = axis >= 0 && axis < 3 ? axis : 2;
+        state.rotationChange[turned] += 75 * turn;
+    }
+    return true;
 }
 
 void PickState::ReleaseGLObjects() {

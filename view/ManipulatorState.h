@@ -2,15 +2,16 @@
 // What the 3-D manipulator acts on and the GL selection pass that finds the object or the
 // manipulator axis under the mouse. The mode, the axis lock and the entry mode are the
 // views' shared ManipulatorMode, DragAxisLock and NumericEntryActive (view/ViewState.h);
-// the record here completes them. Still missing (with the interaction issue): the drag and
-// commit of the manipulator and its drawing (ManipulatorSet::Draw draws nothing yet).
-// GUI thread only, with the views' GL context current.
+// the record here completes them. GUI thread only, with the views' GL context current.
 #include <GL/gl.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "viewmodel/DragMotion.h"
+
 class FrameBufferObject;
+struct Manipulator;
 class Pose;
 class SceneObj_cls;
 struct ViewProjection;
@@ -36,12 +37,26 @@ extern ManipulatorState TheManipulatorState;
 // scale values as the start of a manipulation.
 void SetManipulatorTarget(SceneObj_cls* object);
 
-// The manipulator pass of one view.
+// A position in the camera matrices' viewport (y upward) as normalised device coordinates
+// of the window, with the window's aspect (width / height), as the mouse points are
+// normalised: a square face picture covers the window's longer side.
+void WindowToNormalized(const double window[2], const int viewport[4], double aspect, double normalized[2]);
+
+// The manipulators of one view and its drag.
 class ManipulatorSet {
 public:
-    // Still missing: the three manipulators' handles (interaction issue); nothing is drawn.
-    void Draw(int width, int height) {}
-    bool dragging = false;
+    // The manipulator of the mode at the target, in a w x h target picture; while dragging,
+    // the line from the target to the mouse.
+    void Draw(int width, int height);
+    // One drag step of the mode with the drag's points; the first step of a drag takes the
+    // target's values again. False without a target.
+    bool Drag(const Pose& pose, bool facing);
+
+    // The three shared manipulators (translation, scale, rotation); null until the view
+    // has its GL resources.
+    Manipulator* manipulators[3] = {nullptr, nullptr, nullptr};
+    bool dragging = false;  // set by the first drag step, cleared by the commit
+    DragMotion dragMotion;
 };
 
 struct PickState {

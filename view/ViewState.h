@@ -20,6 +20,7 @@ class SceneObj_cls;
 class TimeLine_cls;
 class wxGLCanvas;
 class wxGLContext;
+class wxMenu;
 class wxStopWatch;
 class wxWindow;
 struct IdleDataAccess;
@@ -42,8 +43,9 @@ public:
     virtual ~ViewCommandTarget() = default;
     // The view's canvas window: key events and the view's menu commands are queued on it.
     virtual wxWindow* Window() = 0;
-    // The numeric entry takes a digit, '-', '.', Backspace, Enter or Esc.
-    virtual void HandleEntryKey(int keyCode) = 0;
+    // The numeric entry takes a digit, '-', '.', Backspace, Enter or Esc; true when the key
+    // was taken.
+    virtual bool HandleEntryKey(int keyCode) = 0;
     // The entry's typed text emptied, move offset and angle 0, scale factor 1.
     virtual void ResetNumericEntry() = 0;
     // 0 Perspective, 1 Orthographic, 2 and up the other projections.
@@ -121,5 +123,7 @@ struct ViewServices {
     // handle selected by list and position.
     std::function<void(int id)> selectObjectById;
     std::function<void(int list, int position)> selectFilter;
+    // Appends the shortcut table's item of the menu id (its label and key) to the menu.
+    std::function<void(wxMenu* menu, int menuId)> appendShortcutMenuItem;
 };
 extern ViewServices TheViewServices;

@@ -8,6 +8,7 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "scene/LightSRCCtrl.h"
+#include "view/GLDrawUtil.h"
 
 namespace {
 
@@ -140,14 +141,6 @@ void LightSRCCtrl_cls::ApplyGLLightsForPass(double t, int k, int pass, const Lig
 }
 
 namespace {
-
-// Row 2, column 3 of the current modelview matrix: the eye-space depth of its origin
-// (negative in front of the eye).
-double EyeDepthOfOrigin() {
-    double m[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, m);
-    return m[14];
-}
 
 void CircleVertices(double radius, int lastDegrees) {
     for (int a = 0; a <= lastDegrees; a += 10) {

@@ -50,7 +50,10 @@ public:
         Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
     }
     wxWindow* Window() override { return this; }
-    void HandleEntryKey(int keyCode) override { entryKeys.push_back(keyCode); }
+    bool HandleEntryKey(int keyCode) override {
+        entryKeys.push_back(keyCode);
+        return true;
+    }
     void ResetNumericEntry() override { ++entryResets; }
     int ProjectionType() const override { return projection; }
     void SetViewDirection(int newDirection, int newProjection) override {
