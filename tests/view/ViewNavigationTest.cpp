@@ -12,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <chrono>
 #include <cmath>
@@ -50,9 +51,10 @@ public:
     std::int64_t now = 100000;
 };
 
-double DistanceToTarget(const Pose& pose) {
+// The free views orbit and dolly about the pivot.
+double DistanceToPivot(const Pose& pose) {
     double sum = 0;
-    for (int i = 0; i < 3; ++i) sum += std::pow(pose.position[i] - pose.target[i], 2);
+    for (int i = 0; i < 3; ++i) sum += std::pow(pose.position[i] - PivotBlock[i], 2);
     return std::sqrt(sum);
 }
 
@@ -295,11 +297,11 @@ TEST_F(ViewNavigationTest, WheelNotchesDollyFreeViewsAndScaleAxisViews) {
         SetUp();
         prefs->zoomInvert.value = c.invert;
         MainGLCanvas_cls* view = View(c.view);
-        const double distance = DistanceToTarget(view->freeCamera);
+        const double distance = DistanceToPivot(view->freeCamera);
         const float scale = view->depthSettings.GLOrthoScale.value;
         for (int rotation : c.rotations) Wheel(view, view, rotation);
         if (c.view == 0) {
-            EXPECT_NEAR(DistanceToTarget(view->freeCamera) / distance, c.factor, 1e-5) << c.rotations.size();
+            EXPECT_NEAR(DistanceToPivot(view->freeCamera) / distance, c.factor, 1e-5) << c.rotations.size();
             EXPECT_EQ(view->depthSettings.GLOrthoScale.value, scale);
         } else {
             EXPECT_NEAR(view->depthSettings.GLOrthoScale.value / scale, c.factor, 1e-6);
@@ -315,13 +317,13 @@ TEST_F(ViewNavigationTest, WheelOverAnotherViewMovesTheFocusThereAndZoomsNothing
     MainView = focused;
     focused->SetFocus();
     widgettest::PumpUntil([&] { return wxWindow::FindFocus() == focused; });
-    const double distances[2] = {DistanceToTarget(under->freeCamera), DistanceToTarget(focused->freeCamera)};
+    const double distances[2] = {DistanceToPivot(under->freeCamera), DistanceToPivot(focused->freeCamera)};
 
     Wheel(focused, under, 120);
     EXPECT_EQ(MainView, static_cast<ViewCommandTarget*>(under));
     EXPECT_TRUE(widgettest::PumpUntil([&] { return wxWindow::FindFocus() == under; }));
-    EXPECT_DOUBLE_EQ(DistanceToTarget(under->freeCamera), distances[0]);
-    EXPECT_DOUBLE_EQ(DistanceToTarget(focused->freeCamera), distances[1]);
+    EXPECT_DOUBLE_EQ(DistanceToPivot(under->freeCamera), distances[0]);
+    EXPECT_DOUBLE_EQ(DistanceToPivot(focused->freeCamera), distances[1]);
 }
 
 // --- drags ---
@@ -331,17 +333,17 @@ TEST_F(ViewNavigationTest, OrbitKeepsTheDistanceAndMovesAtMostTwoTenthsPerEvent)
     const wxSize size = view->GetClientSize();
     const int step = static_cast<int>(0.1 * size.x);  // 0.2 in normalised units
     const wxPoint centre = At(view, 0.5, 0.5);
-    const double distance = DistanceToTarget(view->freeCamera);
+    const double distance = DistanceToPivot(view->freeCamera);
 
     Drag({centre, Offset(centre, step, 0)});
     const Pose limited = view->freeCamera;
-    EXPECT_NEAR(DistanceToTarget(limited), distance, 1e-4);
+    EXPECT_NEAR(DistanceToPivot(limited), distance, 1e-4);
     EXPECT_GT(std::fabs(limited.position[0] - -7.84) + std::fabs(limited.position[1] - -5.6), 0.1) << "it turned";
 
     SetUp();
     Drag({centre, Offset(centre, 4 * step, 0)});
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(view->freeCamera.position[i], limited.position[i], 1e-4) << i;
-    EXPECT_NEAR(DistanceToTarget(view->freeCamera), distance, 1e-4);
+    EXPECT_NEAR(DistanceToPivot(view->freeCamera), distance, 1e-4);
 }
 
 TEST_F(ViewNavigationTest, PanningWithPivotFollowingTheAnchorSwitchesThatOffAndMovesThePivotWithTheCamera) {
@@ -461,6 +463,43 @@ TEST_F(ViewNavigationTest, ManipulatorDragsChangeOnlyWhatTheirModeAndAxisAllow) 
         }
         TearDown();
     }
+}
+
+TEST_F(ViewNavigationTest, ModeButtonsInTheLowerLeftCornerChooseTheManipulatorMode) {
+    MainGLCanvas_cls* view = View(0);
+    const wxSize size = view->GetClientSize();
+    const Pose before = view->freeCamera;
+    for (int mode : {2, 1, 0}) {
+        const ManipulatorIcon& icon = ManipulatorIcons[static_cast<std::size_t>(mode)];
+        ASSERT_GT(icon.width, 0) << "loaded with the views' GL";
+        const wxPoint button = view->ClientToScreen(
+            wxPoint(icon.xOffset + icon.width / 2, size.y - icon.yOffset - icon.height / 2));
+        // A drag that starts on a button only chooses the mode.
+        Drag({button, Offset(button, 30, -20)});
+        EXPECT_EQ(ManipulatorMode, mode);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(view->freeCamera.position[i], before.position[i]);
+}
+
+TEST_F(ViewNavigationTest, ManipulatePressOnAnAxisHandleChoosesThatAxisAndAgainNone) {
+    TargetTheAnchor();
+    MainGLCanvas_cls* view = View(0);
+    const ManipulatorState& state = TheManipulatorState;
+    // Three quarters along the y handle: the handles are twice their length at 0.025 of the
+    // eye depth.
+    const double depth = std::fabs(state.modelview[14]);
+    double window[3];
+    gluProject(0, 1.5 * 0.025 * depth, 0, state.modelview, state.projection, state.viewport, &window[0], &window[1],
+               &window[2]);
+    const wxSize size = view->GetClientSize();
+    double normalized[2];
+    WindowToNormalized(window, state.viewport, static_cast<double>(size.x) / size.y, normalized);
+    const wxPoint handle = view->ClientToScreen(wxPoint(static_cast<int>(std::lround((normalized[0] + 1) * size.x / 2)),
+                                                        static_cast<int>(std::lround((1 - normalized[1]) * size.y / 2))));
+    Drag({handle}, {WXK_SHIFT});
+    EXPECT_TRUE(widgettest::PumpUntil([] { return DragAxisLock == 1; }, std::chrono::seconds(3)));
+    Drag({handle}, {WXK_SHIFT});
+    EXPECT_TRUE(widgettest::PumpUntil([] { return DragAxisLock == -1; }, std::chrono::seconds(3)));
 }
 
 TEST_F(ViewNavigationTest, ReleaseCommitsOneUndoStepForTranslateRotationAndScale) {
