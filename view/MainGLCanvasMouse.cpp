@@ -203,7 +203,9 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
         SetFocus();
         if (!HasCapture()) {
             wxWindow* holder = wxWindow::GetCapture();
-            if (holder && holder != this) holder->ReleaseMouse();
+            for (MainGLCanvas_cls* view : AllViews()) {
+                if (view != this && view == holder) view->ReleaseMouse();
+            }
             CaptureMouse();
             MakeCurrentView();
             happened = true;

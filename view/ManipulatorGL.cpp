@@ -151,28 +151,18 @@ void Manipulator::DrawRotation(const Pose& target, const double* angles, int axi
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
 
-    AxisColor(2);
-    if (axis == 2 || axis == -1) {
-        AxisLine(2);
-        TestAxisFacing(kOrigin, kUnit[2]);
+    // z first, then y turned by the z angle, then x turned by the y angle as well; the
+    // chosen axis (none counts as z) gets its line and the facing test.
+    for (int ring = 2; ring >= 0; --ring) {
+        AxisColor(ring);
+        if (angles && ring == 1) glRotated(angles[2], 0, 0, 1);
+        if (angles && ring == 0) glRotated(angles[1], 0, 1, 0);
+        if (axis == ring || (ring == 2 && axis == -1)) {
+            AxisLine(ring);
+            TestAxisFacing(kOrigin, kUnit[ring]);
+        }
+        RingHandle(ring);
     }
-    RingHandle(2);
-
-    AxisColor(1);
-    if (angles) glRotated(angles[2], 0, 0, 1);
-    if (axis == 1) {
-        AxisLine(1);
-        TestAxisFacing(kOrigin, kUnit[1]);
-    }
-    RingHandle(1);
-
-    AxisColor(0);
-    if (angles) glRotated(angles[1], 0, 1, 0);
-    if (axis == 0) {
-        AxisLine(0);
-        TestAxisFacing(kOrigin, kUnit[0]);
-    }
-    RingHandle(0);
 
     glPopName();
     glPopMatrix();

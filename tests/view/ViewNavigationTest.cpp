@@ -44,7 +44,7 @@
 
 namespace {
 
-class ManualClock : public PlaybackClock {
+class NavigationClock : public PlaybackClock {
 public:
     std::int64_t NowMs() override { return now; }
     void SleepMs(int ms) override { now += ms; }
@@ -68,7 +68,7 @@ class ViewNavigationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         line = new TimeLine_cls;
-        clock = new ManualClock;
+        clock = new NavigationClock;
         line->frameClock.reset(clock);
         camera = new CameraPath_cls;
         anchor = new AnchorPath_cls;
@@ -262,7 +262,7 @@ protected:
     }
 
     static inline TimeLine_cls* line = nullptr;
-    static inline ManualClock* clock = nullptr;
+    static inline NavigationClock* clock = nullptr;
     static inline CameraPath_cls* camera = nullptr;
     static inline AnchorPath_cls* anchor = nullptr;
     static inline Preference_cls* prefs = nullptr;

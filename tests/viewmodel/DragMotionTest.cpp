@@ -8,7 +8,7 @@
 namespace {
 
 // A camera 10 units from the origin on -y, looking at it with +z up.
-Pose Camera() {
+Pose CameraOnMinusY() {
     Pose pose;
     pose.position[0] = 0, pose.position[1] = -10, pose.position[2] = 0;
     pose.target[0] = pose.target[1] = pose.target[2] = 0;
@@ -18,13 +18,13 @@ Pose Camera() {
     return pose;
 }
 
-double Distance(const Pose& p) {
+double DistanceToItsTarget(const Pose& p) {
     return std::sqrt(std::pow(p.position[0] - p.target[0], 2) + std::pow(p.position[1] - p.target[1], 2) +
                      std::pow(p.position[2] - p.target[2], 2));
 }
 
 TEST(DragMotion, PanMovesThePivotByTheCamerasOwnStepAndKeepsItsOtherValues) {
-    Pose pose = Camera();
+    Pose pose = CameraOnMinusY();
     double pivot[9] = {1, 2, 3, 7, 8, 9, 4, 5, 6};
     float points[6] = {0.1f, 0.2f, 0.3f, 0.1f, 0, 0};  // dx 0.2, dy -0.1
     DragMotion drag;
@@ -45,7 +45,7 @@ TEST(DragMotion, PanMovesThePivotByTheCamerasOwnStepAndKeepsItsOtherValues) {
 
 TEST(DragMotion, InvertedRotationTurnsTheOtherWayAndLeavesThePointsNegatedForLaterGestures) {
     float points[6] = {0, 0, 0.1f, 0.05f, 0, 0};
-    Pose plain = Camera(), inverted = Camera();
+    Pose plain = CameraOnMinusY(), inverted = CameraOnMinusY();
     DragMotion drag;
     drag.points = points;
     ASSERT_TRUE(drag.Rotate(plain));
@@ -60,8 +60,8 @@ TEST(DragMotion, InvertedRotationTurnsTheOtherWayAndLeavesThePointsNegatedForLat
     EXPECT_NEAR(plain.position[0], -inverted.position[0], 1e-6);
     EXPECT_NEAR(plain.position[2], -inverted.position[2], 1e-6);
     EXPECT_NE(plain.position[0], 0);
-    EXPECT_NEAR(Distance(plain), 10, 1e-5);
-    EXPECT_NEAR(Distance(inverted), 10, 1e-5);
+    EXPECT_NEAR(DistanceToItsTarget(plain), 10, 1e-5);
+    EXPECT_NEAR(DistanceToItsTarget(inverted), 10, 1e-5);
 }
 
 }  // namespace

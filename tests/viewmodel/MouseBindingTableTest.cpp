@@ -10,7 +10,7 @@
 
 namespace {
 
-enum Mod { None = 0, Shift = 1, Ctrl = 2, Alt = 4 };
+enum HeldKeys { NoKey = 0, ShiftKey = 1, CtrlKey = 2, AltKey = 4 };
 
 MouseEventSample Press(int button, int mods) {
     MouseEventSample sample;
@@ -19,9 +19,9 @@ MouseEventSample Press(int button, int mods) {
     sample.middle = button == 1;
     sample.right = button == 2;
     sample.anyButton = true;
-    sample.shift = (mods & Shift) != 0;
-    sample.control = (mods & Ctrl) != 0;
-    sample.alt = (mods & Alt) != 0;
+    sample.shift = (mods & ShiftKey) != 0;
+    sample.control = (mods & CtrlKey) != 0;
+    sample.alt = (mods & AltKey) != 0;
     return sample;
 }
 
@@ -50,26 +50,26 @@ TEST(MouseBindingTable, EveryButtonAndModifierOfBothTemplatesTriggersItsGestures
     };
     const Case cases[] = {
         // "Defalut"
-        {0, 0, None, {"rotate"}},
-        {0, 0, Shift, {"manipulate"}},
-        {0, 0, Ctrl, {"inertia"}},
-        {0, 0, Shift | Ctrl, {"pan"}},
-        {0, 1, None, {"zoom"}},
-        {0, 2, None, {"menu"}},
-        {0, 2, Shift, {"pick"}},
-        {0, 2, Ctrl, {}},
-        {0, 0, Alt, {"zoom"}},  // the left button with Alt is the middle one
+        {0, 0, NoKey, {"rotate"}},
+        {0, 0, ShiftKey, {"manipulate"}},
+        {0, 0, CtrlKey, {"inertia"}},
+        {0, 0, ShiftKey | CtrlKey, {"pan"}},
+        {0, 1, NoKey, {"zoom"}},
+        {0, 2, NoKey, {"menu"}},
+        {0, 2, ShiftKey, {"pick"}},
+        {0, 2, CtrlKey, {}},
+        {0, 0, AltKey, {"zoom"}},  // the left button with Alt is the middle one
         // "Blender Like"
-        {1, 1, None, {"rotate"}},
-        {1, 1, Ctrl, {"zoom"}},
-        {1, 1, Shift, {"pan"}},
-        {1, 0, None, {"manipulate"}},
-        {1, 0, Ctrl, {"inertia"}},
-        {1, 2, None, {"pick"}},
-        {1, 2, Shift, {"menu"}},
-        {1, 0, Alt, {"rotate"}},
-        {1, 0, Alt | Ctrl, {"zoom"}},
-        {1, 0, Alt | Shift, {"pan"}},
+        {1, 1, NoKey, {"rotate"}},
+        {1, 1, CtrlKey, {"zoom"}},
+        {1, 1, ShiftKey, {"pan"}},
+        {1, 0, NoKey, {"manipulate"}},
+        {1, 0, CtrlKey, {"inertia"}},
+        {1, 2, NoKey, {"pick"}},
+        {1, 2, ShiftKey, {"menu"}},
+        {1, 0, AltKey, {"rotate"}},
+        {1, 0, AltKey | CtrlKey, {"zoom"}},
+        {1, 0, AltKey | ShiftKey, {"pan"}},
     };
     for (const Case& c : cases) {
         Preference_cls prefs;
@@ -96,7 +96,7 @@ TEST(MouseBindingTable, EmulatedMiddleMatchesBindingsAskingForItsModifierExceptZ
         mods->values[2] = true;
     }
     MouseInput input;
-    input.Update(Press(0, Alt), &prefs);
+    input.Update(Press(0, AltKey), &prefs);
     EXPECT_EQ(Gestures(input, prefs), (std::set<std::string>{"rotate", "pan", "manipulate", "pick", "inertia"}));
 }
 
