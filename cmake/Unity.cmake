@@ -17,6 +17,7 @@ set(TV3_UNITY_ALONE
   view/ShaderProgram.cpp          # Gl (ShaderCtrl.cpp)
   view/ShaderSelect.cpp           # Gl (ShaderCtrl.cpp)
   widgets/MultiInputItem.cpp      # PositionOf (MultiInputBase.cpp)
+  params/gui/GraphEditorPanel.cpp # MakeToggle (ParamGroupGUI.cpp)
   tests/data/BinarySnapReaderTest.cpp
   tests/data/SnapFrameTest.cpp
   tests/data/ThreadFileReaderTest.cpp
