@@ -482,24 +482,43 @@ TEST_F(ViewNavigationTest, ModeButtonsInTheLowerLeftCornerChooseTheManipulatorMo
 }
 
 TEST_F(ViewNavigationTest, ManipulatePressOnAnAxisHandleChoosesThatAxisAndAgainNone) {
-    TargetTheAnchor();
-    MainGLCanvas_cls* view = View(0);
-    const ManipulatorState& state = TheManipulatorState;
-    // Three quarters along the y handle: the handles are twice their length at 0.025 of the
-    // eye depth.
-    const double depth = std::fabs(state.modelview[14]);
-    double window[3];
-    gluProject(0, 1.5 * 0.025 * depth, 0, state.modelview, state.projection, state.viewport, &window[0], &window[1],
-               &window[2]);
-    const wxSize size = view->GetClientSize();
-    double normalized[2];
-    WindowToNormalized(window, state.viewport, static_cast<double>(size.x) / size.y, normalized);
-    const wxPoint handle = view->ClientToScreen(wxPoint(static_cast<int>(std::lround((normalized[0] + 1) * size.x / 2)),
-                                                        static_cast<int>(std::lround((1 - normalized[1]) * size.y / 2))));
-    Drag({handle}, {WXK_SHIFT});
-    EXPECT_TRUE(widgettest::PumpUntil([] { return DragAxisLock == 1; }, std::chrono::seconds(3)));
-    Drag({handle}, {WXK_SHIFT});
-    EXPECT_TRUE(widgettest::PumpUntil([] { return DragAxisLock == -1; }, std::chrono::seconds(3)));
+    // Three quarters along a handle: the translation's y handle is twice its length at 0.025
+    // of the eye depth, the rotation's z stem its length at 0.05.
+    // With the z axis chosen, the rotation draws its unnamed z line before the ring handles:
+    // that hit comes first, so a second press there keeps the axis.
+    struct Case {
+        int mode;
+        int startAxis;
+        int axis;
+        bool secondPressClears;
+        double point[3];  // times the eye depth
+    };
+    const Case cases[] = {{0, -1, 1, true, {0, 1.5 * 0.025, 0}}, {2, 0, 2, false, {0, 0, 0.75 * 0.05}}};
+    for (const Case& c : cases) {
+        SetUp();
+        ManipulatorMode = c.mode;
+        DragAxisLock = c.startAxis;
+        TargetTheAnchor();
+        MainGLCanvas_cls* view = View(0);
+        const ManipulatorState& state = TheManipulatorState;
+        const double depth = std::fabs(state.modelview[14]);
+        double window[3];
+        gluProject(c.point[0] * depth, c.point[1] * depth, c.point[2] * depth, state.modelview, state.projection,
+                   state.viewport, &window[0], &window[1], &window[2]);
+        const wxSize size = view->GetClientSize();
+        double normalized[2];
+        WindowToNormalized(window, state.viewport, static_cast<double>(size.x) / size.y, normalized);
+        const wxPoint handle =
+            view->ClientToScreen(wxPoint(static_cast<int>(std::lround((normalized[0] + 1) * size.x / 2)),
+                                         static_cast<int>(std::lround((1 - normalized[1]) * size.y / 2))));
+        Drag({handle}, {WXK_SHIFT});
+        EXPECT_TRUE(widgettest::PumpUntil([&] { return DragAxisLock == c.axis; }, std::chrono::seconds(3))) << c.mode;
+        if (c.secondPressClears) {
+            Drag({handle}, {WXK_SHIFT});
+            EXPECT_TRUE(widgettest::PumpUntil([] { return DragAxisLock == -1; }, std::chrono::seconds(3)));
+        }
+        TearDown();
+    }
 }
 
 TEST_F(ViewNavigationTest, ReleaseCommitsOneUndoStepForTranslateRotationAndScale) {
