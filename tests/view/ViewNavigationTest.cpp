@@ -114,11 +114,29 @@ protected:
         FBOSupported = true;
         prefs->useFbo.value = 1;
         FirstSwapDone = true;
+        gridLists[0] = UnitGridList;
+        gridLists[1] = UnitGridAxesList;
         // The first frame of each view makes its mouse records.
         for (GLCanvasCtrl_cls* bar : bars) PaintNow(bar->view);
     }
 
     static void TearDownTestSuite() {
+        // What later suites of this program start from: the grid lists as they were (a list
+        // made here belongs to these views' context), the pivots, the paint times of this
+        // suite's clock, the shared manipulator state.
+        if (UnitGridList != gridLists[0] && SharedGLContext && SharedGLContext->SetCurrent(*View(0))) {
+            glDeleteLists(UnitGridList, 1);
+            glDeleteLists(UnitGridAxesList, 1);
+        }
+        UnitGridList = gridLists[0];
+        UnitGridAxesList = gridLists[1];
+        for (double* block : {PivotBlock, AxisPivotBlock}) {
+            for (int i = 0; i < 9; ++i) block[i] = i < 6 ? 0 : 1;
+        }
+        for (std::int64_t& ms : ViewLastPaintMs) ms = 0;
+        ManipulatorMode = 0;
+        DragAxisLock = -1;
+        NumericEntryActive = false;
         frame->Destroy();
         widgettest::PumpEvents();
         TheViewServices = ViewServices{};
@@ -274,6 +292,7 @@ protected:
     static inline wxFrame* frame = nullptr;
     static inline GLCanvasCtrl_cls* bars[5] = {};
     static inline int cameraDialogRefreshes = 0;
+    static inline GLuint gridLists[2] = {0, 0};
 };
 
 // --- wheel ---
