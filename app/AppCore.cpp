@@ -187,6 +187,10 @@ void AppCore::MakeSettingsBeforeFrame() {
     drawOptions->InitConfig();
     Step("Core:DrawOptions");
     for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
+    SetFilterLists({filterLists[0].get(), filterLists[1].get(), filterLists[2].get()});
+    SetFilterSelector([](FilterBase_cls* filter) {
+        if (TheAppCore) TheAppCore->SelectFilter(filter, true);
+    });
     Step("Core:FilterLists");
     exposureSettings = std::make_unique<ExposureSettings>();
     Step("Core:Exposure");
@@ -358,6 +362,9 @@ void AppCore::MakeParticleData() {
     dataLoader = particleData->loader.get();
     externalPositions = particleData->externalPositions.get();
     periodicBoundary = particleData->periodicBoundary.get();
+    for (auto& list : filterLists) {
+        if (list) list->periodicBoundary = periodicBoundary;
+    }
     dataSequences = particleData->sequences.get();
     renderAttributes = std::make_unique<SequenceAttributes>(particleData->Sequence());
 }
@@ -402,6 +409,8 @@ AppCore::~AppCore() {
     networkAdapters.reset();
     ipAddresses.reset();
     drawOptions.reset();
+    SetFilterSelector(nullptr);
+    SetFilterLists({});
     for (auto& list : filterLists) list.reset();
     overlaySettings.reset();
     dataExporter.reset();
@@ -533,7 +542,7 @@ void AppCore::RegisterSettingsOwners() {
              },
              [this](std::istream& in, const std::string& line) {
                  for (const auto& list : filterLists) {
-                     if (list->ReadText(in, line, false)) return true;
+                     if (list->ReadText(in, line, 0)) return true;
                  }
                  return false;
              });

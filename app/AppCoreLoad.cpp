@@ -36,9 +36,10 @@ void AppCore::OpenDataFile(const std::string& path) {
 }
 
 void AppCore::CopySelectedFiltersToClipboard() {
-    // Still missing: selectable filters; the lists hold none yet, so there is no text and
-    // the clipboard stays as it is.
-    const std::string text;
+    std::string text;
+    for (auto& list : filterLists) {
+        if (list) text += list->WriteSelectedText();
+    }
     if (text.empty()) return;
     if (!wxTheClipboard->Open()) return;
     wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
@@ -60,7 +61,7 @@ void AppCore::PasteFiltersFromClipboard() {
         // Only the section that starts the text is pasted.
         for (int i = 0; i < 3; ++i) {
             if (filterLists[i] && line == "---FilterCtrl" + std::to_string(i) + "Begin") {
-                filterLists[i]->ReadText(in, line, true);
+                filterLists[i]->ReadText(in, line, 1);
             }
         }
     }

@@ -4,6 +4,11 @@
 
 #include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
+#include "core/MainMenuId.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "view/ManipulatorState.h"
+#include "widgets/CommandEvents.h"
 #include "params/ParamGroup.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/CameraPath.h"
@@ -21,7 +26,10 @@ Parameter_cls* AppCore::FindParameter(const std::string& fullName) {
             if (light) trees.push_back(light->rootGroup.get());
         }
     }
-    // Still missing: the filters' data objects of the three lists, which come after.
+    for (const auto& list : filterLists) {
+        if (!list) continue;
+        for (const auto& filter : list->filters) trees.push_back(filter->GetData()->rootGroup.get());
+    }
     for (ParamGroup_cls* tree : trees) {
         if (!tree) continue;
         if (Parameter_cls* track = tree->FindParameter(fullName)) return track;
@@ -39,7 +47,11 @@ std::vector<SceneObj_cls*> AppCore::SceneObjects() const {
             if (lightSources->lights[i]) objects.push_back(lightSources->lights[i]);
         }
     }
-    // Still missing: the data objects of the Object filters of list 1.
+    if (filterLists[1]) {
+        for (const auto& filter : filterLists[1]->filters) {
+            if (filter->Kind() == FILTER_OBJECT) objects.push_back(filter->GetData());
+        }
+    }
     return objects;
 }
 
@@ -72,7 +84,14 @@ void AppCore::UpdateParentLinks() {
 void AppCore::SelectFilter(FilterBase_cls* filter, bool clearObjectSelection) {
     if (frame) frame->activeItemName = "Filter";
     if (clearObjectSelection && frame && frame->bottomHalf) frame->bottomHalf->paramList->SelectObject(nullptr);
-    // Still missing: the manipulator target and the filters themselves. With no filter in
-    // the lists no filter's selection changes, so no redraw is sent for them.
-    (void)filter;
+    if (clearObjectSelection) SetManipulatorTarget(nullptr);
+    bool changed = false;
+    for (const auto& list : filterLists) {
+        if (!list) continue;
+        for (const auto& each : list->filters) {
+            if (each->SetSelected(each.get() == filter ? 1 : 0)) changed = true;
+        }
+    }
+    if (changed && frame) SendMenuEvent(frame, ID_REDRAW_VIEWS);
+    if (filter) SetManipulatorTarget(filter->GetData());
 }

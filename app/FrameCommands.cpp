@@ -22,8 +22,11 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCommands.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
+#include "params/ParamGroup.h"
 #include "params/ParamTrackLinks.h"
 #include "params/Parameter.h"
 #include "params/TimeLine.h"
@@ -195,10 +198,24 @@ void FrameMain_cls::OnFilterListCommand(int id) {
 }
 
 void FrameMain_cls::AddFilter(int list, int kind) {
-    // Still missing: the filter framework's creation steps (CommandFilterMake_cls and
-    // CommandFilterParamInit_cls in the block "AddFilter"), so no filter is added yet.
-    (void)list;
-    (void)kind;
+    if (!core || list < 0 || list > 2 || !core->filterLists[list]) return;
+    FilterCtrl* filters = core->filterLists[list].get();
+    const int position = filters->Count();
+    {
+        const ScopedComBlock block("AddFilter");
+        PushCommand(std::make_unique<CommandFilterMake_cls>(filters, kind, position, nullptr),
+                    std::make_unique<CommandFilterMake_cls>(filters, -1, position, nullptr));
+        RedoCommand();
+        FilterBase_cls* added = filters->At(position);
+        if (!added) return;
+        const FilterData_cls& data = *added->GetData();
+        const std::vector<double> unit{1.0, 1.0, 1.0};
+        const std::string name = data.FilterName.valueText;
+        PushCommand(std::make_unique<CommandFilterParamInit_cls>(filters, name, data.scaleGroup->name, unit),
+                    std::make_unique<CommandFilterParamInit_cls>(filters, name, data.scaleGroup->name, unit));
+        RedoCommand();
+    }
+    core->SelectFilter(filters->At(position), true);
 }
 
 void FrameMain_cls::OnFullScreen() {

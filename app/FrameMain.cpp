@@ -22,6 +22,9 @@
 #include "app/TopHalfPanel.h"
 #include "core/LongTaskAbort.h"
 #include "data/DataSequence.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/gui/FilterPanelPain.h"
 #include "params/gui/PlayCtrlGUI.h"
 #include "params/gui/TimeCtrlGUITics.h"
 #include "widgets/AbortButtonPoll.h"
@@ -252,8 +255,13 @@ void FrameMain_cls::ConnectViews() {
     services.renderAttribute = [owner](int type) -> GLAttribute_cls* {
         return owner && owner->renderAttributes ? &(*owner->renderAttributes)[type] : nullptr;
     };
-    // No filter kinds exist yet, so no handle can be picked: selecting one by list and
-    // position comes with them.
+    services.selectFilter = [owner](int list, int position) {
+        if (!owner || list < 0 || list > 2 || !owner->filterLists[list]) return;
+        if (FilterBase_cls* filter = owner->filterLists[list]->At(position)) owner->SelectFilter(filter, true);
+    };
+    for (FilterPanelPain_cls* page : topHalf->filterPages) {
+        if (page && bottomHalf) page->paramList = bottomHalf->paramList;
+    }
     services.selectObjectById = [this](int id) {
         if (bottomHalf) bottomHalf->paramList->SelectObjectById(id);
     };

@@ -204,6 +204,9 @@ private:
     void OnMoveFrame();
     void OnEditCommand(int id);
     void OnFilterListCommand(int id);
+    // ID_UPDATE_FILTERS: the three lists at the current time (at most 1), their forms
+    // refreshed.
+    void UpdateFilters();
     void OnCloseParticleData();
     void OnFullScreen();
     // Writes the project; false when the write failed (the path and binding then stay).

@@ -147,8 +147,7 @@ void FrameMain_cls::LoadProject(const wxString& path) {
         core->timeLine->currentSubFrame = 0;
     }
     if (core->dataSequences && core->dataSequences->Current()) core->dataSequences->Current()->ResetSlots(-2, true);
-    // Still missing with the filter framework: each filter's panel and parameter rows, the
-    // manipulator target, and the depth sort after a Boolean or Filtering filter went.
+    // Every filter goes with its panel, its rows and the manipulator's hold on it.
     for (auto& list : core->filterLists) list->DeleteAll();
 
     core->ApplySettingsText(filePath, text);

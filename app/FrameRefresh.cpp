@@ -15,8 +15,11 @@
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "core/StatusBarText.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "params/GraphEditorSettings.h"
+#include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 #include "params/gui/GraphEditorGUI.h"
 #include "params/gui/GraphEditorPanel.h"
@@ -105,7 +108,7 @@ void FrameMain_cls::BindRefreshCommands() {
     for (int id : {ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
                    ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_TEXTURE_EDITOR,
                    ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
-                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE, ID_UPDATE_FILTERS}) {
+                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
         on(id, [](wxCommandEvent&) {});
     }
     // The graph editor follows the time line while it is shown.
@@ -117,7 +120,20 @@ void FrameMain_cls::BindRefreshCommands() {
         if (dialog && dialog->IsShown()) page->FollowTimeLine();
         ApplyGraphEditorSettings(*core->graphEditorSettings);
     });
+    on(ID_UPDATE_FILTERS, [this](wxCommandEvent&) { UpdateFilters(); });
     BindCameraKeyCommands();
+}
+
+void FrameMain_cls::UpdateFilters() {
+    if (!core) return;
+    const double time = std::min(CurrentNormalizedTime.load(), 1.0);
+    for (auto& list : core->filterLists) {
+        if (!list) continue;
+        list->EvaluateAll(time);
+        for (const auto& filter : list->filters) {
+            if (filter->panel) filter->panel->RefreshEntries();
+        }
+    }
 }
 
 void FrameMain_cls::BindCameraKeyCommands() {

@@ -1,5 +1,7 @@
 #include "core/ConfItemGroup.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <istream>
 
 #include "core/ConfItem.h"
@@ -165,4 +167,44 @@ std::string ConfItemGroup::KeyOfValue(const void* address) const {
         if (!found.empty()) return found;
     }
     return std::string();
+}
+
+void ConfItemGroup::SetValueByKey(const std::string& keyText, double x, long long n, const std::string& text) {
+    std::string key = keyText;
+    long long element = 1;
+    const std::size_t separator = keyText.find("::");
+    if (separator != std::string::npos) {
+        key = keyText.substr(0, separator);
+        const std::size_t equals = keyText.find('=', separator + 2);
+        if (equals == std::string::npos) return;
+        char* end = nullptr;
+        const char* digits = keyText.c_str() + equals + 1;
+        element = std::strtoll(digits, &end, 10);
+        if (end == digits) return;
+    }
+    // An element address from a file or an old step must not index past the store.
+    const bool elementValid = element >= 0 && element < ConfArray_cls::kMaxElements;
+    const auto index = static_cast<std::size_t>(elementValid ? element : 0);
+    for (ConfItem_cls* item : items) {
+        if (!item || item->key != key) continue;
+        switch (item->TypeCode()) {
+        case CONFITEM_STR: item->valueText = text; break;
+        case CONFITEM_INT: static_cast<ConfItemINT_cls*>(item)->value = static_cast<std::int32_t>(n); break;
+        case CONFITEM_UINT: static_cast<ConfItemUINT_cls*>(item)->value = static_cast<std::uint32_t>(n); break;
+        case CONFITEM_FLOAT: static_cast<ConfItemFLOAT_cls*>(item)->value = static_cast<float>(x); break;
+        case CONFITEM_DOUBLE: static_cast<ConfItemDOUBLE_cls*>(item)->value = x; break;
+        case CONFITEM_BOOL: static_cast<ConfItemBOOL_cls*>(item)->value = n != 0; break;
+        case CONFITEM_INTARRAY:
+            if (elementValid) static_cast<ConfItemINTARRAY_cls*>(item)->values[index] = n;
+            break;
+        case CONFITEM_FLOATARRAY:
+            if (elementValid) static_cast<ConfItemFLOATARRAY_cls*>(item)->values[index] = static_cast<float>(x);
+            break;
+        case CONFITEM_DOUBLEARRAY:
+            if (elementValid) static_cast<ConfItemDOUBLEARRAY_cls*>(item)->values[index] = x;
+            break;
+        default: break;  // bool arrays are not addressed element by element
+        }
+        return;
+    }
 }

@@ -56,6 +56,12 @@ public:
     // item matches at its value text. Empty when no item holds the address.
     std::string KeyOfValue(const void* address) const;
 
+    // Sets the item KeyOfValue names: `key` is a key, or a key, "::DIM=" and an element
+    // index. Text items take `text`; int and unsigned items and 64-bit integer elements
+    // take `n`; float and double items and elements take `x`; flags take n != 0. Bool
+    // arrays, unknown keys and element indices outside the array change nothing.
+    void SetValueByKey(const std::string& key, double x, long long n, const std::string& text);
+
     std::string name;
     std::vector<ConfItem_cls*> items;
     bool applyDefaults = false;

@@ -1,13 +1,22 @@
 #pragma once
-// One ordered filter list: 0 "Filtering", 1 "Object", 2 "World". Still missing: the filter
-// kinds themselves, creation, removal and evaluation. Until they exist the list holds no
-// filters; a section read from a file is kept as text and written back unchanged, so
-// opening and saving a project never drops its filters.
+// One ordered filter list: 0 "Filtering", 1 "Object", 2 "World". It owns its filters,
+// creates them through one factory for all sixteen kinds, destroys them under FilterMutex,
+// moves them, finds them, sets their values for undo by "FilterName::Key", evaluates their
+// transforms, and writes and reads its section of the project ("---FilterCtrl<i>Begin").
+// GUI thread only; the frame builders read filters under FilterMutex (data/FilterMutex.h).
+#include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
 
+class FilterBase_cls;
+class FilterData_cls;
+class FilterListHost;
 class FilterPanelPain_cls;
+class ParamGroup_cls;
+class PeriodicBoundary_cls;
 struct LightDataBox;
 
 // GL selection names of the views' picking: names below kFilterPickNameBase are scene-object
@@ -27,37 +36,123 @@ inline bool DecodeFilterPickName(std::uint32_t name, int& list, int& position) {
     return true;
 }
 
+// Frees a filter of any kind while holding FilterMutex.
+void DestroyFilter(std::unique_ptr<FilterBase_cls> filter);
+
 class FilterCtrl {
 public:
-    explicit FilterCtrl(int listIndex) : index(listIndex) {}
+    explicit FilterCtrl(int listIndex);
+    // Every filter destroyed through DestroyFilter.
+    ~FilterCtrl();
+    FilterCtrl(const FilterCtrl&) = delete;
+    FilterCtrl& operator=(const FilterCtrl&) = delete;
 
-    // "---FilterCtrl<index>Begin" ... "---FilterCtrl<index>End".
-    void WriteText(std::string& text) const;
-    // When the line opens this list's section, reads it up to its end line (or the end of
-    // the stream) and returns true.
-    bool ReadText(std::istream& in, const std::string& line, bool pasting);
-
-    // Every filter deleted, the kept section too: a project opened next without filters
-    // must not inherit them.
+    // --- creation, removal and order ---
+    // A filter of the kind before the one at `position` (-1: at the end), filled from
+    // `source` and the groups when given, named uniquely, its panel on the page and its
+    // rows in the parameter panel. Returns its position; -1 for a kind outside 0..15.
+    int Create(int kind, int position, const FilterData_cls* source = nullptr, const ParamGroup_cls* t = nullptr,
+               const ParamGroup_cls* r = nullptr, const ParamGroup_cls* s = nullptr);
+    // The filter at the position: panel, rows and manipulator target let go, destroyed.
+    void Remove(int position);
+    // Every filter removed, last first (a project about to be read).
     void DeleteAll();
-    // The selected filters deleted, or moved one place (-1 up, +1 down). No filter can be
-    // selected yet, so both change nothing.
-    void DeleteSelected() {}
-    void MoveSelected(int) {}
+    // The first selected filter deleted, or moved by delta (-1 up, +1 down), as an undo step.
+    void DeleteSelected();
+    void MoveSelected(int delta);
+    // Exchanges the filters at position and position + delta, their forms too.
+    void MoveFilter(int position, int delta);
+
+    // --- look-ups ---
+    int Count() const { return static_cast<int>(filters.size()); }
+    FilterBase_cls* At(int position) const;
+    int PositionOf(const FilterBase_cls* filter) const;
+    FilterBase_cls* FindByData(const FilterData_cls* data) const;
+    FilterBase_cls* FindByName(const std::string& name) const;
+    bool HasValidKind(int kind) const;
+    // The filter at the position when it is an Object filter.
+    FilterBase_cls* GetObjectAt(int position) const;
+    FilterBase_cls* FindValidCopy() const;
+    FilterBase_cls* FindValidFog() const;
+    FilterBase_cls* FindValidBoxCulling() const;
+    FilterBase_cls* FindValidOverlay() const;
+    FilterData_cls* FindValidDataBoxData() const;
+    // The data box as the lights and the handles see it. Still missing: the DataBox kind's
+    // record (its influence and mapping pivot); until it fills it in there is none.
+    const LightDataBox* FindValidDataBox() const { return nullptr; }
+    std::vector<FilterBase_cls*> CollectValidSticks() const;
+    std::vector<std::string> GetObjectParamGroupNames() const;
+    std::vector<float> GetAnalyticsValues() const;
+
+    // --- values addressed by text ---
+    // "FilterName::Key" of the item whose value lives at the address (the last filter in
+    // list order that holds it); empty when none.
+    std::string CollectParamNames(const void* address) const;
+    // Sets the value "FilterName::Key" names and refreshes that filter's form.
+    void SetValueByKey(const std::string& address, double x, long long n, const std::string& text);
+    // Keys the named group (translate, rotation, scale or root identifier name) of the
+    // named filter with the values at the current time, when it has that many tracks.
+    void InitParamGroup(const std::string& filterName, const std::string& groupName,
+                        const std::vector<double>& values);
+
+    // --- per frame ---
+    // Every filter's world transform at the normalised time.
+    void EvaluateAll(double normalizedTime);
+    // The Lua scripts of the Object and Copy filters opened for one paint or scene and
+    // closed after it. Still missing: those kinds' scripts; the lists have none to open.
+    void CompileScripts() {}
+    void CloseScripts() {}
+    // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
+    void DrawHandles(const LightDataBox* dataBox);
+
+    // --- sections ---
+    // "---FilterCtrl<index>Begin", one block per filter, "---FilterCtrl<index>End".
+    void WriteText(std::string& text);
+    // One whole section per selected filter.
+    std::string WriteSelectedText();
+    // When the line opens this list's section, reads it up to its end line (or the end of
+    // the stream) and returns true. Mode 0 loads, mode 1 pastes (one undo block "!!").
+    bool ReadText(std::istream& in, const std::string& line, int mode);
 
     std::string BeginLine() const;
     std::string EndLine() const;
 
-    // What the views ask of the lists each frame. With no filter kinds yet there is
-    // nothing to evaluate, no DataBox filter to find and no handle to draw.
-    void EvaluateAll(double normalizedTime) {}
-    const LightDataBox* FindValidDataBox() const { return nullptr; }
-    // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
-    void DrawHandles(const LightDataBox* dataBox);
-
     int index = 0;
-    int filterCount = 0;
-    // The notebook page that shows the list's filters (filters/gui), set by the page.
+    std::vector<std::unique_ptr<FilterBase_cls>> filters;
+    // The notebook page that shows the list's filters (filters/gui), set by the page, and
+    // the windows' side of creation and removal; both null without windows.
     FilterPanelPain_cls* ownerPage = nullptr;
-    std::string keptSectionBody;  // the lines between the markers, as read
+    FilterListHost* host = nullptr;
+    // The periodic cell (handles, centering); set by the core.
+    const PeriodicBoundary_cls* periodicBoundary = nullptr;
+    // The POV-Ray translation of the copy being written (scene writer).
+    std::string PovCopyTranslate;
+    // The list's text at the last frame preparation (particle frame's change check).
+    std::string LastListText;
+    // The first valid Analytics filter's results.
+    std::array<float, 6> AnalyticsValues{};
 };
+
+// The list of the kind (0, 6, 10, 11, 14: list 0; 2, 3, 4, 8, 13: list 1; the rest of
+// 0..15: list 2) among the core's three; null for other numbers or before the core exists.
+FilterCtrl* FilterCtrlForKind(int kind);
+// The three lists in order; the core sets them when it makes the lists and clears them
+// when they go.
+void SetFilterLists(const std::array<FilterCtrl*, 3>& lists);
+
+// The name the list gives a new filter: the template with the first free number (from 00,
+// with no upper end); a template without a number stays itself when free, else gets "_2",
+// "_3" ... appended. Names are never given twice in a list.
+std::string MakeUniqueFilterName(const FilterCtrl& list, const std::string& nameTemplate);
+
+// Reads one filter block after its "-FilterBegin" line; mode 0 appends the filter to the
+// kind's list, mode 1 pastes it there as one undo block and selects it. A block whose kind
+// is outside 0..15 or that lacks its "FilterType=" line is skipped to its "-FilterEnd".
+void ReadFilter(FilterCtrl& list, std::istream& in, int mode);
+
+// What selecting a filter does beyond the lists (the core's SelectFilter); installed by
+// the application. Without it a paste selects nothing.
+using FilterSelector = void (*)(FilterBase_cls* filter);
+void SetFilterSelector(FilterSelector selector);
+// Selects the filter (null: none) through the installed selector.
+void RequestFilterSelection(FilterBase_cls* filter);

@@ -1,6 +1,6 @@
 #pragma once
 // The filter kinds, written as "FilterType=" in every filter section, the list that holds
-// each kind, and the kind each add-filter menu item adds.
+// each kind, the words filter names are made of, and the kind each add-filter menu item adds.
 
 enum FilterKind : int {
     FILTER_BOOLEAN = 0,
@@ -21,9 +21,29 @@ enum FilterKind : int {
     FILTER_OVERLAY = 15,
 };
 
+constexpr int kFilterKindCount = 16;
+
+// One row of the kind table.
+struct FilterKindInfo {
+    FilterKind kind;
+    const char* filterClass;      // "FilterBoolean_cls"
+    const char* kindWord;         // English word in filter names, exchanged for its translation; null: none
+    const char* defaultNameWord;  // before "%02d" in a new filter's name (through the catalogue)
+    int list;                     // 0 "Filtering", 1 "Object", 2 "World"
+    bool listed;                  // its transform groups are rows of the parameter panel
+};
+
+inline bool IsFilterKind(int kind) { return kind >= 0 && kind < kFilterKindCount; }
+// The row of a kind 0..15; null for any other number.
+const FilterKindInfo* FilterKindInfoOf(int kind);
+
 // The filter list of the kind: 0 selection ("Filtering"), 1 "Object", 2 "World". Kinds
 // outside the table belong to list 0.
 int FilterListOfKind(int kind);
+
+// The fourteen kind words in table order ("Boolean" ... "Locus"; Info and Overlay have none).
+constexpr int kFilterKindWordCount = 14;
+extern const char* const FilterKindWords[kFilterKindWordCount];
 
 // The kind the add-filter menu item adds (ids 6094 ... 6109); 6094 and any id outside the
 // menus add a Boolean filter.

@@ -103,6 +103,8 @@ public:
 
     const std::string& Prefix() const { return prefix_; }
     const std::string& Label() const { return label_; }
+    // Owners that are renamed (filters) relabel their curves.
+    void SetLabel(std::string label) { label_ = std::move(label); }
 
     ConfItemGroup Group;
     ConfItemBOOL_cls UseColorCurve;

@@ -1,7 +1,69 @@
-// The filter lists in the views: the handles of their filters.
-#include "filters/FilterCtrl.h"
+// The filter lists in the views: the pick handles of their filters.
+#include <GL/gl.h>
 
-void FilterCtrl::DrawHandles(const LightDataBox*) {
-    // Still missing: the filter kinds, whose handles are drawn here under
-    // FilterHandlePickName(index, position), with the filter issue.
+#include "data/PeriodicBoundary.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "params/ParamGroup.h"
+#include "scene/LightSRCCtrl.h"
+
+namespace {
+
+enum GizmoShape : int { GIZMO_BOX = 0, GIZMO_SQUARE = 1, GIZMO_SPHERE = 2, GIZMO_CYLINDER = 3 };
+
+// The data box's frame multiplied in first, for handles placed in data space.
+void MultDataBoxFrame(const LightDataBox* dataBox) {
+    if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
+}
+
+}  // namespace
+
+void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
+    for (int position = 0; position < Count(); ++position) {
+        FilterBase_cls& filter = *At(position);
+        FilterData_cls& data = *filter.GetData();
+        const bool shown = data.rootGroup && data.rootGroup->eye;
+        if (data.selected) {
+            glColor4f(0.8f, 0.7f, 0.3f, 1.0f);
+        } else {
+            glColor4f(0.3f, 0.8f, 0.3f, 1.0f);
+        }
+        glPushName(FilterHandlePickName(index, position));
+        // Still missing with their kinds: the Boolean region shapes (box until then), the
+        // Object form, the Text labels, the Locus list type and the data-box coordinates of
+        // Object and Locus.
+        switch (filter.Kind()) {
+        case FILTER_BOOLEAN:
+            if (shown) data.DrawGizmo(GIZMO_BOX, 1.0f);
+            break;
+        case FILTER_DATABOX:
+            if (shown && data.FilterValid.value) data.DrawGizmo(GIZMO_BOX, 1.0f);
+            break;
+        case FILTER_OBJECT:
+            if (shown) data.DrawGizmo(GIZMO_BOX, 2.0f);
+            break;
+        case FILTER_PERIODIC:
+            if (shown && periodicBoundary) {
+                glPushMatrix();
+                data.MultGLMatrix();
+                periodicBoundary->DrawBox();
+                glPopMatrix();
+            }
+            break;
+        case FILTER_BOX_CULLING:
+            glPushMatrix();
+            MultDataBoxFrame(dataBox);
+            if (shown && periodicBoundary) {
+                glPushMatrix();
+                data.MultGLMatrix();
+                periodicBoundary->DrawBox();
+                glPopMatrix();
+            }
+            glPopMatrix();
+            break;
+        default:
+            break;
+        }
+        glPopName();
+    }
 }

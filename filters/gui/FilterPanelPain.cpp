@@ -5,7 +5,14 @@
 #include <algorithm>
 
 #include "core/MainMenuId.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
+#include "filters/gui/FilterGUI.h"
+#include "filters/gui/FilterPanelFactory.h"
+#include "filters/gui/FilterValueRecorder.h"
+#include "params/ParamGroup.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "view/ManipulatorState.h"
 #include "widgets/MouseEventTypes.h"
 
 namespace {
@@ -16,7 +23,11 @@ FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* notebook, FilterCtrl* list)
     : wxScrolledWindow(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel"), filterList(list) {
     SetScrollbars(kScrollUnit, kScrollUnit, 50, 50, 0, 0);
     EnableScrolling(true, true);
-    if (filterList) filterList->ownerPage = this;
+    if (filterList) {
+        filterList->ownerPage = this;
+        filterList->host = this;
+    }
+    InstallFilterValueRecorder();
     sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     // The scroll range is the filter notebook's (TopHalfPanel_cls::FitFilterNotebook,
@@ -56,4 +67,42 @@ void FilterPanelPain_cls::OnMouse(wxMouseEvent& event) {
         return;
     }
     event.Skip();
+}
+
+FilterPanelPain_cls::~FilterPanelPain_cls() {
+    if (!filterList) return;
+    // The forms go with the page; the filters live on without them.
+    for (const auto& filter : filterList->filters) {
+        if (auto* panel = dynamic_cast<FilterGUI_cls*>(filter->panel.get())) {
+            panel->form = nullptr;
+            panel->FoldButton = nullptr;
+            panel->page = nullptr;
+        }
+    }
+    if (filterList->host == this) {
+        filterList->host = nullptr;
+        filterList->ownerPage = nullptr;
+    }
+}
+
+std::unique_ptr<FilterPanel> FilterPanelPain_cls::MakePanel(FilterBase_cls& filter) {
+    return MakeFilterPanel(filter, this);
+}
+
+void FilterPanelPain_cls::AddParamRows(ParamGroup_cls* root) {
+    if (!paramList || !root) return;
+    paramList->AddGroup(root);
+    root->Fold();
+    paramList->RefreshRows();
+}
+
+void FilterPanelPain_cls::RemoveParamRows(ParamGroup_cls* root) {
+    if (!paramList || !root) return;
+    paramList->RemoveGroup(root);
+    paramList->Layout();
+    paramList->UpdateScrollRange();
+}
+
+void FilterPanelPain_cls::ReleaseManipulatorTarget(SceneObj_cls* object) {
+    if (object && TheManipulatorState.target == object) SetManipulatorTarget(nullptr);
 }

@@ -30,6 +30,7 @@
 #include "core/Random15.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -276,7 +277,7 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
     const std::string savedPath = frame_->LastFileKVP.valueText;
 
     std::istringstream filterSection("-FilterBegin\nFilterType=5\n-FilterEnd\n---FilterCtrl2End\n");
-    ASSERT_TRUE(core_->filterLists[2]->ReadText(filterSection, "---FilterCtrl2Begin", false));
+    ASSERT_TRUE(core_->filterLists[2]->ReadText(filterSection, "---FilterCtrl2Begin", 0));
     core_->timeLine->TimeMaxFrame.value = 250;
     core_->cameraPath->CameraGeometry.value = 3;
     core_->anchorPath->translateGroup->tracks[1].keys[0].value = 6;
@@ -296,7 +297,8 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
         "-BeginConfItemPREF_MOUSE\n", "-BeginConfItemPREF_PARAM\n", "-BeginConfItemShaderCtrl\n",
         "ConstantPosFile=", "---FilterCtrl0Begin\n---FilterCtrl0End\n",
         "---FilterCtrl1Begin\n---FilterCtrl1End\n",
-        "---FilterCtrl2Begin\n-FilterBegin\nFilterType=5\n-FilterEnd\n---FilterCtrl2End\n"};
+        "---FilterCtrl2Begin\n-FilterBegin\nFilterType=5\nParentObjectName=NONE\n", "FilterName=Fog00\n",
+        "-FilterEnd\n---FilterCtrl2End\n"};
     size_t position = 0;
     for (const std::string& piece : inOrder) {
         const size_t found = text.find(piece, position);
@@ -308,7 +310,7 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
     EXPECT_EQ(frame_->LastFileKVP.valueText, path);
 
     core_->timeLine->TimeMaxFrame.value = 7;
-    core_->filterLists[2]->keptSectionBody.clear();
+    core_->filterLists[2]->DeleteAll();
     core_->cameraPath->CameraGeometry.value = 0;
     core_->anchorPath->translateGroup->tracks[1].keys[0].value = 0;
     core_->lightSources->LightNumber.value = 2;
@@ -322,10 +324,12 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
     EXPECT_EQ(core_->lightSources->Count(), 3);
     EXPECT_EQ(core_->lightSources->lights[2]->Type.value, LIGHT_SPOT);
     EXPECT_EQ(core_->lightSources->selectedLight, 0);
-    EXPECT_EQ(core_->filterLists[2]->keptSectionBody, "-FilterBegin\nFilterType=5\n-FilterEnd\n");
+    ASSERT_EQ(core_->filterLists[2]->Count(), 1);
+    EXPECT_EQ(core_->filterLists[2]->At(0)->Kind(), 5);
+    EXPECT_EQ(core_->filterLists[2]->At(0)->GetData()->FilterName.valueText, "Fog00");
     StartupInProgress = false;  // the main loop's next idle pass would clear it
 
-    core_->filterLists[2]->keptSectionBody.clear();
+    core_->filterLists[2]->DeleteAll();
     core_->timeLine->TimeMaxFrame.value = 100;
     core_->cameraPath->CameraGeometry.value = 0;
     core_->anchorPath->translateGroup->tracks[1].keys[0].value = 0;

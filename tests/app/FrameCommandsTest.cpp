@@ -25,7 +25,18 @@
 #include "app/ShortcutMap.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
+#include "app/BtmHalfPanel.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
+#include "filters/gui/FilterGUI.h"
+#include "filters/gui/FilterPanelPain.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "widgets/BitmapPanel.h"
+#include "widgets/MultiInputPanel.h"
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include "params/ParamGroup.h"
 #include "params/ParamTrackLinks.h"
 #include "params/Parameter.h"
@@ -675,3 +686,114 @@ TEST_F(FrameCommandsTest, LogDialogKeyShowsTheLogWindow) {
 }
 
 }  // namespace
+
+// ---- the filter commands ----
+
+class FilterCommandsFrameTest : public FrameCommandsTest {
+protected:
+    void TearDown() override {
+        ClearEditHistory();
+        for (auto& list : core_->filterLists) list->DeleteAll();
+        Pump();
+        FrameCommandsTest::TearDown();
+    }
+    FilterCtrl& List0() { return *core_->filterLists[0]; }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    }
+    FilterPanelPain_cls& Page0() { return *frame_->topHalf->filterPages[0]; }
+    FilterGUI_cls& PanelOf(FilterBase_cls& filter) { return *dynamic_cast<FilterGUI_cls*>(filter.panel.get()); }
+    bool HasRows(const FilterBase_cls& filter) {
+        const auto& groups = frame_->bottomHalf->paramList->groups;
+        return std::find(groups.begin(), groups.end(), filter.GetData()->rootGroup.get()) != groups.end();
+    }
+};
+
+TEST_F(FilterCommandsFrameTest, AddIsOneUndoStepWithItsScaleKeyAndSelectsTheFilter) {
+    ClearEditHistory();
+    frame_->AddFilter(0, FILTER_BOOLEAN);
+    ASSERT_EQ(List0().Count(), 1);
+    FilterBase_cls& added = *List0().At(0);
+    EXPECT_EQ(added.GetData()->FilterName.valueText, "Boolean00");
+    for (const Parameter_cls& track : added.GetData()->scaleGroup->tracks) EXPECT_EQ(track.keys[0].value, 1.0);
+    EXPECT_TRUE(added.GetData()->selected);
+    EXPECT_EQ(PanelOf(added).form->GetBackgroundColour(), wxColour(240, 230, 180));
+    EXPECT_EQ(Page0().sizer->GetItemCount(), 1u);
+    EXPECT_TRUE(HasRows(added));
+    EXPECT_EQ(EditHistoryCount(), 4u);  // block open, make, key, block close
+
+    UndoCommand();
+    EXPECT_EQ(List0().Count(), 0);
+    EXPECT_EQ(Page0().sizer->GetItemCount(), 0u);
+    EXPECT_FALSE(CanUndoCommand());
+    RedoCommand();
+    ASSERT_EQ(List0().Count(), 1);
+    for (const Parameter_cls& track : List0().At(0)->GetData()->scaleGroup->tracks) EXPECT_EQ(track.keys[0].value, 1.0);
+}
+
+TEST_F(FilterCommandsFrameTest, DeleteMoveAndPasteGoThroughTheHistoryAndThePage) {
+    frame_->AddFilter(0, FILTER_BOOLEAN);
+    frame_->AddFilter(0, FILTER_PERIODIC);
+    frame_->AddFilter(0, FILTER_INFO);
+    ClearEditHistory();
+    FilterBase_cls* periodic = List0().At(1);
+    wxWindow* periodicForm = PanelOf(*periodic).form;
+    core_->SelectFilter(periodic, true);
+    EXPECT_FALSE(List0().At(0)->GetData()->selected);
+
+    Command(ID_FILTER_DOWN);
+    EXPECT_EQ(List0().At(2), periodic);
+    EXPECT_EQ(Page0().sizer->GetItem(2)->GetWindow(), periodicForm);
+    UndoCommand();
+    EXPECT_EQ(List0().At(1), periodic);
+    EXPECT_EQ(Page0().sizer->GetItem(1)->GetWindow(), periodicForm);
+
+    // Delete copies the filter to the clipboard first; undo brings it back in place.
+    Command(ID_FILTER_DELETE);
+    ASSERT_EQ(List0().Count(), 2);
+    EXPECT_EQ(List0().FindByName("Periodic00"), nullptr);
+    UndoCommand();
+    ASSERT_EQ(List0().Count(), 3);
+    EXPECT_EQ(List0().At(1)->GetData()->FilterName.valueText, "Periodic00");
+    EXPECT_EQ(Page0().sizer->GetItemCount(), 3u);
+
+    Command(ID_FILTER_PASTE);
+    ASSERT_EQ(List0().Count(), 4);
+    FilterBase_cls& pasted = *List0().At(3);
+    EXPECT_EQ(pasted.GetData()->FilterName.valueText, "Periodic01");
+    EXPECT_TRUE(pasted.GetData()->selected);
+    UndoCommand();
+    EXPECT_EQ(List0().Count(), 3);
+}
+
+TEST_F(FilterCommandsFrameTest, TheHeaderCheckBoxRecordsAFilterValueStepAndUndoRefreshesIt) {
+    frame_->AddFilter(2, FILTER_FOG);
+    ClearEditHistory();
+    FilterBase_cls& fog = *core_->filterLists[2]->At(0);
+    FilterGUI_cls& panel = PanelOf(fog);
+    auto* box = dynamic_cast<wxCheckBox*>(panel.form->Item(3).control);
+    ASSERT_NE(box, nullptr);
+    box->SetValue(false);
+    panel.form->ApplyItem(3, false);
+    EXPECT_FALSE(fog.GetData()->FilterValid.value);
+    ASSERT_TRUE(CanUndoCommand());
+    UndoCommand();
+    EXPECT_TRUE(fog.GetData()->FilterValid.value);
+    EXPECT_TRUE(box->GetValue());
+}
+
+TEST_F(FilterCommandsFrameTest, AFoldedFilterComesBackFolded) {
+    std::istringstream section(
+        "-FilterBegin\nFilterType=10\nFilterName=Cell\nFilterGUIOpen=0\n-FilterEnd\n---FilterCtrl0End\n");
+    ASSERT_TRUE(List0().ReadText(section, "---FilterCtrl0Begin", 0));
+    ASSERT_EQ(List0().Count(), 1);
+    FilterGUI_cls& panel = PanelOf(*List0().At(0));
+    EXPECT_FALSE(panel.form->shown);
+    EXPECT_EQ(panel.FoldButton->state, 1u);
+    auto* label = dynamic_cast<wxStaticText*>(panel.form->Item(2).control);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetLabel(), "Cell");
+    panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
+    EXPECT_TRUE(List0().At(0)->GetData()->FilterGUIOpen.value);
+}

@@ -334,16 +334,20 @@ TEST_F(DataLoadTest, PasteOfTextThatIsNoFilterListAddsNothing) {
     wxTheClipboard->SetData(new wxTextDataObject("hello\n---FilterCtrl1Begin\n---FilterCtrl1End\n"));
     wxTheClipboard->Close();
     core_->PasteFiltersFromClipboard();
-    for (const auto& list : core_->filterLists) EXPECT_TRUE(list->keptSectionBody.empty());
+    for (const auto& list : core_->filterLists) EXPECT_EQ(list->Count(), 0);
 
+    // Only the first section of the text is pasted.
     ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject("---FilterCtrl2Begin\nsome line\n---FilterCtrl2End\n"));
+    wxTheClipboard->SetData(new wxTextDataObject(
+        "---FilterCtrl2Begin\n-FilterBegin\nFilterType=5\n-FilterEnd\n---FilterCtrl2End\n"
+        "---FilterCtrl0Begin\n-FilterBegin\nFilterType=0\n-FilterEnd\n---FilterCtrl0End\n"));
     wxTheClipboard->Close();
     core_->PasteFiltersFromClipboard();
-    EXPECT_TRUE(core_->filterLists[0]->keptSectionBody.empty());
-    EXPECT_TRUE(core_->filterLists[1]->keptSectionBody.empty());
-    EXPECT_NE(core_->filterLists[2]->keptSectionBody.find("some line"), std::string::npos);
-    core_->filterLists[2]->keptSectionBody.clear();
+    EXPECT_EQ(core_->filterLists[0]->Count(), 0);
+    EXPECT_EQ(core_->filterLists[1]->Count(), 0);
+    EXPECT_EQ(core_->filterLists[2]->Count(), 1);
+    ClearEditHistory();
+    core_->filterLists[2]->DeleteAll();
 }
 
 // ---- scene queries ----

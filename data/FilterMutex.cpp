@@ -1,0 +1,3 @@
+#include "data/FilterMutex.h"
+
+std::mutex FilterMutex;

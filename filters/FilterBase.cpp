@@ -1,0 +1,72 @@
+#include "filters/FilterBase.h"
+
+#include "data/PeriodicBoundary.h"
+#include "data/SnapFrame.h"
+#include "params/ParamGroup.h"
+#include "params/ParamGroupLinks.h"
+
+FilterBase_cls::FilterBase_cls(FilterCtrl* ownerList, ::FilterKind filterKind,
+                               std::unique_ptr<FilterData_cls> parameters)
+    : owner(ownerList), data(std::move(parameters)) {
+    kindItem.Set("FilterType=", std::to_string(static_cast<int>(filterKind)));
+}
+
+FilterBase_cls::~FilterBase_cls() {
+    // The panel goes first: its form is bound to the data's values.
+    panel.reset();
+    data.reset();
+}
+
+bool FilterBase_cls::SetSelected(int selected) {
+    const bool on = selected != 0;
+    const bool panelShows = !panel || panel->ShowsSelected(on);
+    if (panelShows && data->selected == on) return false;
+    data->selected = on;
+    if (data->rootGroup && data->rootGroup->guiRow) data->rootGroup->guiRow->UpdateColour();
+    if (panel) panel->ShowSelected(on);
+    return true;
+}
+
+void FilterBase_cls::RefreshGUI() {
+    if (panel) panel->UpdateRows();
+}
+
+std::string FilterBase_cls::ToText() {
+    data->TranslateKindWords(0);
+    std::string text = kindItem.WriteLine();
+    text += data->ItemLinesText();
+    text += "-ConstParamEnd\n";
+    text += data->GroupsAndCurvesText();
+    data->TranslateKindWords(1);
+    return text;
+}
+
+std::array<double, 3> FilterBase_cls::CenteringTranslate(int choice, const PeriodicBoundary_cls& cell) {
+    const std::array<float, 3> periods = cell.AxisPeriods();
+    std::array<double, 3> centre{0.0, 0.0, 0.0};
+    // Without a displayed frame (or with an empty one) there is nothing to centre on.
+    const SnapFrame_cls* frame = CurrentSnapFrame.load();
+    if (frame && frame->Positions && frame->Count > 0) {
+        if (choice == CENTERING_MEDIAN_POINT) {
+            const FrameBounds b = ComputeFrameBounds();
+            centre = {(static_cast<double>(b.xmin) + b.xmax) / 2.0, (static_cast<double>(b.ymin) + b.ymax) / 2.0,
+                      (static_cast<double>(b.zmin) + b.zmax) / 2.0};
+        } else if (choice == CENTERING_CENTER_OF_MASS) {
+            const float* p = frame->Positions;
+            const auto count = static_cast<std::size_t>(frame->Count);
+            for (std::size_t i = 0; i < count; ++i) {
+                for (int a = 0; a < 3; ++a) centre[a] += p[3 * i + a];
+            }
+            for (int a = 0; a < 3; ++a) centre[a] /= static_cast<double>(count);
+        }
+    }
+    for (int a = 0; a < 3; ++a) centre[a] += -0.5 * periods[a];
+    return centre;
+}
+
+void FilterBase_cls::ApplyCentering(int choice, const PeriodicBoundary_cls& cell) {
+    if (choice < CENTERING_ORIGIN || choice > CENTERING_CENTER_OF_MASS) return;
+    const std::array<double, 3> translate = CenteringTranslate(choice, cell);
+    for (int a = 0; a < 3; ++a) data->translateGroup->tracks[a].currentValue = translate[a];
+    data->KeyEditedValues();
+}

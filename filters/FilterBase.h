@@ -1,0 +1,61 @@
+#pragma once
+// The filter object of every kind: what a filter list holds. It owns the filter's parameter
+// object (FilterData_cls, the part that is saved and copied) and its panel (the form on
+// the list's page; none without windows), and carries the kind item "FilterType=", which is
+// written by itself at the head of the filter's block.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/ConfItem.h"
+#include "core/PovText.h"
+#include "filters/FilterData.h"
+#include "filters/FilterPanel.h"
+
+class FilterCtrl;
+class PeriodicBoundary_cls;
+
+// The choices of the "Centering" dialog, in its order.
+enum FilterCentering : int {
+    CENTERING_ORIGIN = 0,
+    CENTERING_MEDIAN_POINT = 1,
+    CENTERING_CENTER_OF_MASS = 2,
+};
+
+class FilterBase_cls : public PovSerialize_cls {
+public:
+    FilterBase_cls(FilterCtrl* ownerList, ::FilterKind filterKind, std::unique_ptr<FilterData_cls> parameters);
+    // The kinds release what they hold in their own destructors; lists destroy filters
+    // only through DestroyFilter, under FilterMutex.
+    virtual ~FilterBase_cls();
+    FilterBase_cls(const FilterBase_cls&) = delete;
+    FilterBase_cls& operator=(const FilterBase_cls&) = delete;
+
+    virtual FilterData_cls* GetData() const { return data.get(); }
+    int Kind() const { return kindItem.value; }
+
+    // Selected (1) or not (0): the data's flag, its parameter row's colour and the panel.
+    // False, changing nothing, when both already show it.
+    bool SetSelected(int selected);
+    // The kind's dependent rows shown or hidden as its settings say.
+    void RefreshGUI();
+    // "FilterType=", the item lines, "-ConstParamEnd", the groups and curves; kind words
+    // in "FilterName=" written in English.
+    std::string ToText();
+
+    // The translate the centering choice gives: the middle of the bounds (median point),
+    // the mean (centre of mass) or zero (origin) of the displayed frame, less half the
+    // periodic cell on each axis. Without a displayed frame the middle and the mean are 0.
+    static std::array<double, 3> CenteringTranslate(int choice, const PeriodicBoundary_cls& cell);
+    // Sets and keys the translate for the choice; -1 (the dialog cancelled) changes nothing.
+    void ApplyCentering(int choice, const PeriodicBoundary_cls& cell);
+    // The "Centering" dialog over the panel, then ApplyCentering with the displayed frame
+    // (filters/gui).
+    void ShowCenteringDialog();
+
+    FilterCtrl* owner = nullptr;
+    std::unique_ptr<FilterPanel> panel;
+    std::unique_ptr<FilterData_cls> data;
+    ConfItemINT_cls kindItem;  // "FilterType="
+};

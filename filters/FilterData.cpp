@@ -1,0 +1,138 @@
+#include "filters/FilterData.h"
+
+#include <wx/translation.h>
+
+#include <istream>
+
+#include "core/TextUtil.h"
+#include "params/EditRecording.h"
+#include "params/ParamGroup.h"
+#include "render/ColorCurve.h"
+#include "render/SceneObjTexture.h"
+
+std::string FilterTranslate(const char* text) {
+    return wxGetTranslation(wxString::FromUTF8(text)).utf8_string();
+}
+
+FilterData_cls::FilterData_cls(::FilterKind kindNumber)
+    : SceneObj_cls("Filter", FilterKindInfoOf(kindNumber) && FilterKindInfoOf(kindNumber)->listed),
+      filterKind(kindNumber) {
+    config.Add(FilterValid, "FilterValid=", "1");
+    config.Add(FilterName, "FilterName=", "");
+    config.Add(FilterGUIOpen, "FilterGUIOpen=", "1");
+    kind = kindNumber;
+    // Scene-object ids name the camera (0), the anchor (1) and the lights in picks and row
+    // look-ups; a filter's object must not answer to any of them.
+    id = -1;
+    if (const FilterKindInfo* info = FilterKindInfoOf(kindNumber)) {
+        FilterName.valueText = FilterTranslate(info->defaultNameWord) + "%02d";
+    }
+}
+
+FilterData_cls::~FilterData_cls() = default;
+
+void FilterData_cls::CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t, const ParamGroup_cls* r,
+                              const ParamGroup_cls* s, const ParamGroup_cls*) {
+    if (&source == this) return;
+    config.CopyValues(source.config);
+    for (std::size_t i = 0; i < source.colorParams.size() && i < colorParams.size(); ++i) {
+        if (!source.colorParams[i] || !colorParams[i]) continue;
+        colorParams[i]->tracks->CopyFromP(*source.colorParams[i]->tracks);
+        colorParams[i]->Group.CopyValues(source.colorParams[i]->Group);
+    }
+    rootGroup->CopyFromP(*source.rootGroup);
+    translateGroup->CopyFromP(t ? *t : *source.translateGroup);
+    rotationGroup->CopyFromP(r ? *r : *source.rotationGroup);
+    scaleGroup->CopyFromP(s ? *s : *source.scaleGroup);
+    if (filterKind == source.filterKind) {
+        keptItemLines = source.keptItemLines;
+        keptGroupLines = source.keptGroupLines;
+    }
+}
+
+void FilterData_cls::RenameGroups(const std::string& name) { rootGroup->ReplaceName("Filter", name); }
+
+void FilterData_cls::RenameColorCurves(const std::string& name) {
+    for (auto& curve : colorParams) {
+        if (curve) curve->SetLabel(name + " : Color");
+    }
+}
+
+void FilterData_cls::GetMaterialColors(float colors[3][4], const SceneObjTexture& texture) const {
+    for (std::size_t i = 0; i < 3 && i < colorParams.size(); ++i) {
+        const ColorCurve_cls* curve = colorParams[i].get();
+        if (!curve) continue;
+        if (curve->UseColorCurve.value) {
+            curve->tracks->EvaluateRGBA(colors[i], 0.0, curve->WrapType.value == 1);
+        } else {
+            for (int c = 0; c < 4; ++c) colors[i][c] = curve->ConstantColor.values[c];
+        }
+    }
+    const float alpha = texture.TransmitType.value != 0 ? texture.Alpha.value : 1.0f;
+    for (int i = 0; i < 3; ++i) colors[i][3] = alpha;
+}
+
+void FilterData_cls::TranslateKindWords(int mode) {
+    if (mode != 0 && mode != 1) return;
+    for (const char* english : FilterKindWords) {
+        const std::string translated = FilterTranslate(english);
+        if (translated == english) continue;
+        FilterName.valueText = mode == 0 ? ReplaceAll(FilterName.valueText, translated, english)
+                                         : ReplaceAll(FilterName.valueText, english, translated);
+    }
+}
+
+bool FilterData_cls::ReadItemLine(const std::string& line) {
+    for (ConfItem_cls* item : config.items) {
+        if (line.compare(0, item->key.size(), item->key) == 0) return item->ReadLine(line);
+    }
+    return config.ReadLine(line);
+}
+
+void FilterData_cls::FromText(std::istream& in) {
+    keptItemLines.clear();
+    keptGroupLines.clear();
+    std::string line;
+    bool more = false;
+    while (std::getline(in, line)) {
+        StripTrailingCR(line);
+        if (line.find("ParamGroup=") != std::string::npos || line == "-FilterEnd" || line == "-ConstParamEnd") {
+            more = true;
+            break;
+        }
+        if (!ReadItemLine(line)) keptItemLines += line + "\n";
+    }
+    TranslateKindWords(1);
+    if (!more) return;
+    if (line == "-ConstParamEnd") {
+        if (!std::getline(in, line)) return;
+        StripTrailingCR(line);
+    }
+    while (line != "-FilterEnd") {
+        bool taken = rootGroup->FromText(in, line);
+        for (ParamGroup_cls* child : rootGroup->childGroups) {
+            if (taken || !child) break;
+            if (child->FromText(in, line)) {
+                child->EvaluateTracks(0.0, 0.0, false);
+                taken = true;
+            }
+        }
+        for (auto& curve : colorParams) {
+            if (taken || !curve) break;
+            taken = curve->Group.ReadLine(line) || curve->tracks->FromText(in, line);
+        }
+        if (!taken) keptGroupLines += line + "\n";
+        if (!std::getline(in, line)) break;
+        StripTrailingCR(line);
+    }
+}
+
+std::string FilterData_cls::ItemLinesText() const { return config.ItemsText() + keptItemLines; }
+
+std::string FilterData_cls::GroupsAndCurvesText() const {
+    std::string text = rootGroup->ToText() + keptGroupLines;
+    for (const auto& curve : colorParams) {
+        if (curve) text += curve->ToText();
+    }
+    return text;
+}

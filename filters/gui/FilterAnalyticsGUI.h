@@ -1,0 +1,9 @@
+#pragma once
+// The Analytics filter's panel. Still missing: the kind's rows and buttons; until they come it
+// is the common header alone.
+#include "filters/gui/FilterGUI.h"
+
+class FilterAnalyticsGUI_cls : public FilterGUI_cls {
+public:
+    using FilterGUI_cls::FilterGUI_cls;
+};

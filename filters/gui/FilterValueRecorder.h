@@ -1,0 +1,4 @@
+#pragma once
+// Forms in filter mode record their edits as CommandFilterValue_cls pairs addressed
+// "FilterName::Key". Installed once by the filter pages.
+void InstallFilterValueRecorder();

@@ -1,0 +1,158 @@
+// The lists' project sections and clipboard text.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/CommandItem.h"
+#include "params/ParamGroup.h"
+#include "render/ColorCurve.h"
+#include "tests/filters/FilterTestSupport.h"
+#include "tests/support/TestCatalog.h"
+
+namespace {
+
+using filtertest::FilterListsTest;
+
+class FilterSectionTest : public FilterListsTest {
+protected:
+    // One filter of every kind in its list: some folded, some keyed, one with a colour
+    // curve with keys among the lines its kind keeps.
+    void AddOneOfEachKind() {
+        RecordEditHistory = false;
+        for (int kind = 0; kind < kFilterKindCount; ++kind) {
+            FilterBase_cls& filter = Add(kind);
+            FilterData_cls& data = *filter.GetData();
+            if (kind % 3 == 1) data.FilterGUIOpen.value = false;
+            if (kind % 4 == 0) {
+                for (Parameter_cls& track : data.translateGroup->tracks) track.timeDepend.value = true;
+                CurrentNormalizedTime = 0.25 + kind / 100.0;
+                ListOf(kind).InitParamGroup(Name(filter), "Filter Translate", {1.5, -2.0, kind * 1.0});
+            }
+        }
+        const ColorCurveKey keys[2] = {{0.0, 1, 0, 0, 1}, {0.7, 0, 0, 1, 0.5}};
+        ColorCurve_cls curve("FogColor", "x", "1 1 1 1", 2, keys);
+        lists[2]->FindValidFog()->GetData()->keptItemLines += "FogType=2\n";
+        lists[2]->FindValidFog()->GetData()->keptGroupLines += curve.ToText();
+        RecordEditHistory = true;
+        CurrentNormalizedTime = 0.0;
+    }
+};
+
+TEST_F(FilterSectionTest, AProjectReadWrittenAndReadAgainIsByteIdentical) {
+    AddOneOfEachKind();
+    const std::string made = ProjectText();
+    EXPECT_NE(made.find("-FilterBegin\nFilterType=5\nParentObjectName=NONE\nUseParentScale=1\nFilterValid=1\n"
+                        "FilterName=Fog00\nFilterGUIOpen=1\nFogType=2\n-ConstParamEnd\n-ParamGroup=Filter\n"),
+              std::string::npos);
+    MakeLists();
+    ReadProject(made);
+    const std::string first = ProjectText();
+    MakeLists();
+    ReadProject(first);
+    EXPECT_TRUE(ProjectText() == first);
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        const FilterCtrl& list = ListOf(kind);
+        FilterBase_cls* filter = nullptr;
+        for (const auto& each : list.filters) {
+            if (each->Kind() == kind) filter = each.get();
+        }
+        ASSERT_NE(filter, nullptr) << kind;
+        EXPECT_EQ(filter->GetData()->FilterGUIOpen.value, kind % 3 != 1) << kind;
+        if (kind % 4 == 0 && FilterKindInfoOf(kind)->listed) {
+            EXPECT_EQ(filter->GetData()->translateGroup->tracks[2].keys.size(), 2u) << kind;
+        }
+    }
+    // Windows line ends read the same filters.
+    std::string crlf;
+    for (char c : first) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    MakeLists();
+    ReadProject(crlf);
+    EXPECT_TRUE(ProjectText() == first);
+}
+
+TEST_F(FilterSectionTest, DamagedSectionsLoadWhatTheyCanAndNeverHang) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> names;  // of list 0, in order
+    } cases[] = {
+        {"unknown kind skipped",
+         "---FilterCtrl0Begin\n-FilterBegin\nFilterType=99\nFilterName=X\n-ConstParamEnd\n-FilterEnd\n"
+         "-FilterBegin\nFilterType=0\nFilterName=Next\n-FilterEnd\n---FilterCtrl0End\n",
+         {"Next"}},
+        {"no kind line skipped",
+         "---FilterCtrl0Begin\n-FilterBegin\nFilterName=X\n-FilterEnd\n-FilterBegin\n-FilterEnd\n"
+         "-FilterBegin\nFilterType=14\n-FilterEnd\n---FilterCtrl0End\n",
+         {"Info00"}},
+        {"cut off in a block",
+         "---FilterCtrl0Begin\n-FilterBegin\nFilterType=0\nFilterName=Early\n-ConstParamEnd\n-ParamGroup=Filter\n",
+         {"Early"}},
+        {"cut off in a group", "---FilterCtrl0Begin\n-FilterBegin\nFilterType=10\n-ParamGroup=Filter Translate\n",
+         {"Periodic00"}},
+        {"no end line", "---FilterCtrl0Begin\n-FilterBegin\nFilterType=6\n-FilterEnd\n", {"Filtering00"}},
+        {"name taken", "---FilterCtrl0Begin\n-FilterBegin\nFilterType=0\nFilterName=A\n-FilterEnd\n"
+                       "-FilterBegin\nFilterType=0\nFilterName=A\n-FilterEnd\n---FilterCtrl0End\n",
+         {"A", "A_2"}},
+    };
+    for (const auto& c : cases) {
+        MakeLists();
+        ReadProject(c.text);
+        std::vector<std::string> names;
+        for (const auto& filter : lists[0]->filters) names.push_back(Name(*filter));
+        EXPECT_EQ(names, c.names) << c.name;
+    }
+}
+
+TEST_F(FilterSectionTest, KindWordsAreStoredInEnglishAndShownTranslated) {
+    tv3test::TestCatalog catalog({{"Boolean", "Bool-X"}, {"Info", "Auskunft"}});
+    FilterBase_cls& filter = Add(FILTER_BOOLEAN);
+    Add(FILTER_INFO);
+    EXPECT_EQ(Name(filter), "Bool-X00");
+    const std::string text = ProjectText();
+    EXPECT_NE(text.find("FilterName=Boolean00\n"), std::string::npos);
+    // Info has no kind word: its name is written as it stands.
+    EXPECT_NE(text.find("FilterName=Auskunft00\n"), std::string::npos);
+    EXPECT_EQ(Name(filter), "Bool-X00");
+    MakeLists();
+    ReadProject(text);
+    EXPECT_EQ(Name(*lists[0]->At(0)), "Bool-X00");
+    EXPECT_EQ(lists[0]->At(0)->GetData()->translateGroup->displayName, "Bool-X00 Translate");
+}
+
+TEST_F(FilterSectionTest, SelectedFiltersAreCopiedOneSectionEachAndPastedAsOneStep) {
+    Add(FILTER_BOOLEAN);
+    FilterBase_cls& periodic = Add(FILTER_PERIODIC);
+    EXPECT_EQ(lists[0]->WriteSelectedText(), "");
+    periodic.SetSelected(1);
+    const std::string copied = lists[0]->WriteSelectedText();
+    EXPECT_EQ(copied.rfind("---FilterCtrl0Begin\n-FilterBegin\nFilterType=10\n", 0), 0u);
+    const std::string tail = "-FilterEnd\n---FilterCtrl0End\n";
+    ASSERT_GT(copied.size(), tail.size());
+    EXPECT_EQ(copied.substr(copied.size() - tail.size()), tail);
+    EXPECT_EQ(copied.find("FilterType=0"), std::string::npos);
+
+    FilterBase_cls* selected = nullptr;
+    // As the core selects: one filter across the three lists.
+    SetFilterSelector([](FilterBase_cls* chosen) {
+        for (int kind : {FILTER_BOOLEAN, FILTER_OBJECT, FILTER_DATABOX}) {
+            for (const auto& each : FilterCtrlForKind(kind)->filters) each->SetSelected(each.get() == chosen ? 1 : 0);
+        }
+    });
+    ResetEditHistory();
+    ReadProject(copied, 1);
+    ASSERT_EQ(lists[0]->Count(), 3);
+    selected = lists[0]->At(2);
+    EXPECT_EQ(Name(*selected), "Periodic01");
+    EXPECT_EQ(selected->Kind(), FILTER_PERIODIC);
+    EXPECT_TRUE(selected->GetData()->selected);
+    EXPECT_FALSE(periodic.GetData()->selected);
+    EXPECT_EQ(selected->GetData()->translateGroup->displayName, "Periodic01 Translate");
+    UndoCommand();
+    EXPECT_EQ(lists[0]->Count(), 2);
+    EXPECT_FALSE(CanUndoCommand());
+    RedoCommand();
+    EXPECT_EQ(lists[0]->Count(), 3);
+    SetFilterSelector(nullptr);
+}
+
+}  // namespace

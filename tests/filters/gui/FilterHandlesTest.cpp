@@ -1,0 +1,126 @@
+// The filter handles in OpenGL: their pick names and their colours.
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "params/EditRecording.h"
+#include "params/ParamGroup.h"
+#include "tests/support/GLTestHarness.h"
+
+namespace {
+
+class FilterHandlesTest : public tv3test::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        RecordEditHistory = false;
+        for (int i = 0; i < 3; ++i) lists[i] = std::make_unique<FilterCtrl>(i);
+        SetFilterLists({lists[0].get(), lists[1].get(), lists[2].get()});
+    }
+    void TearDown() override {
+        SetFilterLists({});
+        for (auto& list : lists) list.reset();
+        RecordEditHistory = true;
+        GLTest::TearDown();
+    }
+
+    // A filter of unit scale at the origin.
+    FilterBase_cls& Add(int kind) {
+        FilterCtrl& list = *FilterCtrlForKind(kind);
+        FilterBase_cls& filter = *list.At(list.Create(kind, -1));
+        list.InitParamGroup(filter.GetData()->FilterName.valueText, "Filter Scale", {1, 1, 1});
+        list.EvaluateAll(0.0);
+        return filter;
+    }
+
+    // The names of every hit of a pick over the whole view.
+    std::vector<GLuint> PickAll() {
+        std::vector<GLuint> buffer(4096);
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        for (auto& list : lists) list->DrawHandles(nullptr);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        const GLint hits = glRenderMode(GL_RENDER);
+        std::vector<GLuint> names;
+        std::size_t at = 0;
+        for (GLint h = 0; h < hits; ++h) {
+            const GLuint count = buffer[at];
+            for (GLuint n = 0; n < count; ++n) names.push_back(buffer[at + 3 + n]);
+            at += 3 + count;
+        }
+        return names;
+    }
+
+    std::array<std::unique_ptr<FilterCtrl>, 3> lists;
+};
+
+TEST_F(FilterHandlesTest, HandleNamesDecodeToTheirOwnListAndPosition) {
+    for (int i = 0; i < 25; ++i) Add(FILTER_BOOLEAN);
+    for (int i = 0; i < 3; ++i) Add(FILTER_DATABOX);
+    const std::vector<GLuint> names = PickAll();
+    ASSERT_EQ(names.size(), 28u);
+    const struct {
+        int list;
+        int position;
+    } cases[] = {{0, 24}, {0, 20}, {0, 0}, {2, 2}, {2, 0}};
+    for (const auto& c : cases) {
+        const GLuint name = FilterHandlePickName(c.list, c.position);
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << c.list << " " << c.position;
+        int list = -1, position = -1;
+        ASSERT_TRUE(DecodeFilterPickName(name, list, position));
+        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(position, c.position);
+    }
+    // A handle hidden in the view, or a DataBox switched off, is not drawn.
+    lists[0]->At(3)->GetData()->rootGroup->eye = 0;
+    lists[2]->At(1)->GetData()->FilterValid.value = false;
+    const std::vector<GLuint> fewer = PickAll();
+    EXPECT_EQ(fewer.size(), 26u);
+    EXPECT_EQ(std::find(fewer.begin(), fewer.end(), FilterHandlePickName(0, 3)), fewer.end());
+    EXPECT_EQ(std::find(fewer.begin(), fewer.end(), FilterHandlePickName(2, 1)), fewer.end());
+}
+
+TEST_F(FilterHandlesTest, ASelectedHandleIsDrawnInItsOwnColour) {
+    FilterBase_cls& filter = Add(FILTER_BOOLEAN);
+    auto drawnColours = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLineWidth(5);
+        lists[0]->DrawHandles(nullptr);
+        glLineWidth(1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        // The cube's left edge at x = -0.5: a quarter of the view's width.
+        std::vector<tv3test::RGBA8> colours;
+        for (const tv3test::RGBA8& pixel : ReadPixels(kWidth / 4 - 4, kHeight / 2, 9, 1)) {
+            if (pixel != tv3test::RGBA8{}) colours.push_back(pixel);
+        }
+        return colours;
+    };
+    const std::vector<tv3test::RGBA8> plain = drawnColours();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_LE(tv3test::ChannelDistance(plain.front(), {77, 204, 77, 255}), 1) << plain.front();
+    filter.SetSelected(1);
+    const std::vector<tv3test::RGBA8> selected = drawnColours();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_LE(tv3test::ChannelDistance(selected.front(), {204, 179, 77, 255}), 1) << selected.front();
+}
+
+}  // namespace
