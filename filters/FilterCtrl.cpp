@@ -15,6 +15,7 @@
 #include "filters/FilterFactory.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
+#include "params/ParamGroupLinks.h"
 
 namespace {
 
@@ -260,6 +261,27 @@ void FilterCtrl::InitParamGroup(const std::string& filterName, const std::string
 
 void FilterCtrl::EvaluateAll(double normalizedTime) {
     for (const auto& filter : filters) filter->GetData()->EvaluateWorldTransform(normalizedTime, 0, {});
+}
+
+void FilterCtrl::RefreshObjectParamLabels() {
+    for (const auto& filter : filters) {
+        ParamGroup_cls* root = filter->GetData()->rootGroup.get();
+        if (filter->Kind() == FILTER_OBJECT && root && root->guiRow) root->guiRow->UpdateParentLabel();
+    }
+}
+
+void FilterCtrl::WriteObjectMeshIncludes(std::string&) {}
+
+void FilterCtrl::WritePovObjects(std::string&, double, bool, int, const Pose&) {}
+
+std::vector<FilterBase_cls*> CollectValidBGFilters() {
+    std::vector<FilterBase_cls*> found;
+    FilterCtrl* world = g_lists[2];
+    if (!world) return found;
+    for (const auto& filter : world->filters) {
+        if (filter->Kind() == FILTER_BG && IsValid(*filter)) found.push_back(filter.get());
+    }
+    return found;
 }
 
 // --- sections ---

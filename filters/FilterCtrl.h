@@ -17,6 +17,7 @@ class FilterListHost;
 class FilterPanelPain_cls;
 class ParamGroup_cls;
 class PeriodicBoundary_cls;
+class Pose;
 struct LightDataBox;
 
 // GL selection names of the views' picking: names below kFilterPickNameBase are scene-object
@@ -105,6 +106,14 @@ public:
     // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
     void DrawHandles(const LightDataBox* dataBox);
 
+    // --- what the later kinds draw and write, in list order ---
+    // Every Object filter's parameter row rewrites its parent label.
+    void RefreshObjectParamLabels();
+    // Still missing with the Object, Grid, Text and Locus kinds: their POV-Ray text; until
+    // they come these add nothing.
+    void WriteObjectMeshIncludes(std::string& out);
+    void WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose);
+
     // --- sections ---
     // "---FilterCtrl<index>Begin", one block per filter, "---FilterCtrl<index>End".
     void WriteText(std::string& text);
@@ -132,6 +141,15 @@ public:
     // The first valid Analytics filter's results.
     std::array<float, 6> AnalyticsValues{};
 };
+
+// The valid BG filters of list 2, in order.
+std::vector<FilterBase_cls*> CollectValidBGFilters();
+// Still missing with the Object, Locus, Text and Grid kinds: their GL drawing. The views
+// call these at their places in a pass; until the kinds come they draw nothing (filters/gui).
+void DrawObjectStencilPasses(const LightDataBox* dataBox, double time, int lightIndex, int sampleIndex, bool inCopy);
+void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double time, double timeOffset,
+                         int lightCount, bool shiftedCopy, int drawPass, const Pose& pose);
+void DrawGridFilters(double time, const Pose& pose);
 
 // The list of the kind (0, 6, 10, 11, 14: list 0; 2, 3, 4, 8, 13: list 1; the rest of
 // 0..15: list 2) among the core's three; null for other numbers or before the core exists.

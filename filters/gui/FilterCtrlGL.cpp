@@ -67,3 +67,9 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
         glPopName();
     }
 }
+
+void DrawObjectStencilPasses(const LightDataBox*, double, int, int, bool) {}
+
+void DrawGeometryFilters(const LightDataBox*, int, double, double, int, bool, int, const Pose&) {}
+
+void DrawGridFilters(double, const Pose&) {}

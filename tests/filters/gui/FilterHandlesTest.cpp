@@ -110,7 +110,7 @@ TEST_F(FilterHandlesTest, ASelectedHandleIsDrawnInItsOwnColour) {
         // The cube's left edge at x = -0.5: a quarter of the view's width.
         std::vector<tv3test::RGBA8> colours;
         for (const tv3test::RGBA8& pixel : ReadPixels(kWidth / 4 - 4, kHeight / 2, 9, 1)) {
-            if (pixel != tv3test::RGBA8{}) colours.push_back(pixel);
+            if (pixel != tv3test::RGBA8{0, 0, 0, 255}) colours.push_back(pixel);  // no alpha channel: 255
         }
         return colours;
     };
