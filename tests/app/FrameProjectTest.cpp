@@ -376,7 +376,8 @@ TEST_F(FrameProjectTest, UnreadableProjectLeavesTheSceneAndOpeningClearsTheFilte
     EXPECT_EQ(core_->CurrentDataPattern(), data);
     EXPECT_EQ(frame_->GetTitle(), title);
     EXPECT_EQ(frame_->LastFileKVP.valueText, good);
-    EXPECT_NE(SavedProjectText().find(filters), std::string::npos);
+    EXPECT_NE(SavedProjectText().find("---FilterCtrl1Begin\n-FilterBegin\nFilterType=2\n"), std::string::npos);
+    EXPECT_EQ(core_->filterLists[1]->Count(), 1);
     EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(3), "");
 
     const std::string plain = Write("plain.kvp", ProjectText("plain"));
@@ -386,6 +387,7 @@ TEST_F(FrameProjectTest, UnreadableProjectLeavesTheSceneAndOpeningClearsTheFilte
     const std::string saved = SavedProjectText();
     EXPECT_NE(saved.find("---FilterCtrl1Begin\n---FilterCtrl1End\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("FilterType="), std::string::npos);
+    EXPECT_EQ(core_->filterLists[1]->Count(), 0);
 }
 
 TEST_F(FrameProjectTest, QuitAnsweredNoKeepsRunningAndASecondQuitOrSaveWaits) {
