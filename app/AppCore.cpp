@@ -244,8 +244,6 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
 }
 
 void AppCore::AddParameterRows() {
-    // Still missing: the stereo settings' parameter group, which comes with the stereo
-    // settings.
     ParamGUICtrl_cls* rows = frame->bottomHalf->paramList;
     rows->cameraPathGroup = cameraPath->rootGroup.get();
     rows->lights = lightSources.get();
@@ -254,7 +252,10 @@ void AppCore::AddParameterRows() {
     rows->sceneObjectNames = [this] { return SceneObjectNames(); };
     rows->updateParentLinks = [this] { UpdateParentLinks(); };
     lightSources->SetHost(frame);
-    std::vector<ParamGroup_cls*> foldedRows = {cameraPath->rootGroup.get()};
+    // The eye distance row is shown only while stereo is on.
+    ParamGroup_cls* stereoGroup = stereoSettings->parameters.get();
+    stereoGroup->SetVisibleRecursive(stereoSettings->StereogramType.value != STEREO_MONOGRAM);
+    std::vector<ParamGroup_cls*> foldedRows = {cameraPath->rootGroup.get(), stereoGroup};
     for (ParamGroup_cls* lightGroup : lightSources->rootGroups) foldedRows.push_back(lightGroup);
     for (ParamGroup_cls* group : foldedRows) {
         if (!group) continue;
@@ -383,8 +384,9 @@ void AppCore::ApplySettingsToGui() {
     frame->Freeze();
     dataLoader->CopyToWorkingSettings();
     lightSources->UpdateParamGroupVisibility();
-    // Still missing: the stereo rows and the tool dialogs' refresh; they come with their
-    // subsystems.
+    stereoSettings->parameters->SetVisibleRecursive(stereoSettings->StereogramType.value != STEREO_MONOGRAM);
+    frame->RefreshParameterRows();
+    // Still missing: the tool dialogs' refresh; it comes with their subsystems.
     if (frame->preferenceDialog && frame->preferenceDialog->Dialog() && frame->shortcutMap) {
         frame->shortcutMap->RefreshListRows(frame->preferenceDialog->Dialog()->shortcutList, -1);
     }
@@ -529,8 +531,8 @@ void AppCore::RegisterSettingsOwners() {
     settings.AddGroupBlock(S::SnapModifier, R::SnapModifier, &snapModifier->Group);
     StereoSettings* stereo = stereoSettings.get();
     addOwner(S::Stereo, R::Stereo,
-             [stereo](std::string& text) { text += "--StereoGram\n" + stereo->Group.ItemsText(); },
-             [stereo](std::istream&, const std::string& line) { return stereo->Group.ReadLine(line); });
+             [stereo](std::string& text) { stereo->WriteText(text); },
+             [stereo](std::istream& in, const std::string& line) { return stereo->ReadText(in, line); });
     addOwner(S::PovRaySettings, R::PovRay, [pov](std::string& text) { pov->WriteConfig(text); },
              nullptr);
     settings.AddGroupBlock(S::GraphEditorPanel, R::GraphEditorPanel, &graphEditorSettings->Group);

@@ -140,6 +140,9 @@ public:
                     const LightDataBox* dataBox, double pivotDistance, double gridScale);
     void RenderShadowLights(int face, int sample, bool ensembleOn, const LightDataBox* dataBox, int edge);
     void CompositeEye(int eye);
+    // The faces of a non-planar view warped into the composite target and drawn into the
+    // bound eye target of width x height.
+    void CompositeNonPlanar(int width, int height, int eye);
     void RenderDirect(int eyeMode);
     void ClearFaceBackground();
     // LineWidth= scaled by the target's width (null: the window).

@@ -21,6 +21,7 @@
 #include "view/GLProcAddress.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
 
 std::function<void(const ParticlePassCall&)> DrawParticlePass;
 
@@ -348,7 +349,20 @@ void MainGLCanvas_cls::DrawCameraAndAnchor(double pivotDistance, bool picking) {
         glPopMatrix();
         if (!picking && line) cameraObject->DrawPath(*line);
     }
-    // Still missing: the toe-in focus mark (the stereo parameters come with the stereo issue).
+    // Where the toe-in eyes' axes cross.
+    const StereoSettings* stereo = TheViewServices.stereo;
+    if (stereo && stereo->StereogramType.value == STEREO_TOE_IN && stereo->StereogramEye.value != STEREO_NO_PARALLAX &&
+        stereo->parameters->visible) {
+        const Pose& pose = cameraObject->worldPose;
+        const double f = stereo->focusDistance;
+        glPushMatrix();
+        glTranslated(pose.position[0] + f * pose.orientation.direction[0],
+                     pose.position[1] + f * pose.orientation.direction[1],
+                     pose.position[2] + f * pose.orientation.direction[2]);
+        glScaled(0.02 * pivotDistance, 0.02 * pivotDistance, 0.02 * pivotDistance);
+        glCallList(AxisCrossList);
+        glPopMatrix();
+    }
     glPopName();
 
     SceneObj_cls* anchor = GetAnchorObject();

@@ -20,6 +20,7 @@
 #include "view/GLDrawUtil.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
+#include "view/GLTexture.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
@@ -177,7 +178,10 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
     for (int j = 0; j < faces; ++j) {
         CurrentFace = j;
         Pose pose = renderPose;
-        if (TheViewServices.stereo) TheViewServices.stereo->OffsetEye(pose, eyeMode);
+        if (StereoSettings* stereo = TheViewServices.stereo) {
+            stereo->EvaluateParameters(normalizedTime);
+            stereo->OffsetEye(pose, eyeMode);
+        }
         if (canvasSettings.DisplayMode.value == VIEW_CAM && mode != NONPLANAR_NONE && camera) {
             pose.orientation.YawPitchRoll(0, camera->FishEyeOffset.value, 0);
         }
@@ -203,7 +207,11 @@ namespace {
 // The pose of sample k of the face pass: the focal-blur camera from sample 1 on.
 Pose SamplePose(const Pose& facePassPose, int sample) {
     if (sample <= 0) return facePassPose;
-    const double eyeDistance = TheViewServices.stereo ? TheViewServices.stereo->eyeDistance : 0.1;
+    double eyeDistance = 0.1;
+    if (StereoSettings* stereo = TheViewServices.stereo) {
+        stereo->UpdateEyeDistance();
+        eyeDistance = stereo->EyeDistance();
+    }
     Pose pose = PovFocalBlur_cls::OffsetCamera(facePassPose.orientation, facePassPose, PivotBlock, sample, eyeDistance);
     pose.LoadViewMatrix();
     return pose;
@@ -341,8 +349,14 @@ void MainGLCanvas_cls::CompositeEye(int eye) {
     if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(out, 0.0f);
     glClearColor(out[0], out[1], out[2], out[3]);
     if (GetNonPlanarMode() != NONPLANAR_NONE) {
-        // Still missing: CompositeNonPlanar and the warps (non-planar issue); the first face
-        // is shown as a planar picture until then.
+        CompositeNonPlanar(target->width, target->height, eye);
+        FrameBufferObject::Unbind();
+        glPopAttrib();
+        if (exposure) {
+            exposure->alpha = 1;
+            exposure->blendFlag = 0;
+        }
+        return;
     }
     const FrameBufferObject* source = pass->faceTargets[0];
     GLuint texture = source->ColorTexture();
@@ -370,12 +384,103 @@ void MainGLCanvas_cls::CompositeEye(int eye) {
     }
 }
 
+void MainGLCanvas_cls::CompositeNonPlanar(int width, int height, int eye) {
+    ProjectionPass* pass = ThePass();
+    if (!pass) return;
+    ExposureSettings* exposure = TheViewServices.exposure;
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    const NonPlanarMode mode = GetNonPlanarMode();
+    const bool round = mode == NONPLANAR_FISHEYE || mode == NONPLANAR_FISHEYE_B;
+    const bool grid = round && canvasSettings.FisheyeGrid.value;
+    const bool distortion = round && canvasSettings.Distortion.value;
+    const float gamma = line && line->TimeUseEnsemble.value && line->TimeUseGammaEnsemble.value ? 0.4545f : 1.0f;
+    const bool depthOutput = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 2;
+    glClear(GL_STENCIL_BUFFER_BIT);
+
+    const int h = GetFBOSize(true);
+    SizeTarget(compositeTarget, h, ChannelBits());
+    const StereoSettings* stereo = TheViewServices.stereo;
+    compositeTarget->Make(true, false);
+    glDisable(GL_TEXTURE_2D);
+    compositeTarget->Bind(true, false);
+    float out[4] = {0, 0, 0, 1};
+    if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(out, 0.0f);
+    glClearColor(out[0], out[1], out[2], out[3]);
+    glEnable(GL_TEXTURE_2D);
+    switch (mode) {
+        case NONPLANAR_FISHEYE:
+        case NONPLANAR_FISHEYE_B:
+            pass->WarpFisheye(eyeProjection.viewAngle, width, height, eye, depthOutput, mode == NONPLANAR_FISHEYE_B);
+            break;
+        case NONPLANAR_PANORAMIC: pass->WarpPanoramic(eyeProjection.viewAngle, width, height, eye, depthOutput); break;
+        case NONPLANAR_EQUIRECTANGULAR: pass->WarpEquirect(width, height, eye, depthOutput); break;
+        case NONPLANAR_DUAL_FISHEYE: pass->WarpDualFisheye(width, height, eye, depthOutput); break;
+        case NONPLANAR_SPHERICAL_FISHEYE: pass->WarpSphericalFisheye(width, height, eye, depthOutput); break;
+        default: break;
+    }
+    FrameBufferObject::Unbind();
+
+    glEnable(GL_BLEND);
+    if (grid) {
+        compositeTarget->Bind(false, false);
+        glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+        if (gl.BlendColor) gl.BlendColor(0.5f, 0.25f, 0.25f, 1);
+        glBlendFunc(GL_CONSTANT_COLOR, GL_ONE_MINUS_SRC_COLOR);
+        DrawTextureQuad2D(FisheyeGridTexture, h, h, h, h, 0, 0, true);
+        if (gl.BlendColor) gl.BlendColor(1, 1, 1, 1);
+        FrameBufferObject::Unbind();
+    }
+    if (distortion) {
+        compositeTarget->Bind(false, false);
+        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+        DrawTextureQuad2D(DefaultMaskTexture, h, h, h, h, 0, 0, true);
+        FrameBufferObject::Unbind();
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    if (exposure) exposure->Apply(gamma);
+    glColor4f(1, 1, 1, 1);
+    const DistortionMesh* mesh = TheCanvasSettings ? TheCanvasSettings->distortionMesh.get() : nullptr;
+    if (distortion) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, compositeTarget->ColorTexture());
+        BeginDistortionMeshPass(width, height);
+        if (mesh && mesh->loaded && mesh->xExtent > 0 && mesh->zExtent > 0) {
+            const double sx = static_cast<double>(width) / height * 10 / mesh->xExtent, sz = 10 / mesh->zExtent;
+            glBegin(GL_QUADS);
+            for (std::size_t i = 0; i < mesh->vertexIndices.size(); ++i) {
+                const int v = mesh->vertexIndices[i] - 1, t = mesh->textureIndices[i] - 1;
+                glTexCoord2f(mesh->u[t], mesh->v[t]);
+                glVertex3d(mesh->x[v] * sx, mesh->y[v] * sx, -mesh->z[v] * sz);
+            }
+            glEnd();
+        }
+    } else {
+        if (stereo) stereo->SetEyeColorMask(eye);
+        DrawTextureNameQuad2D(compositeTarget->ColorTexture(), width, height, height, height, (width - height) / 2, 0,
+                              true);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (exposure && exposure->Active()) {
+        ReportGLError("END");
+        UnbindShaderProgram();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+}
+
 void MainGLCanvas_cls::RenderDirect(int eyeMode) {
     double pivotDistance = 0, gridScale = 1e-4;
     PivotDistanceAndGridScale(renderPose, pivotDistance, gridScale);
     const LightDataBox* dataBox = ValidDataBox();
     Pose pose = renderPose;
-    if (TheViewServices.stereo) TheViewServices.stereo->OffsetEye(pose, eyeMode);
+    if (StereoSettings* stereo = TheViewServices.stereo) {
+        stereo->EvaluateParameters(normalizedTime);
+        stereo->OffsetEye(pose, eyeMode);
+    }
     const auto* camera = dynamic_cast<const CameraPath_cls*>(GetCameraObject());
     const NonPlanarMode mode = GetNonPlanarMode();
     if (canvasSettings.DisplayMode.value == VIEW_CAM && mode != NONPLANAR_NONE && camera) {

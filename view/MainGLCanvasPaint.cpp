@@ -31,8 +31,7 @@
 namespace {
 
 
-// The stereo settings have no quad-buffer output yet (the stereo issue adds it).
-bool QuadBufferOutput() { return false; }
+bool QuadBufferOutput() { return TheViewServices.stereo && TheViewServices.stereo->quadBufferAvailable; }
 
 }  // namespace
 
@@ -170,7 +169,7 @@ void MainGLCanvas_cls::PaintDirectly() {
             if (separate) {
                 if (SaveFrame(0, outputOverlay, 1)) SaveFrame(1, outputOverlay, 2);
             } else {
-                if (stereo) MergeEyesForSaving(*stereo);
+                if (stereo) stereo->MergeEyesForSaving();
                 SaveFrame(0, outputOverlay, mono ? 0 : static_cast<int>(stereo->StereogramEye.value));
             }
         }

@@ -117,7 +117,12 @@ bool MainGLCanvas_cls::RenderScene() {
     if (textureReloaded && mainFrame) SendMenuEvent(mainFrame, ID_REFRESH_TEXTURE_EDITOR);
 
     glViewport(0, 0, width, height);
-    // Still missing: the quad-buffer output clears both back buffers (stereo issue).
+    if (stereo && stereo->quadBufferAvailable) {
+        // Both back buffers; the right one stays the draw buffer.
+        glDrawBuffer(GL_BACK_LEFT);
+        ClearBackground();
+        glDrawBuffer(GL_BACK_RIGHT);
+    }
     ClearBackground();
     const bool particlesFirst = !prefs || prefs->updateOrderType.value == 0;
     if (particlesFirst) PrepareParticles();
@@ -262,7 +267,12 @@ bool MainGLCanvas_cls::RenderScene() {
                            (projection == PROJECTION_FISHEYE || projection == PROJECTION_FISHEYE_B ||
                             projection == PROJECTION_SPHERICAL_FISHEYE);
         stereo->roundImage = round ? 1 : 0;
-        StereoComposite(*stereo, canvasSettings.Distortion.value, width, height, showStillRequest, statusMessage);
+        StereoCompositeView view;
+        view.width = width;
+        view.height = height;
+        view.checkerboard = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1;
+        view.fisheye = projection == PROJECTION_FISHEYE || projection == PROJECTION_FISHEYE_B;
+        StereoComposite(*stereo, canvasSettings.Distortion.value, view, showStillRequest, statusMessage);
     }
     showStillRequest = false;
     glPopAttrib();

@@ -1,15 +1,17 @@
 #pragma once
-// The stereo settings, written as bare lines after "--StereoGram", and the two eye images
-// the views render each frame and composite into the window. Still missing (with the
-// stereo issue): the "Stereogram" parameter group (the eye distance stays at its initial
-// 0.1), the focus distance, and the composites of the two-eye output types, which show eye
-// image 0 as the mono output does.
+// The stereo settings of all views (written as the "--StereoGram" block: the items as bare
+// lines, then the "Stereogram" parameter group with the animatable eye distance), and the
+// two eye images the views render each frame and combine into the window by output type.
+// GUI thread only, with the shared GL context current for the drawing members.
+#include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
 
 class FrameBufferObject;
+class ParamGroup_cls;
 class Pose;
 
 // StereogramType=.
@@ -35,9 +37,24 @@ public:
     StereoSettings();
     // The eye and still images are GL objects: the views free them (ReleaseGLObjects)
     // while their context is current, never here.
-    ~StereoSettings() = default;
+    ~StereoSettings();
     StereoSettings(const StereoSettings&) = delete;
     StereoSettings& operator=(const StereoSettings&) = delete;
+
+    // "--StereoGram", the item lines, the "Stereogram" group.
+    void WriteText(std::string& text) const;
+    // At a "--StereoGram" line: reads the item lines that follow and the group block; false
+    // (nothing read) for any other line.
+    bool ReadText(std::istream& in, const std::string& line);
+
+    // DistanceOfEye as last evaluated.
+    double EyeDistance() const;
+    // DistanceOfEye evaluated at the normalised time.
+    void EvaluateParameters(double normalizedTime);
+    // Where the two toe-in axes cross at the normalised time; 99999 for a toe-in angle of 0.
+    double FocusDistance(double normalizedTime);
+    // The focus distance at the time line's current normalised time, kept in focusDistance.
+    double UpdateEyeDistance();
 
     // 2 when the camera setting is not Monogram and the output type is 3 to 7, else 1.
     int EyePassCount() const;
@@ -46,6 +63,15 @@ public:
     void OffsetEye(Pose& pose, int eyeCode) const;
     // Colour white and the colour mask of one eye's image (anaglyph types mask channels).
     void SetEyeColorMask(int eye) const;
+    // The two eyes into the window w x h with fit mode `fit` (0 fill the width, 1 fit the
+    // height, 2 stretch): into GL_BACK_LEFT and GL_BACK_RIGHT; side by side; or as an
+    // anaglyph of the eyes' colour masks.
+    void DrawQuadBuffered(int width, int height, int fit) const;
+    void DrawSideBySide(int width, int height, int fit) const;
+    void DrawAnaglyph(int width, int height, int fit) const;
+    // The combined stereo picture put into eye image 0 for the image writer (anaglyphs:
+    // the masked eyes added; SIDE BY SIDE: the two halves); nothing without both images.
+    void MergeEyesForSaving();
     // Every existing eye image cleared.
     void ClearEyeTargets();
     // The eye and still images deleted (GL context current).
@@ -58,21 +84,30 @@ public:
     ConfItemUINT_cls SterogramDualOutput;
     ConfItemBOOL_cls StereoGramFlip;
 
+    std::unique_ptr<ParamGroup_cls> parameters;  // "Stereogram": DistanceOfEye
+    double focusDistance = 0;
+    // Eye image shown as left / right, by flip.
+    int leftEyeIndex[2] = {0, 1};
+    int rightEyeIndex[2] = {1, 0};
+
     bool quadBufferAvailable = false;
     int eyeImageEdge = 0;
     FrameBufferObject* eyeImages[2] = {nullptr, nullptr};
     FrameBufferObject* stillImage = nullptr;
     int roundImage = 0;
-    double eyeDistance = 0.1;  // DistanceOfEye until its parameter group exists
 };
 
-// The eye images into the window's back buffer by output type: eye image 0 fitted to the
-// window (the full height for round images, stretched with `stretch`), or the kept still
-// image when `showStill` and one exists.
-void StereoComposite(StereoSettings& stereo, bool stretch, int windowWidth, int windowHeight, bool showStill,
-                     std::string& statusMessage);
+// What the composite needs of the view: its size, whether its pictures go over the
+// checkerboard (GLRenderType= 1) and whether its projection is Fisheye or FisheyeB.
+struct StereoCompositeView {
+    int width = 0, height = 0;
+    bool checkerboard = false;
+    bool fisheye = false;
+};
 
-// The eye images composed by output type into eye image 0, which a save then reads. Still
-// missing (stereo issue): the composition; until then eye image 0 stays as drawn, the
-// picture the mono output shows.
-void MergeEyesForSaving(StereoSettings& stereo);
+// The eye images into the window's back buffer(s) by output type (eye images fitted: the
+// full height for round images, stretched with `stretch`), or the kept still image when
+// `showStill` and one exists. Without left and right buffers, LINE BY LINE and QUAD
+// BUFFERING add their message line to `statusMessage` and fall back.
+void StereoComposite(StereoSettings& stereo, bool stretch, const StereoCompositeView& view, bool showStill,
+                     std::string& statusMessage);

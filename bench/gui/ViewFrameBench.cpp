@@ -3,6 +3,9 @@
 // drawn from one vertex buffer in the face pass. The ceiling of the same run is one
 // glDrawArrays of those points from that buffer into the window with no other work; every
 // view figure is also reported as a multiple of it ("x_ceiling").
+// The non-planar projections (Fisheye 4 faces, FisheyeB 3, Equirectangular 6, Dual Fisheye
+// 6) draw the same points in every face at the default buffer sizes; the fisheye warp alone
+// (its lists built) is reported against the planar frame of one face ("x_planar_frame").
 //
 // Needs a display: bash -c 'source scripts/common.sh; tv3_with_display build/bin/bench_ViewFrameBench'
 #include <benchmark/benchmark.h>
@@ -33,6 +36,7 @@
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/FrameBufferObject.h"
 #include "view/GLProcAddress.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoSettings.h"
@@ -177,6 +181,8 @@ void ViewFrame() {
     glFinish();
 }
 
+double PlanarFrameSeconds = 0;  // the planar 1M-point frame in frame-buffer mode
+
 void RunView(benchmark::State& state, bool fbo, bool points) {
     MakeCurrent();
     TheScene->prefs.useFbo.value = fbo ? 1 : 0;
@@ -189,8 +195,42 @@ void RunView(benchmark::State& state, bool fbo, bool points) {
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     DrawParticlePass = nullptr;
-    if (CeilingSeconds > 0 && state.iterations() > 0) {
-        state.counters["x_ceiling"] = total / static_cast<double>(state.iterations()) / CeilingSeconds;
+    if (state.iterations() == 0) return;
+    const double seconds = total / static_cast<double>(state.iterations());
+    if (CeilingSeconds > 0) state.counters["x_ceiling"] = seconds / CeilingSeconds;
+    if (fbo && points && View()->GetNonPlanarMode() == NONPLANAR_NONE) PlanarFrameSeconds = seconds;
+    if (PlanarFrameSeconds > 0) state.counters["x_planar_frame"] = seconds / PlanarFrameSeconds;
+}
+
+void RunProjection(benchmark::State& state, int projection) {
+    View()->SetViewDirection(VIEW_FREE, projection);
+    RunView(state, true, true);
+    View()->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+}
+
+// The fisheye warp of the four faces into the composite target, its lists already built.
+void BM_WarpFisheyeListsBuilt(benchmark::State& state) {
+    MainGLCanvas_cls* view = View();
+    MakeCurrent();
+    TheScene->prefs.useFbo.value = 1;
+    view->SetViewDirection(VIEW_FREE, PROJECTION_FISHEYE);
+    ViewFrame();  // faces, composite target and lists made outside the timing
+    ProjectionPass& pass = *TheCanvasSettings->projectionPass;
+    FrameBufferObject* composite = view->compositeTarget;
+    const double angle = view->eyeProjection.viewAngle;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        composite->Bind(false, false);
+        pass.WarpFisheye(angle, composite->width, composite->height, 0, false, false);
+        FrameBufferObject::Unbind();
+        glFinish();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+    state.counters["list_builds"] = pass.fisheyeListBuilds;
+    if (state.iterations() > 0 && PlanarFrameSeconds > 0) {
+        state.counters["x_planar_frame"] = total / static_cast<double>(state.iterations()) / PlanarFrameSeconds;
     }
 }
 
@@ -220,6 +260,16 @@ BENCHMARK(BM_ViewFrameEmptyFBO)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 BENCHMARK(BM_ViewFrameEmptyDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ViewFrame1MPointsFBO)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ViewFrame1MPointsDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ViewFrame1MPointsFisheye(benchmark::State& state) { RunProjection(state, PROJECTION_FISHEYE); }
+void BM_ViewFrame1MPointsFisheyeB(benchmark::State& state) { RunProjection(state, PROJECTION_FISHEYE_B); }
+void BM_ViewFrame1MPointsEquirect(benchmark::State& state) { RunProjection(state, PROJECTION_EQUIRECTANGULAR); }
+void BM_ViewFrame1MPointsDualFisheye(benchmark::State& state) { RunProjection(state, PROJECTION_DUAL_FISHEYE); }
+BENCHMARK(BM_ViewFrame1MPointsFisheye)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ViewFrame1MPointsFisheyeB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ViewFrame1MPointsEquirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ViewFrame1MPointsDualFisheye)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WarpFisheyeListsBuilt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -1,0 +1,213 @@
+#pragma once
+// The fixture of the render pass tests: one shown view in a frame, the services it reads,
+// frames rendered in the shared context and read back before any swap.
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/CommandItem.h"
+#include "core/LongTaskAbort.h"
+#include "core/Preference.h"
+#include "params/ParamGroup.h"
+#include "params/PlaybackClock.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/ExposureSettings.h"
+#include "render/ShadowSettings.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "tests/scene/SceneObjTestSupport.h"
+#include "tests/support/PostRecorder.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/FrameBufferObject.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/GLProcAddress.h"
+#include "view/MainGLCanvas.h"
+#include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
+
+namespace {
+
+using scenetest::SetValues;
+
+struct PixelRgb {
+    int r, g, b;
+    bool operator==(const PixelRgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator<(const PixelRgb& o) const { return r != o.r ? r < o.r : g != o.g ? g < o.g : b < o.b; }
+};
+
+bool Near(PixelRgb a, PixelRgb b, int tolerance = 1) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// A picture read back with GL rows: (0, 0) is the lower left pixel.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    PixelRgb At(int x, int y) const {
+        const std::size_t i = 4 * (static_cast<std::size_t>(y) * width + x);
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+Picture ReadBound(int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    return p;
+}
+
+Picture ReadTarget(const FrameBufferObject& target) {
+    glproc::SharedEntryPoints().BindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+    Picture p = ReadBound(target.width, target.height);
+    glproc::SharedEntryPoints().BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return p;
+}
+
+void SetCurve(ColorCurve_cls& curve, float r, float g, float b) {
+    float* c = curve.ConstantColor.values;
+    c[0] = r, c[1] = g, c[2] = b, c[3] = 1;
+}
+
+class RenderPassTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ResetEditHistory();
+        SetMainFrameExists(true);
+        line = new TimeLine_cls;
+        camera = new CameraPath_cls;
+        anchor = new AnchorPath_cls;
+        prefs = new Preference_cls;
+        lights = new LightSRCCtrl_cls;
+        stereo = new StereoSettings;
+        exposure = new ExposureSettings;
+        TheViewServices = ViewServices{};
+        TheViewServices.timeLine = line;
+        TheViewServices.cameraPath = camera;
+        TheViewServices.anchorPath = anchor;
+        TheViewServices.preferences = prefs;
+        TheViewServices.lights = lights;
+        TheViewServices.stereo = stereo;
+        TheViewServices.exposure = exposure;
+        TheViewServices.startupInProgress = &startup;
+        TheViewServices.sceneObjects = [] {
+            std::vector<SceneObj_cls*> objects{camera, anchor};
+            for (int i = 0; i < lights->Count(); ++i) objects.push_back(lights->lights[i]);
+            return objects;
+        };
+        memo = new std::string;
+        SharedMemoText = memo;
+        InitCanvasSettings(std::string(TV3_SOURCE_DIR) + "/Resource/distortion.obj");
+
+        frame = new wxFrame(nullptr, wxID_ANY, "render", wxPoint(0, 0), wxSize(440, 340));
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        bar = new GLCanvasCtrl_cls(frame, frame, "MainGLCanvas 0", 0, VIEW_FREE);
+        row->Add(bar, 1, wxEXPAND);
+        frame->SetSizer(row);
+        frame->Show();
+        frame->Layout();
+        bar->building = false;
+        widgettest::PumpUntil([] { return bar->view->IsShownOnScreen() && bar->view->GetXWindow() != 0; });
+        // The first paint makes the shared context and starts GL.
+        bar->view->Redraw(true);
+        widgettest::PumpUntil([] { return SharedGLContext != nullptr && bar->view->paintCounter > 0; });
+    }
+
+    static void TearDownTestSuite() {
+        frame->Destroy();
+        widgettest::PumpEvents();
+        TheViewServices = ViewServices{};
+        SharedMemoText = nullptr;
+        delete memo;
+        delete exposure;
+        delete stereo;
+        delete lights;
+        delete prefs;
+        delete anchor;
+        delete camera;
+        delete line;
+        DeleteCanvasSettings();
+        ResetEditHistory();
+        SetMainFrameExists(false);
+    }
+
+    void SetUp() override {
+        view = bar->view;
+        ASSERT_NE(SharedGLContext, nullptr);
+        FBOSupported = true;
+        prefs->useFbo.value = 1;
+        ShadowType = 0;
+        SingleLightIndex = -1;
+        stereo->StereogramType.value = STEREO_MONOGRAM;
+        stereo->StereogramEye.value = STEREO_NO_PARALLAX;
+        TheCanvasSettings->GLRenderType.value = 0;
+        TheCanvasSettings->FBOBufferSize.value = 1;  // 512: quick on a software rasteriser
+        SetCurve(*TheCanvasSettings->BGColor, 0.2f, 0.4f, 0.6f);
+        SetCurve(*TheCanvasSettings->OutColor, 0.8f, 0.1f, 0.1f);
+        view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+        view->ResetCamera();
+        view->canvasSettings.ShowItems.value = false;
+        view->canvasSettings.ShowGrid.value = false;
+        view->canvasSettings.ShowNavigator.value = false;
+        view->depthSettings.GLPersAngle.value = 35;
+        view->exportDataRequest = false;
+        for (double& v : PivotBlock) v = 0;
+        PivotBlock[6] = PivotBlock[7] = PivotBlock[8] = 1;
+        lights->LightNumber.value = 0;
+        for (LightSRC_cls* light : lights->lights) {
+            light->Enable.value = true;
+            light->CastShadow.value = true;
+            light->DrawObject.value = false;
+            light->selected = false;
+        }
+        TheManipulatorState.target = nullptr;
+        widgettest::PumpEvents();
+    }
+
+    // One frame rendered now in the view's window, read back before any swap.
+    Picture Render() {
+        EXPECT_TRUE(SharedGLContext->SetCurrent(*view));
+        BeginLongTaskAbortChecks();  // as a paint does: the auto abort counts from here
+        const wxSize size = view->GetClientSize();
+        view->width = view->clientWidth = view->previewWidth = size.x;
+        view->height = view->clientHeight = view->previewHeight = size.y;
+        view->UpdateTimeValues();
+        view->statusMessage.clear();
+        EXPECT_TRUE(view->RenderScene());
+        EXPECT_TRUE(FBOBindStack.empty());
+        glReadBuffer(GL_BACK);
+        return ReadBound(view->width, view->height);
+    }
+
+    static inline TimeLine_cls* line = nullptr;
+    static inline CameraPath_cls* camera = nullptr;
+    static inline AnchorPath_cls* anchor = nullptr;
+    static inline Preference_cls* prefs = nullptr;
+    static inline LightSRCCtrl_cls* lights = nullptr;
+    static inline StereoSettings* stereo = nullptr;
+    static inline ExposureSettings* exposure = nullptr;
+    static inline std::atomic<bool> startup{false};
+    static inline std::string* memo = nullptr;
+    static inline wxFrame* frame = nullptr;
+    static inline GLCanvasCtrl_cls* bar = nullptr;
+    static inline tv3test::PostRecorder* posts = nullptr;
+    MainGLCanvas_cls* view = nullptr;
+};
+
+}  // namespace
