@@ -172,6 +172,7 @@ void StereoSettings::MergeEyesForSaving() {
     const int edge = eyeImageEdge > 0 ? eyeImageEdge : eyeImages[0]->width;
     if (StereogramEye.value != STEREO_SIDE_BY_SIDE) {
         eyeImages[0]->Bind(false, false);
+        glColor4f(1, 1, 1, 1);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glDisable(GL_DEPTH_TEST);
@@ -266,6 +267,9 @@ void StereoComposite(StereoSettings& stereo, bool stretch, const StereoComposite
     stereo.quadBufferAvailable = stereoBuffers == GL_TRUE;
     const bool quad = stereo.quadBufferAvailable;
     const int w = view.width, h = view.height;
+    // The drawings that keep state keep the blending; the colour the last paint's overlays
+    // left would tint the eyes.
+    glColor4f(1, 1, 1, 1);
     int fit = stereo.roundImage == 1 ? 1 : 0;
     if (showStill && stereo.stillImage) {
         DrawTextureNameFitted(stereo.stillImage->ColorTexture(), w, h, fit, false);

@@ -351,6 +351,7 @@ protected:
         window.channelBits = 8;
         window.Make(true, false);
         window.Bind(true, false);
+        glColor4f(1, 0.5f, 0.5f, 1);  // as the status text of the last paint leaves it
         std::string status;
         StereoCompositeView v;
         v.width = width;
