@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include "core/CommandPost.h"
 #include "core/MainMenuId.h"
@@ -107,11 +108,22 @@ bool DropOldestUnit(EditHistory& history) {
     return false;
 }
 
+BeforeEditStep& InstalledBeforeEditStep() {
+    static BeforeEditStep wait;
+    return wait;
+}
+
 void RunStep(CommandItem_cls* step, bool undo) {
-    if (step) step->Execute(undo);
+    if (!step) return;
+    if (const BeforeEditStep& wait = InstalledBeforeEditStep()) wait();
+    step->Execute(undo);
 }
 
 }  // namespace
+
+BeforeEditStep SetBeforeEditStep(BeforeEditStep wait) {
+    return std::exchange(InstalledBeforeEditStep(), std::move(wait));
+}
 
 ComBlockOpen::ComBlockOpen(const std::string& blockName) {
     kind = COMMAND_BLOCK_OPEN;

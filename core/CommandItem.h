@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,11 @@ constexpr RefreshFlags REFRESH_REBUILD_VIEWS = 0x20000;          // ID_REBUILD_V
 // stale while DepthSortPending is set. Read on the next-frame thread too, hence atomic.
 extern std::atomic<bool> FrameRebuildPending;
 extern std::atomic<bool> DepthSortPending;
+
+// Runs before every step the history executes, so that background work reading what steps
+// edit (the next frame built ahead) has finished first. Returns the previous one.
+using BeforeEditStep = std::function<void()>;
+BeforeEditStep SetBeforeEditStep(BeforeEditStep wait);
 
 // The step kinds. Descriptive only: the history itself never reads them.
 enum CommandKind : std::int32_t {

@@ -129,6 +129,7 @@ DataSequence_cls::DataSequence_cls(std::int32_t sequenceNumber)
 }
 
 DataSequence_cls::~DataSequence_cls() {
+    drawer.reset();
     // Threads still writing into the arrays must finish before the arrays go.
     WaitForLoaders();
     if (runningInterpolator_) runningInterpolator_->Join();
@@ -548,6 +549,8 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
         WaitForRunningInterpolator();
     }
     for (SnapSlot_cls* s : group) WaitForSlotReader(*s);
+    // The next-frame worker may be building from one of them.
+    if (drawer) drawer->WaitForWorker();
     for (SnapSlot_cls* s : group) {
         if (s->Snapshot->Allocated && s->Snapshot->Capacity > 0) {
             s->Snapshot->MoveArraysTo(spareArrays_);  // frees the arrays kept before
@@ -573,6 +576,8 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
     }
     if (index == -2) {
         for (auto& slot : slots_) WaitForSlotReader(*slot);
+        // The frames borrow the snapshots' ids and velocities.
+        if (drawer) drawer->ReleaseFrames();
         for (auto& slot : slots_) slot->Reset(clear);
         spareArrays_.Free();
         FreeBinaryGzipStaging();
@@ -588,6 +593,7 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
     SnapSlot_cls& slot = *slots_[static_cast<std::size_t>(ClampIndex(index))];
     // The other snapshots of the file go too: one read refills them all.
     for (SnapSlot_cls* s : FileGroup(slot)) WaitForSlotReader(*s);
+    if (drawer) drawer->WaitForWorker();
     for (SnapSlot_cls* s : FileGroup(slot)) {
         if (s != &slot) {
             s->Snapshot->Free();

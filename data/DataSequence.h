@@ -67,6 +67,18 @@ struct DataSequenceServices {
     std::function<void(std::istream& in, const std::string& line)> renderAttributesFromText;
 };
 
+// The particle drawer of a sequence as the sequence sees it. The drawer belongs to the
+// renderer, above this folder; its frames borrow the snapshots' arrays and its next-frame
+// worker reads a snapshot, so the sequence asks it to let go before it frees snapshots.
+class SequenceDrawer {
+public:
+    virtual ~SequenceDrawer() = default;
+    // Returns once no next-frame worker runs (a finished one is forgotten).
+    virtual void WaitForWorker() = 0;
+    // Waits as above, then releases the displayed frame and the next frame.
+    virtual void ReleaseFrames() = 0;
+};
+
 // The viewing frame of an eye for the depth sort of a particle pass: the direction from
 // the eye towards the origin and an up vector at right angles to it. An eye at the origin
 // looks down -z, and an eye on the z axis takes +y as its up, so both stay finite.
@@ -159,8 +171,9 @@ public:
 
     DataSequenceServices services;
     std::int32_t SequenceNumber = 0;
-    // The particle drawer and the four render attributes belong to the renderer; they are
-    // reached through the services until it exists.
+    // The particle drawer, made by the renderer beside the sequence's render attributes;
+    // freed first by the destructor, which waits for its worker.
+    std::unique_ptr<SequenceDrawer> drawer;
     FileSequence_cls Files;
     std::int32_t SnapshotsPerFile = 1;
     ConfItemSTR_cls SequenceItem;

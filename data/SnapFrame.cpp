@@ -14,6 +14,7 @@
 
 std::atomic<SnapFrame_cls*> CurrentSnapFrame{nullptr};
 std::atomic<SnapFrame_cls*> NextSnapFrame{nullptr};
+std::mutex FilterMutex;
 
 namespace {
 
@@ -45,6 +46,8 @@ double SlotTime(const SnapData_cls* source) {
 }
 
 }  // namespace
+
+double SnapFrame_cls::TimeOf(const SnapData_cls* source, float x) { return static_cast<double>(x) + SlotTime(source); }
 
 SnapFrameHooks SetSnapFrameHooks(SnapFrameHooks hooks) {
     std::lock_guard<std::mutex> lock(HooksMutex());
@@ -97,7 +100,7 @@ SnapFrame_cls* SnapFrame_cls::Build(SnapData_cls* source, const FrameAttributes&
     frame->settings = frameSettings;
     frame->TimeStamp = ++FrameStampCounter;
     frame->Source = source;
-    frame->Time = static_cast<double>(x) + SlotTime(source);
+    frame->Time = TimeOf(source, x);
     frame->DownSizing = std::max<std::int32_t>(1, downSizing);
     frame->NormalizedTime = nt;
     frame->Frame = frameNumber;
@@ -132,7 +135,7 @@ bool SnapFrame_cls::Update(SnapData_cls* source, const FrameAttributes& attribut
     settings = frameSettings;
     TimeStamp = ++FrameStampCounter;
     Source = source;
-    Time = static_cast<double>(x) + SlotTime(source);
+    Time = TimeOf(source, x);
     DownSizing = std::max<std::int32_t>(1, downSizing);
     NormalizedTime = nt;
     Frame = frameNumber;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "data/FrameAttributes.h"
 #include "data/PeriodicBoundary.h"
@@ -45,6 +46,11 @@ struct SnapFrameHooks {
 // Installs the hooks and returns the previous ones; set once at start-up.
 SnapFrameHooks SetSnapFrameHooks(SnapFrameHooks hooks);
 
+// Held while a filter is freed and by whoever reads the selection filters off the GUI
+// thread (the frame builders' filter work, the next frame's visibility pass); only the GUI
+// thread changes the filter lists.
+extern std::mutex FilterMutex;
+
 // The frames last built or updated as the current one and as the next one.
 extern std::atomic<SnapFrame_cls*> CurrentSnapFrame;
 extern std::atomic<SnapFrame_cls*> NextSnapFrame;
@@ -62,6 +68,9 @@ public:
     // Frees the frame and every array it owns; writes "Release Snap failed\n" for a frame
     // without particle arrays. A frame published as current or next is unpublished first.
     static void Release(SnapFrame_cls* frame);
+
+    // The time a frame of the snapshot at offset x has (the slot's time plus x).
+    static double TimeOf(const SnapData_cls* source, float x);
 
     void Interpolate(const FrameAttributes& attributes, float x);
     void AssignTypes(const FrameAttributes& attributes);

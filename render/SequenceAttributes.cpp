@@ -15,9 +15,11 @@ SequenceAttributes::SequenceAttributes(DataSequence_cls& sequence) : sequence_(s
     sequence.services.renderAttributesFromText = [this](std::istream& in, const std::string& line) {
         for (const auto& record : records) record->FromText(in, line);
     };
+    sequence.drawer = std::make_unique<ParticleDrawer_cls>();
 }
 
 SequenceAttributes::~SequenceAttributes() {
+    sequence_.drawer.reset();
     sequence_.services.renderAttributesText = nullptr;
     sequence_.services.renderAttributesFromText = nullptr;
 }
@@ -26,4 +28,14 @@ FrameAttributes SequenceAttributes::ForFrames() const {
     FrameAttributes pointers{};
     for (std::size_t t = 0; t < 4; ++t) pointers[t] = records[t].get();
     return pointers;
+}
+
+ParticleAttributeSet SequenceAttributes::ForDrawer() const {
+    ParticleAttributeSet pointers{};
+    for (std::size_t t = 0; t < 4; ++t) pointers[t] = records[t].get();
+    return pointers;
+}
+
+ParticleDrawer_cls* SequenceAttributes::Drawer() const {
+    return dynamic_cast<ParticleDrawer_cls*>(sequence_.drawer.get());
 }

@@ -1,0 +1,151 @@
+#pragma once
+// The particle drawer of a data sequence, its display-free half: the frame every draw path
+// reads (DisplayedFrame) made once per paint, reused while nothing that shapes it changed,
+// taken over from the next-frame worker during playback or built directly; and the depth
+// sort of that frame, cached with its validity record. Preparation runs on the GUI thread;
+// the worker builds and sorts the next playback step beside it (ThreadPrepareNextStep.h).
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/Random15.h"
+#include "data/DataSequence.h"
+#include "data/SnapFrame.h"
+#include "render/SortKeys.h"
+#include "render/ZSortState.h"
+
+class DrawOptionSettings;
+class GLAttribute_cls;
+class Preference_cls;
+class SnapData_cls;
+class ThreadPrepareNextStep_cls;
+class TimeLine_cls;
+struct ViewCameraRecord;
+
+// The frame the draw paths read (null until the first build), the draw-order records of
+// the displayed and of the next frame, and how many of the displayed ones to draw.
+extern SnapFrame_cls* DisplayedFrame;
+extern std::unique_ptr<SortKey[]> DisplayedSortKeys;
+extern std::unique_ptr<SortKey[]> NextSortKeys;
+extern std::int32_t DrawCount;
+
+// The render attributes of particle types 0..3.
+using ParticleAttributeSet = std::array<GLAttribute_cls*, 4>;
+
+// What the drawer reads of the rest of the program; its owner installs it. Missing
+// settings read as their defaults, missing calls do nothing.
+struct ParticleDrawerServices {
+    const DrawOptionSettings* drawOptions = nullptr;
+    const Preference_cls* preferences = nullptr;
+    // What a frame build reads besides snapshot and attributes (the loader's settings).
+    std::function<FrameSettings()> frameSettings;
+    // The selection list's section text as it would be written now.
+    std::function<std::string()> selectionListText;
+    // The Periodic filters of the selection list wrap the frame's positions, in list order.
+    std::function<void(SnapFrame_cls& frame)> wrapPeriodic;
+    // The information page from the snapshot or the displayed frame, as the page is set.
+    std::function<void(const SnapData_cls* snapshot)> refreshInformationPage;
+    // Starts a created next-frame worker; false when it could not be started. Empty: on a
+    // thread of its own.
+    std::function<bool(ThreadPrepareNextStep_cls& worker)> startWorker;
+};
+
+class ParticleDrawer_cls final : public SequenceDrawer {
+public:
+    ParticleDrawer_cls();
+    // Waits for a running worker, then releases the frames and frees both key arrays.
+    ~ParticleDrawer_cls() override;
+    ParticleDrawer_cls(const ParticleDrawer_cls&) = delete;
+    ParticleDrawer_cls& operator=(const ParticleDrawer_cls&) = delete;
+
+    void WaitForWorker() override;
+    void ReleaseFrames() override;
+
+    // DisplayedSortKeys and DrawCount for the frame, reusing the cached result while it is
+    // valid; uses the current sort state, the eye in copy, the view direction, KeyMode and
+    // the id mode.
+    void SortDisplayedFrame(SnapFrame_cls& frame);
+
+    // The drawing options as the sorts and builds read them now.
+    SortSettings CurrentSortSettings() const;
+    FrameSettings CurrentFrameSettings() const;
+    std::uint32_t DownsizeTypePreference() const;
+    std::uint32_t BeforeInterpPreference() const;
+
+    ParticleDrawerServices services;
+
+    // --- next-frame state ---
+    SnapFrame_cls* nextFrame = nullptr;  // filled by the worker, kept for reuse
+    std::unique_ptr<ThreadPrepareNextStep_cls> worker;
+    std::atomic<std::uint8_t> workerDone{0};
+    std::atomic<std::int32_t> preparedFrame{-1};
+    std::atomic<double> preparedNormalizedTime{-1.0};
+    std::atomic<double> preparedTimeOffset{-1.0};
+
+    // --- sort state ---
+    std::unique_ptr<ZSortState_cls> currentSortState;
+    std::unique_ptr<ZSortState_cls> nextSortState;
+    std::int32_t currentKeyCapacity = -1;
+    std::int32_t nextKeyCapacity = -1;
+    std::int32_t KeyMode = 1;
+    std::int32_t idMode = 0;
+    float eyePosition[3] = {0, 0, 0};
+    float viewDirection[3] = {0, 0, -1};
+    float eyeInCopy[3] = {0, 0, 0};
+    // The data box scale of the depth keys (1 on each axis without a DataBox filter).
+    float dataBoxScale[3] = {1, 1, 1};
+    // The second arrays of the sorts, one for each thread that sorts.
+    SortScratch displayedScratch;
+    SortScratch nextScratch;
+    // The shuffles' generators: one for the GUI thread, one for the worker.
+    Random15 displayedRandom;
+    Random15 nextRandom;
+
+    // The selection list's section text as the last preparation saw it.
+    std::string LastListText;
+
+    // Held by whoever builds or refills a frame of this drawer: both threads' builds
+    // evaluate the same attributes' expression slots and curve ranges.
+    std::mutex buildMutex;
+
+private:
+    void ForgetWorker();
+};
+
+// The sort of one frame into one array, shared by the displayed and the next frame:
+// "reuse" tells whether the state's cached unsorted or shuffled list may be kept.
+struct FrameSortJob {
+    SnapFrame_cls* frame = nullptr;
+    std::unique_ptr<SortKey[]>* keys = nullptr;
+    std::int32_t* capacity = nullptr;
+    ZSortState_cls* state = nullptr;
+    SortSettings settings;
+    std::int32_t idMode = 0;  // counted only when the frame has ids
+    std::int32_t keyMode = 1;
+    float eye[3] = {0, 0, 0};
+    float direction[3] = {0, 0, -1};
+    float scale[3] = {1, 1, 1};
+    double normalizedTime = 0.0;
+    SortScratch* scratch = nullptr;
+    Random15* random = nullptr;
+};
+// (Re)allocates the array for the frame when the needed capacity differs (list valid then
+// cleared).
+void ReserveFrameSortKeys(const FrameSortJob& job);
+// Records of a frame sort: the selection (and order) by SortOrder=, then the visibility
+// pass. `sameVisibility` says whether a cached unsorted or shuffled result may be reused.
+std::int32_t RunFrameSort(const FrameSortJob& job, bool sameVisibility, bool nextFrameRules);
+
+// Makes DisplayedFrame belong to the view's time and the current settings (reused, taken
+// over from the next-frame worker, refilled or built), refreshes the information page and
+// starts the preparation of the next playback step.
+void PrepareParticleFrame(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, const ParticleAttributeSet& attributes,
+                          double timeOffset, double normalizedTime, std::int32_t frame, TimeLine_cls& timeLine,
+                          const ViewCameraRecord& viewPoses);
+
+// The attributes as a frame build reads them.
+FrameAttributes FrameAttributesOf(const ParticleAttributeSet& attributes);
