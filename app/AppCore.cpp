@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <istream>
@@ -41,6 +42,7 @@
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
 #include "data/PeriodicBoundary.h"
+#include "data/SnapSlot.h"
 #include "data/gui/LoaderScriptEditor.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
@@ -56,6 +58,7 @@
 #include "render/ColorCurveEditorRecord.h"
 #include "render/DrawOptionSettings.h"
 #include "render/ExposureSettings.h"
+#include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
@@ -368,6 +371,41 @@ void AppCore::MakeParticleData() {
     }
     dataSequences = particleData->sequences.get();
     renderAttributes = std::make_unique<SequenceAttributes>(particleData->Sequence());
+    if (ParticleDrawer_cls* drawer = renderAttributes->Drawer()) {
+        DataLoadEntry* data = particleData.get();
+        drawer->services.frameSettings = [data] { return data->CurrentFrameSettings(); };
+        drawer->services.selectionListText = [this] {
+            std::string text;
+            if (filterLists[0]) filterLists[0]->WriteText(text);
+            return text;
+        };
+        drawer->services.refreshInformationPage = [this](const SnapData_cls* snapshot) {
+            if (informationSettings && informationSettings->InformationType.value == 1) {
+                UpdateInformationPageRaw(snapshot);
+            } else {
+                UpdateInformationPage();
+            }
+        };
+        // An edit may change what the next-frame worker reads (attributes, filters).
+        SetBeforeEditStep([drawer] { drawer->WaitForWorker(); });
+    }
+}
+
+void AppCore::PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int timeLineFrame,
+                               const ViewCameraRecord& poses) {
+    if (!renderAttributes || !particleData || !timeLine) return;
+    ParticleDrawer_cls* drawer = renderAttributes->Drawer();
+    if (!drawer) return;
+    // The preferences come with the frame's layout: taken when used.
+    drawer->services.drawOptions = drawOptions.get();
+    drawer->services.preferences = frame && frame->preferences ? frame->preferences.get() : nullptr;
+    DataSequence_cls& sequence = particleData->Sequence();
+    const int index = sequence.ClampIndex(dataFrame);
+    SnapData_cls* snapshot = sequence.Slot(index).Snapshot.get();
+    if (!snapshot || snapshot->Count <= 0) return;
+    const double timeOffset = (sequence.Slot(index + 1).Time - sequence.Slot(index).Time) * (dataTime - dataFrame);
+    PrepareParticleFrame(*drawer, snapshot, renderAttributes->ForDrawer(), timeOffset, std::min(normalizedTime, 1.0),
+                         timeLineFrame, *timeLine, poses);
 }
 
 void AppCore::ReadStartupSettings() {
@@ -407,6 +445,7 @@ AppCore::~AppCore() {
     // Undo steps may point at the objects deleted below.
     ClearEditHistory();
     SetParamGroupReleaseHandler(nullptr);
+    SetBeforeEditStep(nullptr);
 
     networkAdapters.reset();
     ipAddresses.reset();

@@ -49,6 +49,7 @@ class TexPropertyCtrl_cls;
 class TimeLine_cls;
 struct ColorCurveEditorRecord;
 class SequenceAttributes;
+struct ViewCameraRecord;
 struct SceneConfigRecord;
 
 class AppCore {
@@ -80,6 +81,11 @@ public:
     // The particle data and its load path, connected to the frame's preferences and the
     // drawing options (first start-up thread).
     void MakeParticleData();
+    // A view's paint: the displayed particle frame for its time, made by the sequence's
+    // drawer from the snapshot at the data frame (nothing while that snapshot is empty or
+    // loading).
+    void PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int frame,
+                          const ViewCameraRecord& poses);
     // Body of the second start-up thread: the configuration file and the recent list.
     void ReadStartupSettings();
     // Pushes settings just read into the windows; clears the edit history.

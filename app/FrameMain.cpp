@@ -249,6 +249,10 @@ void FrameMain_cls::ConnectViews() {
         const double time = sequence->Slot(index).Time;
         return time == SnapSlot_cls::kUnsetTime ? 0.0 : time;
     };
+    services.prepareParticles = [owner](int dataFrame, double dataTime, double normalizedTime, int frame,
+                                        const ViewCameraRecord& poses) {
+        if (owner) owner->PrepareParticles(dataFrame, dataTime, normalizedTime, frame, poses);
+    };
     for (int list = 0; list < 3; ++list) services.filterLists[list] = owner ? owner->filterLists[list].get() : nullptr;
     services.stereo = owner ? owner->stereoSettings.get() : nullptr;
     services.exposure = owner ? owner->exposureSettings.get() : nullptr;

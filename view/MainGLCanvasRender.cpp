@@ -60,9 +60,9 @@ void MainGLCanvas_cls::ClearBackground() {
 }
 
 void MainGLCanvas_cls::PrepareParticles() {
-    if (!canvasSettings.ShowData.value) return;
-    // Still missing: PrepareParticleFrame on the current sequence's snapshot of the data
-    // frame, with the particle preparation issue.
+    if (!canvasSettings.ShowData.value || !TheViewServices.prepareParticles) return;
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    TheViewServices.prepareParticles(dataFrame, dataTime, normalizedTime, line ? line->currentFrame : 0, cameraRecord);
 }
 
 void MainGLCanvas_cls::CheckDirectDisplay() {

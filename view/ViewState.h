@@ -19,6 +19,7 @@ class Preference_cls;
 class SceneObj_cls;
 class TimeLine_cls;
 class wxGLCanvas;
+struct ViewCameraRecord;
 class wxGLContext;
 class wxMenu;
 class wxStopWatch;
@@ -109,6 +110,11 @@ struct ViewServices {
     // The time of a snapshot of the current data sequence (the index clamped to its
     // snapshots).
     std::function<double(int index)> snapshotTime;
+    // The displayed particle frame made for the view's time: data frame and data time, the
+    // normalised time, the time line's frame and the view's camera record.
+    std::function<void(int dataFrame, double dataTime, double normalizedTime, int frame,
+                       const ViewCameraRecord& poses)>
+        prepareParticles;
     // Every scene object, the camera and anchor paths first (for the scripts).
     std::function<std::vector<SceneObj_cls*>()> sceneObjects;
     // The three filter lists (0 "Filtering", 1 "Object", 2 "World"), the stereo and exposure

@@ -30,15 +30,21 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/IdleLoopState.h"
+#include "data/SnapData.h"
+#include "data/SnapFrame.h"
+#include "data/SnapSlot.h"
 #include "data/ThreadFileReader.h"
 #include "filters/FilterCtrl.h"
 #include "params/TimeLine.h"
+#include "render/ParticleDrawer.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scene/SceneObj.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "view/ViewState.h"
+#include "viewmodel/CameraView.h"
 #include "widgets/CommandEvents.h"
 
 namespace fs = std::filesystem;
@@ -318,6 +324,32 @@ TEST_F(DataLoadTest, RequestingTheCurrentFrameWaitsUntilItIsReady) {
     EXPECT_FALSE(frame_->IsFrameLoading(-1));
     frame_->UpdateStatusBar();
     EXPECT_EQ(StatusField(0), "Data made by script");
+}
+
+// A view's paint reaches the sequence's drawer: the displayed frame of the snapshot at the
+// data frame and offset; an empty snapshot prepares nothing; closing the data lets it go.
+TEST_F(DataLoadTest, ViewsPrepareTheDisplayedFrameThroughTheSequencesDrawer) {
+    ASSERT_TRUE(TheViewServices.prepareParticles);
+    DataSequence_cls& sequence = *core_->dataSequences->Current();
+    for (int i = 0; i < 2; ++i) {
+        SnapSlot_cls& slot = sequence.Slot(i);
+        ASSERT_TRUE(slot.Snapshot->Allocate(5 + i));
+        slot.Time = 10.0 * i;
+    }
+    const ViewCameraRecord poses;
+    TheViewServices.prepareParticles(0, 0.5, 0.0, 0, poses);
+    ASSERT_NE(DisplayedFrame, nullptr);
+    EXPECT_EQ(DisplayedFrame->Count, 5);
+    EXPECT_EQ(DisplayedFrame->Time, 5.0);  // half-way to the next snapshot's time
+    EXPECT_EQ(CurrentSnapFrame.load(), DisplayedFrame);
+    TheViewServices.prepareParticles(1, 1.0, 0.01, 1, poses);
+    EXPECT_EQ(DisplayedFrame->Count, 6);
+    sequence.Slot(2).Snapshot->Allocate(0);
+    TheViewServices.prepareParticles(2, 2.0, 0.02, 2, poses);
+    EXPECT_EQ(DisplayedFrame->Count, 6) << "nothing to prepare from an empty snapshot";
+    core_->CloseParticleData();
+    EXPECT_EQ(DisplayedFrame, nullptr);
+    EXPECT_EQ(CurrentSnapFrame.load(), nullptr);
 }
 
 TEST_F(DataLoadTest, TimeRemapKeepsTheSceneLength) {
