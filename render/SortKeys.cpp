@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,9 +16,11 @@ namespace {
 constexpr std::int32_t kOnePreparerBelow = 100000;
 constexpr std::int32_t kTwoPreparersBelow = 1000000;
 constexpr std::int32_t kInsertionSortUpTo = 32;
-constexpr int kRadixBits = 8;
-constexpr int kRadixBuckets = 1 << kRadixBits;
-constexpr int kRadixPasses = 32 / kRadixBits;
+// Buckets of the distribution pass: n / 64, within these bounds. Keys are spread by their
+// bits, so a binade of values gets the same share of buckets as any other; most keys of a
+// frame fall into a few binades.
+constexpr std::uint32_t kFewestBuckets = 256;
+constexpr std::uint32_t kMostBuckets = 65536;
 
 // The key's bits in an order that compares like the floats (a total order: -0 before +0,
 // NaN with the sign bit clear after +infinity).
@@ -66,62 +69,111 @@ void InsertionSort(SortKey* keys, std::int32_t n) {
     }
 }
 
-// Least significant digit first, each pass stable: the shares of the workers are counted
-// per digit, then each worker moves its share's records to the places its counts give.
-void RadixSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_t workers) {
+// Sorts the m records of one bucket stably by the bits below `shift` of (key bits - low),
+// which are all that differ inside it, and writes them to `out`: least significant byte
+// first, between the bucket and `buffer`, passes whose byte every record shares skipped.
+void SortBucket(SortKey* first, std::int32_t m, std::uint32_t low, int shift, std::vector<SortKey>& buffer,
+                SortKey* out) {
+    if (m <= kInsertionSortUpTo) {
+        InsertionSort(first, m);
+        std::copy(first, first + m, out);
+        return;
+    }
+    if (buffer.size() < static_cast<std::size_t>(m)) buffer.resize(static_cast<std::size_t>(m));
+    SortKey* source = first;
+    SortKey* target = buffer.data();
+    for (int lowBit = 0; lowBit < shift; lowBit += 8) {
+        std::array<std::int32_t, 256> count{};
+        for (std::int32_t i = 0; i < m; ++i) ++count[((OrderedKeyBits(source[i].key) - low) >> lowBit) & 255u];
+        if (std::find(count.begin(), count.end(), m) != count.end()) continue;
+        std::int32_t place = 0;
+        for (std::int32_t& c : count) {
+            const std::int32_t here = c;
+            c = place;
+            place += here;
+        }
+        for (std::int32_t i = 0; i < m; ++i) {
+            target[count[((OrderedKeyBits(source[i].key) - low) >> lowBit) & 255u]++] = source[i];
+        }
+        std::swap(source, target);
+    }
+    std::copy(source, source + m, out);
+}
+
+// One stable distribution pass by the leading bits that differ among the keys, then each
+// bucket, small enough to stay in cache for spread keys, sorted stably in place. The workers count and move contiguous shares; the buckets
+// are handed out one at a time.
+void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_t workers) {
     if (n <= kInsertionSortUpTo) {
         InsertionSort(keys, n);
         return;
     }
-    SortScratch own;
-    SortScratch& holder = scratch ? *scratch : own;
-    SortKey* source = keys;
-    SortKey* target = holder.Reserve(n);
     workers = std::max<std::int32_t>(1, workers);
-    using Histogram = std::array<std::int64_t, kRadixBuckets>;
-    std::vector<Histogram> counts(static_cast<std::size_t>(workers));
-    for (int pass = 0; pass < kRadixPasses; ++pass) {
-        const int shift = pass * kRadixBits;
-        RunWorkers(workers, [&](int w) {
-            const WorkerItemRange range = ItemRangeOfWorker(n, workers, w);
-            Histogram& h = counts[static_cast<std::size_t>(w)];
-            h.fill(0);
-            for (std::int64_t i = range.begin; i < range.end; ++i) {
-                ++h[(OrderedKeyBits(source[i].key) >> shift) & (kRadixBuckets - 1)];
-            }
-        });
-        // A digit every record shares orders nothing: skip the pass.
-        bool oneDigit = false;
-        for (int b = 0; b < kRadixBuckets && !oneDigit; ++b) {
-            std::int64_t total = 0;
-            for (const Histogram& h : counts) total += h[static_cast<std::size_t>(b)];
-            if (total == n) oneDigit = true;
+    struct Range {
+        std::uint32_t low = ~0u, high = 0;
+    };
+    std::vector<Range> ranges(static_cast<std::size_t>(workers));
+    RunWorkers(workers, [&](int w) {
+        const WorkerItemRange share = ItemRangeOfWorker(n, workers, w);
+        Range r;
+        for (std::int64_t i = share.begin; i < share.end; ++i) {
+            const std::uint32_t bits = OrderedKeyBits(keys[i].key);
+            r.low = std::min(r.low, bits);
+            r.high = std::max(r.high, bits);
         }
-        if (oneDigit) continue;
-        std::int64_t place = 0;
-        for (int b = 0; b < kRadixBuckets; ++b) {
-            for (Histogram& h : counts) {
-                const std::int64_t c = h[static_cast<std::size_t>(b)];
-                h[static_cast<std::size_t>(b)] = place;
-                place += c;
-            }
+        ranges[static_cast<std::size_t>(w)] = r;
+    });
+    Range all;
+    for (const Range& r : ranges) {
+        all.low = std::min(all.low, r.low);
+        all.high = std::max(all.high, r.high);
+    }
+    if (all.low == all.high) return;  // one key value: already in order
+    std::uint32_t bucketLimit = kFewestBuckets;
+    while (bucketLimit < kMostBuckets && bucketLimit < static_cast<std::uint32_t>(n / 64)) bucketLimit *= 2;
+    int shift = 0;
+    while (((all.high - all.low) >> shift) >= bucketLimit) ++shift;
+    const std::uint32_t low = all.low;
+    const std::size_t buckets = static_cast<std::size_t>(((all.high - low) >> shift) + 1);
+    auto bucketOf = [low, shift](const SortKey& record) {
+        return static_cast<std::size_t>((OrderedKeyBits(record.key) - low) >> shift);
+    };
+
+    std::vector<std::vector<std::int32_t>> counts(static_cast<std::size_t>(workers),
+                                                  std::vector<std::int32_t>(buckets, 0));
+    RunWorkers(workers, [&](int w) {
+        const WorkerItemRange share = ItemRangeOfWorker(n, workers, w);
+        std::vector<std::int32_t>& c = counts[static_cast<std::size_t>(w)];
+        for (std::int64_t i = share.begin; i < share.end; ++i) ++c[bucketOf(keys[i])];
+    });
+    std::vector<std::int32_t> bucketStart(buckets + 1, 0);
+    std::int32_t place = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        bucketStart[b] = place;
+        for (std::vector<std::int32_t>& c : counts) {
+            const std::int32_t count = c[b];
+            c[b] = place;
+            place += count;
         }
-        RunWorkers(workers, [&](int w) {
-            const WorkerItemRange range = ItemRangeOfWorker(n, workers, w);
-            Histogram& next = counts[static_cast<std::size_t>(w)];
-            for (std::int64_t i = range.begin; i < range.end; ++i) {
-                const SortKey& record = source[i];
-                target[next[(OrderedKeyBits(record.key) >> shift) & (kRadixBuckets - 1)]++] = record;
-            }
-        });
-        std::swap(source, target);
     }
-    if (source != keys) {
-        RunWorkers(workers, [&](int w) {
-            const WorkerItemRange range = ItemRangeOfWorker(n, workers, w);
-            std::copy(source + range.begin, source + range.end, keys + range.begin);
-        });
-    }
+    bucketStart[buckets] = place;
+
+    SortScratch own;
+    SortKey* moved = (scratch ? *scratch : own).Reserve(n);
+    RunWorkers(workers, [&](int w) {
+        const WorkerItemRange share = ItemRangeOfWorker(n, workers, w);
+        std::vector<std::int32_t>& next = counts[static_cast<std::size_t>(w)];
+        for (std::int64_t i = share.begin; i < share.end; ++i) moved[next[bucketOf(keys[i])]++] = keys[i];
+    });
+
+    std::atomic<std::size_t> nextBucket{0};
+    RunWorkers(workers, [&](int) {
+        std::vector<SortKey> buffer;
+        for (std::size_t b = nextBucket++; b < buckets; b = nextBucket++) {
+            SortBucket(moved + bucketStart[b], bucketStart[b + 1] - bucketStart[b], low, shift, buffer,
+                       keys + bucketStart[b]);
+        }
+    });
 }
 
 }  // namespace
@@ -208,10 +260,10 @@ void ShuffleSortKeys(SortKey* keys, std::int32_t count, Random15& random) {
 }
 
 void SortKeysParallel(SortKey* keys, std::int32_t n, SortScratch* scratch) {
-    RadixSort(keys, n, scratch, std::max<std::int32_t>(2, WorkersForItems(n)));
+    BucketSort(keys, n, scratch, std::max<std::int32_t>(2, WorkersForItems(n)));
 }
 
-void SortKeysSequential(SortKey* keys, std::int32_t n, SortScratch* scratch) { RadixSort(keys, n, scratch, 1); }
+void SortKeysSequential(SortKey* keys, std::int32_t n, SortScratch* scratch) { BucketSort(keys, n, scratch, 1); }
 
 bool SortKeysForDraw(SortKey* keys, std::int32_t n, SortScratch* scratch) {
     if (n > kParallelSortThreshold) {

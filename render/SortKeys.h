@@ -77,8 +77,8 @@ struct SortScratch {
     SortKey* Reserve(std::int32_t n);
 };
 
-// Sorts n records ascending by key on several workers (a radix sort of the keys' bits:
-// -0 before +0, NaN after +infinity). Equal keys keep their order, so the result is exact
+// Sorts n records ascending by key on several workers (by the keys' bits: -0 before +0,
+// NaN after +infinity). Equal keys keep their order, so the result is exact
 // and always a permutation of the input. Without a scratch holder, one is made for the call.
 void SortKeysParallel(SortKey* keys, std::int32_t n, SortScratch* scratch = nullptr);
 // The same order on the calling thread.
