@@ -69,7 +69,10 @@ void BM_DepthSort(benchmark::State& state) {
     input.direction[2] = 0.866f;
     std::unique_ptr<SortKey[]> unsorted = AllocateSortKeys(SortKeyCapacity(n, 1, false));
     std::unique_ptr<SortKey[]> keys = AllocateSortKeys(SortKeyCapacity(n, 1, false));
+    // The drawer keeps its sort's second array from frame to frame: touched once here.
     SortScratch scratch;
+    PrepareSortKeys(keys.get(), input);
+    SortKeysForDraw(keys.get(), n, &scratch);
     double prepareMs = 0, stdMs = 0, drawMs = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
@@ -97,7 +100,7 @@ void BM_DepthSort(benchmark::State& state) {
     state.counters["key_arrays_B_per_particle"] = 2.0 * sizeof(SortKey);
     state.counters["scratch_B_per_particle"] = sizeof(SortKey);
 }
-BENCHMARK(BM_DepthSort)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DepthSort)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_TakeOverPreparedFrame(benchmark::State& state) {
     const std::int64_t n = state.range(0);

@@ -79,7 +79,7 @@ std::string GLAttribute_cls::SignatureText() const {
     return text;
 }
 
-bool GLAttribute_cls::NeedsRefresh() const {
+bool GLAttribute_cls::NeedsRefresh(const std::string& currentSignature) const {
     const std::uint32_t d = DrawType.value;
     const bool materialDrawn = d == DRAW_SPHERE || d == DRAW_OBJECT || d == DRAW_PSEUDO_SPHERE || d == DRAW_BILL_OBJECT;
     if (materialDrawn) {
@@ -91,7 +91,7 @@ bool GLAttribute_cls::NeedsRefresh() const {
                              d == DRAW_PSEUDO_OBJECT || d == DRAW_BILL_OBJECT;
     if (colourDrawn && Curve(CURVE_COLOR).DependsOnTime()) return true;
     if (AlphaType.value == ALPHA_EXPRESSION && NamesTime(ExpAlpha.valueText)) return true;
-    return SignatureText() != signature;
+    return currentSignature != signature;
 }
 
 void GLAttribute_cls::GetMaterialColors(float rgba[3][4], float alphaScale) const {

@@ -65,7 +65,9 @@ public:
     std::string SignatureText() const;
     // True when the particles must be rebuilt: a time-dependent curve or alpha expression
     // of the draw type, else a signature that differs from the one kept.
-    bool NeedsRefresh() const;
+    bool NeedsRefresh() const { return NeedsRefresh(SignatureText()); }
+    // The same with the current SignatureText already made.
+    bool NeedsRefresh(const std::string& currentSignature) const;
     // Object or Pseudo Object drawn from an Object filter with a mesh grid other than 1.
     bool UsesMeshGrid() const;
 

@@ -294,8 +294,9 @@ bool NeedsRebuild(ParticleDrawer_cls& drawer, const SnapData_cls* snapshot, cons
     }
     for (GLAttribute_cls* attribute : attributes) {
         if (attribute == nullptr) continue;
-        if (attribute->NeedsRefresh()) rebuild = true;
-        attribute->signature = attribute->SignatureText();
+        std::string text = attribute->SignatureText();
+        if (attribute->NeedsRefresh(text)) rebuild = true;
+        attribute->signature = std::move(text);
     }
     std::string listText = drawer.services.selectionListText ? drawer.services.selectionListText() : std::string();
     if (listText != drawer.LastListText) {
