@@ -57,6 +57,13 @@ void AtoiSpinCtrl_cls::SetRange(int minimum, int maximum) {
     minValue = minimum;
     maxValue = maximum;
     wxSpinCtrl::SetRange(minimum, maximum);
+    // GTK widens the control for the digits of a wider range: a width given before would
+    // leave its entry a negative width, so a width below the new need is raised.
+    InvalidateBestSize();
+    const int needed = GetBestSize().x;
+    const wxSize fixed = GetMinSize();
+    if (fixed.x != wxDefaultCoord && fixed.x < needed) SetMinSize(wxSize(needed, fixed.y));
+    if (GetSize().x < needed) SetSize(wxSize(needed, GetSize().y));
 }
 
 void AtoiSpinCtrl_cls::Commit(bool post) {

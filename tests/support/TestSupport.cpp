@@ -72,4 +72,32 @@ std::string ProgramOutput(const std::vector<std::string>& argv) {
     return text;
 }
 
+StderrCapture::StderrCapture() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (file_ == nullptr) return;
+    saved_ = dup(2);
+    if (saved_ >= 0 && dup2(fileno(file_), 2) < 0) {
+        close(saved_);
+        saved_ = -1;
+    }
+}
+
+StderrCapture::~StderrCapture() {
+    Text();
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+std::string StderrCapture::Text() {
+    if (saved_ < 0) return captured_;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+    std::rewind(file_);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) captured_.append(buffer, n);
+    return captured_;
+}
+
 }  // namespace tv3test

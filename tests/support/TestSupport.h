@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers of the tests: unique temporary folders, fixture paths, file bytes.
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -40,6 +41,22 @@ inline std::vector<std::string> LinesStartingWith(const std::string& text, const
     }
     return lines;
 }
+
+// What the process writes to standard error (the toolkit's own messages included) from
+// construction until Text(), which ends the capture and gives it back.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    std::string Text();
+
+private:
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+    std::string captured_;
+};
 
 // What a program prints on standard output, started from an argument vector (argv[0]
 // searched along PATH) and waited for; "" when it cannot start.

@@ -12,6 +12,7 @@
 #include "core/CommandPost.h"
 #include "core/MainMenuId.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/CommandEvents.h"
@@ -173,6 +174,20 @@ TEST_F(FormPanelTest, SpinIsNeverNarrowerThanItsButtonsNeed) {
     BuildAndShow();
     EXPECT_GT(Control(narrow)->GetSize().x, 30);
     EXPECT_EQ(Control(wide)->GetSize().x, 400);
+}
+
+TEST_F(FormPanelTest, SpinWidensForTheDigitsOfItsRange) {
+    // Wide enough for the spin's first range, too narrow for nine digits: GTK's entry
+    // would get a negative width, and GTK says so on the console.
+    std::int32_t value = 0;
+    form->controlWidth = 136;
+    const int index = form->AddItem(KindIntSpin, &value, "Index");
+    form->SetItemRange(index, 0, 500000000, 0);
+    tv3test::StderrCapture console;
+    BuildAndShow();
+    const std::string printed = console.Text();
+    EXPECT_GE(Control(index)->GetSize().x, Control(index)->GetBestSize().x);
+    EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
 }
 
 TEST_F(FormPanelTest, DoubleEntryKeepsDoublePrecision) {
