@@ -2,6 +2,7 @@
 
 #include <wx/font.h>
 #include <wx/notebook.h>
+#include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/translation.h>
@@ -34,6 +35,18 @@ namespace {
 
 constexpr int kFoldedHeight = 12;
 constexpr int kFilterNotebookMargin = 60;
+
+// GTK's smallest filter notebook: its tabs and the shortest vertical scroll bar, which a
+// filter page shows when the notebook is short. Below it GTK lays out negative sizes.
+int LeastFilterNotebookHeight(wxNotebook* book) {
+    static int barLength = 0;
+    if (barLength == 0) {
+        auto* bar = new wxScrollBar(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        barLength = bar->GetBestSize().y;
+        bar->Destroy();
+    }
+    return book->CalcSizeFromPage(wxSize(0, barLength)).y;
+}
 
 wxNotebook* MakeNotebook(wxWindow* parent, int id, const wxFont& font, bool padded) {
     auto* book = new wxNotebook(parent, id, wxDefaultPosition, wxDefaultSize, 0, "notebook");
@@ -116,6 +129,7 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
         if (core) filterPages[list]->deselectAll = [core] { core->SelectFilter(nullptr, true); };
         filterNotebook->AddPage(filterPages[list], wxGetTranslation(filterCaptions[list]));
     }
+    filterNotebook->SetMinSize(wxSize(wxDefaultCoord, LeastFilterNotebookHeight(filterNotebook)));
     sideSizer->Add(filterNotebook, 0, wxEXPAND);
     sideSizer->Add(232, 128);
 
@@ -200,7 +214,8 @@ void TopHalfPanel_cls::FitFilterNotebook() {
     }
     filterPages[0]->EnableScrolling(false, false);
     const int width = optionNotebook->GetClientSize().x;
-    filterNotebook->SetSizeHints(width, std::min(available, maxHeight) + kFilterNotebookMargin);
+    const int bookHeight = std::min(available, maxHeight) + kFilterNotebookMargin;
+    filterNotebook->SetSizeHints(width, std::max(LeastFilterNotebookHeight(filterNotebook), bookHeight));
     Layout();
     for (FilterPanelPain_cls* page : filterPages) {
         const wxPoint start = page->GetViewStart();

@@ -114,9 +114,13 @@ TEST_F(TopHalfPanelTest, FoldButtonsHideAndShowTheirNotebooks) {
 TEST_F(TopHalfPanelTest, FilterNotebookTakesTheTallestPageAndThePagesScrollOverIt) {
     // Empty pages: the notebook's margin alone, and 20 pixels (4 units of 5) to scroll
     // over, seen once a page is lower than that.
+    // The margin is lower than GTK's tabs and a page's scroll bar: GTK's minimum holds.
+    tv3test::StderrCapture console;
     SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
     Pump();
-    EXPECT_EQ(top_->filterNotebook->GetMinSize().y, 60);
+    const std::string printed = console.Text();
+    EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
+    EXPECT_GT(top_->filterNotebook->GetMinSize().y, 60);
     EXPECT_EQ(top_->filterNotebook->GetMinSize().x, top_->optionNotebook->GetClientSize().x);
     for (FilterPanelPain_cls* page : top_->filterPages) {
         int unitX = 0, unitY = 0;
