@@ -14,7 +14,6 @@
 
 std::atomic<SnapFrame_cls*> CurrentSnapFrame{nullptr};
 std::atomic<SnapFrame_cls*> NextSnapFrame{nullptr};
-std::mutex FilterMutex;
 
 namespace {
 

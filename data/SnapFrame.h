@@ -46,10 +46,6 @@ struct SnapFrameHooks {
 // Installs the hooks and returns the previous ones; set once at start-up.
 SnapFrameHooks SetSnapFrameHooks(SnapFrameHooks hooks);
 
-// Held while a filter is freed and by whoever reads the selection filters off the GUI
-// thread (the frame builders' filter work, the next frame's visibility pass); only the GUI
-// thread changes the filter lists.
-extern std::mutex FilterMutex;
 
 // The frames last built or updated as the current one and as the next one.
 extern std::atomic<SnapFrame_cls*> CurrentSnapFrame;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "data/FilterMutex.h"
 #include "data/SnapData.h"
 
 ThreadPrepareNextStep_cls::~ThreadPrepareNextStep_cls() {

@@ -14,6 +14,7 @@
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
 #include "core/Preference.h"
+#include "data/FilterMutex.h"
 #include "data/DataSequence.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
