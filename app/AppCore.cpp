@@ -63,6 +63,7 @@
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
+#include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scripting/LuaTable.h"
 #include "scripting/SnapModifier.h"
@@ -238,6 +239,7 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
         if (page && page->ShownGroup() == group) page->SetShownGroup(nullptr);
     });
     texPropertyCtrl->CreateDialog(frame);
+    lightEditor->CreateDialog(frame);
     imgSequence->CreateDialog(frame);
     Step("Core:CreateToolDialogs");
     AddParameterRows();
@@ -255,6 +257,7 @@ void AppCore::AddParameterRows() {
     rows->sceneObjectNames = [this] { return SceneObjectNames(); };
     rows->updateParentLinks = [this] { UpdateParentLinks(); };
     lightSources->SetHost(frame);
+    if (LightSRCGUI_cls* editor = lightEditor->Editor()) editor->parameterRows = rows;
     // The eye distance row is shown only while stereo is on.
     ParamGroup_cls* stereoGroup = stereoSettings->parameters.get();
     stereoGroup->SetVisibleRecursive(stereoSettings->StereogramType.value != STEREO_MONOGRAM);
@@ -306,6 +309,7 @@ void AppCore::InitializeAppObjects() {
 
     cameraPathCtrl = std::make_unique<CameraPathCtrl_cls>(cameraPath.get(), anchorPath.get());
     lightSources = std::make_unique<LightSRCCtrl_cls>();
+    lightEditor = std::make_unique<LightSRCDialogCtrl_cls>(lightSources.get());
     colorCurveEditor = std::make_unique<ColorCurveEditorRecord>();
     ColorCurveEditorState = colorCurveEditor.get();
     graphEditorSettings = std::make_unique<GraphEditorSettings>();
@@ -467,6 +471,7 @@ AppCore::~AppCore() {
     povRayCtrl.reset();
     anchorPath.reset();
     timeLine.reset();
+    lightEditor.reset();
     lightSources.reset();
     luaTables.reset();
     cameraPathCtrl.reset();

@@ -32,6 +32,7 @@ class HDF5Reader_cls;
 class ImgSequence_cls;
 class InformationSettings;
 class LightSRCCtrl_cls;
+class LightSRCDialogCtrl_cls;
 class LuaTable_cls;
 class NetworkAdapterList;
 class OverlaySettings;
@@ -167,6 +168,7 @@ public:
     std::unique_ptr<AnchorPath_cls> anchorPath;
     std::unique_ptr<CameraPathCtrl_cls> cameraPathCtrl;
     std::unique_ptr<LightSRCCtrl_cls> lightSources;
+    std::unique_ptr<LightSRCDialogCtrl_cls> lightEditor;  // the light source editor's owner
     std::unique_ptr<LuaTable_cls> luaTables;
     std::unique_ptr<GraphEditorDialogCtrl_cls> graphEditorDialog;
     std::unique_ptr<TexPropertyCtrl_cls> texPropertyCtrl;

@@ -33,6 +33,7 @@
 #include "params/gui/GraphEditorDialogCtrl.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
+#include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "view/ViewState.h"
 #include "widgets/CommandEvents.h"
@@ -83,9 +84,13 @@ void FrameMain_cls::BindMenuCommands() {
         if (extraFrame) extraFrame->LeaveFullScreen();
     });
 
-    // Tool dialogs. Still missing, with their subsystems: the light source editor (then
-    // its enable states), the POV-Ray dialog, the Lua table dialog, the data loader and
-    // exporter dialogs.
+    on(ID_LIGHT_EDITOR, [this](wxCommandEvent&) {
+        LightSRCDialogCtrl_cls* owner = core ? core->lightEditor.get() : nullptr;
+        ShowToolDialog(owner);
+        if (LightSRCGUI_cls* editor = owner ? owner->Editor() : nullptr) editor->UpdateEnableStates();
+    });
+    // Tool dialogs. Still missing, with their subsystems: the POV-Ray dialog, the Lua table
+    // dialog, the data loader and exporter dialogs.
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });

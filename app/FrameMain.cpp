@@ -27,6 +27,7 @@
 #include "filters/gui/FilterPanelPain.h"
 #include "params/gui/PlayCtrlGUI.h"
 #include "params/gui/TimeCtrlGUITics.h"
+#include "scene/gui/LightSRCGUI.h"
 #include "widgets/AbortButtonPoll.h"
 #include "widgets/wxButtonEX.h"
 #include "core/SettingsFile.h"
@@ -333,6 +334,12 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
         hooks.stopPlaying = [line] { line->StopPlaying(); };
     }
     SetLongTaskAbortHooks(hooks);
+}
+
+void FrameMain_cls::BindSelectedLight() {
+    if (LightSRCGUI_cls* editor = core && core->lightEditor ? core->lightEditor->Editor() : nullptr) {
+        editor->BindSelectedLight();
+    }
 }
 
 void FrameMain_cls::RefreshParameterRows() {

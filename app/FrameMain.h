@@ -121,8 +121,9 @@ public:
     void ClearKeyFrameMarks() override;
     int SnapshotCount() override;
     void SetKeyFrameMark(int slot) override;
-    // LightSRCCtrlHost: the parameter rows show the lights in use. (The light editor,
-    // which shows the selected light, does not exist yet.)
+    // LightSRCCtrlHost: the light editor shows the selected light, the parameter rows the
+    // lights in use.
+    void BindSelectedLight() override;
     void RefreshParameterRows() override;
 
     // --- refresh commands and the status bar (FrameRefresh.cpp) ---

@@ -25,6 +25,7 @@
 #include "params/gui/GraphEditorPanel.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/CameraPath.h"
+#include "scene/gui/LightSRCGUI.h"
 #include "render/gui/DrawOptionGUI.h"
 #include "render/gui/ExposureGUI.h"
 #include "view/GLCanvasCtrl.h"
@@ -102,11 +103,16 @@ void FrameMain_cls::BindRefreshCommands() {
         if (bottomHalf) bottomHalf->paramList->SelectObject(nullptr);
     });
 
+    on(ID_REFRESH_LIGHT_EDITOR, [this](wxCommandEvent&) {
+        if (RefreshSuspended || !core || !core->lightEditor) return;
+        if (LightSRCGUI_cls* editor = core->lightEditor->Editor()) editor->RefreshFromModel();
+    });
+
     // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
     // view, the parameter rows) come with their subsystems; until then the commands are
     // taken and do nothing.
     for (int id : {ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
-                   ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_LIGHT_EDITOR, ID_REFRESH_TEXTURE_EDITOR,
+                   ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_TEXTURE_EDITOR,
                    ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
                    ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
         on(id, [](wxCommandEvent&) {});

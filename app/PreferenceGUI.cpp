@@ -32,10 +32,6 @@ wxArrayString Texts(std::initializer_list<const char*> texts, bool translate = t
 
 wxArrayString TemplateTexts() { return Texts({"Defalut", "Blender Like"}); }
 
-// A choice bound to a signed preference whose values are list indexes (0 .. count - 1):
-// the form keeps indexes unsigned, and the two types share their representation there.
-std::uint32_t* AsIndex(std::int32_t& value) { return reinterpret_cast<std::uint32_t*>(&value); }
-
 int AddChoice(MultiInputPanel_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label) {
     return form.AddChoice(index, static_cast<std::uint32_t>(texts.size()), texts,
                           label ? wxGetTranslation(label) : wxString());
@@ -153,7 +149,7 @@ void PreferenceGUI_cls::BuildPerformancePage() {
 void PreferenceGUI_cls::BuildOpenGLPage() {
     Preference_cls& p = *owner.preferences;
     MultiInputPanel_cls& form = *(openGLForm = NewForm(notebook, 140));
-    AddChoice(form, AsIndex(p.useShader.value), Texts({"Do not use shader", "Use shader"}), "Shader");
+    AddChoice(form, AsChoiceIndex(p.useShader.value), Texts({"Do not use shader", "Use shader"}), "Shader");
     AddChoice(form, &p.glDepthBit.value, Texts({"24bit", "32bit"}, false), "Depth Bits");
     AddChoice(form, &p.useQuadBuffer.value, Texts({"Use Quad Buffer if able", "Do not use Quad Buffer"}),
               "Quad Buffer Stereo");
@@ -179,7 +175,7 @@ void PreferenceGUI_cls::BuildRenderingPage() {
     form.AddItem(KindIntText, &p.vertexArrayMax.value, wxGetTranslation("Element Max"));
     // The shared billboard buffers are sized by it: the range the preferences hold it to.
     form.SetItemRange(-1, 1, Preference_cls::kVertexArrayMaxLimit, 0);
-    AddChoice(form, AsIndex(p.switchForDebug.value), Texts({"0", "1", "2"}, false), "Swith for debug");
+    AddChoice(form, AsChoiceIndex(p.switchForDebug.value), Texts({"0", "1", "2"}, false), "Swith for debug");
     form.Build();
     notebook->AddPage(&form, wxGetTranslation("Rendering"));
 }

@@ -45,6 +45,10 @@ enum FormUndoMode : std::int32_t {
     UndoFilterSteps = 2,  // a CommandFilterValue_cls pair keyed "FilterName::Key"
 };
 
+// A choice bound to a signed item whose values are list indexes (0 .. count - 1): the
+// form keeps indexes unsigned, and the two types share their representation there.
+inline std::uint32_t* AsChoiceIndex(std::int32_t& value) { return reinterpret_cast<std::uint32_t*>(&value); }
+
 // A new value of any form variable type.
 using FormValue = std::variant<std::int32_t, std::uint32_t, float, double, bool, std::string>;
 
