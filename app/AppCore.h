@@ -46,6 +46,7 @@ class ShaderCtrl_cls;
 class Pose;
 class SnapModifier_cls;
 class StereoSettings;
+class SceneObjTexture;
 class TexPropertyCtrl_cls;
 class TimeLine_cls;
 struct ColorCurveEditorRecord;
@@ -200,6 +201,10 @@ public:
 
 // The core; valid from the first step of its constructor to the last of its destructor.
 extern AppCore* TheAppCore;
+
+// Points the texture editor at the record (null: none), titled with the caption: for a
+// filter with a texture that becomes selected.
+void SetTextureEditorTarget(SceneObjTexture* texture, const std::string& caption);
 
 // True while the core is built and again from a settings or project read until the main
 // frame's next idle pass; while it is set the views do not paint.

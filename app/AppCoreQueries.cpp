@@ -14,6 +14,13 @@
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scene/SceneObj.h"
+#include "scene/gui/TexPropertyCtrl.h"
+
+void SetTextureEditorTarget(SceneObjTexture* texture, const std::string& caption) {
+    if (TheAppCore && TheAppCore->texPropertyCtrl) {
+        TheAppCore->texPropertyCtrl->SetTexture(texture, wxString::FromUTF8(caption));
+    }
+}
 
 Parameter_cls* AppCore::FindParameter(const std::string& fullName) {
     // The camera path's tree comes first: it also holds the anchor path's translate group.

@@ -5,6 +5,7 @@
 
 #include <wx/gauge.h>
 #include <wx/log.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 
@@ -25,7 +26,11 @@
 #include "params/gui/GraphEditorPanel.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/CameraPath.h"
+#include "render/GLAttribute.h"
+#include "render/gui/GLAttributeGUI.h"
 #include "scene/gui/LightSRCGUI.h"
+#include "scene/gui/TexPropertyCtrl.h"
+#include "scene/gui/TexPropertyGUI.h"
 #include "render/gui/DrawOptionGUI.h"
 #include "render/gui/ExposureGUI.h"
 #include "view/GLCanvasCtrl.h"
@@ -108,12 +113,27 @@ void FrameMain_cls::BindRefreshCommands() {
         if (LightSRCGUI_cls* editor = core->lightEditor->Editor()) editor->RefreshFromModel();
     });
 
+    on(ID_REFRESH_TEXTURE_EDITOR, [this](wxCommandEvent&) {
+        if (core && core->texPropertyCtrl && core->texPropertyCtrl->gui) core->texPropertyCtrl->gui->RefreshFromRecord();
+    });
+    // The texture editor follows the render attributes of the page now selected.
+    on(ID_EDIT_ATTRIB_TEXTURE, [this](wxCommandEvent&) {
+        if (!core || !topHalf || !topHalf->attribNotebook) return;
+        const int page = topHalf->attribNotebook->GetSelection();
+        if (page < 0 || page >= static_cast<int>(topHalf->attribPages.size())) return;
+        GLAttributeGUI_cls* attributes = topHalf->attribPages[static_cast<size_t>(page)].get();
+        if (!attributes || !attributes->attribute) return;
+        if (core->texPropertyCtrl) {
+            core->texPropertyCtrl->SetTexture(&attributes->attribute->texture, wxString::Format("Attrib %d", page));
+        }
+        core->SelectFilter(nullptr, true);
+    });
+
     // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
     // view, the parameter rows) come with their subsystems; until then the commands are
     // taken and do nothing.
     for (int id : {ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
-                   ID_REFRESH_EXPORTER_DIALOG, ID_REFRESH_TEXTURE_EDITOR,
-                   ID_EDIT_ATTRIB_TEXTURE, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
+                   ID_REFRESH_EXPORTER_DIALOG, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
                    ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
         on(id, [](wxCommandEvent&) {});
     }
