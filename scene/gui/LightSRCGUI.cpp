@@ -140,6 +140,8 @@ void LightSRCGUI_cls::BuildLightForm() {
 LightSRC_cls* LightSRCGUI_cls::SelectedLight() const {
     const int count = controller->Count();
     if (count == 0) return nullptr;
+    // A selection left outside the lights in use (-1 after every light went and a read
+    // brought lights back) indexes the nearest light in use, never slot -1.
     return controller->lights[static_cast<size_t>(std::clamp(controller->selectedLight, 0, count - 1))];
 }
 
@@ -150,9 +152,6 @@ void LightSRCGUI_cls::BindSelectedLight() {
         return;
     }
     if (!formPanel->IsEnabled()) formPanel->Enable();
-    // A selection left outside the lights in use (-1 after every light went, a read that
-    // brought lights back) would index no light.
-    controller->selectedLight = std::clamp(controller->selectedLight, 0, count - 1);
     LightSRC_cls& light = *SelectedLight();
     MultiInputPanel_cls& form = *formPanel;
     if (form.Item(enableItem).variable == &light.Enable.value) return;

@@ -259,7 +259,7 @@ TEST_F(LightEditorTest, AfterDeletingEveryLightAReadProjectWithTwoShowsLightZero
     lights.selectedLight = -1;
     lights.lights[0]->Enable.value = true;
     editor->RefreshFromModel();
-    EXPECT_EQ(lights.selectedLight, 0);
+    EXPECT_EQ(Form().Item(editor->enableItem).variable, &lights.lights[0]->Enable.value);
     EXPECT_TRUE(static_cast<wxCheckBox*>(Control(editor->enableItem))->GetValue());
 }
 
