@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -25,6 +26,7 @@
 
 #include "core/CommandItem.h"
 #include "tests/support/EventPump.h"
+#include "widgets/AtoiComboCtrl.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace formtest {
@@ -83,6 +85,26 @@ inline void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
     sim.MouseMove(screen);
     Pump();
     sim.MouseClick(button);
+    Pump();
+}
+
+// Selects the entry of a form's choice and sends the choice event its user would.
+inline void SelectChoice(wxWindow* control, int selection) {
+    auto* combo = static_cast<AtoiComboCtrl_cls*>(control);
+    combo->SetSelection(selection);
+    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    event.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(event);
+    Pump();
+}
+
+// Sets a form's check box and sends the event its click would.
+inline void SetCheckBox(wxWindow* control, bool on) {
+    auto* box = static_cast<wxCheckBox*>(control);
+    box->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(event);
     Pump();
 }
 

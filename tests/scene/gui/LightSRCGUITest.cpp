@@ -87,22 +87,8 @@ protected:
         formtest::ClickAt(selector->GetScreenRect().GetPosition() +
                           wxPoint(IconSelector_cls::kCellWidth * cell + 8, selector->GetSize().y / 2));
     }
-    void Choose(int index, int selection) {
-        auto* combo = static_cast<AtoiComboCtrl_cls*>(Control(index));
-        combo->SetSelection(selection);
-        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-        event.SetEventObject(combo);
-        combo->GetEventHandler()->ProcessEvent(event);
-        formtest::Pump();
-    }
-    void Check(int index, bool on) {
-        auto* box = static_cast<wxCheckBox*>(Control(index));
-        box->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-        event.SetEventObject(box);
-        box->GetEventHandler()->ProcessEvent(event);
-        formtest::Pump();
-    }
+    void Choose(int index, int selection) { formtest::SelectChoice(Control(index), selection); }
+    void Check(int index, bool on) { formtest::SetCheckBox(Control(index), on); }
 
     formtest::RecordingFrame* frame = nullptr;
     wxWindow* previousFrame = nullptr;

@@ -65,22 +65,8 @@ protected:
         const MultiInputItem& item = Page(page).Item(index);
         return Control(page, item.kind == KindRow ? index + 1 : index)->IsEnabled();
     }
-    void Choose(Gui::Page page, int index, int selection) {
-        auto* combo = static_cast<AtoiComboCtrl_cls*>(Control(page, index));
-        combo->SetSelection(selection);
-        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-        event.SetEventObject(combo);
-        combo->GetEventHandler()->ProcessEvent(event);
-        formtest::Pump();
-    }
-    void Check(Gui::Page page, int index, bool on) {
-        auto* box = static_cast<wxCheckBox*>(Control(page, index));
-        box->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-        event.SetEventObject(box);
-        box->GetEventHandler()->ProcessEvent(event);
-        formtest::Pump();
-    }
+    void Choose(Gui::Page page, int index, int selection) { formtest::SelectChoice(Control(page, index), selection); }
+    void Check(Gui::Page page, int index, bool on) { formtest::SetCheckBox(Control(page, index), on); }
     // Every control of every page.
     template <typename Visit>
     void ForEachControl(Visit visit) {
