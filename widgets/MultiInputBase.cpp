@@ -3,6 +3,7 @@
 #include <wx/dcscreen.h>
 #include <wx/event.h>
 #include <wx/sizer.h>
+#include <wx/translation.h>
 #include <wx/window.h>
 
 #include <cstdio>
@@ -505,4 +506,15 @@ void MultiInputBase_cls::TintXYZ(int index) {
         if (!IsValidIndex(index + k)) continue;
         if (wxWindow* control = Item(index + k).GetControl()) control->SetBackgroundColour(tints[k]);
     }
+}
+
+wxArrayString TranslatedTexts(std::initializer_list<const char*> texts) {
+    wxArrayString list;
+    for (const char* text : texts) list.Add(wxGetTranslation(text));
+    return list;
+}
+
+int AddTranslatedChoice(MultiInputBase_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label) {
+    return form.AddChoice(index, static_cast<std::uint32_t>(texts.size()), texts,
+                          label && *label ? wxGetTranslation(label) : wxString());
 }

@@ -4,16 +4,22 @@
 // the items become rows of captioned controls. A page adds its items, builds them once
 // through its host window (MultiInputPanel_cls), registers hooks, and from then on
 // refreshes the controls from its variables; edits come back through the host's handlers.
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "core/HookItem.h"
 #include "widgets/MultiInputItem.h"
 
-class wxArrayString;
+class MultiInputBase_cls;
 class wxBoxSizer;
 class wxCommandEvent;
 class wxSizerItem;
+
+// The texts looked up in the message catalogue, in order.
+wxArrayString TranslatedTexts(std::initializer_list<const char*> texts);
+// A choice over all the texts, its label looked up in the catalogue (none: empty or null).
+int AddTranslatedChoice(MultiInputBase_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label);
 
 class MultiInputBase_cls {
 public:

@@ -19,16 +19,6 @@
 
 namespace {
 
-wxArrayString Texts(std::initializer_list<const char*> texts) {
-    wxArrayString list;
-    for (const char* text : texts) list.Add(wxGetTranslation(text));
-    return list;
-}
-
-int AddChoice(MultiInputPanel_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label) {
-    return form.AddChoice(index, static_cast<std::uint32_t>(texts.size()), texts, wxGetTranslation(label));
-}
-
 // The value each track of the group shows and the form edits.
 double* TrackValue(ParamGroup_cls& group, int track) { return &group.tracks.at(static_cast<size_t>(track)).currentValue; }
 
@@ -90,10 +80,10 @@ void LightSRCGUI_cls::BuildLightForm() {
     form.controlWidth = 80;
 
     typeFadeRow = form.AddRow(2, wxGetTranslation("Type/Fade"));
-    typeItem = AddChoice(form, AsChoiceIndex(light.Type.value),
-                         Texts({"Point Light", "Spot Light", "Cylinder Light", "Parallel Light"}), "");
-    fadeItem = AddChoice(form, AsChoiceIndex(light.Fade.value), Texts({"No Fade", "power 1", "power 2"}), "");
-    targetItem = AddChoice(form, &light.targetMode.value, Texts({"No Target", "Target Origin", "Target Anchor"}),
+    typeItem = AddTranslatedChoice(form, AsChoiceIndex(light.Type.value),
+                         TranslatedTexts({"Point Light", "Spot Light", "Cylinder Light", "Parallel Light"}), "");
+    fadeItem = AddTranslatedChoice(form, AsChoiceIndex(light.Fade.value), TranslatedTexts({"No Fade", "power 1", "power 2"}), "");
+    targetItem = AddTranslatedChoice(form, &light.targetMode.value, TranslatedTexts({"No Target", "Target Origin", "Target Anchor"}),
                            "Target");
 
     // The tracks' current values are written directly: the hook keys them as one step.
@@ -125,7 +115,7 @@ void LightSRCGUI_cls::BuildLightForm() {
     areaQualityItem = form.AddItem(KindUIntText, &light.LightAreaQuality.value, wxString());
     drawObjectRow = form.AddRow(2, wxGetTranslation("Draw Object"));
     drawObjectItem = form.AddItem(KindCheck, &light.DrawObject.value, wxString());
-    markerTypeItem = AddChoice(form, &light.ObjectType.value, Texts({"Sphere", "Billboard"}), "Type");
+    markerTypeItem = AddTranslatedChoice(form, &light.ObjectType.value, TranslatedTexts({"Sphere", "Billboard"}), "Type");
     form.Build();
 
     for (int row : {translateRow, rotateRow, scaleRow}) form.TintXYZ(row + 1);

@@ -22,17 +22,6 @@ namespace {
 // The Object page's "Editor" button tells its hook apart by this number.
 void* const kCustomEditorData = reinterpret_cast<void*>(static_cast<std::intptr_t>(2));
 
-wxArrayString Texts(std::initializer_list<const char*> texts) {
-    wxArrayString list;
-    for (const char* text : texts) list.Add(wxGetTranslation(text));
-    return list;
-}
-
-int AddChoice(MultiInputPanel_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label) {
-    return form.AddChoice(index, static_cast<std::uint32_t>(texts.size()), texts,
-                          label && *label ? wxGetTranslation(label) : wxString());
-}
-
 // A float entry with a slider of positions 0 to 100 for 0 to 1.
 int AddUnitSlider(MultiInputPanel_cls& form, float* value, const char* label) {
     const int row = form.AddValueSlider(KindFloatText, value, wxGetTranslation(label), -2, -2);
@@ -47,12 +36,12 @@ void RebindValueRow(MultiInputPanel_cls& form, int row, void* value) {
 }
 
 const wxArrayString& DissolveTexts() {
-    static const wxArrayString texts = Texts({"No Dissolve", "Dissolve", "Dissolve Full"});
+    static const wxArrayString texts = TranslatedTexts({"No Dissolve", "Dissolve", "Dissolve Full"});
     return texts;
 }
 
 const wxArrayString& DepthMaskTexts() {
-    static const wxArrayString texts = Texts({"do not use", "use"});
+    static const wxArrayString texts = TranslatedTexts({"do not use", "use"});
     return texts;
 }
 
@@ -133,19 +122,19 @@ int TexPropertyGUI_cls::CustomSlot() const {
 void TexPropertyGUI_cls::BuildObjectPage() {
     MultiInputPanel_cls& form = *(pages[PAGE_OBJECT] = NewPage(0));
     SceneObjTexture& p = placeholder;
-    wxArrayString shaders = Texts({"original", "Gouroud", "Phong", "Toon", "NormalMap"});
+    wxArrayString shaders = TranslatedTexts({"original", "Gouroud", "Phong", "Toon", "NormalMap"});
     for (int k = 0; k < 3; ++k) shaders.Add(wxString::Format("%s %d", wxGetTranslation("Custom"), k));
 
     object.shaderRow = form.AddRow(2, wxGetTranslation("Shader"));
-    object.shaderType = AddChoice(form, &p.ShaderType.value, shaders, "");
-    object.dissolve = AddChoice(form, &p.UseDissolveObj.value, DissolveTexts(), "");
+    object.shaderType = AddTranslatedChoice(form, &p.ShaderType.value, shaders, "");
+    object.dissolve = AddTranslatedChoice(form, &p.UseDissolveObj.value, DissolveTexts(), "");
     object.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
     object.edgeRow = AddUnitSlider(form, &p.CartoonBold.value, "Edge threshold");
     object.outlineRow = AddUnitSlider(form, &p.OutlineBold.value, "Outline Width");
     object.shininessRow = form.AddValueSlider(KindIntSpin, &p.Shininess.value, wxGetTranslation("Shininess"), -2, -2);
     form.SetItemRange(-5, 0, 100, 1);
     object.transmitType =
-        AddChoice(form, &p.TransmitType.value, Texts({"no transmit", "transmit", "filtered"}), "Transmit Type");
+        AddTranslatedChoice(form, &p.TransmitType.value, TranslatedTexts({"no transmit", "transmit", "filtered"}), "Transmit Type");
     object.alphaRow = AddUnitSlider(form, &p.Alpha.value, "Alpha");
     // Still missing: the custom colour swatch in front of the entry, which comes with the
     // colour curve button.
@@ -164,11 +153,11 @@ void TexPropertyGUI_cls::BuildBillboardPage() {
     MultiInputPanel_cls& form = *(pages[PAGE_BILLBOARD] = NewPage(0));
     SceneObjTexture& p = placeholder;
     billboard.shaderRow = form.AddRow(2, wxGetTranslation("Shader"));
-    billboard.gasShader = AddChoice(form, &p.GasShader.value,
-                                    Texts({"original", "Scatter", "Alpha Clip", "NormalMap", "PointSprite"}), "");
-    billboard.dissolve = AddChoice(form, &p.UseDissolve.value, DissolveTexts(), "");
+    billboard.gasShader = AddTranslatedChoice(form, &p.GasShader.value,
+                                    TranslatedTexts({"original", "Scatter", "Alpha Clip", "NormalMap", "PointSprite"}), "");
+    billboard.dissolve = AddTranslatedChoice(form, &p.UseDissolve.value, DissolveTexts(), "");
     billboard.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
-    billboard.depthMask = AddChoice(form, &p.UseDepthMask.value, DepthMaskTexts(), "Depth Mask");
+    billboard.depthMask = AddTranslatedChoice(form, &p.UseDepthMask.value, DepthMaskTexts(), "Depth Mask");
     billboard.alphaClipRow = AddUnitSlider(form, &p.AlphaClipping.value, "Alpha Clipping");
     billboard.ambientRow = AddUnitSlider(form, &p.ScatterAmbient.value, "Ambient Factor");
     form.Build();
@@ -182,11 +171,11 @@ void TexPropertyGUI_cls::BuildPointPage() {
     MultiInputPanel_cls& form = *(pages[PAGE_POINT] = NewPage(0));
     SceneObjTexture& p = placeholder;
     point.shaderRow = form.AddRow(2, wxGetTranslation("Shader"));
-    point.pointShader = AddChoice(form, &p.PointShader.value, Texts({"original", "point", "circular"}), "");
-    point.dissolve = AddChoice(form, &p.UseDissolvePoint.value,
-                               Texts({"No Dissolve", "Dissolve", "Dissolve Full", "Dissolve Particle"}), "");
+    point.pointShader = AddTranslatedChoice(form, &p.PointShader.value, TranslatedTexts({"original", "point", "circular"}), "");
+    point.dissolve = AddTranslatedChoice(form, &p.UseDissolvePoint.value,
+                               TranslatedTexts({"No Dissolve", "Dissolve", "Dissolve Full", "Dissolve Particle"}), "");
     point.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
-    point.depthMask = AddChoice(form, &p.UseDepthMaskPoint.value, DepthMaskTexts(), "Depth Mask");
+    point.depthMask = AddTranslatedChoice(form, &p.UseDepthMaskPoint.value, DepthMaskTexts(), "Depth Mask");
     point.sizeRow = form.AddRow(2, wxGetTranslation("Size Dependency"));
     point.distanceBase = form.AddItem(KindCheck, &p.DistantDependent.value, wxGetTranslation("Distance base"));
     point.baseDistance = form.AddItem(KindFloatText, &p.BaseDistance.value, wxString());
@@ -201,10 +190,10 @@ void TexPropertyGUI_cls::BuildLinePage() {
     MultiInputPanel_cls& form = *(pages[PAGE_LINE] = NewPage(0));
     SceneObjTexture& p = placeholder;
     line.shaderRow = form.AddRow(2, wxString::Format("%s/%s", wxGetTranslation("Shader"), wxGetTranslation("Width")));
-    line.dissolve = AddChoice(form, &p.UseDissolveLine.value, DissolveTexts(), "");
+    line.dissolve = AddTranslatedChoice(form, &p.UseDissolveLine.value, DissolveTexts(), "");
     line.width = form.AddItem(KindIntText, &p.WidthLine.value, wxString());
     line.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
-    line.depthMask = AddChoice(form, &p.UseDepthMaskLine.value, DepthMaskTexts(), "Depth Mask");
+    line.depthMask = AddTranslatedChoice(form, &p.UseDepthMaskLine.value, DepthMaskTexts(), "Depth Mask");
     line.alphaRow = AddUnitSlider(form, &p.AlphaLine.value, "Alpha");
     form.Build();
 
