@@ -41,6 +41,13 @@ std::optional<std::uint64_t> ParseMemAvailable(const std::string& meminfoText);
 // Advice only; nothing happens for small blocks or when the system has no such pages.
 void AdviseHugePages(void* data, std::size_t bytes);
 
+// Keeps freed memory in the process for the next frame instead of handing it back to the
+// system at once: blocks up to 256 MB come from the heap, and up to 512 MB of free heap stays
+// mapped. The software rasteriser allocates and frees buffers of a frame's size on every
+// draw; given back each time, every draw pays a page fault per page again (five times the
+// drawing thread's own work for a million points). Call once at start, before threads start.
+void KeepFreedMemoryInProcess();
+
 // ---------------------------------------------------------------------------------------
 // Remote session
 

@@ -28,6 +28,7 @@
 
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
+#include "core/Platform.h"
 #include "core/Preference.h"
 #include "core/Random15.h"
 #include "params/TimeLine.h"
@@ -113,6 +114,7 @@ void DrawPoints() {
 wxAppConsole* CreateApp() { return new wxApp; }
 
 bool SetUpScene(int& argc, char** argv) {
+    platform::KeepFreedMemoryInProcess();  // as the program does at start
     wxAppConsole::SetInitializerFunction(&CreateApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "bench_ViewFrameBench: the toolkit could not start (no display?)\n");

@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -73,6 +75,24 @@ TEST(PlatformMemory, ThisMachineReportsSomeMemory) {
     auto bytes = platform::AvailableMemoryBytes();
     ASSERT_TRUE(bytes.has_value());
     EXPECT_GT(*bytes, 0u);
+}
+
+// A frame-sized block comes from the heap, not from a mapping of its own, and once freed it
+// stays in the process for the next frame.
+TEST(PlatformMemory, FreedFrameBlocksStayForReuse) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own rules";
+#else
+    platform::KeepFreedMemoryInProcess();
+    constexpr std::size_t kBlock = 64u << 20;
+    const std::size_t mappedBefore = mallinfo2().hblkhd;
+    auto* block = static_cast<char*>(std::malloc(kBlock));
+    ASSERT_NE(block, nullptr);
+    for (std::size_t i = 0; i < kBlock; i += 4096) block[i] = 1;
+    EXPECT_LT(mallinfo2().hblkhd, mappedBefore + kBlock) << "the block got a mapping of its own";
+    std::free(block);
+    EXPECT_GE(mallinfo2().fordblks, kBlock) << "the freed block went back to the system";
+#endif
 }
 
 // ---------------------------------------------------------------------------------------
