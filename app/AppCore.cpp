@@ -47,6 +47,7 @@
 #include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterVisibility.h"
 #include "params/GraphEditorSettings.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -192,6 +193,7 @@ void AppCore::MakeSettingsBeforeFrame() {
     Step("Core:DrawOptions");
     for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
     SetFilterLists({filterLists[0].get(), filterLists[1].get(), filterLists[2].get()});
+    InstallSelectionFilterPasses();
     SetFilterSelector([](FilterBase_cls* filter) {
         if (TheAppCore) TheAppCore->SelectFilter(filter, true);
     });
@@ -383,6 +385,7 @@ void AppCore::MakeParticleData() {
             if (filterLists[0]) filterLists[0]->WriteText(text);
             return text;
         };
+        drawer->services.wrapPeriodic = WrapPeriodicFilters;
         drawer->services.refreshInformationPage = [this](const SnapData_cls* snapshot) {
             if (informationSettings && informationSettings->InformationType.value == 1) {
                 UpdateInformationPageRaw(snapshot);

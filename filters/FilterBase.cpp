@@ -1,5 +1,6 @@
 #include "filters/FilterBase.h"
 
+#include "core/ThreadCount.h"
 #include "data/PeriodicBoundary.h"
 #include "data/SnapFrame.h"
 #include "params/ParamGroup.h"
@@ -69,4 +70,34 @@ void FilterBase_cls::ApplyCentering(int choice, const PeriodicBoundary_cls& cell
     const std::array<double, 3> translate = CenteringTranslate(choice, cell);
     for (int a = 0; a < 3; ++a) data->translateGroup->tracks[a].currentValue = translate[a];
     data->KeyEditedValues();
+}
+
+namespace {
+
+// A group's values at t. Off the GUI thread (the next-frame worker's visibility pass) the
+// tracks are only read: Evaluate would write their current values and a group expression
+// would run a Lua state of the GUI thread.
+std::vector<double> RegionGroupValuesAt(ParamGroup_cls& group, double t) {
+    if (IsGuiThread()) return group.GetValues(t);
+    std::vector<double> values;
+    for (const Parameter_cls& track : group.tracks) values.push_back(track.ValueAt(t));
+    return values;
+}
+
+}  // namespace
+
+void FilterBase_cls::GetRegionMatrix(float matrix[16], std::uint8_t& rotated, double t) const {
+    const std::vector<double> scale = RegionGroupValuesAt(*data->scaleGroup, t);
+    const std::vector<double> rotation = RegionGroupValuesAt(*data->rotationGroup, t);
+    rotated = 0;
+    for (double value : rotation) {
+        if (value != 0.0) rotated = 1;
+    }
+    // A copy: the matrix builders write the pose's third axis.
+    Pose pose = data->worldPose;
+    pose.ToInverseMatrixF(matrix);
+    for (int row = 0; row < 3; ++row) {
+        const float s = row < static_cast<int>(scale.size()) ? static_cast<float>(scale[static_cast<std::size_t>(row)]) : 1.0f;
+        for (int column = 0; column < 4; ++column) matrix[4 * column + row] /= s;
+    }
 }

@@ -4,6 +4,7 @@
 // the list's page; none without windows), and carries the kind item "FilterType=", which is
 // written by itself at the head of the filter's block.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,12 @@ public:
     // The "Centering" dialog over the panel, then ApplyCentering with the displayed frame
     // (filters/gui).
     void ShowCenteringDialog();
+
+    // The world-to-unit-region matrix at normalised time t (16 floats, column-major): the
+    // inverse of the data's pose as the list last evaluated it, its rows divided by the
+    // scale values at t. `rotated` is 0 when the filter's own rotation values at t are all
+    // exactly 0, else 1.
+    void GetRegionMatrix(float matrix[16], std::uint8_t& rotated, double t) const;
 
     FilterCtrl* owner = nullptr;
     std::unique_ptr<FilterPanel> panel;

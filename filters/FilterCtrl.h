@@ -99,6 +99,10 @@ public:
     // --- per frame ---
     // Every filter's world transform at the normalised time.
     void EvaluateAll(double normalizedTime);
+    // What the visibility pass's result depends on at the time: the item lines of every
+    // Filtering filter, and of every Boolean filter followed by its region matrix ("%f"
+    // each), in list order (filters/FilterVisibility.cpp).
+    std::string VisibilitySignature(double time) const;
     // The Lua scripts of the Object and Copy filters opened for one paint or scene and
     // closed after it. Still missing: those kinds' scripts; the lists have none to open.
     void CompileScripts() {}

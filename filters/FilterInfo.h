@@ -1,17 +1,45 @@
 #pragma once
-// The Info filter. Still missing: its own items, groups, curves and work; until they
-// come, its block's other lines are kept and written back unchanged (FilterData_cls).
+// The Info filter: a label with the particle's index or ID next to every visible particle
+// its list names ("all": every one), queued with the view's label pass.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "filters/FilterBase.h"
+#include "filters/ParserNumeric.h"
+
+struct SortKey;
+
+// Where the labels go: the view's TagRenderer::AddTag (text, x, y, z).
+using InfoLabelSink = std::function<void(const std::string& text, float x, float y, float z)>;
 
 class FilterInfoData_cls : public FilterData_cls {
 public:
-    FilterInfoData_cls() : FilterData_cls(FILTER_INFO) {}
+    FilterInfoData_cls();
+
+    ConfItemUINT_cls IndexType;   // "IndexType=": 0 particle index, 1 particle ID
+    ConfItemSTR_cls InfoString;   // "InfoString=": the list, or exactly "all"
 };
 
 class FilterInfo_cls : public FilterBase_cls {
 public:
-    explicit FilterInfo_cls(FilterCtrl* ownerList)
-        : FilterBase_cls(ownerList, FILTER_INFO, std::make_unique<FilterInfoData_cls>()) {}
+    explicit FilterInfo_cls(FilterCtrl* ownerList);
+
+    FilterInfoData_cls& Data() const { return static_cast<FilterInfoData_cls&>(*data); }
+
+    // The list of "InfoString=", parsed again when the text changed.
+    std::shared_ptr<const ParticleList> BuildMask();
+    // One label per listed particle among the visible records: its ID in ID mode (64-bit
+    // IDs first) when the frame has IDs, else its index. Nothing while "FilterValid=" is off.
+    void Draw(const SortKey* records, const float* positions, const std::int32_t* ids32, const std::int64_t* ids64,
+              std::int32_t particleCount, std::int32_t recordCount, const InfoLabelSink& addTag);
+
+    ParserNumeric_cls parser;
 };
+
+class SnapFrame_cls;
+// Every Info filter of list 0, in list order, queues its labels for the frame's visible
+// records.
+void QueueInfoLabels(const SnapFrame_cls& frame, const SortKey* records, std::int32_t recordCount,
+                     const InfoLabelSink& addTag);

@@ -1,6 +1,7 @@
 #pragma once
-// The Periodic filter. Still missing: its own items, groups, curves and work; until they
-// come, its block's other lines are kept and written back unchanged (FilterData_cls).
+// The Periodic filter: every particle of the frame folded back into the periodic cell that
+// the filter's translation and rotation place, before the frame is sorted and drawn.
+#include <cstdint>
 #include <memory>
 
 #include "filters/FilterBase.h"
@@ -12,6 +13,10 @@ public:
 
 class FilterPeriodic_cls : public FilterBase_cls {
 public:
-    explicit FilterPeriodic_cls(FilterCtrl* ownerList)
-        : FilterBase_cls(ownerList, FILTER_PERIODIC, std::make_unique<FilterPeriodicData_cls>()) {}
+    explicit FilterPeriodic_cls(FilterCtrl* ownerList);
+
+    // Wraps `count` positions (three floats each) in place into the cell of `boundary`
+    // (the list's cell when null). Nothing while "FilterValid=" is off, without a cell, or
+    // for a cell of zero length or volume.
+    void Apply(float* positions, std::int64_t count, const PeriodicBoundary_cls* boundary = nullptr) const;
 };

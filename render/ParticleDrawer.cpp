@@ -431,7 +431,10 @@ void PrepareParticleFrame(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, co
                                            settings.downSizing, normalizedTime, frame, true,
                                            drawer.CurrentFrameSettings());
         }
-        if (DisplayedFrame != nullptr && drawer.services.wrapPeriodic) drawer.services.wrapPeriodic(*DisplayedFrame);
+        // A taken-over frame was wrapped by the worker before its sort.
+        if (!tookOver && DisplayedFrame != nullptr && drawer.services.wrapPeriodic) {
+            drawer.services.wrapPeriodic(*DisplayedFrame);
+        }
     }
 
     if (drawer.services.refreshInformationPage) drawer.services.refreshInformationPage(snapshot);

@@ -45,7 +45,9 @@ struct ParticleDrawerServices {
     std::function<FrameSettings()> frameSettings;
     // The selection list's section text as it would be written now.
     std::function<std::string()> selectionListText;
-    // The Periodic filters of the selection list wrap the frame's positions, in list order.
+    // The Periodic filters of the selection list wrap the frame's positions, in list order:
+    // a built frame on the GUI thread, a prepared one on the worker before its sort (so it
+    // takes FilterMutex itself).
     std::function<void(SnapFrame_cls& frame)> wrapPeriodic;
     // The information page from the snapshot or the displayed frame, as the page is set.
     std::function<void(const SnapData_cls* snapshot)> refreshInformationPage;

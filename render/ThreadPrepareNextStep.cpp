@@ -33,6 +33,9 @@ void ThreadPrepareNextStep_cls::Entry() {
         }
         drawer->nextFrame = next;
     }
+    // Wrapped before its sort, so the sorted keys match the positions that are drawn; the
+    // wrap takes FilterMutex itself.
+    if (drawer->nextFrame != nullptr && drawer->services.wrapPeriodic) drawer->services.wrapPeriodic(*drawer->nextFrame);
     if (sortAfterBuilding == 1) {
         SortNextFrame();
     } else {

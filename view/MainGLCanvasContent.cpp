@@ -9,6 +9,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "filters/FilterBoxCulling.h"
 #include "filters/FilterCtrl.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -216,8 +217,9 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                                               bool shadowPass) {
     if (!canvasSettings.ShowData.value) return;
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
-    // Still missing: the Copy filter's copies, the BoxCulling marks and the Stick filters
-    // (filter issues), with the status progress fractions of each step.
+    // Still missing: the Copy filter's copies and the Stick filters (filter issues), with
+    // the status progress fractions of each step.
+    MarkVisibleBoxesForView();
     if (DrawParticlePass) {
         const int mode = EffectiveProjection();
         const bool planar = mode == PROJECTION_PERSPECTIVE || mode == PROJECTION_ORTHOGRAPHIC ||

@@ -8,11 +8,13 @@
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterInfo.h"
 #include "params/TimeLine.h"
 #include "pov/PovFocalBlur.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
 #include "render/ExposureSettings.h"
+#include "render/ParticleDrawer.h"
 #include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
@@ -268,7 +270,12 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
     DrawItemsAndPick(dataBox, pivotDistance, gridScale);
     glDisable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
-    // Still missing: the Info filters' labels (filter issue).
+    // The Info filters' labels of this pass's frame, at the positions drawn.
+    tagRenderer.Clear();
+    if (DisplayedFrame != nullptr && DisplayedSortKeys) {
+        QueueInfoLabels(*DisplayedFrame, DisplayedSortKeys.get(), DrawCount,
+                        [this](const std::string& text, float x, float y, float z) { tagRenderer.AddTag(text, x, y, z); });
+    }
     tagRenderer.ProjectTags();
     tagRenderer.DrawTags(faceSize[0], faceSize[1]);
     DrawManipulator(dataBox);

@@ -3,6 +3,7 @@
 
 #include "data/PeriodicBoundary.h"
 #include "filters/FilterBase.h"
+#include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
 #include "params/ParamGroup.h"
 #include "scene/LightSRCCtrl.h"
@@ -14,6 +15,17 @@ enum GizmoShape : int { GIZMO_BOX = 0, GIZMO_SQUARE = 1, GIZMO_SPHERE = 2, GIZMO
 // The data box's frame multiplied in first, for handles placed in data space.
 void MultDataBoxFrame(const LightDataBox* dataBox) {
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
+}
+
+// The region's shape: the wedge outline, else a gizmo by region type.
+void DrawBooleanHandle(FilterBooleanData_cls& data) {
+    switch (data.RegionType.value) {
+    case REGION_WEDGE: data.DrawWedgeOutline(); break;
+    case REGION_PLANE: data.DrawGizmo(GIZMO_SQUARE, 1.0f); break;
+    case REGION_SPHERE: data.DrawGizmo(GIZMO_SPHERE, 0.5f); break;
+    case REGION_CYLINDER: data.DrawGizmo(GIZMO_CYLINDER, 0.5f); break;
+    default: data.DrawGizmo(GIZMO_BOX, 1.0f); break;
+    }
 }
 
 }  // namespace
@@ -29,12 +41,11 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
             glColor4f(0.3f, 0.8f, 0.3f, 1.0f);
         }
         glPushName(FilterHandlePickName(index, position));
-        // Still missing with their kinds: the Boolean region shapes (box until then), the
-        // Object form, the Text labels, the Locus list type and the data-box coordinates of
-        // Object and Locus.
+        // Still missing with their kinds: the Object form, the Text labels, the Locus list
+        // type and the data-box coordinates of Object and Locus.
         switch (filter.Kind()) {
         case FILTER_BOOLEAN:
-            if (shown) data.DrawGizmo(GIZMO_BOX, 1.0f);
+            if (shown) DrawBooleanHandle(static_cast<FilterBooleanData_cls&>(data));
             break;
         case FILTER_DATABOX:
             if (shown && data.FilterValid.value) data.DrawGizmo(GIZMO_BOX, 1.0f);

@@ -1,9 +1,10 @@
 #pragma once
-// The Filtering filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Filtering filter's panel: the mode, what the list names and the list.
 #include "filters/gui/FilterGUI.h"
 
 class FilterFilteringGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
+
+    void Build() override;
 };

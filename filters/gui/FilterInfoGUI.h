@@ -1,9 +1,10 @@
 #pragma once
-// The Info filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Info filter's panel: what the labels show and the list of labelled particles.
 #include "filters/gui/FilterGUI.h"
 
 class FilterInfoGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
+
+    void Build() override;
 };

@@ -1,0 +1,190 @@
+#include "filters/FilterBoolean.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/FrameWorkers.h"
+#include "params/ParamGroup.h"
+#include "render/SortKeys.h"
+
+namespace {
+
+// 180 / 3.14159: the angles are turned into degrees with the program's pi.
+constexpr double kWedgeDegreesPerRadian = 57.295827908797776;
+
+// The edge of a soft zone: float(1 + b) / 2, compared in double precision.
+double SoftZoneEdge(float border) { return static_cast<double>(1.0f + border) * 0.5; }
+
+float BoxAxisFactor(float c, float b, double edge) {
+    if (c > edge) return 0.0f;
+    if (c > 0.5f) return 1.0f - (c - 0.5f) * 2.0f / b;
+    if (c > -0.5f) return 1.0f;
+    if (c > -edge) return (c + 0.5f) * 2.0f / b + 1.0f;
+    return 0.0f;
+}
+
+float RadialFactor(float r, float b, double edge) {
+    if (r > edge) return 0.0f;
+    if (r > 0.5f) return 1.0f - (r - 0.5f) * 2.0f / b;
+    return 1.0f;
+}
+
+// The soft factor of one angle between its bounds with border width a (degrees).
+double SoftAngleFactor(double angle, double low, double high, double a) {
+    double f = 1.0;
+    if (angle < low - a) {
+        f = 0.0;
+    } else if (angle < low) {
+        f = 1.0 - (low - angle) / a;
+    }
+    if (angle > high + a) {
+        f *= 0.0;
+    } else if (angle > high) {
+        f *= 1.0 - (angle - high) / a;
+    }
+    return f;
+}
+
+float WedgeFactor(const BooleanRegionTest& test, float u, float v, float w) {
+    const double R = std::sqrt(static_cast<double>(u) * u + static_cast<double>(v) * v + static_cast<double>(w) * w);
+    const double theta = std::atan2(static_cast<double>(w), std::sqrt(static_cast<double>(u) * u + static_cast<double>(v) * v)) *
+                         kWedgeDegreesPerRadian;
+    double phi = std::atan2(static_cast<double>(v), static_cast<double>(u)) * kWedgeDegreesPerRadian;
+    if (phi < 0) phi += 360.0;
+    // A range such as 300..420 covers the crossing of 0.
+    if (test.phiMax > 360.0f && phi < test.phiMin) phi += 360.0;
+    const bool allTheta = test.thetaMin == -180.0f && test.thetaMax == 180.0f;
+    const bool allPhi = test.phiMin == 0.0f && test.phiMax == 360.0f;
+    if (test.border == 0.0f) {
+        if ((test.rMin > 0 && R < test.rMin) || (test.rMax > 0 && R > test.rMax)) return 0.0f;
+        if (!allTheta && (theta < test.thetaMin || theta > test.thetaMax)) return 0.0f;
+        if (!allPhi && (phi < test.phiMin || phi > test.phiMax)) return 0.0f;
+        return 1.0f;
+    }
+    const double b = test.border;
+    const double a = 90.0 * b;
+    double radial = 1.0;
+    if (test.rMin > 0) {
+        if (R < test.rMin * (1.0 - b)) {
+            radial = 0.0;
+        } else if (R < test.rMin) {
+            radial = 1.0 - (test.rMin - R) / (b * test.rMin);
+        }
+    }
+    if (test.rMax > 0) {
+        if (R > test.rMax * (1.0 + b)) {
+            radial *= 0.0;
+        } else if (R > test.rMax) {
+            radial *= 1.0 - (R - test.rMax) / (b * test.rMax);
+        }
+    }
+    const double elevation = allTheta ? 1.0 : SoftAngleFactor(theta, test.thetaMin, test.thetaMax, a);
+    const double azimuth = allPhi ? 1.0 : SoftAngleFactor(phi, test.phiMin, test.phiMax, a);
+    return static_cast<float>(radial * elevation * azimuth);
+}
+
+}  // namespace
+
+float BooleanRegionTest::Factor(float u, float v, float w) const {
+    if (region == REGION_WEDGE) return WedgeFactor(*this, u, v, w);
+    if (border == 0.0f) {
+        // Strict comparisons: a point on the surface is outside.
+        switch (region) {
+        case REGION_PLANE: return w < 0.0f ? 1.0f : 0.0f;
+        case REGION_SPHERE: return u * u + v * v + w * w < 0.25f ? 1.0f : 0.0f;
+        case REGION_CYLINDER: return (u * u + v * v < 0.25f && w > -0.5f && w < 0.5f) ? 1.0f : 0.0f;
+        default:
+            return (u > -0.5f && u < 0.5f && v > -0.5f && v < 0.5f && w > -0.5f && w < 0.5f) ? 1.0f : 0.0f;
+        }
+    }
+    const double edge = SoftZoneEdge(border);
+    switch (region) {
+    case REGION_PLANE:
+        if (w > border) return 0.0f;
+        if (w > 0.0f) return 1.0f - w / border;
+        return 1.0f;
+    case REGION_SPHERE: return RadialFactor(std::sqrt(u * u + v * v + w * w), border, edge);
+    case REGION_CYLINDER: return RadialFactor(std::sqrt(u * u + v * v), border, edge) * BoxAxisFactor(w, border, edge);
+    default: return BoxAxisFactor(u, border, edge) * BoxAxisFactor(v, border, edge) * BoxAxisFactor(w, border, edge);
+    }
+}
+
+void BooleanRegionTest::Apply(const SortKey* records, const float* positions, float* weights, std::int64_t first,
+                              std::int64_t end) const {
+    const float* m = matrix;
+    // Hard tests (the wedge's too) give 0 or 1: Add then sets inside particles to 1.
+    const bool hard = border == 0.0f;
+    for (std::int64_t r = first; r < end; ++r) {
+        const float* p = positions + 3 * static_cast<std::int64_t>(records[r].index);
+        float u, v, w;
+        if (diagonalOnly) {
+            u = m[0] * p[0] + m[12];
+            v = m[5] * p[1] + m[13];
+            w = m[10] * p[2] + m[14];
+        } else {
+            u = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+            v = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+            w = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+        }
+        const float f = Factor(u, v, w);
+        float& weight = weights[r];
+        switch (op) {
+        case BOOLEAN_INTERSECT: weight *= f; break;
+        case BOOLEAN_DIFFERENCE: weight *= 1.0f - f; break;
+        case BOOLEAN_ADD:
+            if (hard) {
+                if (f > 0.0f) weight = 1.0f;
+            } else {
+                weight = std::min(1.0f, weight + f);
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+FilterBooleanData_cls::FilterBooleanData_cls() : FilterData_cls(FILTER_BOOLEAN) {
+    config.Add(OperatorType, "OperatorType=", "0");
+    config.Add(RegionType, "RegionType=", "0");
+    config.Add(BorderFactor, "BorderFactor=", "0.01");
+    config.Add(WedgeR, "WedgeR=", "0 1");
+    config.Add(WedgeTheta, "WedgeTheta=", "-90 90");
+    config.Add(WedgePhi, "WedgePhi=", "0 360");
+    // Any change of the region's tracks makes the next sort redo the visibility pass.
+    rootGroup->AddResortFlag();
+}
+
+FilterBoolean_cls::FilterBoolean_cls(FilterCtrl* ownerList)
+    : FilterBase_cls(ownerList, FILTER_BOOLEAN, std::make_unique<FilterBooleanData_cls>()) {}
+
+BooleanRegionTest FilterBoolean_cls::RegionTest(double t) const {
+    const FilterBooleanData_cls& d = Data();
+    BooleanRegionTest test;
+    std::uint8_t rotated = 0;
+    GetRegionMatrix(test.matrix, rotated, t);
+    // Decided by the matrix, not by the filter's own rotation: a turned pose from elsewhere
+    // must turn the region too.
+    const float* m = test.matrix;
+    test.diagonalOnly = m[1] == 0 && m[2] == 0 && m[4] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0;
+    test.op = d.OperatorType.value;
+    test.region = d.RegionType.value;
+    test.border = d.BorderFactor.value;
+    test.rMin = d.WedgeR.values[0];
+    test.rMax = d.WedgeR.values[1];
+    test.thetaMin = d.WedgeTheta.values[0];
+    test.thetaMax = d.WedgeTheta.values[1];
+    test.phiMin = d.WedgePhi.values[0];
+    test.phiMax = d.WedgePhi.values[1];
+    return test;
+}
+
+void FilterBoolean_cls::Apply(const SortKey* records, const float* positions, std::int32_t count, float* weights,
+                              double t) const {
+    if (!Data().FilterValid.value || count <= 0) return;
+    const BooleanRegionTest test = RegionTest(t);
+    // An operator no panel offers (a hand-edited project) leaves the weights as they are.
+    if (test.op > BOOLEAN_ADD) return;
+    RunFrameWorkers(count, [&](std::int64_t first, std::int64_t end, std::int32_t) {
+        test.Apply(records, positions, weights, first, end);
+    });
+}
