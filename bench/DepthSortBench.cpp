@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchParticles.h"
 #include "core/Preference.h"
 #include "data/DataSequence.h"
 #include "data/SnapData.h"
@@ -33,19 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::vector<float> RandomPositions(std::int64_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> u(-10.0f, 10.0f);
-    std::vector<float> positions(static_cast<std::size_t>(3 * n));
-    for (float& p : positions) p = u(random);
-    return positions;
-}
+using benchparticles::Clock;
+using benchparticles::MsSince;
+using benchparticles::RandomPositions;
 
 double FrameBytesPerParticle(const SnapFrame_cls& frame) {
     double bytes = 3 * sizeof(float) + 4 * sizeof(std::uint16_t);

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchParticles.h"
 #include "core/ParallelFor.h"
 #include "data/PeriodicBoundary.h"
 #include "data/SnapData.h"
@@ -30,19 +31,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::vector<float> RandomPositions(std::int64_t n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> u(-10.0f, 10.0f);
-    std::vector<float> positions(static_cast<std::size_t>(3 * n));
-    for (float& p : positions) p = u(random);
-    return positions;
-}
+using benchparticles::Clock;
+using benchparticles::MsSince;
+using benchparticles::RandomPositions;
 
 std::vector<SortKey> Records(std::int64_t n) {
     std::vector<SortKey> records(static_cast<std::size_t>(n));
