@@ -10,6 +10,8 @@
 #include <wx/log.h>
 #include <wx/thread.h>
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -393,6 +395,11 @@ void AppCore::MakeParticleData() {
                 UpdateInformationPage();
             }
         };
+        drawer->services.timeLine = timeLine.get();
+        SequenceAttributes* attributes = renderAttributes.get();
+        particleData->Sequence().services.drawParticles = [attributes](const SequenceDrawCall& call) {
+            if (ParticleDrawer_cls* d = attributes->Drawer()) d->DrawPass(call, attributes->ForDrawer());
+        };
         // An edit may change what the next-frame worker reads (attributes, filters).
         SetBeforeEditStep([drawer] { drawer->WaitForWorker(); });
     }
@@ -413,6 +420,43 @@ void AppCore::PrepareParticles(int dataFrame, double dataTime, double normalized
     const double timeOffset = (sequence.Slot(index + 1).Time - sequence.Slot(index).Time) * (dataTime - dataFrame);
     PrepareParticleFrame(*drawer, snapshot, renderAttributes->ForDrawer(), timeOffset, std::min(normalizedTime, 1.0),
                          timeLineFrame, *timeLine, poses);
+}
+
+void AppCore::SetSortView(const Pose& eye, const Pose& view) {
+    if (!particleData) return;
+    float position[3], direction[3], up[3];
+    for (int a = 0; a < 3; ++a) {
+        position[a] = static_cast<float>(eye.position[a]);
+        direction[a] = static_cast<float>(view.orientation.direction[a]);
+        up[a] = static_cast<float>(view.orientation.up[a]);
+    }
+    particleData->Sequence().SetSortView(position, direction, direction, up);
+}
+
+void AppCore::DrawParticles(const ParticlePassCall& call) {
+    if (!particleData || !renderAttributes || !call.view) return;
+    ParticleDrawer_cls* drawer = renderAttributes->Drawer();
+    if (!drawer) return;
+    drawer->services.drawOptions = drawOptions.get();
+    drawer->services.preferences = frame && frame->preferences ? frame->preferences.get() : nullptr;
+    SequenceDrawCall pass;
+    pass.face = call.face;
+    pass.sample = call.sample;
+    pass.copyRepeat = call.notFirstCopy;
+    pass.dataFrame = call.dataFrame;
+    pass.lightCount = call.lightCount;
+    if (call.lightPosition) std::copy(call.lightPosition, call.lightPosition + 4, pass.lightPosition);
+    if (call.lightDirection) std::copy(call.lightDirection, call.lightDirection + 4, pass.lightDirection);
+    pass.shadowPass = call.shadowPass;
+    pass.planar = call.planar;
+    const MainGLCanvas_cls& view = *call.view;
+    pass.projectionType = view.EffectiveProjection() == PROJECTION_ORTHOGRAPHIC ? 1 : 0;
+    pass.viewAngle = static_cast<float>(view.eyeProjection.viewAngle);
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pass.viewWidth = static_cast<float>(viewport[2]);
+    pass.viewHeight = static_cast<float>(viewport[3]);
+    particleData->Sequence().Draw(pass);
 }
 
 void AppCore::ReadStartupSettings() {

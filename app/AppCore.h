@@ -52,6 +52,7 @@ class TimeLine_cls;
 struct ColorCurveEditorRecord;
 class SequenceAttributes;
 struct ViewCameraRecord;
+struct ParticlePassCall;
 struct SceneConfigRecord;
 
 class AppCore {
@@ -88,6 +89,10 @@ public:
     // loading).
     void PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int frame,
                           const ViewCameraRecord& poses);
+    // A view's particle passes: the sort view, then each pass drawn by the current
+    // sequence (nothing without data).
+    void SetSortView(const Pose& eye, const Pose& view);
+    void DrawParticles(const ParticlePassCall& call);
     // Body of the second start-up thread: the configuration file and the recent list.
     void ReadStartupSettings();
     // Pushes settings just read into the windows; clears the edit history.

@@ -91,6 +91,9 @@ FrameMain_cls::~FrameMain_cls() {
     timer.Stop();
     if (core && TheAppCore == core && core->timeLine) core->timeLine->SetHost(nullptr);
     SetLongTaskAbortHooks({});
+    // The particle passes reach the core through these: none once the frame is gone.
+    DrawParticlePass = nullptr;
+    TheViewServices.setSortView = nullptr;
     idleLoop.reset();
     preferences.reset();
     shortcutMap.reset();
@@ -253,6 +256,12 @@ void FrameMain_cls::ConnectViews() {
     services.prepareParticles = [owner](int dataFrame, double dataTime, double normalizedTime, int frame,
                                         const ViewCameraRecord& poses) {
         if (owner) owner->PrepareParticles(dataFrame, dataTime, normalizedTime, frame, poses);
+    };
+    services.setSortView = [owner](const Pose& eye, const Pose& view) {
+        if (owner) owner->SetSortView(eye, view);
+    };
+    DrawParticlePass = [owner](const ParticlePassCall& call) {
+        if (owner) owner->DrawParticles(call);
     };
     for (int list = 0; list < 3; ++list) services.filterLists[list] = owner ? owner->filterLists[list].get() : nullptr;
     services.stereo = owner ? owner->stereoSettings.get() : nullptr;

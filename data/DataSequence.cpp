@@ -712,6 +712,25 @@ bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const
     return found;
 }
 
+void DataSequence_cls::SetSortView(const float eye[3], const float direction[3], const float facing[3],
+                                   const float up[3]) {
+    for (int a = 0; a < 3; ++a) sortEye_[a] = eye[a];
+    if (drawer) drawer->SetSortView(eye, direction, facing, up);
+}
+
+void DataSequence_cls::Draw(const SequenceDrawCall& call) {
+    SequenceDrawCall pass = call;
+    pass.dataFrame = ClampIndex(call.dataFrame);
+    pass.viewAspect = call.viewHeight != 0.0f ? call.viewWidth / call.viewHeight : 1.0f;
+    if (!call.planar) {
+        pass.eyeFrameSet = true;
+        pass.eyeFrame = EyeSortViewFrame(sortEye_);
+    }
+    const SnapData_cls* snapshot = Slot(pass.dataFrame).Snapshot.get();
+    if (snapshot == nullptr || snapshot->Count == 0 || snapshot->Count == -1) return;
+    if (services.drawParticles) services.drawParticles(pass);
+}
+
 SortViewFrame EyeSortViewFrame(const float eye[3]) {
     SortViewFrame frame{{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}};
     const double px = eye[0], py = eye[1], pz = eye[2];

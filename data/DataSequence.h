@@ -23,6 +23,7 @@ class DataLoader_cls;
 class PeriodicBoundary_cls;
 class ThreadInterpolator_cls;
 struct LoaderWorkingSettings;
+struct SequenceDrawCall;
 
 // 1 while the GUI thread waits for the interpolator; the views do not paint meanwhile.
 extern std::atomic<std::uint8_t> WaitingForInterpolation;
@@ -65,6 +66,9 @@ struct DataSequenceServices {
     // stream, for the blocks and groups that start at the line).
     std::function<std::string()> renderAttributesText;
     std::function<void(std::istream& in, const std::string& line)> renderAttributesFromText;
+    // Draws the current snapshot's particles for one pass (the renderer's drawer with the
+    // four render attributes); installed with the views.
+    std::function<void(const SequenceDrawCall& call)> drawParticles;
 };
 
 // The particle drawer of a sequence as the sequence sees it. The drawer belongs to the
@@ -77,6 +81,10 @@ public:
     virtual void WaitForWorker() = 0;
     // Waits as above, then releases the displayed frame and the next frame.
     virtual void ReleaseFrames() = 0;
+    // The view's depth-sort pose (eye position and viewing direction) and the facing
+    // direction and up vector billboards are turned by.
+    virtual void SetSortView(const float eye[3], const float direction[3], const float facing[3],
+                             const float up[3]) = 0;
 };
 
 // The viewing frame of an eye for the depth sort of a particle pass: the direction from
@@ -87,6 +95,30 @@ struct SortViewFrame {
     float up[3];
 };
 SortViewFrame EyeSortViewFrame(const float eye[3]);
+
+// One particle pass of a view: what the sequence's Draw receives and hands on to the
+// renderer's drawing (DataSequenceServices::drawParticles).
+struct SequenceDrawCall {
+    std::int32_t face = 0;      // cube face, 0 for a plain view
+    std::int32_t sample = 0;    // ensemble sample
+    bool copyRepeat = false;    // a second or later copy of the Copy filter
+    std::int32_t dataFrame = 0; // snapshot index (clamped by Draw)
+    std::int32_t lightCount = 0;
+    float lightPosition[4] = {0, 0, 0, 1};
+    float lightDirection[4] = {0, 0, 0, 0};
+    bool shadowPass = false;
+    bool planar = true;         // a non-planar view faces billboards from its eye frame
+    // The view: projection kind (1 Orthographic), vertical angle in degrees, and its size.
+    std::int32_t projectionType = 0;
+    float viewAngle = 35.0f;
+    float viewWidth = 1.0f;
+    float viewHeight = 1.0f;
+    // Filled by Draw: width / height (1 when the height is 0), and for a non-planar pass the
+    // viewing frame of the sort eye.
+    float viewAspect = 1.0f;
+    bool eyeFrameSet = false;
+    SortViewFrame eyeFrame{{0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}};
+};
 
 // The arguments a sequence is opened with (loader items and the time line's frame count).
 struct SequenceOpenSettings {
@@ -160,6 +192,12 @@ public:
     // every line is offered to the render attributes. True when the key was found.
     bool FromText(std::istream& in, const std::string& line, const SequenceOpenSettings& open);
 
+    // Hands the view's sort pose, billboard facing direction and up vector to the drawer.
+    void SetSortView(const float eye[3], const float direction[3], const float facing[3], const float up[3]);
+    // One particle pass: clamps the index, completes the call (aspect, the eye frame of a
+    // non-planar pass) and draws when the snapshot has particles.
+    void Draw(const SequenceDrawCall& call);
+
     // The index clamped to the snapshots (0..count-1; 0..9999 while there are none).
     std::int32_t ClampIndex(std::int32_t index) const;
     std::int32_t SnapshotCount() const;
@@ -198,6 +236,7 @@ private:
     void MarkLoadedEmpty(SnapSlot_cls& slot);
 
     std::vector<std::unique_ptr<SnapSlot_cls>> slots_;
+    float sortEye_[3] = {0.0f, 0.0f, 0.0f};
     // Bytes allocated by the header pass, per slot; the reader may resize later, so a
     // loaded slot is measured from its arrays instead.
     std::vector<std::int64_t> headerBytes_;

@@ -87,6 +87,7 @@ ParticleDrawer_cls::ParticleDrawer_cls()
 
 ParticleDrawer_cls::~ParticleDrawer_cls() {
     ReleaseFrames();
+    gl.reset();
     DisplayedSortKeys.reset();
     NextSortKeys.reset();
     DrawCount = 0;
@@ -113,6 +114,32 @@ void ParticleDrawer_cls::ReleaseFrames() {
     SnapFrame_cls::Release(nextFrame);
     nextFrame = nullptr;
     DrawCount = 0;
+}
+
+void ParticleDrawer_cls::SetSortView(const float eye[3], const float direction[3], const float facing[3],
+                                     const float up[3]) {
+    for (int a = 0; a < 3; ++a) {
+        eyePosition[a] = eye[a];
+        eyeInCopy[a] = eye[a];
+        viewDirection[a] = direction[a];
+        billboardFacing[a] = facing[a];
+        billboardUp[a] = up[a];
+    }
+}
+
+void ParticleDrawer_cls::UpdateInverseScale() {
+    // The one place the DataBox filter's scale enters the drawing: without the filter (or
+    // its service) every axis is 1.
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+    if (!services.dataBoxScale || !services.dataBoxScale(scale)) scale[0] = scale[1] = scale[2] = 1.0f;
+    inverseScale = InverseScaleOf(scale);
+    for (int a = 0; a < 3; ++a) dataBoxScale[a] = 1.0f / inverseScale.diagonal[a];
+}
+
+EnsembleSampling ParticleDrawer_cls::SamplingFor(std::int32_t sample) const {
+    const TimeLine_cls* line = services.timeLine;
+    if (line == nullptr) return EnsembleSampling{};
+    return EnsembleSamplingOf(line->TimeUseEnsemble.value, line->EnsembleDownsize.value, line->blurSamples, sample);
 }
 
 SortSettings ParticleDrawer_cls::CurrentSortSettings() const {

@@ -11,10 +11,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/Random15.h"
 #include "data/DataSequence.h"
 #include "data/SnapFrame.h"
+#include "render/ParticleGeometry.h"
 #include "render/SortKeys.h"
 #include "render/ZSortState.h"
 
@@ -25,6 +27,7 @@ class SnapData_cls;
 class ThreadPrepareNextStep_cls;
 class TimeLine_cls;
 struct ViewCameraRecord;
+struct ParticleDrawerGL;
 
 // The frame the draw paths read (null until the first build), the draw-order records of
 // the displayed and of the next frame, and how many of the displayed ones to draw.
@@ -54,6 +57,23 @@ struct ParticleDrawerServices {
     // Starts a created next-frame worker; false when it could not be started. Empty: on a
     // thread of its own.
     std::function<bool(ThreadPrepareNextStep_cls& worker)> startWorker;
+    // The time line whose ensemble settings and sample count the draw calls read; without
+    // one there is no ensemble.
+    const TimeLine_cls* timeLine = nullptr;
+    // The valid DataBox filter's scale per axis; false (identity) when there is none.
+    std::function<bool(float scale[3])> dataBoxScale;
+};
+
+// What the draw paths count, for tests and the log: recordings and fills of the caches,
+// squares built by billboard workers, point-sprite size arrays written.
+struct ParticleDrawCounters {
+    std::int32_t pointListsRecorded = 0;
+    std::int32_t pointBuffersFilled = 0;
+    std::int32_t pointIndexListsBuilt = 0;
+    std::int32_t workerBatches = 0;
+    std::int32_t chunkSquares = 0;
+    std::int32_t directPoints = 0;
+    std::int32_t listedPointsCalled = 0;
 };
 
 class ParticleDrawer_cls final : public SequenceDrawer {
@@ -66,6 +86,74 @@ public:
 
     void WaitForWorker() override;
     void ReleaseFrames() override;
+    void SetSortView(const float eye[3], const float direction[3], const float facing[3],
+                     const float up[3]) override;
+
+    // --- drawing (render/gui: GUI thread, the views' context current) ---
+    // One pass of a view: the attributes' view values, the light and shadow state, the
+    // eye frame of a non-planar view, then Draw.
+    void DrawPass(const SequenceDrawCall& call, const ParticleAttributeSet& attributes);
+    // Sorts the displayed frame when the pass needs it, then draws every listed particle
+    // with attribute 0 (Classify= 0) or with the attribute of its class.
+    void Draw(std::int32_t face, std::int32_t sample, bool copyRepeat, const ParticleAttributeSet& attributes);
+    // The classified path (each particle with its class's attributes).
+    void DrawClassified(const ParticleAttributeSet& attributes, std::int32_t sample);
+    // Point draw forms: one colour, per particle (direct, display lists or buffers).
+    void DrawPoints(std::int32_t count, std::int32_t sample, SnapFrame_cls& frame, GLAttribute_cls& attribute);
+    void DrawPointsPerParticle(std::int32_t count, std::int32_t sample, SnapFrame_cls& frame,
+                               GLAttribute_cls& attribute);
+    void DrawPointsImmediate(std::int32_t count, std::int32_t sample, SnapFrame_cls& frame,
+                             GLAttribute_cls& attribute);
+    void DrawPointsVBO(std::int32_t count, std::int32_t sample, SnapFrame_cls& frame, GLAttribute_cls& attribute);
+    // Billboards, Pseudo Sphere and Pseudo Object: squares built on the CPU in chunks or by
+    // two workers per batch, or point sprites for the gas shaders that make their squares.
+    void DrawBillboards(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
+    void DrawBillboardsThreaded(std::int32_t count, const float corners[12], float baseSize, bool constantSize,
+                                bool oneColor, SnapFrame_cls& frame, GLAttribute_cls& attribute);
+    void DrawPointSprites(std::int32_t count, SnapFrame_cls& frame, GLAttribute_cls& attribute, bool facing);
+    // Spheres and Objects: a mesh per particle.
+    void DrawSpheres(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
+    void DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
+    // Frees the billboard batch arrays and the GL caches (point lists and buffers).
+    void ReleaseBuffers();
+
+    // The inverse data-box scale of this draw (identity without a DataBox filter); also the
+    // scale of the depth keys.
+    void UpdateInverseScale();
+    // The ensemble sampling of a draw call of `sample`.
+    EnsembleSampling SamplingFor(std::int32_t sample) const;
+
+    // --- per-view state, set before each draw ---
+    std::int32_t lightCount = 0;
+    float shadowLightPosition[4] = {0, 0, 0, 1};
+    float shadowLightDirection[4] = {0, 0, 0, 0};
+    bool shadowPass = false;
+    float billboardFacing[3] = {0, 0, -1};
+    float billboardUp[3] = {0, 1, 0};
+    InverseScale inverseScale;
+    std::int32_t drawCount = 0;  // DrawCount taken by this call
+
+    // Particle indices of the one-colour point form, in draw order.
+    std::vector<std::int32_t> pointIndexList;
+    std::int32_t pointIndexCapacity = -1;
+    bool pointIndexValid = false;
+
+    // Double-buffered batch arrays of the billboard workers, for batchCapacity squares.
+    struct BillboardBatchSet {
+        std::vector<float> vertices, texCoords, colors, normals, rights;
+    };
+    std::array<BillboardBatchSet, 2> batchSets;
+    std::int32_t batchCapacity = -1;
+    // "A"/"B" lines of the worker form, sent to the log after the batches.
+    std::string DrawLog;
+
+    ParticleDrawCounters counters;
+    // Listed particles sent between one begin and end by the direct point form (times the
+    // ensemble sample count); a recording is closed after the block that passes
+    // PREF_DISPLAYLIST_MAX=.
+    std::int32_t pointBlock = 10000000;
+    // Display lists and buffers of the point forms, made by the GL half (own deleter).
+    std::unique_ptr<ParticleDrawerGL, void (*)(ParticleDrawerGL*)> gl{nullptr, nullptr};
 
     // DisplayedSortKeys and DrawCount for the frame, reusing the cached result while it is
     // valid; uses the current sort state, the eye in copy, the view direction, KeyMode and

@@ -117,7 +117,7 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
     glDisable(GL_FOG);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    // Still missing: the depth-sort view handed to the data sequence (particle drawer).
+    if (TheViewServices.setSortView) TheViewServices.setSortView(dataRenderPose, dataRenderPose);
 
     auto drawLitScene = [&](int count) {
         if (CheckLongTaskAbort()) return;
@@ -180,6 +180,7 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     light->ApplyGL(0, normalizedTime, sample, false, true, dataBox);
     SingleLightPass = true;
     SingleLightIndex = lightIndex;
+    if (TheViewServices.setSortView) TheViewServices.setSortView(dataRenderPose, dataRenderPose);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 

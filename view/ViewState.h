@@ -16,6 +16,7 @@ class GLAttribute_cls;
 class StereoSettings;
 class LightSRCCtrl_cls;
 class Preference_cls;
+class Pose;
 class SceneObj_cls;
 class TimeLine_cls;
 class wxGLCanvas;
@@ -115,6 +116,9 @@ struct ViewServices {
     std::function<void(int dataFrame, double dataTime, double normalizedTime, int frame,
                        const ViewCameraRecord& poses)>
         prepareParticles;
+    // The depth-sort view of the particle passes that follow: the eye pose (position) and
+    // the pose whose direction and up vector the sort and the billboards use.
+    std::function<void(const Pose& eye, const Pose& view)> setSortView;
     // Every scene object, the camera and anchor paths first (for the scripts).
     std::function<std::vector<SceneObj_cls*>()> sceneObjects;
     // The three filter lists (0 "Filtering", 1 "Object", 2 "World"), the stereo and exposure

@@ -1,0 +1,56 @@
+#pragma once
+// A small displayed frame for the draw-path tests: a snapshot of the given positions and
+// radii built into a frame with the test's four render attributes (Classify= 0).
+#include <array>
+#include <initializer_list>
+#include <memory>
+
+#include "data/SnapData.h"
+#include "data/SnapFrame.h"
+#include "tests/data/FrameAttributesFixture.h"
+
+namespace particletest {
+
+struct Frame {
+    frametest::Attributes attributes;
+    std::unique_ptr<SnapData_cls> snapshot;
+    SnapFrame_cls* frame = nullptr;
+
+    Frame() = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame() { Release(); }
+
+    void Release() {
+        if (frame != nullptr) SnapFrame_cls::Release(frame);
+        frame = nullptr;
+    }
+    // Builds the frame (again) from positions and radii; false when the build failed.
+    bool Make(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii) {
+        Release();
+        snapshot = std::make_unique<SnapData_cls>();
+        snapshot->Kind = SNAP_INTERPOLATION_STEP;
+        if (!snapshot->Allocate(static_cast<std::int64_t>(positions.size()))) return false;
+        std::int64_t i = 0;
+        for (const auto& p : positions) {
+            for (int a = 0; a < 3; ++a) snapshot->Positions[3 * i + a] = p[static_cast<std::size_t>(a)];
+            ++i;
+        }
+        i = 0;
+        for (const float r : radii) {
+            if (snapshot->Radius != nullptr && i < snapshot->Count) snapshot->Radius[i] = r;
+            ++i;
+        }
+        return Rebuild();
+    }
+    // A new frame of the same snapshot (a new TimeStamp).
+    bool Rebuild(std::int32_t downSizing = 1) {
+        Release();
+        FrameSettings settings;
+        settings.classify = 0;
+        frame = SnapFrame_cls::Build(snapshot.get(), attributes.pointers, 0.0f, downSizing, 0.0, 0, false, settings);
+        return frame != nullptr && frame->Colors != nullptr;
+    }
+};
+
+}  // namespace particletest

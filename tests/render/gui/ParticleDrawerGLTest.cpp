@@ -1,0 +1,241 @@
+// The particle drawer in a real context (Classify= 0): the dispatch by draw type, the point
+// forms and their caches, billboards in the chunk and the worker forms, and spheres. A top
+// orthographic camera maps x -10..10 onto the 800 pixels of the window, so each particle's
+// centre pixel is computed here from its position.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/Preference.h"
+#include "render/DrawOptionSettings.h"
+#include "render/GLAttribute.h"
+#include "render/ParticleDrawer.h"
+#include "tests/render/ParticleFrameFixture.h"
+#include "tests/support/GLTestHarness.h"
+#include "view/GLInfo.h"
+#include "view/GLProcAddress.h"
+
+namespace {
+
+using tv3test::RGBA8;
+
+constexpr float kHalfWidth = 10.0f;
+constexpr float kHalfHeight = kHalfWidth * tv3test::GLTest::kHeight / tv3test::GLTest::kWidth;
+
+class ParticleDrawerGLTest : public tv3test::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (HasFatalFailure()) return;
+        glproc::SharedEntryPoints().Load(glproc::GLCapabilities::FromCurrentContext());
+        TheGLInfo().Collect();
+        options.InitConfig();
+        options.Classify.value = 0;
+        options.SortOrder.value = SORT_NONE;
+        options.DownSizing.value = 1;
+        drawer = std::make_unique<ParticleDrawer_cls>();
+        drawer->services.drawOptions = &options;
+        drawer->services.preferences = &preferences;
+        // The eye above the x-y plane, looking down -z with +y up, as the camera.
+        const float eye[3] = {0, 0, 50}, direction[3] = {0, 0, -1}, up[3] = {0, 1, 0};
+        drawer->SetSortView(eye, direction, direction, up);
+        Attribute().PointSize.value = 5;
+        Attribute().DrawQuality.value = 0;
+        particles.attributes.Constant(0, 1.0f, 0.0f, 0.0f, 1.0f);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-kHalfWidth, kHalfWidth, -kHalfHeight, kHalfHeight, -100, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override {
+        drawer.reset();  // releases the displayed frame
+        GLTest::TearDown();
+    }
+
+    GLAttribute_cls& Attribute() { return particles.attributes[0]; }
+    ParticleAttributeSet Set() {
+        ParticleAttributeSet set{};
+        for (int t = 0; t < 4; ++t) set[static_cast<std::size_t>(t)] = &particles.attributes[t];
+        return set;
+    }
+
+    // The frame of these particles becomes the displayed one (the drawer frees it).
+    void Show(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii) {
+        drawer->ReleaseFrames();
+        ASSERT_TRUE(particles.Make(positions, radii));
+        DisplayedFrame = particles.frame;
+        particles.frame = nullptr;
+    }
+    // A new frame of the same particles (a new TimeStamp).
+    void Rebuild() {
+        drawer->ReleaseFrames();
+        ASSERT_TRUE(particles.Rebuild(options.DownSizing.value));
+        DisplayedFrame = particles.frame;
+        particles.frame = nullptr;
+    }
+    std::vector<RGBA8> Paint() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawer->Draw(0, 0, false, Set());
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+        return ReadPixels(0, 0, kWidth, kHeight);
+    }
+    static int PixelX(float x) { return static_cast<int>((x + kHalfWidth) / (2 * kHalfWidth) * kWidth); }
+    static int PixelY(float y) { return static_cast<int>((y + kHalfHeight) / (2 * kHalfHeight) * kHeight); }
+    static RGBA8 At(const std::vector<RGBA8>& pixels, int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+    }
+    static RGBA8 AtParticle(const std::vector<RGBA8>& pixels, float x, float y) {
+        return At(pixels, PixelX(x), PixelY(y));
+    }
+    static int LitPixels(const std::vector<RGBA8>& pixels) {
+        int lit = 0;
+        for (const RGBA8& p : pixels) lit += p.r > 0 || p.g > 0 || p.b > 0;
+        return lit;
+    }
+
+    // Five particles spread over the view.
+    void ShowFive() { Show({{-6, -4, 0}, {-3, 2, 0}, {0, 0, 0}, {4, -3, 0}, {7, 5, 0}}, {1, 1, 1, 1, 1}); }
+    static constexpr float kFive[5][2] = {{-6, -4}, {-3, 2}, {0, 0}, {4, -3}, {7, 5}};
+
+    DrawOptionSettings options;
+    Preference_cls preferences;
+    particletest::Frame particles;
+    std::unique_ptr<ParticleDrawer_cls> drawer;
+};
+
+constexpr float ParticleDrawerGLTest::kFive[5][2];
+
+TEST_F(ParticleDrawerGLTest, OneColourPointsAtTheirCentres) {
+    ShowFive();
+    const std::vector<RGBA8> pixels = Paint();
+    for (const auto& p : kFive) {
+        EXPECT_LE(tv3test::ChannelDistance(AtParticle(pixels, p[0], p[1]), RGBA8{255, 0, 0, 255}), 2)
+            << p[0] << "," << p[1];
+    }
+    EXPECT_EQ(At(pixels, 10, 10), (RGBA8{0, 0, 0, 255}));
+    // Five squares of 5 x 5 pixels.
+    EXPECT_EQ(LitPixels(pixels), 5 * 25);
+    EXPECT_EQ(drawer->counters.pointIndexListsBuilt, 1);
+    // The list is kept for the next paint of "No Sort".
+    Paint();
+    EXPECT_EQ(drawer->counters.pointIndexListsBuilt, 1);
+}
+
+TEST_F(ParticleDrawerGLTest, PerParticleFormsDrawTheSamePixelsAsOneColour) {
+    ShowFive();
+    particles.attributes.Constant(0, 0.0f, 1.0f, 0.0f, 1.0f);
+    Rebuild();
+    const std::vector<RGBA8> oneColour = Paint();
+    ASSERT_EQ(LitPixels(oneColour), 5 * 25);
+    // The colour curve on: value 0 of its default tracks is opaque green, per particle.
+    particles.attributes.Constant(0, 1.0f, 0.0f, 0.0f, 1.0f);
+    Attribute().Curve(CURVE_COLOR).UseColorCurve.value = true;
+    Rebuild();
+    for (const std::uint32_t form : {0u, 1u, 2u}) {
+        preferences.useDisplayList.value = form;
+        EXPECT_EQ(Paint(), oneColour) << "PREF_USE_DISPLAYLIST=" << form;
+        EXPECT_EQ(Paint(), oneColour) << "repainted, PREF_USE_DISPLAYLIST=" << form;
+    }
+}
+
+TEST_F(ParticleDrawerGLTest, PointCachesFollowTheFrameStamp) {
+    ShowFive();
+    Attribute().Curve(CURVE_COLOR).UseColorCurve.value = true;
+    Rebuild();
+    preferences.useDisplayList.value = 1;
+    const std::vector<RGBA8> first = Paint();
+    EXPECT_EQ(drawer->counters.pointListsRecorded, 1);
+    Paint();
+    EXPECT_EQ(drawer->counters.pointListsRecorded, 1) << "a repaint of the frame records nothing";
+    EXPECT_EQ(drawer->counters.listedPointsCalled, 1);
+    Rebuild();
+    EXPECT_EQ(Paint(), first);
+    EXPECT_EQ(drawer->counters.pointListsRecorded, 2) << "a new TimeStamp records again";
+
+    preferences.useDisplayList.value = 2;
+    Paint();
+    Paint();
+    EXPECT_EQ(drawer->counters.pointBuffersFilled, 1) << "a repaint fills no buffer";
+    Rebuild();
+    EXPECT_EQ(Paint(), first);
+    EXPECT_EQ(drawer->counters.pointBuffersFilled, 2);
+
+    // A sorted order changes every paint: no list is recorded.
+    preferences.useDisplayList.value = 1;
+    options.SortOrder.value = SORT_DESCENDING;
+    const int recorded = drawer->counters.pointListsRecorded;
+    Paint();
+    Paint();
+    EXPECT_EQ(drawer->counters.pointListsRecorded, recorded);
+}
+
+TEST_F(ParticleDrawerGLTest, DisplayListHoldsOnlyUpToItsMaximum) {
+    ShowFive();
+    Attribute().Curve(CURVE_COLOR).UseColorCurve.value = true;
+    Rebuild();
+    preferences.useDisplayList.value = 0;
+    const std::vector<RGBA8> direct = Paint();
+    preferences.useDisplayList.value = 1;
+    preferences.displayListMax.value = 2;
+    drawer->pointBlock = 2;
+    // Blocks of 2: the list is closed after the second block (4 points), the fifth point is
+    // drawn directly, on the recording paint and on every replay.
+    const int directBefore = drawer->counters.directPoints;
+    EXPECT_EQ(Paint(), direct);
+    EXPECT_EQ(drawer->counters.directPoints - directBefore, 1);
+    EXPECT_EQ(Paint(), direct);
+    EXPECT_EQ(drawer->counters.listedPointsCalled, 1);
+    EXPECT_EQ(drawer->counters.directPoints - directBefore, 2);
+}
+
+TEST_F(ParticleDrawerGLTest, HideAndShadowOnlyDrawNothing) {
+    ShowFive();
+    Attribute().DrawType.value = DRAW_HIDE;
+    EXPECT_EQ(LitPixels(Paint()), 0);
+    Attribute().DrawType.value = DRAW_POINT;
+    Attribute().texture.CastShadow.value = 3;
+    EXPECT_EQ(LitPixels(Paint()), 0);
+    Attribute().texture.CastShadow.value = 0;
+    Attribute().DrawType.value = DRAW_OBJECT;  // no Object filter
+    EXPECT_EQ(LitPixels(Paint()), 0);
+}
+
+TEST_F(ParticleDrawerGLTest, BillboardWorkerFormEqualsTheChunkForm) {
+    ShowFive();
+    Attribute().DrawType.value = DRAW_BILLBOARD;
+    Attribute().RadiusType.value = 0;
+    Attribute().RadiusFactor.value = 0.5f;
+    for (const std::uint32_t quality : {0u, 1u}) {
+        Attribute().DrawQuality.value = quality;
+        preferences.billboardMulti.value = 0;
+        const std::vector<RGBA8> chunk = Paint();
+        EXPECT_GT(LitPixels(chunk), 5 * 200);
+        EXPECT_EQ(drawer->counters.workerBatches, 0);
+        preferences.billboardMulti.value = 1;
+        preferences.billboardBufferMax.value = 2;
+        EXPECT_EQ(Paint(), chunk) << "DrawQuality=" << quality;
+        EXPECT_EQ(drawer->counters.workerBatches, 3);  // 2 + 2 + 1 squares
+        EXPECT_NE(drawer->DrawLog.find('A'), std::string::npos);
+        drawer->counters.workerBatches = 0;
+        preferences.billboardBufferMax.value = 400000;
+    }
+}
+
+TEST_F(ParticleDrawerGLTest, BillboardBufferLimits) {
+    Show({{-5, 0, 0}, {0, 0, 0}, {5, 0, 0}}, {1, 1, 1});
+    Attribute().DrawType.value = DRAW_BILLBOARD;
+    preferences.billboardMulti.value = 1;
+    preferences.billboardBufferMax.value = 2;
+    // 3 squares are not above 1.5 x 2: the chunk form.
+    EXPECT_GT(LitPixels(Paint()), 0);
+    EXPECT_EQ(drawer->counters.workerBatches, 0);
+    // Buffer max 0: the worker form, which draws nothing.
+    preferences.billboardBufferMax.value = 0;
+    EXPECT_EQ(LitPixels(Paint()), 0);
+}
+
+}  // namespace
