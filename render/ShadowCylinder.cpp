@@ -46,3 +46,49 @@ ShadowCylinderGeometry MakeShadowCylinder(bool reversed, float a1, float a2, flo
     }
     return tube;
 }
+
+ShadowCylinderTemplate ShadowCylinderArrays;
+
+int ShadowCylinderSides(unsigned quality) {
+    switch (quality) {
+    case 1: return 16;
+    case 2: return 24;
+    default: return 8;
+    }
+}
+
+ShadowCylinderTemplate MakeShadowCylinderTemplate(float azimuth, float elevation, unsigned quality, float length,
+                                                  float sx, float sy, float sz) {
+    const int n = ShadowCylinderSides(quality);
+    ShadowCylinderTemplate shape;
+    shape.vertices.reserve(static_cast<std::size_t>(6 * n));
+    float nearCentre[3] = {0.03f, 0.0f, 0.0f};
+    float farCentre[3] = {length, 0.0f, 0.0f};
+    RotatePointByTwoAngles(azimuth, elevation, nearCentre);
+    RotatePointByTwoAngles(azimuth, elevation, farCentre);
+    const float scale[3] = {sx, sy, sz};
+    for (int k = 0; k < n; ++k) {
+        const double theta = k * 2.0 * M_PI / n;
+        float offset[3] = {0.0f, static_cast<float>(0.98 * std::cos(theta)), static_cast<float>(-0.98 * std::sin(theta))};
+        RotatePointByTwoAngles(azimuth, elevation, offset);
+        for (int c = 0; c < 3; ++c) shape.vertices.push_back(nearCentre[c] + scale[c] * offset[c]);
+        for (int c = 0; c < 3; ++c) shape.vertices.push_back(farCentre[c] + scale[c] * offset[c]);
+    }
+    std::vector<int>& i = shape.indices;
+    i.reserve(static_cast<std::size_t>(4 * n + 8));
+    i.push_back(-1);
+    for (int v = 0; v < 2 * n; ++v) i.push_back(v);
+    i.insert(i.end(), {0, 1, -1, -1});
+    // The caps zig-zag over the even (near) and the odd (far) vertices.
+    i.push_back(0);
+    for (int k = 1; k < n / 2; ++k) i.insert(i.end(), {2 * k, 2 * n - 2 * k});
+    i.insert(i.end(), {n, -1, -1});
+    for (int k = 0; k < n / 2; ++k) i.insert(i.end(), {n + 1 + 2 * k, n - 1 - 2 * k});
+    i.push_back(-1);
+    return shape;
+}
+
+void BuildShadowCylinderArrays(float azimuth, float elevation, unsigned quality, float length, float sx, float sy,
+                               float sz) {
+    ShadowCylinderArrays = MakeShadowCylinderTemplate(azimuth, elevation, quality, length, sx, sy, sz);
+}

@@ -2,11 +2,30 @@
 
 #include "render/ColorCurve.h"
 
-int ShadowType = 0;
 int ShadowPassPhase = 0;
 ColorCurve_cls* ShadowColor = nullptr;
 
+ShadowSettings::ShadowSettings() : Group("", true) {
+    Group.Add(ShadowType, "ShadowType=", "0");
+    Group.Add(ShadowQuality, "ShadowQuality=", "1");
+    Group.Add(ShadowLength, "ShadowLength=", "20");
+}
+
+int ShadowSettings::CylinderSides() const {
+    switch (ShadowQuality.value) {
+    case 1: return 16;
+    case 2: return 24;
+    default: return 8;
+    }
+}
+
+ShadowSettings& TheShadowSettings() {
+    static ShadowSettings settings;
+    return settings;
+}
+
 ColorCurve_cls* InitShadowSettings() {
+    TheShadowSettings();
     if (!ShadowColor) ShadowColor = new ColorCurve_cls("ShadowColor", "ShadowColor", "0 0 0 1");
     return ShadowColor;
 }
@@ -14,4 +33,9 @@ ColorCurve_cls* InitShadowSettings() {
 void DeleteShadowSettings() {
     delete ShadowColor;
     ShadowColor = nullptr;
+}
+
+std::string ShadowSettingsText() {
+    std::string text = ShadowColor ? ShadowColor->ToText() : std::string();
+    return text + TheShadowSettings().Group.ItemsText();
 }

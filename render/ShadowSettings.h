@@ -1,13 +1,44 @@
 #pragma once
-// The shadow settings of particle rendering. For now the "ShadowColor" curve, whose
-// constant colour the shader manager's point-object program takes, and the shadow type the
-// views read; still missing: the "ShadowType=", "ShadowQuality=" and "ShadowLength=" items,
-// their text and the volume passes.
+// The process-wide shadow settings of particle rendering: the shadow type, the cylinder
+// quality and length, and the "ShadowColor" curve, whose constant colour paints the
+// darkening pass and feeds the shader manager's point-object program. The core writes the
+// curve's text followed by the three items as bare lines.
+#include <string>
+
+#include "core/ConfItem.h"
+#include "core/ConfItemGroup.h"
+
 class ColorCurve_cls;
 
-// 0 off; 1 to 4 stencil shadow volumes (3 showing the volumes in red, 4 the shadowed area
-// in green). Its item comes with the shadows' issue; until then it stays 0 unless set.
-extern int ShadowType;
+// "ShadowType=" values.
+enum ShadowTypeValue : unsigned {
+    SHADOW_NONE = 0,
+    SHADOW_VOLUME = 1,  // the shadowed area redrawn with the shadow lighting
+    SHADOW_SHOW = 2,    // as 1, the volumes drawn visibly while counted
+    SHADOW_ONLY = 3,    // the volumes drawn once in translucent red, no stencil
+    SHADOW_MARK = 4,    // the shadowed area painted in the shadow colour
+};
+
+class ShadowSettings {
+public:
+    ShadowSettings();
+    ShadowSettings(const ShadowSettings&) = delete;
+    ShadowSettings& operator=(const ShadowSettings&) = delete;
+
+    // Sides of the cylinders: 8, 16 or 24 by ShadowQuality (8 for any other value).
+    int CylinderSides() const;
+
+    ConfItemGroup Group;
+    ConfItemUINT_cls ShadowType;
+    ConfItemUINT_cls ShadowQuality;
+    ConfItemFLOAT_cls ShadowLength;
+};
+
+// The one object, with its items registered at first use.
+ShadowSettings& TheShadowSettings();
+// Its "ShadowType=" value.
+inline int CurrentShadowType() { return static_cast<int>(TheShadowSettings().ShadowType.value); }
+
 // The stencil shadow pass being drawn, read by the particle and filter drawing: 0 normal,
 // 1 the volume pass, 2 the shadowed pass.
 extern int ShadowPassPhase;
@@ -20,3 +51,6 @@ extern ColorCurve_cls* ShadowColor;
 ColorCurve_cls* InitShadowSettings();
 // Deletes the curve (at exit).
 void DeleteShadowSettings();
+
+// The shadow lines of a configuration or project: the curve's text, then the three items.
+std::string ShadowSettingsText();

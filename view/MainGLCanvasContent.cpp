@@ -15,6 +15,7 @@
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "render/ShadowSettings.h"
+#include "view/ShadowVolumeGL.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "view/GLDrawUtil.h"
@@ -140,7 +141,7 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     const int lightIndex = lights ? ShadowLight(*lights) : 0;
-    if (ShadowType == 3) {
+    if (CurrentShadowType() == 3) {
         ShadowPassPhase = 0;
         glEnable(GL_BLEND);
         glEnable(GL_CULL_FACE);
@@ -148,15 +149,15 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
         DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
     } else {
-        BeginVolumePass(ShadowType != 1 && ShadowType != 4);
+        BeginVolumePass(CurrentShadowType() != 1 && CurrentShadowType() != 4);
         DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
         DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
         BeginShadowedPass(true);
-        if (ShadowType == 4) {
-            // Still missing: DrawShadowDarkening (shadows issue).
+        if (CurrentShadowType() == SHADOW_MARK) {
+            DrawShadowDarkening();
         } else {
             // Still missing: the Grid filters of the Object list (filter issue).
-            if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, ShadowType, dataBox);
+            if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
             glEnable(GL_LIGHTING);
             drawLitScene(lightCount);
         }

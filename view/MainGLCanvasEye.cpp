@@ -152,7 +152,7 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
     const LightDataBox* dataBox = ValidDataBox();
 
     int shadowLights = 0;
-    if (ShadowType != 0 && lights) {
+    if (CurrentShadowType() != 0 && lights) {
         for (int i = 0; i < lights->Count(); ++i) {
             if (lights->lights[i]->Enable.value && lights->lights[i]->CastShadow.value) ++shadowLights;
         }
@@ -259,7 +259,7 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
         if (shadowLightCount < 2) {
             lights->ApplyGLLights(normalizedTime, sample, dataBox);
         } else {
-            lights->ApplyGLLightsForPass(normalizedTime, sample, ShadowType, dataBox);
+            lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
         }
     }
     // Still missing: the particle drawer's light-pass state reset (particle drawer).

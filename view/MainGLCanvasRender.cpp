@@ -79,7 +79,7 @@ void MainGLCanvas_cls::CheckDirectDisplay() {
         statusMessage += prefix + "fisheye or panorama.\n";
     }
     if (TheViewServices.exposure && !TheViewServices.exposure->IsNeutral()) statusMessage += prefix + "exposure.\n";
-    if (ShadowType != 0) statusMessage += prefix + "shadow volume.\n";
+    if (CurrentShadowType() != 0) statusMessage += prefix + "shadow volume.\n";
     const TimeLine_cls* line = TheViewServices.timeLine;
     if (line && line->TimeUseEnsemble.value) statusMessage += prefix + "ensemble averaging\n";
     if (TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 2) statusMessage += prefix + "depth buffer output\n";

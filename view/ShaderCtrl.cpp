@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -99,27 +100,17 @@ void SendCachedUniform(GLint location, float value, float& cached) {
     cached = value;
 }
 
-void PointObjectShape::SetDefault() {
+void PointObjectShape::SetFrom(const ShadowCylinderTemplate& shape) {
     vertex.fill(0.0f);
     indexList.fill(0);
-    for (int i = 0; i < 8; ++i) {
-        const float a = static_cast<float>(i) * 0.7853982f;
-        const float y = 0.98f * std::cos(a), z = -0.98f * std::sin(a);
-        float nearPoint[3] = {0.03f, y, z};
-        float farPoint[3] = {25.0f, y, z};
-        RotatePointByTwoAngles(0.0f, 0.0f, nearPoint);
-        RotatePointByTwoAngles(0.0f, 0.0f, farPoint);
-        for (int c = 0; c < 3; ++c) {
-            vertex[static_cast<std::size_t>(6 * i + c)] = nearPoint[c];
-            vertex[static_cast<std::size_t>(6 * i + 3 + c)] = farPoint[c];
-        }
-    }
-    // Side strip, near cap, far cap.
-    constexpr int kIndices[40] = {-1, 0,  1, 2,  3, 4,  5, 6,  7, 8,  9, 10, 11, 12, 13, 14, 15, 0, 1, -1,
-                                  -1, 0,  2, 14, 4, 12, 6, 10, 8, -1, -1, 9, 7,  11, 5,  13, 3,  15, 1, -1};
-    for (int i = 0; i < 40; ++i) indexList[static_cast<std::size_t>(i)] = kIndices[i];
-    indexCount = 40;
+    const std::size_t vertexCount = std::min(shape.vertices.size(), vertex.size());
+    std::copy_n(shape.vertices.begin(), vertexCount, vertex.begin());
+    const std::size_t usedIndices = std::min(shape.indices.size(), indexList.size());
+    std::copy_n(shape.indices.begin(), usedIndices, indexList.begin());
+    indexCount = static_cast<int>(usedIndices);
 }
+
+void PointObjectShape::SetDefault() { SetFrom(MakeShadowCylinderTemplate(0.0f, 0.0f, 0, 25.0f, 1.0f, 1.0f, 1.0f)); }
 
 ShaderCtrl_cls::ShaderCtrl_cls(std::string baseFolder)
     : ShaderBuilder(std::move(baseFolder)), Group("ShaderCtrl", true) {

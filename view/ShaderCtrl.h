@@ -89,6 +89,7 @@ void SendCachedUniform(GLint location, float value, float& cached);
 
 // The single-colour shape PointObjectUnicolor builds around each point: 128 positions, 128
 // indices of strips separated by -1, and the count used.
+struct ShadowCylinderTemplate;
 struct PointObjectShape {
     static constexpr int kCapacity = 128;
     std::array<float, kCapacity * 3> vertex{};
@@ -97,6 +98,8 @@ struct PointObjectShape {
 
     // The eight-sided prism along +x of radius 0.98 from x = 0.03 to x = 25.
     void SetDefault();
+    // The shadow pass's cylinder template (as much of it as fits).
+    void SetFrom(const ShadowCylinderTemplate& shape);
 };
 
 // The per-light shadow passes of the view: while set, the programs receive only light

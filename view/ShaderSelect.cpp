@@ -4,6 +4,7 @@
 
 #include "render/ColorCurve.h"
 #include "render/SceneObjTexture.h"
+#include "render/ShadowCylinder.h"
 #include "render/ShadowSettings.h"
 #include "view/GL20Functions.h"
 #include "view/GLProcAddress.h"
@@ -117,7 +118,15 @@ void ShaderCtrl_cls::UsePointObjectUnicolor() {
     ShaderProgramSlot* slot = BuiltProgram(*this, SHADER_POINT_OBJECT_UNICOLOR);
     if (!slot) return;
     UseProgram(*slot);
-    if (ShadowColor) Gl().Uniform4fv(slot->Location(ShaderUniform::color), 1, ShadowColor->ConstantColor.values);
+    // The shadow pass's template once built, else the default prism.
+    if (!ShadowCylinderArrays.indices.empty()) pointObjectShape.SetFrom(ShadowCylinderArrays);
+    // "Shadow Only" shows the volumes themselves, in translucent red.
+    static const float kVolumeRed[4] = {1.0f, 0.0f, 0.0f, 0.5f};
+    if (CurrentShadowType() == SHADOW_ONLY) {
+        Gl().Uniform4fv(slot->Location(ShaderUniform::color), 1, kVolumeRed);
+    } else if (ShadowColor) {
+        Gl().Uniform4fv(slot->Location(ShaderUniform::color), 1, ShadowColor->ConstantColor.values);
+    }
     Gl().Uniform3fv(slot->Location(ShaderUniform::vertex), PointObjectShape::kCapacity, pointObjectShape.vertex.data());
     Gl().Uniform1iv(slot->Location(ShaderUniform::indexList), PointObjectShape::kCapacity,
                     pointObjectShape.indexList.data());

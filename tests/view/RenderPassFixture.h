@@ -152,7 +152,7 @@ protected:
         ASSERT_NE(SharedGLContext, nullptr);
         FBOSupported = true;
         prefs->useFbo.value = 1;
-        ShadowType = 0;
+        TheShadowSettings().ShadowType.value = 0;
         SingleLightIndex = -1;
         stereo->StereogramType.value = STEREO_MONOGRAM;
         stereo->StereogramEye.value = STEREO_NO_PARALLAX;

@@ -119,7 +119,7 @@ TEST_F(RenderPassTest, GridOfATopOrthographicViewLiesOnTheExpectedRows) {
 }
 
 TEST_F(RenderPassTest, TwoShadowCastingLightsAddThePerLightPassAndOneDoesNot) {
-    ShadowType = 1;
+    TheShadowSettings().ShadowType.value = 1;
     lights->LightNumber.value = 1;
     Render();
     EXPECT_EQ(SingleLightIndex, -1);
@@ -133,7 +133,7 @@ TEST_F(RenderPassTest, TwoShadowCastingLightsAddThePerLightPassAndOneDoesNot) {
     EXPECT_TRUE(view->shadowScratchTarget->IsCreated());
 
     // Shadows off: no light counts.
-    ShadowType = 0;
+    TheShadowSettings().ShadowType.value = 0;
     SingleLightIndex = -1;
     Render();
     EXPECT_EQ(SingleLightIndex, -1);
