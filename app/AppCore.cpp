@@ -44,6 +44,7 @@
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
 #include "data/PeriodicBoundary.h"
+#include "data/SnapFrame.h"
 #include "data/SnapSlot.h"
 #include "data/gui/LoaderScriptEditor.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
@@ -58,17 +59,20 @@
 #include "render/gui/ColorCurvePanel.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "pov/PovRayCtrl.h"
+#include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
 #include "render/DrawOptionSettings.h"
 #include "render/ExposureSettings.h"
 #include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
+#include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scripting/LuaTable.h"
+#include "scripting/ThreadLuaClassify.h"
 #include "scripting/SnapModifier.h"
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
@@ -192,6 +196,15 @@ void AppCore::MakeSettingsBeforeFrame() {
 
     drawOptions = std::make_unique<DrawOptionSettings>();
     drawOptions->InitConfig();
+    {
+        // Classify= 2: every frame build classifies with a private copy of the options.
+        SnapFrameHooks frameHooks = SetSnapFrameHooks({});
+        DrawOptionSettings* options = drawOptions.get();
+        frameHooks.classify = [options](SnapFrame_cls& built, std::uint8_t* classes) {
+            ClassifyFrameParticles(*options, built, classes);
+        };
+        SetSnapFrameHooks(std::move(frameHooks));
+    }
     Step("Core:DrawOptions");
     for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
     SetFilterLists({filterLists[0].get(), filterLists[1].get(), filterLists[2].get()});
@@ -500,6 +513,13 @@ AppCore::~AppCore() {
 
     networkAdapters.reset();
     ipAddresses.reset();
+    {
+        // No build may classify with the options once they are gone.
+        if (renderAttributes && renderAttributes->Drawer()) renderAttributes->Drawer()->WaitForWorker();
+        SnapFrameHooks frameHooks = SetSnapFrameHooks({});
+        frameHooks.classify = nullptr;
+        SetSnapFrameHooks(std::move(frameHooks));
+    }
     drawOptions.reset();
     SetFilterSelector(nullptr);
     SetFilterLists({});
@@ -653,7 +673,18 @@ void AppCore::RegisterSettingsOwners() {
                  ReadCanvasSettingsLine(in, line);
                  return false;
              });
-    // Still missing, with its subsystem: the shadow settings.
+    addOwner(S::Shadow, R::ShadowSettings, [](std::string& text) { text += ShadowSettingsText(); },
+             [](std::istream&, const std::string& line) { return TheShadowSettings().Group.ReadLine(line); });
+    auto addReader = [this](R place, FunctionSettingsOwner::Reader reader) {
+        settingsAdapters.push_back(std::make_unique<FunctionSettingsOwner>(nullptr, std::move(reader)));
+        settings.AddReader(place, settingsAdapters.back().get());
+    };
+    addReader(R::ShadowColorItems, [](std::istream&, const std::string& line) {
+        return ShadowColor && ShadowColor->Group.ReadLine(line);
+    });
+    addReader(R::ShadowColorGroup, [](std::istream& in, const std::string& line) {
+        return ShadowColor && ShadowColor->tracks->FromText(in, line);
+    });
 
     settings.SetProjectPathItem(&frame->LastFileKVP);
     settings.SetVersionItem(&frame->VersionProject);

@@ -18,6 +18,7 @@
 #include "core/MainMenuId.h"
 #include "filters/FilterCtrl.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "render/ShadowSettings.h"
 #include "render/gui/DrawOptionGUI.h"
 #include "render/gui/ExposureGUI.h"
 #include "render/gui/GLAttributeGUI.h"
@@ -106,7 +107,9 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     sideSizer->Add(optionFoldButton, 0);
     optionNotebook = MakeNotebook(this, kOptionNotebookId, font, true);
     drawOptionPage = std::make_unique<DrawOptionGUI_cls>(core ? core->drawOptions.get() : nullptr, optionNotebook);
+    drawOptionPage->timeVariables = &TimeVariablesText;
     drawOptionPage->BuildPage();
+    drawOptionPage->BindShadowColor(InitShadowSettings());
     optionNotebook->AddPage(drawOptionPage->form, wxGetTranslation("Option"));
     overlayPage = std::make_unique<OverlayGUI_cls>(core ? core->overlaySettings.get() : nullptr, optionNotebook);
     BuildOverlayPage(*overlayPage);

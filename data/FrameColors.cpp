@@ -73,10 +73,9 @@ float DerivedValue(const SnapFrame_cls& f, std::uint32_t depend, std::int64_t i)
     }
 }
 
-// The frame's part of an expression block (colour depend or alpha) for one worker's
-// block of particles.
-template <typename Block>
-void FillExpressionBlock(Block& block, const SnapFrame_cls& f, std::int32_t worker, std::int64_t first,
+}  // namespace
+
+void FillExpressionBlock(ExpressionBlock& block, const SnapFrame_cls& f, std::int32_t worker, std::int64_t first,
                          std::int64_t end, float* out) {
     block.worker = worker;
     block.first = FirstStrideIndex(first, f.Stride());
@@ -93,8 +92,6 @@ void FillExpressionBlock(Block& block, const SnapFrame_cls& f, std::int32_t work
     block.value1 = f.Value1;
     block.radius = f.Radius;
 }
-
-}  // namespace
 
 float DownsizeAlphaBoost(std::int32_t stride) {
     const float s = static_cast<float>(std::max<std::int32_t>(1, stride));

@@ -30,3 +30,12 @@ void LuaReadSnapData_cls::DetectVariables(LuaOptimize_cls& holder, const std::st
         parameterList += kGroupNames[g];
     }
 }
+
+std::string ParticleVariablesHelpText() {
+    return "index = index\n"
+           "x,y,z,vx,vy,vz = position and velocity\n"
+           "value1 = value1\n"
+           "radius = radius\n"
+           "id = id\n"
+           "type = type\n";
+}

@@ -15,3 +15,6 @@ public:
     // one breaks the script.
     static void DetectVariables(LuaOptimize_cls& holder, const std::string& text, std::string& parameterList);
 };
+
+// The predefined particle variables as the editors of per-particle expressions list them.
+std::string ParticleVariablesHelpText();

@@ -134,6 +134,11 @@ bool NeedsInterpolationData(const FrameAttributes& attributes, std::uint32_t cla
 // Minimum and maximum of the current frame's positions; -10..10 on every axis without one.
 FrameBounds ComputeFrameBounds();
 
+// The frame's part of a per-particle expression block for one worker's particles first to
+// end - 1 (the first one moved to the frame's stride): times, stride and particle arrays.
+void FillExpressionBlock(ExpressionBlock& block, const SnapFrame_cls& frame, std::int32_t worker, std::int64_t first,
+                         std::int64_t end, float* out);
+
 // The alpha boost of downsizing stride s: min(5, max(0.2, 0.8 - 0.006 s) (s - 1) + 1).
 float DownsizeAlphaBoost(std::int32_t stride);
 

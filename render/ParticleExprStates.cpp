@@ -11,17 +11,16 @@ namespace {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < LuaOptimize_cls::kSlotCount; }
 
-// The functions of "C". GetTableValue and the particle read functions come with the Lua
-// function table; until then the table is empty and a script calling into it fails with
-// a logged message.
-const luaL_Reg* FunctionTableFor(const std::string& /*expression*/, bool /*currentFrame*/) {
+}  // namespace
+
+// GetTableValue and the particle read functions come with the Lua function table; until
+// then the table is empty and a script calling into it fails with a logged message.
+const luaL_Reg* ParticleExprFunctionTable(const std::string& /*expression*/, bool /*currentFrame*/) {
     static const luaL_Reg kEnd[] = {{nullptr, nullptr}};
     return kEnd;
 }
 
-// Pushes the values of the named groups of particle i in the parameters' order; returns
-// how many.
-int PushParticle(lua_State* L, const LuaOptimize_cls& used, const ExpressionBlock& b, std::int64_t i) {
+int PushParticleVariables(lua_State* L, const LuaOptimize_cls& used, const ExpressionBlock& b, std::int64_t i) {
     int count = 0;
     if (!used.Lacks(PARTICLE_VAR_POSITION)) {
         const float* p = b.positions + 3 * i;
@@ -66,8 +65,6 @@ int PushParticle(lua_State* L, const LuaOptimize_cls& used, const ExpressionBloc
     return count;
 }
 
-}  // namespace
-
 bool CallAlphaScript(lua_State* L, int argumentCount, std::int64_t index, float* out) {
     if (lua_pcall(L, argumentCount, 1, 0) != LUA_OK) return false;
     const lua_Number result = lua_tonumberx(L, -1, nullptr);
@@ -83,7 +80,7 @@ void ParticleExprStates::Prepare(int slot, const std::string& expression, bool c
     std::string parameters;
     LuaReadSnapData_cls::DetectVariables(*this, expression, parameters);
     LuaBase_cls::CompileScriptFunction(states, expression, parameters, slot,
-                                       FunctionTableFor(expression, currentFrame));
+                                       ParticleExprFunctionTable(expression, currentFrame));
 }
 
 bool ParticleExprStates::Evaluate(int slot, const ExpressionBlock& block, const float* alpha, bool clampToUnit,
@@ -108,7 +105,7 @@ bool ParticleExprStates::Evaluate(int slot, const ExpressionBlock& block, const 
     for (std::int64_t i = block.first; i < block.end; i += step) {
         if (block.types != nullptr && block.types[i] != block.type) continue;
         lua_pushvalue(L, 1);
-        const int count = PushParticle(L, *this, block, i);
+        const int count = PushParticleVariables(L, *this, block, i);
         bool called;
         if (clampToUnit) {
             called = CallAlphaScript(L, count, i, block.out);

@@ -11,10 +11,11 @@
 #include "data/FrameAttributes.h"
 
 struct lua_State;
+struct luaL_Reg;
 
 class ParticleExprStates : public LuaOptimize_cls {
 public:
-    explicit ParticleExprStates(const void* ownerRecord) : owner(ownerRecord) {}
+    explicit ParticleExprStates(const void* ownerRecord = nullptr) : owner(ownerRecord) {}
 
     // Compiles "function script(<named groups>)" around the expression into the slot,
     // with the table "C" of the current frame's (or the next frame's) read functions. A
@@ -39,3 +40,11 @@ public:
 // max(0, min(1, result)) in out[index] (NaN gives 0), pops the result and returns true.
 // On failure the message stays on the stack and the result is false.
 bool CallAlphaScript(lua_State* L, int argumentCount, std::int64_t index, float* out);
+
+// The table "C" that an expression's state gets: the current frame's or the next frame's
+// read functions.
+const luaL_Reg* ParticleExprFunctionTable(const std::string& expression, bool currentFrame);
+
+// Pushes the values of the groups `used` names for particle i of the block, in the
+// parameters' order (missing arrays give the groups' defaults); returns how many.
+int PushParticleVariables(lua_State* L, const LuaOptimize_cls& used, const ExpressionBlock& block, std::int64_t i);
