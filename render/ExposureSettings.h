@@ -1,27 +1,65 @@
 #pragma once
-// The exposure settings, written as bare lines. Still missing: the shader program (Apply
-// leaves drawing unchanged until it exists).
+// The exposure pass: the view's finished image is drawn through a program that remaps
+// levels, applies a gamma, turns the hue and changes the saturation. The settings are
+// written as bare lines by the core; the program is built by the first view's GL
+// initialisation (InitShader and Apply are defined with the views, which own GL).
+#include <array>
+#include <functional>
+
 #include "core/ConfItem.h"
 #include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
 
+class ExposureGUI_cls;
+
 class ExposureSettings {
 public:
+    // The uniforms of the program, in the order of their locations.
+    enum Uniform : int {
+        TEXTURE_IMAGE = 0,
+        LEVEL_MIN,
+        LEVEL_MAX,
+        GAMMA,
+        HUE_OFFSET,
+        SATURATION,
+        ALPHA,
+        BLEND_MODE,
+        UNIFORM_COUNT
+    };
+
     ExposureSettings();
+    ExposureSettings(const ExposureSettings&) = delete;
+    ExposureSettings& operator=(const ExposureSettings&) = delete;
 
     // True when the settings change nothing: levels 0 and 1, gamma 1, hue offset and
     // saturation off.
     bool IsNeutral() const;
-    // Binds the exposure program with the gamma. Until the exposure issue brings the
-    // program it does nothing (and Active() stays false).
-    void Apply(float gamma) {}
-    bool Active() const { return false; }
 
-    // Set by the views' composite for each eye: the sample weight and whether the program
-    // blends; the render pass sets the shader flag with the shader manager's.
+    // Builds the program from "GL/exposure.vert" and "GL/exposure.frag" when the context
+    // runs programs (`glReady`), and enables or disables the page by the outcome. Once, by
+    // the first view's GL initialisation, with its context current.
+    void InitShader(bool glReady);
+    // Makes the program current with the settings, the gamma times `gammaScale` (1, or
+    // 0.4545 for linear light), the alpha and the blend flag. Nothing when not Active().
+    void Apply(float gammaScale);
+    // The program is built and shaders are in use for the frame.
+    bool Active() const { return ready && shaderOn; }
+
+    // Set by the views' composite for each eye: the sample weight and whether the output
+    // is multiplied by it (motion-blur samples add up); the render pass sets the shader
+    // flag with the shader manager's.
     float alpha = 1;
     int blendFlag = 0;
     bool shaderOn = false;
+
+    // The program could be built; set by InitShader.
+    bool ready = false;
+    unsigned int program = 0;
+    std::array<int, UNIFORM_COUNT> uniformLocations{{-1, -1, -1, -1, -1, -1, -1, -1}};
+    // The "Exposure" page, set by the panel that made it (which owns it), and what
+    // InitShader tells it: whether the program could be built.
+    ExposureGUI_cls* page = nullptr;
+    std::function<void(bool ready)> readyChanged;
 
     ConfItemGroup Group;
     ConfItemDOUBLEARRAY_cls ExposureLevel;
@@ -29,3 +67,6 @@ public:
     ConfItemINT_cls ExposureHueOffset;
     ConfItemINT_cls ExposureSaturation;
 };
+
+// The page's Default button: the five values back to their defaults in one undo block.
+void ResetExposureDefaults(ExposureSettings& settings);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/CanvasSettings.h"
+#include "render/ExposureSettings.h"
 #include "render/ShadowSettings.h"
 #include "view/FrameBufferObject.h"
 #include "view/GL20Functions.h"
@@ -106,8 +107,7 @@ void InitSharedGL(wxWindow* view) {
     ReportGLError("INITIALIZE SHADER BEGIN");
 
     const bool shaderSupport = LoadGL20Functions() == 0;
-    // Still missing: the exposure pass's programs (ExposureSettings::InitShader), with the
-    // exposure issue.
+    if (TheViewServices.exposure) TheViewServices.exposure->InitShader(shaderSupport);
     InitShadowSettings();
     if (TheShaderCtrl) TheShaderCtrl->RegisterPrograms(view, shaderSupport);
     ReportGLError("INITIALIZE GLATTRIB SHADER");
