@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 3.14159 / 180.0;
+constexpr double kShadowRadiansPerDegree = 3.14159 / 180.0;
 // Progress and abort are looked at before a batch starting at a multiple of this.
 constexpr std::int32_t kAbortCheckInterval = 160000;
 
@@ -58,8 +58,8 @@ bool ShadowVolumeBatch::VolumeHoldsEye(const float eye[3], const float centre[3]
 
 void ShadowVolumeBatch::BuildCylinders(double azimuthDeg, double elevationDeg, float sx, float sy, float sz) {
     const ShadowSettings& settings = TheShadowSettings();
-    BuildShadowCylinderArrays(static_cast<float>(-azimuthDeg * kDegreesToRadians),
-                              static_cast<float>(elevationDeg * kDegreesToRadians), settings.ShadowQuality.value,
+    BuildShadowCylinderArrays(static_cast<float>(-azimuthDeg * kShadowRadiansPerDegree),
+                              static_cast<float>(elevationDeg * kShadowRadiansPerDegree), settings.ShadowQuality.value,
                               settings.ShadowLength.value, sx, sy, sz);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Translate(const char* text) { return wxGetTranslation(text).utf8_string(); }
+std::string TranslateForHelp(const char* text) { return wxGetTranslation(text).utf8_string(); }
 
 unsigned char ColourByte(float channel) {
     const float clamped = std::clamp(std::isnan(channel) ? 0.0f : channel, 0.0f, 1.0f);
@@ -112,7 +112,7 @@ void DrawOptionGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
 void EditClassifyExpression(DrawOptionGUI_cls& page) {
     if (!page.settings) return;
     const std::string help =
-        ClassifyExpressionHelpText(page.timeVariables ? *page.timeVariables : std::string(), Translate);
+        ClassifyExpressionHelpText(page.timeVariables ? *page.timeVariables : std::string(), TranslateForHelp);
     TextEntryDialogEX_cls dialog(page.form, wxString::FromUTF8(help), _("Expression Editor"),
                                  wxString::FromUTF8(page.settings->ClassifyExpression.valueText), 1, 15);
     if (dialog.ShowModal() != wxID_OK) return;
