@@ -34,6 +34,8 @@
 #include "filters/FilterCtrl.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
+#include "render/ColorCurve.h"
+#include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "tests/app/InProcessCoreTest.h"
@@ -283,6 +285,9 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
     core_->anchorPath->translateGroup->tracks[1].keys[0].value = 6;
     core_->lightSources->LightNumber.value = 3;
     core_->lightSources->lights[2]->Type.value = LIGHT_SPOT;
+    ASSERT_NE(ShadowColor, nullptr);
+    TheShadowSettings().ShadowType.value = 3;
+    ShadowColor->ConstantColor.values[0] = 0.5f;
     ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
 
     const std::string text = tv3test::ReadAll(path);
@@ -294,7 +299,9 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
         "-ParamGroup=Camera Property\n", "---AnchorPath\n-ParamGroup=Anchor Translate\n",
         "---AllLightSource\nLightNumber=3\n", "---AllLightSourceEnd\n", "--StereoGram\nStereogramType=0\n",
         "FilePovSnap=povsnap%04d\n", "-BeginConfItemGraphEditorPanel\n",
-        "-BeginConfItemPREF_MOUSE\n", "-BeginConfItemPREF_PARAM\n", "-BeginConfItemShaderCtrl\n",
+        "-BeginConfItemPREF_MOUSE\n", "-BeginConfItemPREF_PARAM\n", "ShadowColorConstantColor=0.5",
+        "-ParamGroup=ShadowColor ColorCurve\n", "ShadowType=3\nShadowQuality=1\nShadowLength=20",
+        "-BeginConfItemShaderCtrl\n",
         "ConstantPosFile=", "---FilterCtrl0Begin\n---FilterCtrl0End\n",
         "---FilterCtrl1Begin\n---FilterCtrl1End\n",
         "---FilterCtrl2Begin\n-FilterBegin\nFilterType=5\nParentObjectName=NONE\n", "FilterName=Fog00\n",
@@ -316,7 +323,13 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
     core_->lightSources->LightNumber.value = 2;
     core_->lightSources->lights[2]->Type.value = LIGHT_PARALLEL;
     core_->lightSources->selectedLight = -1;
+    TheShadowSettings().ShadowType.value = 0;
+    ShadowColor->ConstantColor.values[0] = 0.0f;
     core_->ReadSettings(path);
+    EXPECT_EQ(TheShadowSettings().ShadowType.value, 3u);
+    EXPECT_EQ(ShadowColor->ConstantColor.values[0], 0.5f);
+    TheShadowSettings().ShadowType.value = 0;
+    ShadowColor->ConstantColor.values[0] = 0.0f;
     EXPECT_EQ(core_->timeLine->TimeMaxFrame.value, 250);
     EXPECT_EQ(core_->cameraPath->CameraGeometry.value, 3);
     // The anchor's section is read although the camera's reader took its marker line.
