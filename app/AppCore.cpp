@@ -248,6 +248,14 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     threadB->Run();
 
     // The dialogs made meanwhile read no setting the second thread writes.
+    CameraDialogTargets& targets = cameraPathCtrl->targets;
+    const auto views = frame->topHalf->AllViews();
+    for (size_t i = 0; i < views.size(); ++i) targets.views[i] = views[i] ? views[i]->view : nullptr;
+    targets.timeLine = timeLine.get();
+    targets.stereo = stereoSettings.get();
+    targets.preferences = frame->preferences.get();
+    targets.imageSequence = imgSequence.get();
+    targets.refreshParameterRows = [this] { frame->RefreshParameterRows(); };
     cameraPathCtrl->CreateDialog(frame);
     graphEditorDialog->CreateDialog(frame);
     // A group that goes leaves the graph editor first.

@@ -28,6 +28,7 @@
 #include "scene/CameraPath.h"
 #include "render/GLAttribute.h"
 #include "render/gui/GLAttributeGUI.h"
+#include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scene/gui/TexPropertyGUI.h"
@@ -113,6 +114,10 @@ void FrameMain_cls::BindRefreshCommands() {
         if (LightSRCGUI_cls* editor = core->lightEditor->Editor()) editor->RefreshFromModel();
     });
 
+    on(ID_REFRESH_CAMERA_DIALOG, [this](wxCommandEvent&) {
+        if (core && core->cameraPathCtrl) core->cameraPathCtrl->UpdateDialog(true);
+    });
+
     on(ID_REFRESH_TEXTURE_EDITOR, [this](wxCommandEvent&) {
         if (core && core->texPropertyCtrl && core->texPropertyCtrl->gui) core->texPropertyCtrl->gui->RefreshFromRecord();
     });
@@ -132,7 +137,7 @@ void FrameMain_cls::BindRefreshCommands() {
     // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
     // view, the parameter rows) come with their subsystems; until then the commands are
     // taken and do nothing.
-    for (int id : {ID_REFRESH_CAMERA_DIALOG, ID_REFRESH_COLOR_CURVE_EDITOR,
+    for (int id : {ID_REFRESH_COLOR_CURVE_EDITOR,
                    ID_REFRESH_EXPORTER_DIALOG, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
                    ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
         on(id, [](wxCommandEvent&) {});

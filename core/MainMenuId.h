@@ -48,6 +48,7 @@ enum MainMenuId : int {
     ID_SCENE_CONFIG = 6073,
     ID_PREFERENCE = 6074,
     ID_LOG_DIALOG = 6075,
+    ID_RELAYOUT_DIALOG = 6076,  // a dialog whose page changed its rows lays itself out again
     ID_LUA_TABLES = 6077,
     ID_HELP = 6078,
     ID_UNLOCK = 6079,
