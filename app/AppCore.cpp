@@ -256,6 +256,9 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     targets.preferences = frame->preferences.get();
     targets.imageSequence = imgSequence.get();
     targets.refreshParameterRows = [this] { frame->RefreshParameterRows(); };
+    imgSequence->view0 = targets.views[0];
+    imgSequence->lastImagePath = &frame->LastFileOUT.valueText;
+    imgSequence->outputSizeChanged = [this] { cameraPathCtrl->UpdateDialog(true); };
     cameraPathCtrl->CreateDialog(frame);
     graphEditorDialog->CreateDialog(frame);
     // A group that goes leaves the graph editor first.

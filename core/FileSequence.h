@@ -51,6 +51,9 @@ public:
     void SetStartOffset(int32_t offset) { startOffset = offset; }
 
     const std::string& Pattern() const { return pattern; }
+    // The pattern text as a dialog edits it: prefix, number format and suffix stay as the
+    // last SetPattern made them until the next one.
+    std::string& PatternText() { return pattern; }
     const std::string& Prefix() const { return prefix; }
     const std::string& FormatPattern() const { return formatPattern; }
     const std::string& Suffix() const { return suffix; }

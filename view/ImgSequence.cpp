@@ -43,7 +43,7 @@ ImgSequence_cls::~ImgSequence_cls() {
 }
 
 wxWindow* ImgSequence_cls::CreateDialog(wxWindow* parent) {
-    dialog = new ImgSequenceGUI_cls(parent, this);
+    dialog = new ImgSequenceGUI_cls(this, parent);
     return dialog;
 }
 
@@ -51,6 +51,7 @@ ImgSequenceGUI_cls* ImgSequence_cls::Dialog() const { return static_cast<ImgSequ
 
 void ImgSequence_cls::UpdateDialog(bool) {
     if (!dialog) return;
+    Dialog()->RefreshForm();
     Dialog()->UpdateEnables();
 }
 

@@ -3,6 +3,7 @@
 // of a run and its progress. A run renders the time line's work area frame by frame in
 // view 0 and saves every frame from the view's frame-buffer texture.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/ConfItem.h"
@@ -13,6 +14,7 @@
 class AppCore;
 class FrameBufferObject;
 class ImgSequenceGUI_cls;
+class MainGLCanvas_cls;
 class TimeLine_cls;
 
 class ImgSequence_cls : public DialogControl_cls, public ExpectTime_cls {
@@ -42,6 +44,12 @@ public:
 
     AppCore* core = nullptr;
     TimeLine_cls* timeLine = nullptr;  // the progress of a run; set by the core
+    // Set by the core: view 0 (whose projection the output must fit), the main window's
+    // last image path (LastFileOUT=), and what follows a new output size (the camera
+    // dialog's horizontal angle).
+    MainGLCanvas_cls* view0 = nullptr;
+    std::string* lastImagePath = nullptr;
+    std::function<void()> outputSizeChanged;
     FileSequence_cls filePattern;
     ConfItemINT_cls ImgSequenceInitNum;  // in no group: never written to a file
     int32_t lastFrameNumber = 0;
