@@ -34,6 +34,7 @@ void BuildStereoGramPage(StereoGramPanel_cls& page, wxWindow* parent) {
     form->AddItem(KindDoubleText, &stereo.parameters->tracks.at(0).currentValue, wxString());
     form->undoMode = UndoValueSteps;
     page.focusItem = form->AddItem(KindDoubleText, &stereo.focusDistance, wxString(), false);
+    form->controlWidth = 24;  // the box alone: its caption is the row's label
     page.flipItem = form->AddItem(KindCheck, &stereo.StereoGramFlip.value, wxGetTranslation("Flip Stereo"));
     form->Build();
 

@@ -18,6 +18,7 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
 #include "core/Preference.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
@@ -26,6 +27,7 @@
 #include "scene/CameraPath.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/CameraPathGUI.h"
+#include "scripting/gui/TextEntryDialogEX.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -34,6 +36,7 @@
 #include "view/StereoGramPanel.h"
 #include "view/StereoSettings.h"
 #include "widgets/MultiInputPanel.h"
+#include "viewmodel/GLDepthSettings.h"
 #include "widgets/TextCtrlEX.h"
 
 namespace {
@@ -566,6 +569,42 @@ TEST_F(CameraConfigDialogTest, AnEditedEyeDistanceIsKeyedAtTheCurrentTimeAndTheF
     stereo.StereogramType.value = STEREO_MONOGRAM;
     stereo.StereogramEye.value = STEREO_NO_PARALLAX;
     stereo.StereoGramToeInAngle.value = 0.5;
+}
+
+TEST_F(CameraConfigDialogTest, TheRefreshCommandShowsChangedValuesAndEditorOpensTheViewsDepthExpression) {
+    MainGLCanvas_cls& view = *View(3);
+    const float angleBefore = view.depthSettings.GLPersAngle.value;
+    view.depthSettings.GLPersAngle.value = 33;
+    wxCommandEvent refresh(wxEVT_MENU, ID_REFRESH_CAMERA_DIALOG);
+    frame_->GetEventHandler()->QueueEvent(refresh.Clone());
+    formtest::Pump();
+    MultiInputPanel_cls& form = *dialog_->viewForms[3];
+    const int angleItem = ItemBoundTo(form, &view.depthSettings.GLPersAngle.value);
+    ASSERT_GE(angleItem, 0);
+    double shown = 0;
+    ASSERT_TRUE(Text(form, angleItem).ToCDouble(&shown));
+    EXPECT_DOUBLE_EQ(shown, 33);
+    view.depthSettings.GLPersAngle.value = angleBefore;
+
+    // "Editor" opens the expression editor on this view's depth expression.
+    ShowUpper(PAGE_V3);
+    const std::string before = view.depthSettings.GLExpression.valueText;
+    std::string shownText;
+    {
+        widgettest::ModalAnswer answer([&](wxDialog* shownDialog) {
+            auto* editor = dynamic_cast<TextEntryDialogEX_cls*>(shownDialog);
+            if (!editor) return static_cast<int>(wxID_CANCEL);
+            shownText = editor->Editor()->GetValue().utf8_string();
+            editor->Editor()->SetValue("return 0.25, 25");
+            return static_cast<int>(wxID_OK);
+        });
+        PressButton(form, dialog_->editorButtonItem);
+        EXPECT_EQ(answer.calls, 1);
+    }
+    EXPECT_EQ(shownText, before);
+    EXPECT_EQ(view.depthSettings.GLExpression.valueText, "return 0.25, 25");
+    UndoCommand();
+    EXPECT_EQ(view.depthSettings.GLExpression.valueText, before);
 }
 
 }  // namespace

@@ -292,6 +292,11 @@ TEST_F(ImgSequenceDialogTest, BrowsingToAStereoTaggedPatternOffersToDropTheLette
         EXPECT_EQ(dialog_->ExtTemplate_cls::selected, std::string(c.pattern).find(".exr") != std::string::npos ? 5 : 0);
         UndoCommand();
         EXPECT_EQ(sequence_->filePattern.Pattern(), before);
+        // The undone step asks for the dialog's refresh.
+        FlushRefreshFlags();
+        formtest::Pump();
+        EXPECT_EQ(static_cast<TextCtrlEX_cls*>(Control(dialog_->ExtTemplate_cls::nameItem))->GetValue().utf8_string(),
+                  before);
         RedoCommand();
         EXPECT_EQ(sequence_->filePattern.Pattern(), InFolder(c.pattern));
     }
