@@ -54,7 +54,7 @@ int AddXYZRow(MultiInputPanel_cls& form, const wxString& label, double* x, doubl
 int AddRowCheck(MultiInputPanel_cls& form, bool* value, const char* label) {
     const wxString text = wxGetTranslation(label);
     const int width = form.controlWidth;
-    form.controlWidth = TextPixelWidth(text) + 32;
+    form.controlWidth = TextPixelWidth(text) + 48;
     const int item = form.AddItem(KindCheck, value, text);
     form.controlWidth = width;
     return item;
