@@ -38,7 +38,7 @@ namespace {
 
 constexpr int kButtonWidth = 100;
 
-int ButtonHeight() { return ScreenPPI > 96 ? 36 : 30; }
+int SequenceButtonHeight() { return ScreenPPI > 96 ? 36 : 30; }
 
 wxString Confirmation() { return wxGetTranslation("Confirmation"); }
 
@@ -83,7 +83,7 @@ ImgSequenceGUI_cls::ImgSequenceGUI_cls(ImgSequence_cls* sequence, wxWindow* pare
     expectedTime = new wxStaticText(this, wxID_ANY, "Expected Time");
     column->Add(expectedTime, 0, wxEXPAND | wxALL, 4);
 
-    const wxSize buttonSize(kButtonWidth, ButtonHeight());
+    const wxSize buttonSize(kButtonWidth, SequenceButtonHeight());
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     renderAnimButton = new wxButton(this, kRenderAnimId, wxGetTranslation("Render Anim"), wxDefaultPosition, buttonSize);
     renderSnapButton = new wxButton(this, kRenderSnapId, wxGetTranslation("Render Snap"), wxDefaultPosition, buttonSize);

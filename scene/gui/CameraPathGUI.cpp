@@ -24,6 +24,7 @@
 #include "render/CanvasSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/gui/CameraPathCtrl.h"
+#include "scene/gui/TrackValue.h"
 #include "view/EditDepthExpression.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/ImgSequence.h"
@@ -41,7 +42,6 @@ namespace {
 constexpr RefreshFlags kDialogRefreshFlags = REFRESH_REDRAW_VIEWS | REFRESH_CAMERA_DIALOG;
 constexpr int kNotebookMargin = 32;
 
-double* TrackValue(ParamGroup_cls& group, int track) { return &group.tracks.at(static_cast<size_t>(track)).currentValue; }
 
 // Three double entries on one line, tinted x, y, z.
 int AddXYZRow(MultiInputPanel_cls& form, const wxString& label, double* x, double* y, double* z) {

@@ -11,18 +11,12 @@
 #include "params/ParamGroup.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/LightSRCCtrl.h"
+#include "scene/gui/TrackValue.h"
 #include "view/ManipulatorState.h"
 #include "widgets/ArtIds.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/IconSelector.h"
 #include "widgets/MultiInputPanel.h"
-
-namespace {
-
-// The value each track of the group shows and the form edits.
-double* TrackValue(ParamGroup_cls& group, int track) { return &group.tracks.at(static_cast<size_t>(track)).currentValue; }
-
-}  // namespace
 
 LightSRCGUI_cls::LightSRCGUI_cls(LightSRCCtrl_cls* lights, wxWindow* parent, const wxPoint& pos, const wxSize& size)
     : wxDialogEXKey(parent, wxGetTranslation("Light Source Editor"), pos, size,
