@@ -18,6 +18,7 @@
 #include "core/CommandSetValue.h"
 #include "core/FileUtil.h"
 #include "core/MainMenuId.h"
+#include "core/TextUtil.h"
 #include "core/NumberFormat.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
@@ -41,16 +42,6 @@ constexpr int kButtonWidth = 100;
 int SequenceButtonHeight() { return ScreenPPI > 96 ? 36 : 30; }
 
 wxString Confirmation() { return wxGetTranslation("Confirmation"); }
-
-// Every occurrence of `from` in the text replaced by `to`; false when there was none.
-bool ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    bool found = false;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-        found = true;
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -405,7 +396,8 @@ void ImgSequenceGUI_cls::OnBrowse(wxCommandEvent&) {
         // The question's "%d" is part of its text, never a format.
         if (AskYesNo(this, Confirmation(),
                      wxGetTranslation("Detect stereogram tag (L or R) in ahead of sequence tag %d. Remove them ?"))) {
-            if (!ReplaceAll(newText, "L%", "%")) ReplaceAll(newText, "R%", "%");
+            newText = newText.find("L%") != std::string::npos ? ReplaceAll(newText, "L%", "%")
+                                                              : ReplaceAll(newText, "R%", "%");
         }
     }
     std::string* text = &owner->filePattern.PatternText();
