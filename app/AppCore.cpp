@@ -358,6 +358,9 @@ void AppCore::InitializeAppObjects() {
         return page;
     };
     imgSequence->timeLine = timeLine.get();
+    for (auto& list : filterLists) {
+        if (list) list->timeLine = timeLine.get();
+    }
     particleData->UseTimeLine(timeLine.get());
     for (const auto& record : renderAttributes->records) record->timeLine = timeLine.get();
     snapModifier = std::make_unique<SnapModifier_cls>();
@@ -548,6 +551,9 @@ AppCore::~AppCore() {
     periodicBoundaryCtrl.reset();
     povRayCtrl.reset();
     anchorPath.reset();
+    for (auto& list : filterLists) {
+        if (list) list->timeLine = nullptr;
+    }
     timeLine.reset();
     lightEditor.reset();
     lightSources.reset();

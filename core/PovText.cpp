@@ -35,6 +35,11 @@ std::string PovVector3f(const std::string& prefix, float x, float y, float z, in
     return prefix + "<" + PovFixed(x, decimals) + "," + PovFixed(y, decimals) + "," + PovFixed(z, decimals) + ">";
 }
 
+std::string PovVector4f(const std::string& prefix, float x, float y, float z, float w, int decimals) {
+    return prefix + "<" + PovFixed(x, decimals) + "," + PovFixed(y, decimals) + "," + PovFixed(z, decimals) + "," +
+           PovFixed(w, decimals) + ">";
+}
+
 std::string PovTabs(int count) {
     if (count < 1 || count > 7) return std::string();
     return std::string(static_cast<std::size_t>(count), '\t');

@@ -34,6 +34,8 @@ std::string PovFixed(double value, int decimals);
 std::string PovVector3d(const std::string& prefix, double x, double y, double z);
 // `prefix` followed by "<x,y,z>" with `decimals` decimals each, no spaces.
 std::string PovVector3f(const std::string& prefix, float x, float y, float z, int decimals);
+// `prefix` followed by "<x,y,z,w>" with `decimals` decimals each, no spaces.
+std::string PovVector4f(const std::string& prefix, float x, float y, float z, float w, int decimals);
 // 1 to 7 tab characters; any other count gives "".
 std::string PovTabs(int count);
 // When the text holds a point: trailing zeros off, then a trailing point ("2.500" gives

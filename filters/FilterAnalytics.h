@@ -1,17 +1,60 @@
 #pragma once
-// The Analytics filter. Still missing: its own items, groups, curves and work; until they
-// come, its block's other lines are kept and written back unchanged (FilterData_cls).
+// The Analytics filter: six numbers computed from the particles of the displayed frame at
+// every render (the mean position, the value1-weighted mean position, or what a Lua script
+// returns), shown in its panel and copied into the World list's AnalyticsValues, where
+// scripts read them. Only the first valid Analytics filter of the World list computes.
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <string>
 
+#include "core/LuaBase.h"
 #include "filters/FilterBase.h"
+
+class SnapFrame_cls;
 
 class FilterAnalyticsData_cls : public FilterData_cls {
 public:
-    FilterAnalyticsData_cls() : FilterData_cls(FILTER_ANALYTICS) {}
+    enum Type : std::uint32_t { CUSTOM = 0, CENTER = 1, WEIGHTED_CENTER = 2 };
+
+    FilterAnalyticsData_cls();
+
+    ConfItemUINT_cls AnalyticsType;  // "AnalyticsType=": 0 Custom, 1 Center, 2 Weighted Center
+    ConfItemSTR_cls Expression;      // "Expression=": body of script(PNum, time, nt, frame)
+    // Not saved: 1 to 3 the computed point, 4 to 6 the Custom script's further results.
+    std::array<float, 6> AnalyticsResults{};
 };
 
 class FilterAnalytics_cls : public FilterBase_cls {
 public:
-    explicit FilterAnalytics_cls(FilterCtrl* ownerList)
-        : FilterBase_cls(ownerList, FILTER_ANALYTICS, std::make_unique<FilterAnalyticsData_cls>()) {}
+    explicit FilterAnalytics_cls(FilterCtrl* ownerList);
+    FilterAnalyticsData_cls* AnalyticsData() const { return static_cast<FilterAnalyticsData_cls*>(data.get()); }
+
+    // Results 1 to 3: the mean particle position of the frame. Skipped while the frame and
+    // the type are those of this filter's last computation.
+    void ComputeCenter(const SnapFrame_cls* frame);
+    // Results 1 to 3: the value1-weighted mean position (divided by the sum of the weights;
+    // a zero sum gives the plain mean, no value1 array the plain mean too).
+    void ComputeWeightedCenter(const SnapFrame_cls* frame);
+    // Results 1 to 6: the Custom script's return values on the current frame. A failing
+    // script logs one "FilterAnalysis::" line and keeps the results.
+    void RunScript();
+    // The script editor; OK stores the text directly and redraws the views (filters/gui).
+    void Edit();
+
+private:
+    // True when this frame and type were computed last; otherwise remembers them.
+    bool AlreadyComputed(const SnapFrame_cls* frame, std::uint32_t type);
+    void ShowResults();
+
+    LuaBase_cls lua;
+    const SnapFrame_cls* lastFrame = nullptr;
+    std::uint64_t lastStamp = 0;
+    std::uint32_t lastType = 0;
+    bool computed = false;
 };
+
+// The render's rule: the first valid Analytics filter of the list computes by its type on
+// the displayed frame (none: nothing is computed) and its results are copied into the
+// list's AnalyticsValues.
+void RunAnalytics(FilterCtrl& world, const SnapFrame_cls* displayedFrame);

@@ -12,6 +12,8 @@
 #include "data/FilterMutex.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCommands.h"
+#include "filters/FilterCopy.h"
+#include "filters/FilterDataBox.h"
 #include "filters/FilterFactory.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
@@ -207,6 +209,11 @@ FilterData_cls* FilterCtrl::FindValidDataBoxData() const {
     return filter ? filter->GetData() : nullptr;
 }
 
+const LightDataBox* FilterCtrl::FindValidDataBox() const {
+    auto* box = dynamic_cast<FilterDataBox_cls*>(FirstValid(*this, FILTER_DATABOX));
+    return box ? box->BoxData()->Record() : nullptr;
+}
+
 std::vector<FilterBase_cls*> FilterCtrl::CollectValidSticks() const {
     std::vector<FilterBase_cls*> sticks;
     for (const auto& filter : filters) {
@@ -261,6 +268,19 @@ void FilterCtrl::InitParamGroup(const std::string& filterName, const std::string
 
 void FilterCtrl::EvaluateAll(double normalizedTime) {
     for (const auto& filter : filters) filter->GetData()->EvaluateWorldTransform(normalizedTime, 0, {});
+}
+
+void FilterCtrl::CompileScripts() {
+    for (const auto& filter : filters) {
+        auto* copy = dynamic_cast<FilterCopy_cls*>(filter.get());
+        if (copy && copy->CopyData()->UseExpression.value) copy->CompileScript();
+    }
+}
+
+void FilterCtrl::CloseScripts() {
+    for (const auto& filter : filters) {
+        if (auto* copy = dynamic_cast<FilterCopy_cls*>(filter.get())) copy->CloseScript();
+    }
 }
 
 void FilterCtrl::RefreshObjectParamLabels() {

@@ -17,6 +17,7 @@ class FilterListHost;
 class FilterPanelPain_cls;
 class ParamGroup_cls;
 class PeriodicBoundary_cls;
+class TimeLine_cls;
 class Pose;
 struct LightDataBox;
 
@@ -78,9 +79,8 @@ public:
     FilterBase_cls* FindValidBoxCulling() const;
     FilterBase_cls* FindValidOverlay() const;
     FilterData_cls* FindValidDataBoxData() const;
-    // The data box as the lights and the handles see it. Still missing: the DataBox kind's
-    // record (its influence and mapping pivot); until it fills it in there is none.
-    const LightDataBox* FindValidDataBox() const { return nullptr; }
+    // The first valid DataBox as the lights, handles and drawers see it, or none.
+    const LightDataBox* FindValidDataBox() const;
     std::vector<FilterBase_cls*> CollectValidSticks() const;
     std::vector<std::string> GetObjectParamGroupNames() const;
     std::vector<float> GetAnalyticsValues() const;
@@ -104,9 +104,10 @@ public:
     // each), in list order (filters/FilterVisibility.cpp).
     std::string VisibilitySignature(double time) const;
     // The Lua scripts of the Object and Copy filters opened for one paint or scene and
-    // closed after it. Still missing: those kinds' scripts; the lists have none to open.
-    void CompileScripts() {}
-    void CloseScripts() {}
+    // closed after it (a Copy filter's only while "UseExpression=" is set). Still missing:
+    // the Object filters' scripts.
+    void CompileScripts();
+    void CloseScripts();
     // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
     void DrawHandles(const LightDataBox* dataBox);
 
@@ -136,8 +137,10 @@ public:
     // the windows' side of creation and removal; both null without windows.
     FilterPanelPain_cls* ownerPage = nullptr;
     FilterListHost* host = nullptr;
-    // The periodic cell (handles, centering); set by the core.
+    // The periodic cell (handles, centering, copies); set by the core.
     const PeriodicBoundary_cls* periodicBoundary = nullptr;
+    // The time line (image sequences' frame rule); set by the core.
+    const TimeLine_cls* timeLine = nullptr;
     // The POV-Ray translation of the copy being written (scene writer).
     std::string PovCopyTranslate;
     // The list's text at the last frame preparation (particle frame's change check).

@@ -1,17 +1,91 @@
 #pragma once
-// The Overlay filter. Still missing: its own items, groups, curves and work; until they
-// come, its block's other lines are kept and written back unchanged (FilterData_cls).
+// The Overlay filter: one image, or a numbered image sequence that follows the time line,
+// laid over a view's finished picture with a constant alpha. The view draws the first
+// valid Overlay filter of the World list after composing the picture, on screen and into
+// the buffer images are saved from.
 #include <memory>
+#include <string>
 
+#include "core/FileSequence.h"
 #include "filters/FilterBase.h"
+
+class TimeLine_cls;
+
+// The image-sequence frame rule of the Overlay and BG images: the path itself, or the file
+// of a numbered sequence for a frame index, the sequence set up again when its pattern or
+// start number changes.
+class ImageSequenceFrames {
+public:
+    struct Settings {
+        std::string path;
+        bool useSequence = false;
+        bool repeat = false;
+        std::int32_t offset = 0;
+        std::int32_t length = -1;    // -1 every file found, 0 no sequence
+        std::uint32_t frameBase = 0;  // 0 Scene Length, 1 Work Area
+    };
+
+    // The index of the current time (truncating arithmetic, the time line's clamped step);
+    // a negative index before the work area is passed on.
+    static std::int32_t CurrentIndex(const TimeLine_cls& timeLine, std::uint32_t frameBase);
+    // The path of frame `index`; -1 the current time (0 without a time line).
+    std::string Resolve(const Settings& settings, std::int32_t index, const TimeLine_cls* timeLine);
+
+    const FileSequence_cls& Sequence() const { return sequence; }
+
+private:
+    FileSequence_cls sequence;
+    std::string setUpPattern;
+    std::int32_t setUpOffset = 0;
+    bool setUp = false;
+};
 
 class FilterOverlayData_cls : public FilterData_cls {
 public:
-    FilterOverlayData_cls() : FilterData_cls(FILTER_OVERLAY) {}
+    FilterOverlayData_cls();
+
+    ConfItemSTR_cls OverlayTecture;         // "OverlayTecture=" (as spelled in files)
+    ConfItemFLOAT_cls OverlayAlpha;         // "OverlayAlpha=": 0 hides the overlay
+    ConfItemBOOL_cls OverlayFit;            // "OverlayFit=": stretched over the area
+    ConfItemBOOL_cls OverlayUseImgSeq;      // "OverlayUseImgSeq="
+    ConfItemBOOL_cls OverlayImgSeqRepeat;   // "OverlayImgSeqRepeat="
+    ConfItemINT_cls BGImgSeqOffset;         // "BGImgSeqOffset="
+    ConfItemINT_cls BGImgSeqLength;         // "BGImgSeqLength="
+    ConfItemUINT_cls BGFrameBase;           // "BGFrameBase="
+};
+
+// Where the overlay goes in a view, in pixels, y upward.
+struct OverlayQuad {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const OverlayQuad& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
 };
 
 class FilterOverlay_cls : public FilterBase_cls {
 public:
-    explicit FilterOverlay_cls(FilterCtrl* ownerList)
-        : FilterBase_cls(ownerList, FILTER_OVERLAY, std::make_unique<FilterOverlayData_cls>()) {}
+    explicit FilterOverlay_cls(FilterCtrl* ownerList);
+    ~FilterOverlay_cls() override;
+    FilterOverlayData_cls* OverlayData() const { return static_cast<FilterOverlayData_cls*>(data.get()); }
+
+    // The resolved image path of the frame index (-1: the current time).
+    std::string GetTexturePath(std::int32_t frameIndex);
+
+    // The quad of a textureWidth x textureHeight image in a W x H view: fitted or keeping
+    // the image's aspect; squareOffset X places the round pictures' square, halfHeight the
+    // equirectangular band.
+    static OverlayQuad QuadFor(int viewWidth, int viewHeight, bool fit, int squareOffset, bool halfHeight,
+                               int textureWidth, int textureHeight);
+
+    // Loads the image of the current time when its path changed and draws it blended over
+    // the current target (filters/gui). The view's GL context must be current.
+    void Draw(int viewWidth, int viewHeight, bool outputBuffer, bool fit, int squareOffset, bool halfHeight);
+    // The texture (deleted with the filter); null until an image has loaded.
+    std::shared_ptr<void> texture;
+    // The resolved path last tried, so a failed load is not retried until it changes.
+    std::string loadedPath;
+    bool triedLoad = false;
+
+private:
+    ImageSequenceFrames frames;
 };

@@ -1,9 +1,13 @@
 #pragma once
-// The Analytics filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Analytics filter's panel: the type, the script editor button and the six results.
 #include "filters/gui/FilterGUI.h"
 
 class FilterAnalyticsGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
+    void Build() override;
+    // "Editor": FilterAnalytics_cls::Edit.
+    void OnHook0(std::int32_t id, void* data) override;
+
+    int editorButton = -1;
 };

@@ -1,9 +1,17 @@
 #pragma once
-// The Copy filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Copy filter's panel: the three ranges, box culling, the periodic boundary dialog,
+// and the script switch with its editor.
 #include "filters/gui/FilterGUI.h"
 
 class FilterCopyGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
+    void Build() override;
+    // "Boundary Size": the periodic boundary dialog.
+    void OnHook0(std::int32_t id, void* data) override;
+    // "Editor": FilterCopy_cls::EditExpression.
+    void OnHook1(std::int32_t id, void* data) override;
+
+    int boundaryButton = -1;
+    int editorButton = -1;
 };

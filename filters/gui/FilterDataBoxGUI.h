@@ -1,9 +1,10 @@
 #pragma once
-// The DataBox filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The DataBox filter's panel: the transform rows, the anchor, the influence and the order
+// of the three turns. No row shows or hides.
 #include "filters/gui/FilterGUI.h"
 
 class FilterDataBoxGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
+    void Build() override;
 };

@@ -1,9 +1,18 @@
 #pragma once
-// The Fog filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Fog filter's panel: background switch, fog type, colour and alpha, and either the
+// density (exponential types) or the near and far distances (linear), while unfolded.
 #include "filters/gui/FilterGUI.h"
 
 class FilterFogGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
+    void Build() override;
+    // "Density" for the exponential types, "Near/Far" for linear, only while unfolded.
+    void UpdateRows() override;
+    // The type choice changed.
+    void OnHook6(std::int32_t id, void* data) override;
+
+    int typeItem = -1;
+    int densityRow = -1;
+    int nearFarRow = -1;
 };

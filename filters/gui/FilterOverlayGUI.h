@@ -1,9 +1,16 @@
 #pragma once
-// The Overlay filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Overlay filter's panel: alpha and fit, the image path with its ".." button, and the
+// image sequence's settings.
 #include "filters/gui/FilterGUI.h"
 
 class FilterOverlayGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
+    void Build() override;
+    // "..": SelectTexture.
+    void OnHook0(std::int32_t id, void* data) override;
+    // The shared file dialog; the chosen path becomes "OverlayTecture=" as one undo step.
+    void SelectTexture();
+
+    int selectButton = -1;
 };

@@ -1,0 +1,134 @@
+#include "filters/FilterAnalytics.h"
+
+#include <lua.h>
+
+#include "data/SnapFrame.h"
+#include "filters/FilterCtrl.h"
+#include "params/ParamGroup.h"
+
+namespace {
+
+const char* const kDefaultScript =
+    "x,y,z = 0, 0, 0\n"
+    "for i=0, PNum-1 do\n"
+    "lx,ly,lz = C.GetDataPosition(i)\n"
+    "\tx = x + lx\n"
+    "\ty = y + ly\n"
+    "\tz = z + lz\n"
+    "end\n"
+    "x,y,z = x/PNum, y/PNum, z/PNum\n"
+    "return x,y,z";
+
+}  // namespace
+
+FilterAnalyticsData_cls::FilterAnalyticsData_cls() : FilterData_cls(FILTER_ANALYTICS) {
+    config.Add(AnalyticsType, "AnalyticsType=", "1");
+    config.Add(Expression, "Expression=", kDefaultScript);
+}
+
+FilterAnalytics_cls::FilterAnalytics_cls(FilterCtrl* ownerList)
+    : FilterBase_cls(ownerList, FILTER_ANALYTICS, std::make_unique<FilterAnalyticsData_cls>()) {}
+
+bool FilterAnalytics_cls::AlreadyComputed(const SnapFrame_cls* frame, std::uint32_t type) {
+    if (computed && frame == lastFrame && frame->TimeStamp == lastStamp && type == lastType) return true;
+    computed = true;
+    lastFrame = frame;
+    lastStamp = frame->TimeStamp;
+    lastType = type;
+    return false;
+}
+
+void FilterAnalytics_cls::ShowResults() {
+    if (panel) panel->RefreshEntries();
+}
+
+void FilterAnalytics_cls::ComputeCenter(const SnapFrame_cls* frame) {
+    if (!frame || AlreadyComputed(frame, FilterAnalyticsData_cls::CENTER)) return;
+    double m[3] = {0, 0, 0};
+    const float* p = frame->Positions;
+    for (std::int32_t k = 0; p && k < frame->Count; ++k) {
+        const double ratio = static_cast<double>(k) / (k + 1);
+        for (int axis = 0; axis < 3; ++axis) {
+            m[axis] = ratio * m[axis] + p[3 * k + axis] / static_cast<float>(k + 1);
+        }
+    }
+    std::array<float, 6>& results = AnalyticsData()->AnalyticsResults;
+    for (int axis = 0; axis < 3; ++axis) results[axis] = static_cast<float>(m[axis]);
+    ShowResults();
+}
+
+void FilterAnalytics_cls::ComputeWeightedCenter(const SnapFrame_cls* frame) {
+    if (!frame) return;
+    if (!frame->Value1) {
+        ComputeCenter(frame);
+        return;
+    }
+    if (AlreadyComputed(frame, FilterAnalyticsData_cls::WEIGHTED_CENTER)) return;
+    double sums[3] = {0, 0, 0};
+    double weights = 0;
+    const float* p = frame->Positions;
+    const float* w = frame->Value1;
+    for (std::int32_t k = 0; p && k < frame->Count; ++k) {
+        weights += w[k];
+        for (int axis = 0; axis < 3; ++axis) sums[axis] += w[k] * p[3 * k + axis];
+    }
+    if (weights == 0) {
+        // No weight to divide by: the plain mean.
+        computed = false;
+        ComputeCenter(frame);
+        lastType = FilterAnalyticsData_cls::WEIGHTED_CENTER;
+        return;
+    }
+    std::array<float, 6>& results = AnalyticsData()->AnalyticsResults;
+    for (int axis = 0; axis < 3; ++axis) results[axis] = static_cast<float>(sums[axis] / weights);
+    ShowResults();
+}
+
+void FilterAnalytics_cls::RunScript() {
+    const SnapFrame_cls* frame = CurrentSnapFrame.load();
+    if (!frame) return;
+    const std::string text =
+        "function script(PNum, time, nt, frame)\n" + AnalyticsData()->Expression.valueText + "\nend\n";
+    lua.RunChunk(text, ExpressionFunctionsFor(text));
+    lua_State* L = lua.State();
+    if (!L) return;
+    // A text that does not compile defines no "script": the call below reports it.
+    lua_settop(L, 0);
+    lua_getglobal(L, "script");
+    lua_pushnumber(L, frame->Count);
+    lua_pushnumber(L, frame->Time);
+    lua_pushnumber(L, frame->NormalizedTime);
+    lua_pushnumber(L, frame->Frame);
+    if (lua_pcall(L, 4, 6, 0) != LUA_OK) {
+        LogLuaError(L, "FilterAnalysis::");
+        lua.CloseState();
+        return;
+    }
+    std::array<float, 6>& results = AnalyticsData()->AnalyticsResults;
+    for (int i = 0; i < 6; ++i) {
+        int isNumber = 0;
+        const lua_Number value = lua_tonumberx(L, i + 1, &isNumber);
+        results[i] = isNumber ? static_cast<float>(value) : 0.0f;
+    }
+    lua_settop(L, 0);
+    lua.CloseState();
+    ShowResults();
+}
+
+void RunAnalytics(FilterCtrl& world, const SnapFrame_cls* displayedFrame) {
+    FilterAnalytics_cls* analytics = nullptr;
+    for (const auto& filter : world.filters) {
+        if (filter->Kind() == FILTER_ANALYTICS && filter->GetData()->FilterValid.value) {
+            analytics = static_cast<FilterAnalytics_cls*>(filter.get());
+            break;
+        }
+    }
+    if (!analytics || !displayedFrame) return;
+    switch (analytics->AnalyticsData()->AnalyticsType.value) {
+        case FilterAnalyticsData_cls::CUSTOM: analytics->RunScript(); break;
+        case FilterAnalyticsData_cls::CENTER: analytics->ComputeCenter(displayedFrame); break;
+        case FilterAnalyticsData_cls::WEIGHTED_CENTER: analytics->ComputeWeightedCenter(displayedFrame); break;
+        default: break;
+    }
+    world.AnalyticsValues = analytics->AnalyticsData()->AnalyticsResults;
+}

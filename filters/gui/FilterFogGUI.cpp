@@ -1,0 +1,45 @@
+#include "filters/gui/FilterFogGUI.h"
+
+#include <wx/translation.h>
+
+#include "filters/FilterFog.h"
+#include "params/ParamGroup.h"
+#include "filters/gui/FilterPanelPain.h"
+#include "widgets/MultiInputPanel.h"
+
+void FilterFogGUI_cls::Build() {
+    auto& fog = static_cast<FilterFogData_cls&>(*filter->GetData());
+    BuildHeader(page, wxString::FromUTF8(fog.FilterName.valueText), 0);
+    form->labelWidth = 80;
+    form->AddItem(KindCheck, &fog.FogEffectBG.value, wxGetTranslation("Effect BG"));
+    wxArrayString types;
+    for (const char* text : {"EXP", "EXP 2", "LINEAR"}) types.Add(text);
+    typeItem = AddTranslatedChoice(*form, &fog.FogType.value, types, "Fog Type");
+
+    // The tracks' current values are written directly: the value hook keys them.
+    form->AddRow(2, wxGetTranslation("Color/alpha"));
+    // Still missing: the colour curve button of "FogColor" (colour curve issue).
+    form->AddItem(KindLabel, nullptr, wxEmptyString);
+    form->undoMode = UndoDirect;
+    form->AddItem(KindDoubleText, &fog.parameterGroup->tracks[1].currentValue, wxEmptyString);
+    densityRow = form->AddItem(KindDoubleText, &fog.parameterGroup->tracks[0].currentValue, wxGetTranslation("Density"));
+    form->undoMode = UndoFilterSteps;
+    nearFarRow = form->AddRow(2, wxGetTranslation("Near/Far"));
+    form->AddItem(KindFloatText, &fog.FogStart.value, wxEmptyString);
+    form->AddItem(KindFloatText, &fog.FogEnd.value, wxEmptyString);
+    form->Build();
+    RegisterHooks(form);
+    form->AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, typeItem);
+    UpdateRows();
+}
+
+void FilterFogGUI_cls::UpdateRows() {
+    if (!form) return;
+    const bool linear = static_cast<FilterFogData_cls&>(*filter->GetData()).FogType.value == 2;
+    BeginRowUpdate();
+    form->ShowItem(densityRow, form->shown && !linear);
+    form->ShowItem(nearFarRow, form->shown && linear);
+    EndRowUpdate();
+}
+
+void FilterFogGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
