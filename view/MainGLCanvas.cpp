@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "core/MainMenuId.h"
+#include "filters/FilterDataBox.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/ManipulatorState.h"
 #include "widgets/CommandEvents.h"
 
 int MainGLCanvas_cls::LiveViewCount = 0;
@@ -68,6 +70,7 @@ MainGLCanvas_cls::MainGLCanvas_cls(GLCanvasCtrl_cls* ownerBar, wxWindow* frame, 
       canvasSettings(number) {
     ++LiveViewCount;
     LiveViews().push_back(this);
+    SetSceneObjLiveDragReader(&ReadManipulatorDrag);
     eyeProjection.viewportWidth = eyeProjection.outputWidth = 640;
     eyeProjection.viewportHeight = eyeProjection.outputHeight = 480;
     directProjection = eyeProjection;

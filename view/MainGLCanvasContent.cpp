@@ -10,7 +10,9 @@
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "filters/FilterBoxCulling.h"
+#include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterFog.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
@@ -114,8 +116,11 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         LightPlaceAndDirection(*lights->lights[ShadowLight(*lights)], normalizedTime, sample, dataBox, lightPosition,
                                lightDirection);
     }
-    // Still missing: the Fog filter's GL fog (filter issue); without one fog is off.
-    glDisable(GL_FOG);
+    if (auto* fog = world ? dynamic_cast<FilterFog_cls*>(world->FindValidFog()) : nullptr) {
+        fog->ApplyGLFog(normalizedTime);
+    } else {
+        glDisable(GL_FOG);
+    }
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     if (TheViewServices.setSortView) TheViewServices.setSortView(dataRenderPose, dataRenderPose);
@@ -219,14 +224,16 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                                               bool shadowPass) {
     if (!canvasSettings.ShowData.value) return;
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
-    // Still missing: the Copy filter's copies and the Stick filters (filter issues), with
-    // the status progress fractions of each step.
-    MarkVisibleBoxesForView();
+    // Still missing: the Stick filters (filter issue), the camera position relative to a
+    // copy (particle drawer), with the status progress fractions of each step.
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    // The sub-boxes in view: once, or per copy inside its translation.
+    if (!copy) MarkVisibleBoxesForView();
     if (DrawParticlePass) {
         const int mode = EffectiveProjection();
         const bool planar = mode == PROJECTION_PERSPECTIVE || mode == PROJECTION_ORTHOGRAPHIC ||
                             mode == PROJECTION_DUAL_FISHEYE;
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
         ParticlePassCall call;
         call.view = this;
         call.face = face;
@@ -237,8 +244,26 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
         call.lightDirection = lightDirection;
         call.shadowPass = shadowPass;
         call.planar = planar;
-        DrawParticlePass(call);
-        glPopAttrib();
+        if (copy) {
+            copy->SortCopiesByDepth(renderPose.orientation.direction, dataTime);
+            const int count = static_cast<int>(copy->SortedCopies().size());
+            for (int position = 0; position < count; ++position) {
+                if (!copy->IsCopyVisible(position, dataTime, true, false)) continue;
+                glPushAttrib(GL_ALL_ATTRIB_BITS);
+                glPushMatrix();
+                copy->GLTranslateCopy(position, dataTime);
+                if (copy->CullCopies()) {
+                    MarkVisibleBoxesForView();
+                    DrawParticlePass(call);
+                }
+                glPopMatrix();
+                glPopAttrib();
+            }
+        } else {
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
+            DrawParticlePass(call);
+            glPopAttrib();
+        }
     }
     if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
 }

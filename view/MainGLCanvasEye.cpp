@@ -8,6 +8,7 @@
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterFog.h"
 #include "filters/FilterInfo.h"
 #include "params/TimeLine.h"
 #include "pov/PovFocalBlur.h"
@@ -97,7 +98,10 @@ void MainGLCanvas_cls::ClearFaceBackground() {
     float colour[4] = {0, 0, 0, 1};
     if (TheCanvasSettings) TheCanvasSettings->BGColor->GetColor(colour, 0.0f);
     colour[3] = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1 ? 0.0f : 1.0f;
-    // Still missing: the Fog filter's background blend (filter issue).
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    if (auto* fog = world ? dynamic_cast<FilterFog_cls*>(world->FindValidFog()) : nullptr) {
+        fog->BlendBackground(normalizedTime, colour);
+    }
     glClearColor(colour[0], colour[1], colour[2], colour[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }

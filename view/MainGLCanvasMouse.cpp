@@ -372,6 +372,7 @@ void MainGLCanvas_cls::ApplyEntryValue() {
 void MainGLCanvas_cls::CommitManipulator() {
     ManipulatorState& state = TheManipulatorState;
     manipulatorSet.dragging = false;
+    state.dragging = false;
     SceneObj_cls* target = state.target;
     if (!target) return;
     double rotation[3], scale[3];

@@ -10,6 +10,8 @@
 #include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterOverlay.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
@@ -29,8 +31,12 @@
 #include "widgets/MessageBox.h"
 
 void MainGLCanvas_cls::DrawOverlays() {
-    // Still missing: the legend curves of the render attributes and the Overlay filter.
+    // Still missing: the legend curves of the render attributes.
     const std::array<const ColorCurve_cls*, 4> curves{};
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    auto* overlayFilter = world ? dynamic_cast<FilterOverlay_cls*>(world->FindValidOverlay()) : nullptr;
+    const bool fit = overlayFilter && overlayFilter->OverlayData()->OverlayFit.value;
+    const bool halfHeight = EffectiveProjection() == PROJECTION_EQUIRECTANGULAR;
     if (saveImageRequest) {
         if (CurrentImgSequence) {
             eyeProjection.outputWidth = CurrentImgSequence->outputWidth;
@@ -41,7 +47,7 @@ void MainGLCanvas_cls::DrawOverlays() {
         const bool timeLabel = overlay && overlay->OverLayTimePos.value != 4;
         bool legend = false;
         for (int type = 0; overlay && type < 4; ++type) legend = legend || overlay->OverLayShowLegend.values[type];
-        if (!timeLabel && !legend) {
+        if (!timeLabel && !legend && !overlayFilter) {
             if (outputOverlay) FrameBufferObject::Delete(outputOverlay);
             outputOverlay = nullptr;
         } else {
@@ -52,10 +58,15 @@ void MainGLCanvas_cls::DrawOverlays() {
             outputOverlay->Make(true, false);
             glDisable(GL_TEXTURE_2D);
             outputOverlay->Bind(true, false);
+            if (overlayFilter) overlayFilter->Draw(outputWidth, outputHeight, true, fit, 0, halfHeight);
             DrawTimeOverlay(dataTime, outputWidth, outputHeight);
             DrawLegendOverlays(curves, outputWidth, outputHeight);
             FrameBufferObject::Unbind();
         }
+    }
+    if (overlayFilter && !saveImageRequest) {
+        const bool round = IsFisheyeProjection() || EffectiveProjection() == PROJECTION_SPHERICAL_FISHEYE;
+        overlayFilter->Draw(width, height, false, fit, round ? (width - height) / 2 : 0, halfHeight);
     }
     DrawTimeOverlay(dataTime, width, height);
     DrawLegendOverlays(curves, width, height);

@@ -12,6 +12,7 @@
 #include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
+#include "filters/FilterCtrl.h"
 #include "data/DataSequence.h"
 #include "params/PlaybackClock.h"
 #include "params/TimeLine.h"
@@ -72,8 +73,8 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
         std::fflush(stdout);
     }
     const bool filtersMissing = TheViewServices.filterListsReady && !TheViewServices.filterListsReady();
-    // Still missing: the snapshot interpolation wait (InterpolationWaitInProgress) and the
-    // filter scripts' compiling and closing, with their subsystems.
+    // Still missing: the snapshot interpolation wait (InterpolationWaitInProgress), with its
+    // subsystem.
     if (filtersMissing || !IsShownOnScreen() || PaintInProgress || loadLock || startup || FrameBusy) {
         event.Skip();
         return;
@@ -84,7 +85,13 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     FrameBlendType = TheViewServices.preferences ? TheViewServices.preferences->blendType.value : 0;
     FrameUseFBO = TheViewServices.preferences ? TheViewServices.preferences->useFbo.value : 0;
 
+    for (const int list : {2, 1, 0}) {
+        if (TheViewServices.filterLists[list]) TheViewServices.filterLists[list]->CompileScripts();
+    }
     PaintDirectly();
+    for (const int list : {0, 1, 2}) {
+        if (TheViewServices.filterLists[list]) TheViewServices.filterLists[list]->CloseScripts();
+    }
     // An abort ends this pass, and this view's inertia with it. Left set, it would stop any
     // script that runs past a count check before some view paints again (a reader thread's
     // data script, an expression), which nobody asked to abort.

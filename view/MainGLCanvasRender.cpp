@@ -6,7 +6,9 @@
 
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
+#include "filters/FilterAnalytics.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterDataBox.h"
 #include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
 #include "params/TimeLine.h"
@@ -14,6 +16,7 @@
 #include "render/ColorCurve.h"
 #include "render/ExposureSettings.h"
 #include "render/GLAttribute.h"
+#include "render/ParticleDrawer.h"
 #include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
@@ -174,15 +177,22 @@ bool MainGLCanvas_cls::RenderScene() {
         lastManipulatorTime = normalizedTime;
     }
 
-    // The particles are drawn in data space: the camera as they see it. Still missing: the
-    // DataBox filter's transform of both poses, the Analytics and Locus filters' per-frame
-    // work (filter issues).
+    // The particles are drawn in data space: the camera as they see it. The current time's
+    // frame is evaluated last, so the data box holds it while the scene is drawn.
     dataRenderPose = renderPose;
     nextDataRenderPose = nextRenderPose;
-
-    if (FBOSupported) navigator.DrawGizmo(renderPose);
     FilterCtrl* world = TheViewServices.filterLists[2];
     const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
+    if (auto* box = dataBox ? dynamic_cast<FilterDataBoxData_cls*>(dataBox->object) : nullptr) {
+        box->Evaluate(nextNormalizedTime);
+        box->TransformCamera(nextDataRenderPose, nextNormalizedTime);
+        box->Evaluate(normalizedTime);
+        box->TransformCamera(dataRenderPose, normalizedTime);
+    }
+    if (world) RunAnalytics(*world, DisplayedFrame);
+    // Still missing: the Locus filters' per-frame work (filter issue).
+
+    if (FBOSupported) navigator.DrawGizmo(renderPose);
     for (int type = 0; type < 4; ++type) {
         GLAttribute_cls* attribute = TheViewServices.renderAttribute ? TheViewServices.renderAttribute(type) : nullptr;
         if (attribute) attribute->BakePseudoTextures(Pose(renderPose), lights, normalizedTime, dataBox);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "filters/FilterDataBox.h"
 #include "params/ParamGroup.h"
 #include "scene/SceneObj.h"
 #include "view/FrameBufferObject.h"
@@ -44,6 +45,16 @@ void SetManipulatorTarget(SceneObj_cls* object) {
                &state.targetWindowPosition[2]);
 }
 
+bool ReadManipulatorDrag(const SceneObj_cls* object, SceneObjLiveDrag& drag) {
+    const ManipulatorState& state = TheManipulatorState;
+    if (!object || state.target != object || !state.dragging) return false;
+    for (int i = 0; i < 3; ++i) {
+        drag.translation[i] = state.translation[i];
+        drag.rotationChange[i] = state.rotationChange[i];
+    }
+    return true;
+}
+
 void WindowToNormalized(const double window[2], const int viewport[4], double aspect, double centre[2]) {
     const double w = viewport[2] > 0 ? viewport[2] : 1;
     const double h = viewport[3] > 0 ? viewport[3] : 1;
@@ -65,6 +76,7 @@ bool ManipulatorSet::Drag(const Pose& pose, bool facing) {
     if (!dragging) {
         SetManipulatorTarget(state.target);
         dragging = true;
+        state.dragging = true;
     }
     double window[3] = {0, 0, 0};
     gluProject(state.translation[0], state.translation[1], state.translation[2], state.modelview, state.projection,

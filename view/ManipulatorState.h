@@ -30,8 +30,13 @@ struct ManipulatorState {
     double modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     int viewport[4] = {0, 0, 1, 1};
+    bool dragging = false;  // a view drags the target (from its first drag step to the commit)
 };
 extern ManipulatorState TheManipulatorState;
+
+struct SceneObjLiveDrag;
+// The live drag of the object while a view drags it (the DataBox frame follows it).
+bool ReadManipulatorDrag(const SceneObj_cls* object, SceneObjLiveDrag& drag);
 
 // Makes the object the target (null: none) and takes its current translate, rotation and
 // scale values as the start of a manipulation.
