@@ -30,9 +30,10 @@ protected:
             }
         }
         const ColorCurveKey keys[2] = {{0.0, 1, 0, 0, 1}, {0.7, 0, 0, 1, 0.5}};
-        ColorCurve_cls curve("FogColor", "x", "1 1 1 1", 2, keys);
-        lists[2]->FindValidFog()->GetData()->keptItemLines += "FogType=2\n";
-        lists[2]->FindValidFog()->GetData()->keptGroupLines += curve.ToText();
+        ColorCurve_cls curve("BGColor", "x", "1 1 1 1", 2, keys);
+        FilterData_cls& background = *CollectValidBGFilters().at(0)->GetData();
+        background.keptItemLines += "BGType=2\n";
+        background.keptGroupLines += curve.ToText();
         RecordEditHistory = true;
         CurrentNormalizedTime = 0.0;
     }
@@ -41,8 +42,8 @@ protected:
 TEST_F(FilterSectionTest, AProjectReadWrittenAndReadAgainIsByteIdentical) {
     AddOneOfEachKind();
     const std::string made = ProjectText();
-    EXPECT_NE(made.find("-FilterBegin\nFilterType=5\nParentObjectName=NONE\nUseParentScale=1\nFilterValid=1\n"
-                        "FilterName=Fog00\nFilterGUIOpen=1\nFogType=2\n-ConstParamEnd\n-ParamGroup=Filter\n"),
+    EXPECT_NE(made.find("-FilterBegin\nFilterType=9\nParentObjectName=NONE\nUseParentScale=1\nFilterValid=1\n"
+                        "FilterName=BG00\nFilterGUIOpen=1\nBGType=2\n-ConstParamEnd\n-ParamGroup=Filter\n"),
               std::string::npos);
     MakeLists();
     ReadProject(made);

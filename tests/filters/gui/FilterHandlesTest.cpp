@@ -10,34 +10,12 @@
 #include "filters/FilterCtrl.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
-#include "tests/support/GLTestHarness.h"
+#include "tests/filters/gui/FilterGLTestSupport.h"
 
 namespace {
 
-class FilterHandlesTest : public tv3test::GLTest {
+class FilterHandlesTest : public filtertest::FilterListsGLTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        RecordEditHistory = false;
-        for (int i = 0; i < 3; ++i) lists[i] = std::make_unique<FilterCtrl>(i);
-        SetFilterLists({lists[0].get(), lists[1].get(), lists[2].get()});
-    }
-    void TearDown() override {
-        SetFilterLists({});
-        for (auto& list : lists) list.reset();
-        RecordEditHistory = true;
-        GLTest::TearDown();
-    }
-
-    // A filter of unit scale at the origin.
-    FilterBase_cls& Add(int kind) {
-        FilterCtrl& list = *FilterCtrlForKind(kind);
-        FilterBase_cls& filter = *list.At(list.Create(kind, -1));
-        list.InitParamGroup(filter.GetData()->FilterName.valueText, "Filter Scale", {1, 1, 1});
-        list.EvaluateAll(0.0);
-        return filter;
-    }
-
     // The names of every hit of a pick over the whole view.
     std::vector<GLuint> PickAll() {
         std::vector<GLuint> buffer(4096);
@@ -63,8 +41,6 @@ protected:
         }
         return names;
     }
-
-    std::array<std::unique_ptr<FilterCtrl>, 3> lists;
 };
 
 TEST_F(FilterHandlesTest, HandleNamesDecodeToTheirOwnListAndPosition) {
