@@ -2,6 +2,8 @@
 
 #include <wx/translation.h>
 
+#include <algorithm>
+
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "core/TextUtil.h"
@@ -25,7 +27,8 @@ void FilterCopyGUI_cls::Build() {
     BuildHeader(page, wxString::FromUTF8(copy.FilterName.valueText), 0);
     form->labelWidth = 80;
     const int savedControlWidth = form->controlWidth;
-    form->controlWidth = ((page ? page->GetClientSize().x : 0) - 88) / 2 - 2;
+    // A page not laid out yet has no width: the entries keep a usable one.
+    form->controlWidth = std::max(((page ? page->GetClientSize().x : 0) - 88) / 2 - 2, 20);
     for (int axis = 0; axis < 3; ++axis) {
         form->AddRow(2, wxGetTranslation("Array " + std::to_string(axis)));
         form->AddItem(KindIntText, &copy.CopyArrayMin[axis].value, wxEmptyString);

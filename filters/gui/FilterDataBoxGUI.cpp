@@ -2,6 +2,8 @@
 
 #include <wx/translation.h>
 
+#include <algorithm>
+
 #include "filters/FilterDataBox.h"
 #include "params/ParamGroup.h"
 #include "filters/gui/FilterPanelPain.h"
@@ -18,7 +20,7 @@ void FilterDataBoxGUI_cls::Build() {
     const int savedControlWidth = form->controlWidth;
     const FormUndoMode savedMode = form->undoMode;
     form->labelWidth = 20;
-    form->controlWidth = ((page ? page->GetClientSize().x : 0) - 20 - 12) / 3;
+    form->controlWidth = std::max(((page ? page->GetClientSize().x : 0) - 20 - 12) / 3, 20);
     form->undoMode = UndoDirect;
     xyzRows.push_back(form->AddRow(3, "A"));
     for (Parameter_cls& track : data.anchorGroup->tracks) form->AddItem(KindDoubleText, &track.currentValue, wxEmptyString);

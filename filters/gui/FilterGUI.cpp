@@ -1,6 +1,8 @@
 #include "filters/gui/FilterGUI.h"
 
 #include <wx/event.h>
+
+#include <algorithm>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -25,6 +27,8 @@ constexpr int kValidItem = 3;
 wxColour PanelColour(bool selected) { return selected ? wxColour(240, 230, 180, 255) : wxColour("LIGHT BLUE"); }
 
 int PageWidth(const wxWindow* page) { return page ? page->GetClientSize().x : 0; }
+
+constexpr int kMinimumEntryWidth = 20;
 
 }  // namespace
 
@@ -69,7 +73,8 @@ std::vector<int> FilterGUI_cls::AddTransformRows(MultiInputPanel_cls* targetForm
     const int savedControlWidth = targetForm->controlWidth;
     const FormUndoMode savedMode = targetForm->undoMode;
     targetForm->labelWidth = 20;
-    targetForm->controlWidth = (PageWidth(page) - 20 - 12) / 3;
+    // A page not laid out yet has no width: the entries keep a usable one.
+    targetForm->controlWidth = std::max((PageWidth(page) - 20 - 12) / 3, kMinimumEntryWidth);
     targetForm->undoMode = UndoDirect;
     const char* labels[3] = {"T", "R", "S"};
     ParamGroup_cls* groups[3] = {data.translateGroup.get(), data.rotationGroup.get(), data.scaleGroup.get()};

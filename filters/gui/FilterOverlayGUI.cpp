@@ -2,6 +2,8 @@
 
 #include <wx/translation.h>
 
+#include <algorithm>
+
 #include "core/CommandItem.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCtrl.h"
@@ -31,7 +33,7 @@ void FilterOverlayGUI_cls::Build() {
 
     form->labelWidth = 105;
     form->AddRow(2, wxEmptyString);
-    form->controlWidth = pageWidth - 42;
+    form->controlWidth = std::max(pageWidth - 42, 20);  // a page not laid out yet has no width
     form->AddItem(KindText, &overlay.OverlayTecture.valueText, wxEmptyString);
     form->controlWidth = 30;
     selectButton = form->AddButton(-1, "..");
