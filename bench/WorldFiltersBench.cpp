@@ -7,11 +7,11 @@
 //   against the view, as one paint does; x_frame = a 60 Hz frame's 16.7 ms / that time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <random>
 #include <vector>
+
+#include "bench/BenchParticles.h"
 
 #include "data/PeriodicBoundary.h"
 #include "data/SnapData.h"
@@ -24,11 +24,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using benchparticles::Clock;
+using benchparticles::MsSince;
 
 struct Attributes {
     std::array<std::unique_ptr<GLAttribute_cls>, 4> owned;
@@ -46,9 +43,8 @@ void BM_AnalyticsCenter(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     SnapData_cls snap;
     snap.Allocate(n);
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> u(-10.0f, 10.0f);
-    for (std::int64_t i = 0; i < 3 * n; ++i) snap.Positions[i] = u(random);
+    const std::vector<float> positions = benchparticles::RandomPositions(n, 5);
+    std::copy(positions.begin(), positions.end(), snap.Positions.get());
     Attributes attributes;
     // Two frames, so each iteration meets a frame the filter has not computed.
     SnapFrame_cls* frames[2] = {SnapFrame_cls::Build(&snap, attributes.pointers, 0.0f, 1, 0.0, 0, true, {}),

@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "core/CommandItem.h"
-#include "core/MainMenuId.h"
 #include "core/TextUtil.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
 #include "scripting/gui/TextEntryDialogEX.h"
-#include "widgets/CommandEvents.h"
+#include "filters/gui/FilterBoundaryButtons.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -46,9 +45,7 @@ void FilterCopyGUI_cls::Build() {
     form->AddHook(this, &HookItem_cls::OnHook1, HookButton, editorButton);
 }
 
-void FilterCopyGUI_cls::OnHook0(std::int32_t, void*) {
-    if (form) SendMenuEventToTop(form, ID_PERIODIC_BOUNDARY);
-}
+void FilterCopyGUI_cls::OnHook0(std::int32_t, void*) { OnBoundaryButton(); }
 
 void FilterCopyGUI_cls::OnHook1(std::int32_t, void*) { static_cast<FilterCopy_cls*>(filter)->EditExpression(); }
 
