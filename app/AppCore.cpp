@@ -423,6 +423,13 @@ void AppCore::MakeParticleData() {
             }
         };
         drawer->services.timeLine = timeLine.get();
+        // The first valid DataBox filter's frame scale, as its last evaluation left it.
+        drawer->services.dataBoxScale = [this](float scale[3]) {
+            const LightDataBox* box = filterLists[2] ? filterLists[2]->FindValidDataBox() : nullptr;
+            if (!box || !box->object) return false;
+            for (int a = 0; a < 3; ++a) scale[a] = static_cast<float>(box->object->worldPose.scale[a]);
+            return true;
+        };
         SequenceAttributes* attributes = renderAttributes.get();
         particleData->Sequence().services.drawParticles = [attributes](const SequenceDrawCall& call) {
             if (ParticleDrawer_cls* d = attributes->Drawer()) d->DrawPass(call, attributes->ForDrawer());

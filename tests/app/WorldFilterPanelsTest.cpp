@@ -13,6 +13,8 @@
 #include "filters/gui/FilterCopyGUI.h"
 #include "filters/gui/FilterFogGUI.h"
 #include "params/ParamGroup.h"
+#include "render/ParticleDrawer.h"
+#include "render/SequenceAttributes.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -90,6 +92,24 @@ TEST_F(WorldFilterPanelsTest, CopyUseExpressionIsAFilterValueStep) {
     ASSERT_TRUE(CanUndoCommand());
     UndoCommand();
     EXPECT_FALSE(copy.CopyData()->UseExpression.value);
+}
+
+TEST_F(WorldFilterPanelsTest, TheDrawerTakesTheDataBoxScaleForItsInverseScale) {
+    ParticleDrawer_cls* drawer = core_->renderAttributes ? core_->renderAttributes->Drawer() : nullptr;
+    ASSERT_NE(drawer, nullptr);
+    drawer->UpdateInverseScale();
+    EXPECT_FALSE(drawer->inverseScale.scaled);
+    auto& box = static_cast<FilterDataBox_cls&>(AddWorld(FILTER_DATABOX));
+    box.BoxData()->scaleGroup->SetKeyFrame({2, 1, 4}, 0.0, -1);
+    box.BoxData()->Evaluate(0.0);
+    drawer->UpdateInverseScale();
+    EXPECT_TRUE(drawer->inverseScale.scaled);
+    EXPECT_FLOAT_EQ(drawer->inverseScale.diagonal[0], 0.5f);
+    EXPECT_FLOAT_EQ(drawer->inverseScale.diagonal[1], 1.0f);
+    EXPECT_FLOAT_EQ(drawer->inverseScale.diagonal[2], 0.25f);
+    box.GetData()->FilterValid.value = false;
+    drawer->UpdateInverseScale();
+    EXPECT_FALSE(drawer->inverseScale.scaled);
 }
 
 }  // namespace
