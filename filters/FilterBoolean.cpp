@@ -83,41 +83,40 @@ float WedgeFactor(const BooleanRegionTest& test, float u, float v, float w) {
     return static_cast<float>(radial * elevation * azimuth);
 }
 
-}  // namespace
-
-float BooleanRegionTest::Factor(float u, float v, float w) const {
-    if (region == REGION_WEDGE) return WedgeFactor(*this, u, v, w);
-    if (border == 0.0f) {
+// The region factor of one region type; `edge` is the soft zone's edge (unused when hard).
+template <std::uint32_t Region>
+inline float RegionFactor(const BooleanRegionTest& test, bool hard, double edge, float u, float v, float w) {
+    if constexpr (Region == REGION_WEDGE) {
+        return WedgeFactor(test, u, v, w);
+    } else if (hard) {
         // Strict comparisons: a point on the surface is outside.
-        switch (region) {
-        case REGION_PLANE: return w < 0.0f ? 1.0f : 0.0f;
-        case REGION_SPHERE: return u * u + v * v + w * w < 0.25f ? 1.0f : 0.0f;
-        case REGION_CYLINDER: return (u * u + v * v < 0.25f && w > -0.5f && w < 0.5f) ? 1.0f : 0.0f;
-        default:
-            return (u > -0.5f && u < 0.5f && v > -0.5f && v < 0.5f && w > -0.5f && w < 0.5f) ? 1.0f : 0.0f;
-        }
-    }
-    const double edge = SoftZoneEdge(border);
-    switch (region) {
-    case REGION_PLANE:
-        if (w > border) return 0.0f;
-        if (w > 0.0f) return 1.0f - w / border;
-        return 1.0f;
-    case REGION_SPHERE: return RadialFactor(std::sqrt(u * u + v * v + w * w), border, edge);
-    case REGION_CYLINDER: return RadialFactor(std::sqrt(u * u + v * v), border, edge) * BoxAxisFactor(w, border, edge);
-    default: return BoxAxisFactor(u, border, edge) * BoxAxisFactor(v, border, edge) * BoxAxisFactor(w, border, edge);
+        if constexpr (Region == REGION_PLANE) return w < 0.0f ? 1.0f : 0.0f;
+        if constexpr (Region == REGION_SPHERE) return u * u + v * v + w * w < 0.25f ? 1.0f : 0.0f;
+        if constexpr (Region == REGION_CYLINDER) return (u * u + v * v < 0.25f && w > -0.5f && w < 0.5f) ? 1.0f : 0.0f;
+        return (u > -0.5f && u < 0.5f && v > -0.5f && v < 0.5f && w > -0.5f && w < 0.5f) ? 1.0f : 0.0f;
+    } else {
+        const float b = test.border;
+        if constexpr (Region == REGION_PLANE) return w > b ? 0.0f : w > 0.0f ? 1.0f - w / b : 1.0f;
+        if constexpr (Region == REGION_SPHERE) return RadialFactor(std::sqrt(u * u + v * v + w * w), b, edge);
+        if constexpr (Region == REGION_CYLINDER) return RadialFactor(std::sqrt(u * u + v * v), b, edge) * BoxAxisFactor(w, b, edge);
+        return BoxAxisFactor(u, b, edge) * BoxAxisFactor(v, b, edge) * BoxAxisFactor(w, b, edge);
     }
 }
 
-void BooleanRegionTest::Apply(const SortKey* records, const float* positions, float* weights, std::int64_t first,
-                              std::int64_t end) const {
-    const float* m = matrix;
+// One slice of records, the region and the matrix form fixed, so the loop carries no
+// per-particle dispatch.
+template <std::uint32_t Region, bool Diagonal>
+void ApplyRegion(const BooleanRegionTest& test, const SortKey* records, const float* positions, float* weights,
+                 std::int64_t first, std::int64_t end) {
+    const float* m = test.matrix;
     // Hard tests (the wedge's too) give 0 or 1: Add then sets inside particles to 1.
-    const bool hard = border == 0.0f;
+    const bool hard = test.border == 0.0f;
+    const double edge = SoftZoneEdge(test.border);
+    const std::uint32_t op = test.op;
     for (std::int64_t r = first; r < end; ++r) {
         const float* p = positions + 3 * static_cast<std::int64_t>(records[r].index);
         float u, v, w;
-        if (diagonalOnly) {
+        if constexpr (Diagonal) {
             u = m[0] * p[0] + m[12];
             v = m[5] * p[1] + m[13];
             w = m[10] * p[2] + m[14];
@@ -126,20 +125,50 @@ void BooleanRegionTest::Apply(const SortKey* records, const float* positions, fl
             v = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
             w = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
         }
-        const float f = Factor(u, v, w);
+        const float f = RegionFactor<Region>(test, hard, edge, u, v, w);
         float& weight = weights[r];
-        switch (op) {
-        case BOOLEAN_INTERSECT: weight *= f; break;
-        case BOOLEAN_DIFFERENCE: weight *= 1.0f - f; break;
-        case BOOLEAN_ADD:
-            if (hard) {
-                if (f > 0.0f) weight = 1.0f;
-            } else {
-                weight = std::min(1.0f, weight + f);
-            }
-            break;
-        default: break;
+        if (op == BOOLEAN_INTERSECT) {
+            weight *= f;
+        } else if (op == BOOLEAN_DIFFERENCE) {
+            weight *= 1.0f - f;
+        } else if (op == BOOLEAN_ADD) {
+            weight = hard ? (f > 0.0f ? 1.0f : weight) : std::min(1.0f, weight + f);
         }
+    }
+}
+
+template <std::uint32_t Region>
+void ApplyRegionSlice(const BooleanRegionTest& test, const SortKey* records, const float* positions, float* weights,
+                      std::int64_t first, std::int64_t end) {
+    if (test.diagonalOnly) {
+        ApplyRegion<Region, true>(test, records, positions, weights, first, end);
+    } else {
+        ApplyRegion<Region, false>(test, records, positions, weights, first, end);
+    }
+}
+
+}  // namespace
+
+float BooleanRegionTest::Factor(float u, float v, float w) const {
+    const bool hard = border == 0.0f;
+    const double edge = SoftZoneEdge(border);
+    switch (region) {
+    case REGION_PLANE: return RegionFactor<REGION_PLANE>(*this, hard, edge, u, v, w);
+    case REGION_SPHERE: return RegionFactor<REGION_SPHERE>(*this, hard, edge, u, v, w);
+    case REGION_CYLINDER: return RegionFactor<REGION_CYLINDER>(*this, hard, edge, u, v, w);
+    case REGION_WEDGE: return RegionFactor<REGION_WEDGE>(*this, hard, edge, u, v, w);
+    default: return RegionFactor<REGION_BOX>(*this, hard, edge, u, v, w);
+    }
+}
+
+void BooleanRegionTest::Apply(const SortKey* records, const float* positions, float* weights, std::int64_t first,
+                              std::int64_t end) const {
+    switch (region) {
+    case REGION_PLANE: ApplyRegionSlice<REGION_PLANE>(*this, records, positions, weights, first, end); break;
+    case REGION_SPHERE: ApplyRegionSlice<REGION_SPHERE>(*this, records, positions, weights, first, end); break;
+    case REGION_CYLINDER: ApplyRegionSlice<REGION_CYLINDER>(*this, records, positions, weights, first, end); break;
+    case REGION_WEDGE: ApplyRegionSlice<REGION_WEDGE>(*this, records, positions, weights, first, end); break;
+    default: ApplyRegionSlice<REGION_BOX>(*this, records, positions, weights, first, end); break;
     }
 }
 

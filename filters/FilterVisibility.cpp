@@ -1,5 +1,6 @@
 #include "filters/FilterVisibility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -42,7 +43,10 @@ std::int32_t ApplyVisibilityFilters(SortKey* records, const float* positions, st
                                     const std::int32_t* ids32, const std::int64_t* ids64) {
     FilterCtrl* list = SelectionFilterList();
     if (list == nullptr || list->Count() == 0) return recordCount;
-    std::vector<float> weights(static_cast<std::size_t>(std::max(recordCount, 0)), 1.0f);
+    // Kept per sorting thread (the GUI thread and the next-frame worker) and reused: fresh
+    // pages cost more to touch than the pass itself.
+    thread_local std::vector<float> weights;
+    weights.assign(static_cast<std::size_t>(std::max(recordCount, 0)), 1.0f);
     for (const auto& filter : list->filters) {
         if (filter->Kind() == FILTER_BOOLEAN) {
             static_cast<FilterBoolean_cls&>(*filter).Apply(records, positions, recordCount, weights.data(), time);
