@@ -4,36 +4,23 @@
 
 #include <array>
 #include <memory>
-#include <random>
 #include <vector>
 
-#include "core/CommandItem.h"
-#include "core/Preference.h"
-#include "data/DataSequence.h"
 #include "data/PeriodicBoundary.h"
-#include "data/SnapData.h"
 #include "data/SnapFrame.h"
-#include "data/SnapSlot.h"
 #include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterVisibility.h"
 #include "params/ParamGroup.h"
-#include "render/DrawOptionSettings.h"
-#include "render/ParticleDrawer.h"
-#include "render/ThreadPrepareNextStep.h"
 #include "render/ZSortState.h"
-#include "tests/data/FrameAttributesFixture.h"
-#include "tests/params/TimeLineTestSupport.h"
-#include "viewmodel/CameraView.h"
+#include "tests/render/ParticleDrawerFixture.h"
 
 namespace {
 
-class SelectionPlaybackTest : public timelinetest::TimeLineTest {
+class SelectionPlaybackTest : public drawertest::ParticleDrawerTest {
 protected:
     void SetUp() override {
-        TimeLineTest::SetUp();
-        FrameRebuildPending = false;
-        DepthSortPending = false;
+        ParticleDrawerTest::SetUp();
         cell.InitConfig();
         for (int i = 0; i < 3; ++i) lists[static_cast<std::size_t>(i)] = std::make_unique<FilterCtrl>(i);
         lists[0]->periodicBoundary = &cell;
@@ -41,66 +28,26 @@ protected:
         previousPass = SetVisibilityPass({});
         previousHooks = SetSnapFrameHooks({});
         InstallSelectionFilterPasses();
-        Scene(100);
-        WorkArea(0, 100);
-        options.InitConfig();
-        options.SortOrder.value = SORT_DESCENDING;
-        preferences.beforeInterp.value = 1;
-        sequence = std::make_unique<DataSequence_cls>(0);
-        for (std::size_t t = 0; t < 4; ++t) attributes[t] = owned.owned[t].get();
-        drawer = std::make_unique<ParticleDrawer_cls>();
-        drawer->services.drawOptions = &options;
-        drawer->services.preferences = &preferences;
         drawer->services.wrapPeriodic = WrapPeriodicFilters;
-        drawer->services.startWorker = [](ThreadPrepareNextStep_cls& worker) {
-            worker.Entry();
-            return true;
-        };
     }
     void TearDown() override {
         drawer.reset();
-        sequence.reset();
         SetVisibilityPass(previousPass);
         SetSnapFrameHooks(previousHooks);
         SetFilterLists({});
         for (auto& list : lists) list.reset();
-        FrameRebuildPending = false;
-        DepthSortPending = false;
-        TimeLineTest::TearDown();
-    }
-
-    void PaintAt(int frame) {
-        timeLine->currentFrame = frame;
-        const double nt = timeLine->GetNormalizedTime(-1, -1, -1);
-        CurrentNormalizedTime = nt;
-        const int slot = sequence->ClampIndex(timeLine->GetDataFrame(frame, timeLine->currentSubFrame));
-        PrepareParticleFrame(*drawer, sequence->Slot(slot).Snapshot.get(), attributes, 0.0, nt, frame, *timeLine,
-                             poses);
+        ParticleDrawerTest::TearDown();
     }
 
     PeriodicBoundary_cls cell;
     std::array<std::unique_ptr<FilterCtrl>, 3> lists;
     VisibilityPass previousPass;
     SnapFrameHooks previousHooks;
-    DrawOptionSettings options;
-    Preference_cls preferences;
-    std::unique_ptr<DataSequence_cls> sequence;
-    frametest::Attributes owned;
-    ParticleAttributeSet attributes{};
-    std::unique_ptr<ParticleDrawer_cls> drawer;
-    ViewCameraRecord poses;
 };
 
 TEST_F(SelectionPlaybackTest, TakenOverSortMatchesASortOfTheWrappedFrame) {
     constexpr std::int64_t kCount = 5000;
-    for (int slot = 0; slot <= 20; ++slot) {
-        SnapSlot_cls& s = sequence->Slot(slot);
-        ASSERT_TRUE(s.Snapshot->Allocate(kCount));
-        std::mt19937 random(static_cast<unsigned>(slot) + 1);
-        std::uniform_real_distribution<float> u(-25.0f, 25.0f);
-        for (std::int64_t i = 0; i < 3 * kCount; ++i) s.Snapshot->Positions[i] = u(random);
-        s.Time = slot;
-    }
+    LoadAll(0, 20, kCount);  // -5 .. 5: half of each axis outside the cell 0 .. 10
     lists[0]->Create(FILTER_PERIODIC, -1);
     lists[0]->Create(FILTER_BOOLEAN, -1);
     auto& boolean = static_cast<FilterBoolean_cls&>(*lists[0]->At(1));
@@ -112,8 +59,7 @@ TEST_F(SelectionPlaybackTest, TakenOverSortMatchesASortOfTheWrappedFrame) {
         data.scaleGroup->SetKeyFrame({6, 6, 6}, 0.0);
     }
     lists[0]->EvaluateAll(0.0);
-    timeLine->playing = true;
-    timeLine->playDirection = 1;
+    Play();
 
     PaintAt(11);
     ASSERT_EQ(drawer->preparedFrame.load(), 12);
