@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/CommandItem.h"
 #include "data/PeriodicBoundary.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
@@ -149,6 +150,12 @@ TEST_F(SelectionFiltersTest, SignatureFollowsTheValidFlagAndTheRegionAtTheTime) 
     EXPECT_NE(lists[0]->VisibilitySignature(0.0), on);
     records = Records(2);
     EXPECT_EQ(RunPass(records, positions), 2);
+
+    // Every track of the region asks for a re-sort when it changes.
+    for (ParamGroup_cls* group : {filter.GetData()->translateGroup.get(), filter.GetData()->rotationGroup.get(),
+                                  filter.GetData()->scaleGroup.get()}) {
+        for (const Parameter_cls& track : group->tracks) EXPECT_NE(track.refreshFlags & REFRESH_DEPTH_SORT, 0u);
+    }
 
     // A second translate key moves the region after time 0 only.
     filter.Data().FilterValid.value = true;
