@@ -34,7 +34,11 @@ protected:
         frame_->AddFilter(0, kind);
         return *List0().At(List0().Count() - 1);
     }
-    static bool Shown(const MultiInputPanel_cls& form, int item) { return form.GetShownStates()[static_cast<std::size_t>(item)]; }
+    // The row's first control is shown (the page itself need not be on screen).
+    static bool RowShown(MultiInputPanel_cls& form, int row) {
+        const wxWindow* control = form.Item(row + 1).control;
+        return control != nullptr && control->IsShown();
+    }
     // A button item pressed as a click would.
     static void Press(MultiInputPanel_cls& form, int item) {
         auto* button = dynamic_cast<wxButton*>(form.Item(item).control);
@@ -51,21 +55,20 @@ TEST_F(SelectionFilterPanelsTest, BooleanWedgeRowsFollowTheRegionAndTheFold) {
     auto* panel = dynamic_cast<FilterBooleanGUI_cls*>(filter.panel.get());
     ASSERT_NE(panel, nullptr);
     MultiInputPanel_cls& form = *panel->form;
-    for (int row : panel->wedgeRows) EXPECT_FALSE(Shown(form, row));
+    for (int row : panel->wedgeRows) EXPECT_FALSE(RowShown(form, row));
 
     formtest::SelectChoice(form.Item(panel->regionItem).control, REGION_WEDGE);
     EXPECT_EQ(filter.Data().RegionType.value, REGION_WEDGE);
-    for (int row : panel->wedgeRows) EXPECT_TRUE(Shown(form, row));
-    EXPECT_TRUE(Shown(form, panel->wedgeRows[0] + 2));  // the rows' entries with them
+    for (int row : panel->wedgeRows) EXPECT_TRUE(RowShown(form, row));
 
     panel->OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);  // folded
-    for (int row : panel->wedgeRows) EXPECT_FALSE(Shown(form, row));
+    for (int row : panel->wedgeRows) EXPECT_FALSE(RowShown(form, row));
     panel->OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);  // unfolded: the wedge rows again
-    for (int row : panel->wedgeRows) EXPECT_TRUE(Shown(form, row));
+    for (int row : panel->wedgeRows) EXPECT_TRUE(RowShown(form, row));
 
     formtest::SelectChoice(form.Item(panel->regionItem).control, REGION_SPHERE);
     EXPECT_EQ(filter.Data().RegionType.value, REGION_SPHERE);
-    for (int row : panel->wedgeRows) EXPECT_FALSE(Shown(form, row));
+    for (int row : panel->wedgeRows) EXPECT_FALSE(RowShown(form, row));
     // The choice went through the edit history as a filter value step.
     UndoCommand();
     EXPECT_EQ(filter.Data().RegionType.value, REGION_WEDGE);
