@@ -49,6 +49,7 @@
 #include "data/gui/LoaderScriptEditor.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
+#include "filters/FilterBoxCulling.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterVisibility.h"
 #include "params/GraphEditorSettings.h"
@@ -415,6 +416,17 @@ void AppCore::MakeParticleData() {
             return text;
         };
         drawer->services.wrapPeriodic = WrapPeriodicFilters;
+        drawer->services.boxCulling = [] {
+            BoxCullingView view;
+            FilterCtrl* list = FilterCtrlForKind(FILTER_BOX_CULLING);
+            const auto* culling =
+                static_cast<const FilterBoxCulling_cls*>(list != nullptr ? list->FindValidBoxCulling() : nullptr);
+            if (culling != nullptr && !culling->visibleBoxes.empty()) {
+                view.visible = culling->visibleBoxes.data();
+                view.boxCount = static_cast<std::int32_t>(culling->visibleBoxes.size());
+            }
+            return view;
+        };
         drawer->services.refreshInformationPage = [this](const SnapData_cls* snapshot) {
             if (informationSettings && informationSettings->InformationType.value == 1) {
                 UpdateInformationPageRaw(snapshot);
@@ -447,6 +459,7 @@ void AppCore::PrepareParticles(int dataFrame, double dataTime, double normalized
     // The preferences come with the frame's layout: taken when used.
     drawer->services.drawOptions = drawOptions.get();
     drawer->services.preferences = frame && frame->preferences ? frame->preferences.get() : nullptr;
+    drawer->services.randomTable = randomTable.get();
     DataSequence_cls& sequence = particleData->Sequence();
     const int index = sequence.ClampIndex(dataFrame);
     SnapData_cls* snapshot = sequence.Slot(index).Snapshot.get();

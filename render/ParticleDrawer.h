@@ -17,6 +17,7 @@
 #include "data/DataSequence.h"
 #include "data/SnapFrame.h"
 #include "render/ParticleGeometry.h"
+#include "render/ShadowVolumeBatch.h"
 #include "render/SortKeys.h"
 #include "render/ZSortState.h"
 
@@ -38,6 +39,13 @@ extern std::int32_t DrawCount;
 
 // The render attributes of particle types 0..3.
 using ParticleAttributeSet = std::array<GLAttribute_cls*, 4>;
+
+// The visible sub-boxes of the BoxCulling filter: one byte a box, nonzero when it may be
+// seen, and the box count the frame's marks must have been made with.
+struct BoxCullingView {
+    const std::uint8_t* visible = nullptr;
+    std::int32_t boxCount = 0;
+};
 
 // What the drawer reads of the rest of the program; its owner installs it. Missing
 // settings read as their defaults, missing calls do nothing.
@@ -62,6 +70,12 @@ struct ParticleDrawerServices {
     const TimeLine_cls* timeLine = nullptr;
     // The valid DataBox filter's scale per axis; false (identity) when there is none.
     std::function<bool(float scale[3])> dataBoxScale;
+    // The valid BoxCulling filter's visible sub-boxes for the view being drawn; empty, or
+    // a view without boxes: no particle is culled by its box.
+    std::function<BoxCullingView()> boxCulling;
+    // The process-wide table of 4096 random values in [0, 1] that the ensemble's shadows
+    // are tested against; none: every volume is added.
+    const float* randomTable = nullptr;
 };
 
 // What the draw paths count, for tests and the log: recordings and fills of the caches,
@@ -74,6 +88,9 @@ struct ParticleDrawCounters {
     std::int32_t chunkSquares = 0;
     std::int32_t directPoints = 0;
     std::int32_t listedPointsCalled = 0;
+    // Flushes of the classified path's batches: in immediate mode, and from arrays.
+    std::int32_t classifiedImmediateFlushes = 0;
+    std::int32_t classifiedElementFlushes = 0;
 };
 
 class ParticleDrawer_cls final : public SequenceDrawer {
@@ -111,6 +128,11 @@ public:
     void DrawBillboardsThreaded(std::int32_t count, const float corners[12], float baseSize, bool constantSize,
                                 bool oneColor, SnapFrame_cls& frame, GLAttribute_cls& attribute);
     void DrawPointSprites(std::int32_t count, SnapFrame_cls& frame, GLAttribute_cls& attribute, bool facing);
+    // The shadow form of billboards, spheres and objects: each particle's volume into the
+    // shadow record, when the type casts shadows and receives the shadow light.
+    void DrawShadowVolumes(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample, float alphaFactor);
+    // The shadow record, made on first use, set for the pass's shadow type and preference.
+    ShadowVolumeBatch& ShadowRecord();
     // Spheres and Objects: a mesh per particle.
     void DrawSpheres(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
     void DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
@@ -128,6 +150,8 @@ public:
     float shadowLightPosition[4] = {0, 0, 0, 1};
     float shadowLightDirection[4] = {0, 0, 0, 0};
     bool shadowPass = false;
+    // The light whose shadows are drawn (its index among the light sources).
+    std::int32_t shadowLightIndex = 0;
     float billboardFacing[3] = {0, 0, -1};
     float billboardUp[3] = {0, 1, 0};
     InverseScale inverseScale;
@@ -148,6 +172,11 @@ public:
     std::string DrawLog;
 
     ParticleDrawCounters counters;
+    // Tests: told each particle the classified path adds, with its class, in drawing order.
+    std::function<void(std::int32_t particle, std::int32_t drawClass)> classRecorder;
+    // The stencil shadow work record and its GL draws (render/gui).
+    std::unique_ptr<ShadowVolumeBatch> shadow;
+    std::unique_ptr<ShadowVolumeDrawing> shadowDrawing;
     // Listed particles sent between one begin and end by the direct point form (times the
     // ensemble sample count); a recording is closed after the block that passes
     // PREF_DISPLAYLIST_MAX=.

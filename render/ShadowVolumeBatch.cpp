@@ -56,6 +56,17 @@ bool ShadowVolumeBatch::VolumeHoldsEye(const float eye[3], const float centre[3]
     return distance < 4.0f * r * r;
 }
 
+void ShadowVolumeBatch::AnglesAwayFromLight(const float light[3], double& azimuthDeg, double& elevationDeg) {
+    const double length =
+        std::sqrt(double(light[0]) * light[0] + double(light[1]) * light[1] + double(light[2]) * light[2]);
+    azimuthDeg = elevationDeg = 0.0;
+    if (length == 0.0) return;
+    const double d[3] = {-light[0] / length, -light[1] / length, -light[2] / length};
+    // The template's axis turned by the two angles is (cos a cos e, sin a cos e, -sin e).
+    azimuthDeg = std::atan2(d[1], d[0]) / kShadowRadiansPerDegree;
+    elevationDeg = -std::asin(std::clamp(d[2], -1.0, 1.0)) / kShadowRadiansPerDegree;
+}
+
 void ShadowVolumeBatch::BuildCylinders(double azimuthDeg, double elevationDeg, float sx, float sy, float sz) {
     const ShadowSettings& settings = TheShadowSettings();
     BuildShadowCylinderArrays(static_cast<float>(-azimuthDeg * kShadowRadiansPerDegree),

@@ -59,6 +59,10 @@ public:
     // direction holds the eye: |D - L (D . L)|^2 < 4 r^2 with D = eye - centre.
     static bool VolumeHoldsEye(const float eye[3], const float centre[3], const float light[3], float r);
 
+    // The two angles (degrees, as BuildCylinders takes them) that turn the template's axis
+    // (+x) away from the light: along -light.
+    static void AnglesAwayFromLight(const float light[3], double& azimuthDeg, double& elevationDeg);
+
     // Fills the process-wide cylinder template for the light's angles (degrees) and the
     // inverse data-box scale, with the settings' quality and length.
     void BuildCylinders(double azimuthDeg, double elevationDeg, float sx, float sy, float sz);

@@ -19,10 +19,12 @@
 #include "core/CommandPost.h"
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "filters/FilterVisibility.h"
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleDrawer.h"
 #include "render/ThreadCalcVertex.h"
+#include "render/gui/ParticleDrawerShared.h"
 #include "view/GL20Functions.h"
 #include "view/GLInfo.h"
 #include "view/GLMesh.h"
@@ -119,16 +121,7 @@ std::int32_t VertexArrayMaxPref(const ParticleDrawer_cls& d) {
     return std::max(n, 1);
 }
 
-// A long draw's check: the status refreshed and the Abort button looked at (at most every
-// 200 ms), true when the draw must stop.
-bool ProgressAbort() {
-    PollLongTaskAbort();
-    return CheckLongTaskAbort();
-}
 
-void LeaveProgram() {
-    if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
-}
 
 // The first listed particle's colour (RGBA x 2^-12).
 void FirstColor(const SnapFrame_cls& frame, const SortKey* keys, std::int32_t count, float rgba[4]) {
@@ -142,9 +135,6 @@ bool PerParticleColor(const GLAttribute_cls& a) {
     return a.AlphaType.value != 0 || a.Curve(CURVE_COLOR).UseColorCurve.value;
 }
 
-// Any Boolean filter with a border fades particles by their key weight. Still missing: the
-// Boolean filter kind (selection filters); until it exists there is none.
-bool AnyBooleanWithBorder() { return false; }
 
 // One colour for all squares: no border fading, no Color curve, no alpha rule.
 bool OneColorFor(const GLAttribute_cls& a) {
@@ -167,13 +157,7 @@ void SetOneColor(const SnapFrame_cls& frame, const SortKey* keys, std::int32_t c
     }
 }
 
-float RadiusFactorOf(const GLAttribute_cls& a) {
-    return a.RadiusType.value == 1 ? a.RadiusFactorForConst.value : a.RadiusFactor.value;
-}
 
-// The Object filter's mesh grid side. Still missing: the Object filter kind; until then no
-// attribute uses a grid (UsesMeshGrid) and the side is 1.
-int ObjectGridSide(const GLAttribute_cls& attribute) { return attribute.UsesMeshGrid() ? MeshGridSide(0) : 0; }
 
 const GL20EntryPoints& GL20() { return SharedGL20EntryPoints(); }
 
@@ -182,11 +166,6 @@ void SetSizeAttribute(float size) {
     if (location >= 0 && GL20().VertexAttrib1f) GL20().VertexAttrib1f(static_cast<GLuint>(location), size);
 }
 
-void EnableAttributeArray(int location, bool on) {
-    if (location < 0) return;
-    if (on && GL20().EnableVertexAttribArray) GL20().EnableVertexAttribArray(static_cast<GLuint>(location));
-    if (!on && GL20().DisableVertexAttribArray) GL20().DisableVertexAttribArray(static_cast<GLuint>(location));
-}
 
 void DeleteGLCaches(ParticleDrawerGL* gl) {
     if (gl->listCount > 0 && gl->listBase != 0) glDeleteLists(gl->listBase, gl->listCount);
@@ -648,11 +627,11 @@ void ParticleDrawer_cls::DrawBillboards(std::int32_t count, GLAttribute_cls& att
     const bool workers = count > 1.5 * bufferMax && BillboardMultiPref(*this);
     if (workers) SharedBatchTables(VertexArrayMaxPref(*this));
     const float baseSize = radiusFactor * sizeFactor;
-    // The shadow volumes of billboards come with the stencil shadows.
     if (shadowPass) {
         glDisable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);
         LeaveProgram();
+        DrawShadowVolumes(count, attribute, sample, attribute.AlphaFactor.value);
         return;
     }
 
@@ -962,13 +941,6 @@ void SetParticleMaterial(const GLAttribute_cls& attribute, const SnapFrame_cls& 
     }
 }
 
-// The view's sphere list of a draw quality (Low, Middle, High), textured or not.
-GLuint SphereList(std::uint32_t quality, bool textured) {
-    IcosphereCache& cache = TheIcosphereCache();
-    if (!cache.built) cache.Build();
-    const int level = 1 + static_cast<int>(std::min<std::uint32_t>(quality, 2));
-    return cache.lists[static_cast<std::size_t>(textured ? 4 * level : 24 + level)];
-}
 
 // Column-major m = a x b.
 void MultiplyMatrix(const float a[16], const float b[16], float out[16]) {
@@ -985,8 +957,10 @@ void MultiplyMatrix(const float a[16], const float b[16], float out[16]) {
 
 void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample) {
     SnapFrame_cls& frame = *DisplayedFrame;
-    // The shadow volumes of spheres come with the stencil shadows.
-    if (shadowPass) return;
+    if (shadowPass) {
+        DrawShadowVolumes(count, attribute, sample, attribute.AlphaFactorObj.value);
+        return;
+    }
     const EnsembleSampling sampling = SamplingFor(sample);
     const DownsizeFactorPair factors = DownsizeFactors(frame.DownSizing);
     glEnable(GL_LIGHTING);

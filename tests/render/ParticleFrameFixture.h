@@ -25,6 +25,21 @@ struct Frame {
         if (frame != nullptr) SnapFrame_cls::Release(frame);
         frame = nullptr;
     }
+    // "Classify=" of the builds: 0 draws all with type 0's attributes, 1 by the types.
+    std::uint32_t classify = 0;
+
+    // The same with the particles' types (0 .. 255) and "Classify=".
+    bool Make(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii,
+              std::initializer_list<std::uint8_t> types, std::uint32_t classifyMode) {
+        classify = classifyMode;
+        if (!Make(positions, radii)) return false;
+        std::int64_t i = 0;
+        for (const std::uint8_t t : types) {
+            if (i < snapshot->Count) snapshot->Types[i] = t;
+            ++i;
+        }
+        return Rebuild();
+    }
     // Builds the frame (again) from positions and radii; false when the build failed.
     bool Make(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii) {
         Release();
@@ -47,7 +62,7 @@ struct Frame {
     bool Rebuild(std::int32_t downSizing = 1) {
         Release();
         FrameSettings settings;
-        settings.classify = 0;
+        settings.classify = classify;
         frame = SnapFrame_cls::Build(snapshot.get(), attributes.pointers, 0.0f, downSizing, 0.0, 0, false, settings);
         return frame != nullptr && frame->Colors != nullptr;
     }

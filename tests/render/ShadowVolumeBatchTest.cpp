@@ -185,4 +185,21 @@ TEST(ShadowVolumeBatch, TheEnsembleKeepsVolumesByOpacityAgainstTheRandomTable) {
     EXPECT_TRUE(ShadowVolumeBatch::EnsembleKeeps(in, 1));
 }
 
+TEST(ShadowVolumeBatch, TheCylindersPointAwayFromTheLight) {
+    const float lights[][3] = {{1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {-2, 3, 0.5f}, {0, -1, -1}};
+    for (const auto& light : lights) {
+        double azimuth = 0, elevation = 0;
+        ShadowVolumeBatch::AnglesAwayFromLight(light, azimuth, elevation);
+        ShadowVolumeBatch batch;
+        batch.BuildCylinders(azimuth, elevation, 1, 1, 1);
+        const std::vector<float>& v = ShadowCylinderArrays.vertices;
+        // Side 0's near and far rim: the axis.
+        const float axis[3] = {v[3] - v[0], v[4] - v[1], v[5] - v[2]};
+        const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        const float lightLength = std::sqrt(light[0] * light[0] + light[1] * light[1] + light[2] * light[2]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(axis[k] / length, -light[k] / lightLength, 1e-4) << k;
+    }
+    ShadowCylinderArrays = ShadowCylinderTemplate{};
+}
+
 }  // namespace
