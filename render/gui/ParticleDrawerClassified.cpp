@@ -212,6 +212,17 @@ private:
         if (kind == BATCH_IMMEDIATE_SQUARES) glBegin(GL_QUADS);
     }
     void SendPointsImmediately(bool sprites);
+    // The vertex array on the positions, the colour array on the colours unless one colour.
+    void PointArrays() {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, positions_.data());
+        if (oneColour_) {
+            glDisableClientState(GL_COLOR_ARRAY);
+        } else {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, 0, colours_.data());
+        }
+    }
 
     ParticleDrawCounters& counters_;
     int kind_ = BATCH_NONE;
@@ -264,14 +275,7 @@ void ClassifiedBatch::Flush() {
         break;
     case BATCH_POINTS:
         if (count_ > 3) {
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(3, GL_FLOAT, 0, positions_.data());
-            if (oneColour_) {
-                glDisableClientState(GL_COLOR_ARRAY);
-            } else {
-                glEnableClientState(GL_COLOR_ARRAY);
-                glColorPointer(4, GL_FLOAT, 0, colours_.data());
-            }
+            PointArrays();
             EnableAttributeArray(sizeLocation, true);
             if (sizeLocation >= 0) {
                 SharedGL20EntryPoints().VertexAttribPointer(static_cast<GLuint>(sizeLocation), 1, GL_FLOAT, GL_FALSE,
@@ -291,14 +295,7 @@ void ClassifiedBatch::Flush() {
         break;
     case BATCH_SQUARES:
         if (count_ >= 4) {
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(3, GL_FLOAT, 0, positions_.data());
-            if (oneColour_) {
-                glDisableClientState(GL_COLOR_ARRAY);
-            } else {
-                glEnableClientState(GL_COLOR_ARRAY);
-                glColorPointer(4, GL_FLOAT, 0, colours_.data());
-            }
+            PointArrays();
             EnableAttributeArray(sizeLocation, false);
             glEnableClientState(GL_NORMAL_ARRAY);
             glNormalPointer(GL_FLOAT, 0, normals_.data());
