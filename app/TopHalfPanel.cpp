@@ -246,6 +246,7 @@ void TopHalfPanel_cls::RefreshAttribAndOptionPages() {
         page->UpdateRows();
         page->RefreshForm();
     }
+    drawOptionPage->UpdateRows();
     drawOptionPage->RefreshForm();
     exposurePage->RefreshForm();
 }
