@@ -128,16 +128,16 @@ public:
     void DrawBillboardsThreaded(std::int32_t count, const float corners[12], float baseSize, bool constantSize,
                                 bool oneColor, SnapFrame_cls& frame, GLAttribute_cls& attribute);
     void DrawPointSprites(std::int32_t count, SnapFrame_cls& frame, GLAttribute_cls& attribute, bool facing);
-    // The shadow form of billboards, spheres and objects: each particle's volume into the
-    // shadow record, when the type casts shadows and receives the shadow light.
-    void DrawShadowVolumes(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample, float alphaFactor);
-    // The shadow record, made on first use, set for the pass's shadow type and preference.
-    ShadowVolumeBatch& ShadowRecord();
     // Spheres and Objects: a mesh per particle.
     void DrawSpheres(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
     void DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
     // Frees the billboard batch arrays and the GL caches (point lists and buffers).
     void ReleaseBuffers();
+    // The shadow form of billboards, spheres and objects: each particle's volume into the
+    // shadow record, when the type casts shadows and receives the shadow light.
+    void DrawShadowVolumes(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample, float alphaFactor);
+    // The shadow record, made on first use, set for the pass's shadow type and preference.
+    ShadowVolumeBatch& ShadowRecord();
 
     // The inverse data-box scale of this draw (identity without a DataBox filter); also the
     // scale of the depth keys.

@@ -135,7 +135,6 @@ bool PerParticleColor(const GLAttribute_cls& a) {
     return a.AlphaType.value != 0 || a.Curve(CURVE_COLOR).UseColorCurve.value;
 }
 
-
 // One colour for all squares: no border fading, no Color curve, no alpha rule.
 bool OneColorFor(const GLAttribute_cls& a) {
     return !AnyBooleanWithBorder() && !a.Curve(CURVE_COLOR).UseColorCurve.value && a.AlphaType.value == 0;
