@@ -60,6 +60,7 @@
 #include "render/gui/ColorCurvePanel.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "pov/PovRayCtrl.h"
+#include "core/ExpressionHelp.h"
 #include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
 #include "render/DrawOptionSettings.h"
@@ -92,7 +93,6 @@
 
 AppCore* TheAppCore = nullptr;
 std::atomic<bool> StartupInProgress{false};
-std::string TimeVariablesText;
 
 namespace {
 
@@ -339,8 +339,8 @@ void AppCore::InitializeAppObjects() {
     cameraPathCtrl = std::make_unique<CameraPathCtrl_cls>(cameraPath.get(), anchorPath.get());
     lightSources = std::make_unique<LightSRCCtrl_cls>();
     lightEditor = std::make_unique<LightSRCDialogCtrl_cls>(lightSources.get());
-    colorCurveEditor = std::make_unique<ColorCurveEditorRecord>();
-    ColorCurveEditorState = colorCurveEditor.get();
+    colorCurveEditor = std::make_unique<ColorCurveEditorState>();
+    TheColorCurveEditor = colorCurveEditor.get();
     graphEditorSettings = std::make_unique<GraphEditorSettings>();
     graphEditorDialog = std::make_unique<GraphEditorDialogCtrl_cls>();
     texPropertyCtrl = std::make_unique<TexPropertyCtrl_cls>();
@@ -565,7 +565,7 @@ AppCore::~AppCore() {
     exposureSettings.reset();
     informationSettings.reset();
     cameraPath.reset();
-    ColorCurveEditorState = nullptr;
+    TheColorCurveEditor = nullptr;
     colorCurveEditor.reset();
     texPropertyCtrl.reset();
     periodicBoundaryCtrl.reset();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ExpressionHelp.h"  // TimeVariablesText, filled by the second start-up thread
 #include "core/RecentProjectList.h"
 #include "core/SettingsFile.h"
 
@@ -49,7 +50,7 @@ class StereoSettings;
 class SceneObjTexture;
 class TexPropertyCtrl_cls;
 class TimeLine_cls;
-struct ColorCurveEditorRecord;
+class ColorCurveEditorState;
 class SequenceAttributes;
 struct ViewCameraRecord;
 struct ParticlePassCall;
@@ -181,7 +182,7 @@ public:
     std::unique_ptr<ImgSequence_cls> imgSequence;
     std::unique_ptr<PovRayCtrl_cls> povRayCtrl;
     std::unique_ptr<SceneConfigRecord> sceneConfig;
-    std::unique_ptr<ColorCurveEditorRecord> colorCurveEditor;
+    std::unique_ptr<ColorCurveEditorState> colorCurveEditor;
     std::unique_ptr<GraphEditorSettings> graphEditorSettings;
     std::unique_ptr<TimeLine_cls> timeLine;
     std::unique_ptr<StereoSettings> stereoSettings;
@@ -214,10 +215,6 @@ void SetTextureEditorTarget(SceneObjTexture* texture, const std::string& caption
 // True while the core is built and again from a settings or project read until the main
 // frame's next idle pass; while it is set the views do not paint.
 extern std::atomic<bool> StartupInProgress;
-
-// The predefined variables of per-frame expressions, shown by the expression editors.
-// Filled by the second start-up thread; read-only afterwards.
-extern std::string TimeVariablesText;
 
 // The main frame's height for a display client area `displayHeight` pixels high: 960 when
 // it is at most 960, else 1020 (the width is always 1280).

@@ -17,7 +17,7 @@ extern "C" {
 #include "params/PreparedTrack.h"
 #include "render/ColorCurveEditorRecord.h"
 
-ColorCurveEditorRecord* ColorCurveEditorState = nullptr;
+ColorCurveEditorState* TheColorCurveEditor = nullptr;
 
 namespace {
 
@@ -103,8 +103,8 @@ ColorCurve_cls::ColorCurve_cls(std::string prefix, std::string label, std::strin
 
 ColorCurve_cls::~ColorCurve_cls() {
     // While the program closes the editor's page may already be gone.
-    if (!AppQuitting && ColorCurveEditorState != nullptr && ColorCurveEditorState->curve == this) {
-        ColorCurveEditorState->SetTarget(nullptr);
+    if (!AppQuitting && TheColorCurveEditor != nullptr && TheColorCurveEditor->target == this) {
+        TheColorCurveEditor->SetTarget(nullptr);
     }
 }
 

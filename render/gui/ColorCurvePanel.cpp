@@ -5,5 +5,5 @@
 ColorCurvePanel_cls::ColorCurvePanel_cls(wxNotebook* notebook) : GraphEditorPanelBase_cls(notebook) {}
 
 ColorCurvePanel_cls::~ColorCurvePanel_cls() {
-    if (ColorCurveEditorState && ColorCurveEditorState->page == this) ColorCurveEditorState->page = nullptr;
+    if (TheColorCurveEditor && TheColorCurveEditor->page == this) TheColorCurveEditor->page = nullptr;
 }

@@ -267,22 +267,22 @@ TEST(ColorCurve, PovColorMapRenders) {
 }
 
 TEST(ColorCurve, DestroyedCurveReleasesTheEditor) {
-    ColorCurveEditorRecord editor;
-    ColorCurveEditorState = &editor;
+    ColorCurveEditorState editor;
+    TheColorCurveEditor = &editor;
     auto shown = std::make_unique<ColorCurve_cls>("P", "label", "1 1 1 1");
     editor.SetTarget(shown.get());
     { ColorCurve_cls other("Q", "other", "1 1 1 1"); }
-    EXPECT_EQ(editor.curve, shown.get());
+    EXPECT_EQ(editor.target, shown.get());
     shown.reset();
-    EXPECT_EQ(editor.curve, nullptr);
+    EXPECT_EQ(editor.target, nullptr);
     // While the program closes the editor is left alone.
     shown = std::make_unique<ColorCurve_cls>("P", "label", "1 1 1 1");
     editor.SetTarget(shown.get());
     AppQuitting = true;
     shown.reset();
     AppQuitting = false;
-    EXPECT_NE(editor.curve, nullptr);
-    ColorCurveEditorState = nullptr;
+    EXPECT_NE(editor.target, nullptr);
+    TheColorCurveEditor = nullptr;
 }
 
 TEST(ColorCurveTemplates, TwelveCurvesAsWritten) {

@@ -77,6 +77,23 @@ inline bool TurnWheel(int notches) {
     return true;
 }
 
+// Sets the colour a colour dialog of this toolkit build (a GtkColorSelectionDialog) holds,
+// as its user would; a modal answer of wxID_OK then reads it back. False when the toolkit
+// functions cannot be found.
+inline bool SetDialogColour(wxDialog* dialog, double red, double green, double blue) {
+    struct Rgba {
+        double red, green, blue, alpha;
+    };
+    using SelectionOf = void* (*)(void*);
+    using SetRgba = void (*)(void*, const Rgba*);
+    auto selectionOf = reinterpret_cast<SelectionOf>(dlsym(RTLD_DEFAULT, "gtk_color_selection_dialog_get_color_selection"));
+    auto setRgba = reinterpret_cast<SetRgba>(dlsym(RTLD_DEFAULT, "gtk_color_selection_set_current_rgba"));
+    if (!selectionOf || !setRgba || !dialog) return false;
+    const Rgba rgba{red, green, blue, 1.0};
+    setRgba(selectionOf(dialog->GetHandle()), &rgba);
+    return true;
+}
+
 // While alive, every modal dialog is answered by the function instead of the user: its
 // result is what ShowModal returns (wxID_NONE lets the dialog really show).
 class ModalAnswer : public wxModalDialogHook {
