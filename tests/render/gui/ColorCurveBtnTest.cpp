@@ -93,6 +93,16 @@ protected:
         wxMilliSleep(400);
     }
 
+    // Buttons on both curves shown, the source's copied by its menu; returns the target's.
+    ColorCurveBtn_cls* ShowCopiedPair(ColorCurve_cls& source, ColorCurve_cls& target) {
+        ColorCurveBtn_cls* from = AddButton(&source, true, true, false);
+        ColorCurveBtn_cls* to = AddButton(&target, true, true, false);
+        ShowFrame();
+        wxCommandEvent copy(wxEVT_MENU, ID_COPY_COLOR);
+        from->GetEventHandler()->ProcessEvent(copy);
+        return to;
+    }
+
     ColorCurveEditorState editor;
     formtest::RecordingFrame* frame = nullptr;
     wxPanel* parent = nullptr;
@@ -233,12 +243,7 @@ TEST_F(ColorCurveBtnTest, TemplateSwatchAndUnclickableButtonOnlyNotify) {
 TEST_F(ColorCurveBtnTest, CopiedColourPastesAsOneStep) {
     ColorCurve_cls source("P", "source", "1 0.8 0.6 1");
     ColorCurve_cls target("Q", "target", "0.1 0.2 0.3 0.4");
-    ColorCurveBtn_cls* from = AddButton(&source, true, true, false);
-    ColorCurveBtn_cls* to = AddButton(&target, true, true, false);
-    ShowFrame();
-
-    wxCommandEvent copy(wxEVT_MENU, ID_COPY_COLOR);
-    from->GetEventHandler()->ProcessEvent(copy);
+    ColorCurveBtn_cls* to = ShowCopiedPair(source, target);
     std::string text;
     ASSERT_TRUE(ReadClipboardText(text));
     EXPECT_EQ(text, "COLOR=1.000000 0.800000 0.600000 1.000000\n");
@@ -273,12 +278,7 @@ TEST_F(ColorCurveBtnTest, CopiedCurveOfAnotherGroupReplacesTheKeysAsOneStep) {
     source.UseColorCurve.value = true;
     ColorCurve_cls target("Q", "target", "1 1 1 1");
     ASSERT_NE(source.tracks->name, target.tracks->name);
-    ColorCurveBtn_cls* from = AddButton(&source, true, true, false);
-    ColorCurveBtn_cls* to = AddButton(&target, true, true, false);
-    ShowFrame();
-
-    wxCommandEvent copy(wxEVT_MENU, ID_COPY_COLOR);
-    from->GetEventHandler()->ProcessEvent(copy);
+    ColorCurveBtn_cls* to = ShowCopiedPair(source, target);
     std::string text;
     ASSERT_TRUE(ReadClipboardText(text));
     EXPECT_EQ(text, source.tracks->ToText());
