@@ -354,9 +354,7 @@ void AppCore::InitializeAppObjects() {
     graphEditorDialog->settings = graphEditorSettings.get();
     graphEditorDialog->timeLine = timeLine.get();
     graphEditorDialog->makeColorPage = [this](wxNotebook* notebook) -> GraphEditorPanelBase_cls* {
-        auto* page = new ColorCurvePanel_cls(notebook);
-        colorCurveEditor->page = page;
-        return page;
+        return new ColorCurvePanel_cls(colorCurveEditor.get(), notebook);
     };
     imgSequence->timeLine = timeLine.get();
     for (auto& list : filterLists) {

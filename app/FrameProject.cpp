@@ -12,6 +12,8 @@
 #include "core/MainMenuId.h"
 #include "app/ShortcutMap.h"
 #include "app/TopHalfPanel.h"
+#include "render/ColorCurveEditorRecord.h"
+#include "render/gui/ColorCurvePanel.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
@@ -165,8 +167,9 @@ void FrameMain_cls::LoadProject(const wxString& path) {
     if (bottomHalf) bottomHalf->UpdateTimeGeometry();
     if (topHalf) topHalf->RefreshAttribAndOptionPages();
     CompileCustomShadersAfterProjectRead(this);
-    // Still missing with their subsystems: the colour curve editor and graph editor
-    // refresh and the filters' evaluation at time 0.
+    if (core->colorCurveEditor && core->colorCurveEditor->page) core->colorCurveEditor->page->RefreshShownCurve();
+    // Still missing with their subsystems: the graph editor refresh and the filters'
+    // evaluation at time 0.
     SendMenuEvent(this, ID_RELAYOUT_FILTER_PAGES);
     if (topHalf) {
         for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {

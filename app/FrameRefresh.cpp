@@ -27,6 +27,8 @@
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/CameraPath.h"
 #include "render/GLAttribute.h"
+#include "render/ColorCurveEditorRecord.h"
+#include "render/gui/ColorCurvePanel.h"
 #include "render/gui/GLAttributeGUI.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/LightSRCGUI.h"
@@ -142,6 +144,12 @@ void FrameMain_cls::BindRefreshCommands() {
                    ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
         on(id, [](wxCommandEvent&) {});
     }
+    // The colour curve editor's page. Bound after the placeholder above: of two handlers
+    // bound to one command the later runs, and it does not pass the command on.
+    on(ID_REFRESH_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
+        if (RefreshSuspended || !core || !core->colorCurveEditor) return;
+        if (ColorCurvePanel_cls* page = core->colorCurveEditor->page) page->RefreshShownCurve();
+    });
     // The graph editor follows the time line while it is shown.
     on(ID_TIME_CHANGED, [this](wxCommandEvent&) {
         if (!core || !core->graphEditorSettings) return;

@@ -21,6 +21,8 @@
 #include "render/ShadowSettings.h"
 #include "render/gui/DrawOptionGUI.h"
 #include "render/gui/ExposureGUI.h"
+#include "render/GLAttribute.h"
+#include "render/SequenceAttributes.h"
 #include "render/gui/GLAttributeGUI.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
@@ -94,8 +96,8 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     const wxFont font = UiFonts[0];
     attribNotebook = MakeNotebook(this, kAttribNotebookId, font, true);
     for (int type = 0; type < 4; ++type) {
-        // The data sequence does not hold its render attributes yet: nothing to link.
-        attribPages[type] = std::make_unique<GLAttributeGUI_cls>(nullptr, attribNotebook);
+        GLAttribute_cls* attribute = core && core->renderAttributes ? &(*core->renderAttributes)[type] : nullptr;
+        attribPages[type] = std::make_unique<GLAttributeGUI_cls>(attribute, attribNotebook);
     }
     for (int type = 0; type < 4; ++type) {
         attribPages[type]->BuildPage();
@@ -245,6 +247,8 @@ void TopHalfPanel_cls::RefreshAttribAndOptionPages() {
     for (const auto& page : attribPages) {
         page->UpdateRows();
         page->RefreshForm();
+        // The colour curve buttons paint their curves.
+        if (page->form) page->form->Refresh(false);
     }
     drawOptionPage->UpdateRows();
     drawOptionPage->RefreshForm();

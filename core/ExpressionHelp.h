@@ -4,6 +4,3 @@
 
 // The time variables ("nt", "time", "frame"), one line each; filled once at start-up.
 extern std::string TimeVariablesText;
-
-// The particle variables of per-particle expressions, one line each.
-std::string ParticleVariablesHelpText();

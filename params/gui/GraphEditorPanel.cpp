@@ -286,7 +286,7 @@ GraphEditorPanel_cls::~GraphEditorPanel_cls() {
 
 ParamGroup_cls* GraphEditorPanel_cls::ShownGroup() const { return graphPanel ? graphPanel->group : nullptr; }
 
-void GraphEditorPanel_cls::SetPageTitle(const wxString& title) {
+void GraphEditorPanelBase_cls::SetPageTitle(const wxString& title) {
     if (!notebook) return;
     const int index = notebook->FindPage(this);
     if (index != wxNOT_FOUND) notebook->SetPageText(static_cast<size_t>(index), title);

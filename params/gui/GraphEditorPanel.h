@@ -47,6 +47,8 @@ public:
     // when there is none); w is the tolerance around the cursor.
     void JumpToPrevKey(double w);
     void JumpToNextKey(double w);
+    // The notebook tab of this page.
+    void SetPageTitle(const wxString& title);
 
     GraphPanel_cls* graphPanel = nullptr;
     wxNotebook* notebook = nullptr;
@@ -125,7 +127,4 @@ public:
     float yTic1 = 1.0f;
     float cursorValues[4] = {0, 0, 0, 0};
     float cursorSlopes[4] = {0, 0, 0, 0};
-
-private:
-    void SetPageTitle(const wxString& title);
 };

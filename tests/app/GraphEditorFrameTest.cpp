@@ -17,7 +17,10 @@
 #include "params/gui/GraphEditorPanel.h"
 #include "params/gui/GraphPanel.h"
 #include "params/gui/ParamGUICtrl.h"
+#include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
+#include "render/GLAttribute.h"
+#include "render/SequenceAttributes.h"
 #include "render/gui/ColorCurvePanel.h"
 #include "scene/CameraPath.h"
 #include "tests/app/InProcessCoreTest.h"
@@ -113,6 +116,20 @@ TEST_F(GraphEditorFrameTest, TimeChangeWithTheDialogShownFollowsTheActiveArea) {
     line.TImeActiveAreaMax.value = savedEnd;
     line.SetSceneLength(savedLength);
     line.SetCurrentFrame(0, 0);
+}
+
+TEST_F(GraphEditorFrameTest, TheRefreshCommandReadsTheShownCurveAgain) {
+    Send(ID_COLOR_CURVE_EDITOR);
+    auto* colorPage = dynamic_cast<ColorCurvePanel_cls*>(gui_->colorPage);
+    ASSERT_NE(colorPage, nullptr);
+    ColorCurve_cls& curve = *(*core_->renderAttributes)[0].curves[0];
+    curve.UseColorCurve.value = false;
+    core_->colorCurveEditor->SetTarget(&curve);
+    Pump();
+    curve.ConstantColor.values[1] = 0.25f;  // changed behind the page's back
+    Send(ID_REFRESH_COLOR_CURVE_EDITOR);
+    EXPECT_FLOAT_EQ(colorPage->cursorColor[1], 0.25f);
+    core_->colorCurveEditor->SetTarget(nullptr);
 }
 
 }  // namespace

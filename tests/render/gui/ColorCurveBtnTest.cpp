@@ -19,6 +19,7 @@
 #include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
 #include "render/gui/ColorCurveBtn.h"
+#include "tests/render/gui/RenderGuiFixture.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "widgets/ArtIds.h"
@@ -43,19 +44,10 @@ std::vector<double> KeyPositions(const ColorCurve_cls& curve, int track) {
 
 // Buttons on a panel of a shown frame; the editor record, the colour dialog and the icons
 // as the program has them.
-class ColorCurveBtnTest : public ::testing::Test {
+class ColorCurveBtnTest : public rendergui::RenderGuiTest {
 protected:
-    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
-
     void SetUp() override {
-        ResetEditHistory();
-        SetMainFrameExists(false);
-        RecordEditHistory = true;
-        art_ = new MyArtProvider(DefaultIconFolder());
-        wxArtProvider::Push(art_);
-        TheColorCurveEditor = &editor;
-        frame = new formtest::RecordingFrame();
-        frame->SetPosition(wxPoint(40, 40));
+        RenderGuiTest::SetUp();
         frame->SetSize(wxSize(400, 200));
         ColourDialogEX::Create(frame);
         parent = new wxPanel(frame);
@@ -66,13 +58,6 @@ protected:
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(parent, 1, wxEXPAND);
         frame->SetSizer(column);
-    }
-    void TearDown() override {
-        frame->Destroy();
-        formtest::Pump();
-        TheColorCurveEditor = nullptr;
-        wxArtProvider::Delete(art_);
-        ResetEditHistory();
     }
     ColorCurveBtn_cls* AddButton(ColorCurve_cls* curve, bool clickable, bool toggleArea, bool sendEvent) {
         auto* button = new ColorCurveBtn_cls(parent, curve, clickable, toggleArea, sendEvent);
@@ -86,12 +71,7 @@ protected:
         frame->Raise();
         formtest::Pump();
     }
-    // A press of the real pointer at the button's pixel; the next one is no double click.
-    void ClickButton(ColorCurveBtn_cls* button, int x) {
-        formtest::ClickAt(button->ClientToScreen(wxPoint(x, 10)));
-        formtest::Pump();
-        wxMilliSleep(400);
-    }
+    static void ClickButton(ColorCurveBtn_cls* button, int x) { Click(button, wxPoint(x, 10)); }
 
     // Buttons on both curves shown, the source's copied by its menu; returns the target's.
     ColorCurveBtn_cls* ShowCopiedPair(ColorCurve_cls& source, ColorCurve_cls& target) {
@@ -103,15 +83,10 @@ protected:
         return to;
     }
 
-    ColorCurveEditorState editor;
-    formtest::RecordingFrame* frame = nullptr;
     wxPanel* parent = nullptr;
     wxBoxSizer* sizer = nullptr;
     std::vector<int> buttonIds;
     std::vector<int> parentPresses;
-
-private:
-    MyArtProvider* art_ = nullptr;
 };
 
 TEST_F(ColorCurveBtnTest, OffCurvePaintsItsColourWithTheOffIcon) {
