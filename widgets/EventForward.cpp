@@ -3,6 +3,9 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
+#include "core/MainMenuId.h"
+#include "widgets/CommandEvents.h"
+
 int LastKeyCode = 0;
 int LastKeyModifiers = 0;
 
@@ -45,4 +48,10 @@ void PostEnterToParent(wxWindow* entry) {
     enter.SetId(entry->GetId());
     enter.SetEventObject(entry);
     entry->GetParent()->GetEventHandler()->QueueEvent(enter.Clone());
+}
+
+void SendKeyShortcut(const wxKeyEvent& event) {
+    LastKeyModifiers = KeyModifierBits(event);
+    LastKeyCode = event.GetKeyCode();
+    SendMenuEvent(TheFrameMain, ID_KEY_SHORTCUT);
 }

@@ -15,6 +15,10 @@ extern int LastKeyModifiers;
 // Modifier bits of a key event in the form above.
 int KeyModifierBits(const wxKeyEvent& event);
 
+// The key becomes the main frame's shortcut command (LastKeyCode, LastKeyModifiers, then
+// ID_KEY_SHORTCUT posted to the frame).
+void SendKeyShortcut(const wxKeyEvent& event);
+
 // Queues a copy of the event, its id unchanged, on the parent of the event's window and
 // lets the event continue. Captions and the extended buttons bind it to mouse presses.
 void ForwardEventToParent(wxEvent& event);

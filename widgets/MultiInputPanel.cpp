@@ -78,11 +78,7 @@ void MultiInputPanel_cls::OnChar(wxKeyEvent& event) {
     }
 }
 
-void MultiInputPanel_cls::OnKeyDown(wxKeyEvent& event) {
-    LastKeyModifiers = KeyModifierBits(event);
-    LastKeyCode = event.GetKeyCode();
-    SendMenuEvent(TheFrameMain, ID_KEY_SHORTCUT);
-}
+void MultiInputPanel_cls::OnKeyDown(wxKeyEvent& event) { SendKeyShortcut(event); }
 
 void MultiInputPanel_cls::OnCheckBox(wxCommandEvent& event) {
     bool changed = false;

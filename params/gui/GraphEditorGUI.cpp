@@ -10,6 +10,7 @@
 #include "params/gui/GraphEditorPanel.h"
 #include "params/gui/GraphPanel.h"
 #include "widgets/ArtIds.h"
+#include "widgets/EventForward.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ GraphEditorGUI_cls::GraphEditorGUI_cls(GraphEditorSettings* editorSettings, cons
     Fit();
     Layout();
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &GraphEditorGUI_cls::OnPageChanged, this, kNotebookId);
+    // Keys the pages forward to the dialog are the main frame's shortcuts.
+    Bind(wxEVT_KEY_DOWN, [](wxKeyEvent& event) { SendKeyShortcut(event); });
 }
 
 void GraphEditorGUI_cls::OnPageChanged(wxBookCtrlEvent& event) {
