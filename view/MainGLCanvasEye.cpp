@@ -510,6 +510,12 @@ void MainGLCanvas_cls::RenderDirect(int eyeMode) {
     directProjection.Apply(pose, false);
     pose.LoadViewMatrix();
     SaveFaceMatrices();
+    // Round points cut their circle in window pixels: the programs need this viewport too.
+    if (TheShaderCtrl) {
+        const double* p = TheManipulatorState.projection;
+        TheShaderCtrl->SetViewportUniforms(TheManipulatorState.viewport, static_cast<float>(1 / p[14]),
+                                           static_cast<float>(-p[10] / (p[11] * p[14])));
+    }
 
     if (TheViewServices.lights) TheViewServices.lights->ApplyGLLights(normalizedTime, 0, dataBox);
     SetTargetLineWidth(nullptr);

@@ -15,6 +15,7 @@
 #include "render/ParticleDrawer.h"
 #include "tests/render/ParticleFrameFixture.h"
 #include "tests/support/GLTestHarness.h"
+#include "tests/view/ShaderTestSupport.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
 
@@ -236,6 +237,92 @@ TEST_F(ParticleDrawerGLTest, BillboardBufferLimits) {
     // Buffer max 0: the worker form, which draws nothing.
     preferences.billboardBufferMax.value = 0;
     EXPECT_EQ(LitPixels(Paint()), 0);
+}
+
+// Spheres of per-particle size: each placed by its own matrix, so a radius of 0 draws
+// nothing and the particle after it keeps its place and size.
+TEST_F(ParticleDrawerGLTest, SphereDiscsFollowTheRadii) {
+    Show({{-6, 0, 0}, {-2, 0, 0}, {2, 0, 0}, {6, 0, 0}}, {1, 0, 2, 0.5f});
+    Attribute().DrawType.value = DRAW_SPHERE;
+    Attribute().DrawQuality.value = 2;
+    Attribute().RadiusType.value = 0;
+    Attribute().RadiusFactor.value = 0.25f;
+    glEnable(GL_LIGHT0);
+    const std::vector<RGBA8> pixels = Paint();
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_NORMALIZE);
+    // The lit run of the row through a centre: 2 x radius x 0.25 units of 40 pixels.
+    auto discWidth = [&](float x) {
+        const int y = PixelY(0), cx = PixelX(x);
+        if (At(pixels, cx, y).r == 0 && At(pixels, cx, y).g == 0) return 0;
+        int left = cx, right = cx;
+        while (left > 0 && (At(pixels, left - 1, y).r > 0 || At(pixels, left - 1, y).g > 0)) --left;
+        while (right < kWidth - 1 && (At(pixels, right + 1, y).r > 0 || At(pixels, right + 1, y).g > 0)) ++right;
+        return right - left + 1;
+    };
+    EXPECT_NEAR(discWidth(-6), 20, 2);
+    EXPECT_EQ(discWidth(-2), 0) << "radius 0 draws nothing";
+    EXPECT_NEAR(discWidth(2), 40, 2);
+    EXPECT_NEAR(discWidth(6), 10, 2) << "the particle after the radius-0 one";
+    // Constant size (RadiusType= 1): every disc RadiusFactorForConst= across.
+    Attribute().RadiusType.value = 1;
+    Attribute().RadiusFactorForConst.value = 0.5f;
+    glEnable(GL_LIGHT0);
+    const std::vector<RGBA8> constant = Paint();
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_NORMALIZE);
+    for (const float x : {-6.0f, -2.0f, 2.0f, 6.0f}) {
+        EXPECT_GT(At(constant, PixelX(x), PixelY(0)).r, 0) << x;
+        EXPECT_GT(At(constant, PixelX(x) + 15, PixelY(0)).r, 0) << x;
+        EXPECT_EQ(At(constant, PixelX(x) + 25, PixelY(0)).r, 0) << x;
+    }
+}
+
+// The point programs: PointShader= 1 (square) and 2 (round) draw the same colour at each
+// centre as the fixed-function points of PointShader= 0.
+class ParticleDrawerShaderTest : public tv3test::ShaderTest {};
+
+TEST_F(ParticleDrawerShaderTest, PointProgramsDrawAtTheCentres) {
+    Register();
+    ASSERT_TRUE(TheShaderCtrl->available);
+    const int viewport[4] = {0, 0, kWidth, kHeight};
+    TheShaderCtrl->SetViewportUniforms(viewport, 0.0f, 0.0f);
+    DrawOptionSettings options;
+    options.InitConfig();
+    options.Classify.value = 0;
+    options.SortOrder.value = SORT_NONE;
+    Preference_cls preferences;
+    particletest::Frame particles;
+    particles.attributes.Constant(0, 0.0f, 0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(particles.Make({{-5, 2, 0}, {0, 0, 0}, {5, -2, 0}}, {1, 1, 1}));
+    ParticleDrawer_cls drawer;
+    drawer.services.drawOptions = &options;
+    drawer.services.preferences = &preferences;
+    DisplayedFrame = particles.frame;
+    particles.frame = nullptr;
+    GLAttribute_cls& attribute = particles.attributes[0];
+    attribute.PointSize.value = 9;
+    ParticleAttributeSet set{};
+    for (int t = 0; t < 4; ++t) set[static_cast<std::size_t>(t)] = &particles.attributes[t];
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-kHalfWidth, kHalfWidth, -kHalfHeight, kHalfHeight, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    for (const std::uint32_t shader : {0u, 1u, 2u}) {
+        attribute.texture.PointShader.value = shader;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawer.Draw(0, 0, false, set);
+        for (const auto& p : {std::array<float, 2>{-5, 2}, {0, 0}, {5, -2}}) {
+            const int x = static_cast<int>((p[0] + kHalfWidth) / (2 * kHalfWidth) * kWidth);
+            const int y = static_cast<int>((p[1] + kHalfHeight) / (2 * kHalfHeight) * kHeight);
+            EXPECT_LE(tv3test::ChannelDistance(PixelAt(x, y), RGBA8{0, 0, 255, 255}), 2) << "PointShader=" << shader;
+        }
+        EXPECT_EQ(PixelAt(5, 5), (RGBA8{0, 0, 0, 255})) << "PointShader=" << shader;
+    }
+    glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
 }
 
 }  // namespace

@@ -1,0 +1,234 @@
+// The particles as the program draws them: a five-particle file loaded through the real
+// loader, Classify= 0, view 0 orthographic in Direct Display Mode, saved as a still image
+// through the view's own save and decoded. Each particle's centre pixel is projected here
+// from the camera matrices the view drew with.
+#include <gtest/gtest.h>
+
+#include <wx/filedlg.h>
+#include <wx/image.h>
+
+#include <GL/glu.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "core/Preference.h"
+#include "data/DataLoader.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "data/GrammerBase.h"
+#include "data/SnapData.h"
+#include "render/CanvasSettings.h"
+#include "render/DrawOptionSettings.h"
+#include "render/GLAttribute.h"
+#include "render/SequenceAttributes.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/ImageSaveSettings.h"
+#include "view/MainGLCanvas.h"
+#include "view/ManipulatorState.h"
+#include "widgets/FileDialogEX.h"
+
+namespace {
+
+constexpr std::array<std::array<float, 3>, 5> kParticles = {
+    {{-0.6f, -0.4f, 0.0f}, {-0.3f, 0.3f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.35f, -0.3f, 0.0f}, {0.6f, 0.45f, 0.0f}}};
+constexpr unsigned char kBackground[3] = {51, 102, 153};
+
+class ParticleDrawAppTest : public InProcessCoreTest {
+protected:
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        view = frame_->topHalf->AllViews()[0]->view;
+        ASSERT_NE(view, nullptr);
+        // One file: time, count, then x y z and radius of each particle.
+        std::string bytes;
+        tv3test::AppendBytes(bytes, 0.0f);
+        tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kParticles.size()));
+        for (const auto& p : kParticles) {
+            for (const float v : p) tv3test::AppendBytes(bytes, v);
+            tv3test::AppendBytes(bytes, 0.04f);
+        }
+        const std::string file = dir.File("five.bin");
+        ASSERT_TRUE(tv3test::WriteAll(file, bytes));
+        DataLoader_cls* loader = core_->dataLoader;
+        saved = loader->Working;
+        loader->DataType.value = DATA_FORMAT_SIMPLE_BINARY;
+        loader->ReadAsSequence.value = 0;
+        loader->HeadCodes.count = 2;
+        loader->HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
+        loader->HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
+        loader->BodyCodes.count = 2;
+        loader->BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
+        loader->BodyCodes.values[1] = GRAMMAR_ITEM_RADIUS;
+        loader->CopyToWorkingSettings();
+        core_->LoadParticleData(file);
+        DataSequenceList_cls* store = core_->dataSequences;
+        ASSERT_TRUE(widgettest::PumpUntil([&] {
+            store->Current()->PrepareSnap(0, 0.0, false, true);
+            return store->IsSnapReady(0, 0.0, false);
+        }));
+        ASSERT_EQ(store->Current()->Slot(0).Snapshot->Count, 5);
+
+        core_->drawOptions->Classify.value = 0;
+        core_->drawOptions->SortOrder.value = 0;
+        frame_->preferences->useFbo.value = 0;  // Direct Display Mode: the window is the picture
+        view->canvasSettings.ShowItems.value = false;
+        view->canvasSettings.ShowGrid.value = false;
+        view->canvasSettings.ShowNavigator.value = false;
+        view->canvasSettings.ShowMessage.value = false;
+        for (ColorCurve_cls* curve : {TheCanvasSettings->OutColor.get(), TheCanvasSettings->BGColor.get()}) {
+            savedColours.push_back({curve->ConstantColor.values[0], curve->ConstantColor.values[1],
+                                    curve->ConstantColor.values[2], curve->ConstantColor.values[3]});
+            for (int c = 0; c < 3; ++c) curve->ConstantColor.values[c] = kBackground[c] / 255.0f;
+            curve->ConstantColor.values[3] = 1;
+        }
+        view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
+        // A last path in the test's folder, so the dialog opens there.
+        lastPath = dir.File("start.png");
+        view->lastImagePath = &lastPath;
+        multiThread = TheImageSaveSettings().ImageMultiThrad.value;
+        TheImageSaveSettings().ImageMultiThrad.value = 0;
+        FileDialogEX::Create(frame_);
+        GLAttribute_cls& a = Attribute();
+        a.Curve(CURVE_COLOR).ConstantColor.values[0] = 1.0f;
+        a.Curve(CURVE_COLOR).ConstantColor.values[1] = 0.8f;
+        a.Curve(CURVE_COLOR).ConstantColor.values[2] = 0.0f;
+        a.Curve(CURVE_COLOR).ConstantColor.values[3] = 1.0f;
+        a.PointSize.value = 7;
+        // A first frame with a cancelled save: the view's first paint and the shared file
+        // dialog's first showing (which names no file yet) go their own ways.
+        widgettest::ModalAnswer cancel([](wxDialog*) { return wxID_CANCEL; });
+        view->saveImageRequest = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before && !view->saveImageRequest; });
+        widgettest::PumpEvents();
+    }
+    void TearDown() override {
+        std::size_t k = 0;
+        for (ColorCurve_cls* curve : {TheCanvasSettings->OutColor.get(), TheCanvasSettings->BGColor.get()}) {
+            if (k < savedColours.size()) {
+                for (int c = 0; c < 4; ++c) curve->ConstantColor.values[c] = savedColours[k][static_cast<std::size_t>(c)];
+            }
+            ++k;
+        }
+        view->canvasSettings.ShowMessage.value = true;
+        view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+        TheImageSaveSettings().imageRing.WaitAll();
+        TheImageSaveSettings().ImageMultiThrad.value = multiThread;
+        view->lastImagePath = nullptr;
+        frame_->preferences->useFbo.value = 1;
+        core_->drawOptions->Classify.value = 1;
+        core_->CloseParticleData();
+        core_->dataLoader->Working = saved;
+        while (CanUndoCommand()) UndoCommand();
+        ResetEditHistory();
+    }
+
+    GLAttribute_cls& Attribute() { return (*core_->renderAttributes)[0]; }
+
+    // Paints view 0 with a still-image request and returns the decoded file.
+    wxImage SaveStill(const std::string& name) {
+        const std::string path = dir.File(name);
+        widgettest::ModalAnswer dialog([&](wxDialog* shown) {
+            if (auto* files = dynamic_cast<wxFileDialog*>(shown)) files->SetPath(wxString::FromUTF8(path));
+            return wxID_OK;
+        });
+        FrameRebuildPending = true;
+        view->saveImageRequest = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before && !view->saveImageRequest; });
+        TheImageSaveSettings().imageRing.WaitAll();
+        wxImage image;
+        EXPECT_EQ(dialog.calls, 1) << name;
+        EXPECT_TRUE(image.LoadFile(wxString::FromUTF8(path))) << name << " last " << lastPath;
+        return image;
+    }
+    // The window pixel (y downward) of a particle through the camera the view drew with.
+    static std::array<int, 2> Project(const std::array<float, 3>& p, int height) {
+        double x = 0, y = 0, z = 0;
+        gluProject(p[0], p[1], p[2], TheManipulatorState.modelview, TheManipulatorState.projection,
+                   TheManipulatorState.viewport, &x, &y, &z);
+        return {static_cast<int>(x), height - 1 - static_cast<int>(y)};
+    }
+    static bool IsBackground(const wxImage& image, int x, int y) {
+        return std::abs(image.GetRed(x, y) - kBackground[0]) <= 2 &&
+               std::abs(image.GetGreen(x, y) - kBackground[1]) <= 2 &&
+               std::abs(image.GetBlue(x, y) - kBackground[2]) <= 2;
+    }
+    // Every centre drawn (in the colour, when given) and the corner left as background.
+    void ExpectParticles(const wxImage& image, const char* what, const unsigned char* colour) {
+        ASSERT_TRUE(image.IsOk()) << what;
+        EXPECT_TRUE(IsBackground(image, 2, 2)) << what;
+        for (const auto& p : kParticles) {
+            const std::array<int, 2> at = Project(p, image.GetHeight());
+            ASSERT_TRUE(at[0] > 0 && at[0] < image.GetWidth() && at[1] > 0 && at[1] < image.GetHeight()) << what;
+            EXPECT_FALSE(IsBackground(image, at[0], at[1])) << what << " at " << at[0] << "," << at[1];
+            if (colour != nullptr) {
+                EXPECT_NEAR(image.GetRed(at[0], at[1]), colour[0], 3) << what;
+                EXPECT_NEAR(image.GetGreen(at[0], at[1]), colour[1], 3) << what;
+                EXPECT_NEAR(image.GetBlue(at[0], at[1]), colour[2], 3) << what;
+            }
+        }
+    }
+    void ExpectNothing(const wxImage& image, const char* what) {
+        ASSERT_TRUE(image.IsOk()) << what;
+        for (const auto& p : kParticles) {
+            const std::array<int, 2> at = Project(p, image.GetHeight());
+            EXPECT_TRUE(IsBackground(image, at[0], at[1])) << what;
+        }
+    }
+
+    MainGLCanvas_cls* view = nullptr;
+    tv3test::TempDir dir;
+    LoaderWorkingSettings saved;
+    std::string lastPath = "None";
+    std::uint32_t multiThread = 1;
+    std::vector<std::array<float, 4>> savedColours;
+};
+
+TEST_F(ParticleDrawAppTest, EachDrawTypeAtTheProjectedCentres) {
+    const unsigned char yellow[3] = {255, 204, 0};
+    GLAttribute_cls& a = Attribute();
+    for (const std::uint32_t shader : {0u, 1u, 2u}) {
+        a.DrawType.value = DRAW_POINT;
+        a.texture.PointShader.value = shader;
+        const std::string name = "point" + std::to_string(shader) + ".png";
+        ExpectParticles(SaveStill(name), name.c_str(), yellow);
+    }
+    a.texture.PointShader.value = 0;
+    a.RadiusType.value = 0;
+    a.RadiusFactor.value = 1.0f;
+    for (const std::uint32_t quality : {0u, 1u}) {
+        a.DrawType.value = DRAW_BILLBOARD;
+        a.DrawQuality.value = quality;
+        ExpectParticles(SaveStill("bill" + std::to_string(quality) + ".png"), "billboard", nullptr);
+    }
+    a.DrawQuality.value = 0;
+    a.DrawType.value = DRAW_SPHERE;
+    ExpectParticles(SaveStill("sphere.png"), "sphere", nullptr);
+    a.DrawType.value = DRAW_PSEUDO_SPHERE;
+    ExpectParticles(SaveStill("pseudo.png"), "pseudo sphere", nullptr);
+    a.DrawType.value = DRAW_HIDE;
+    ExpectNothing(SaveStill("hide.png"), "hide");
+    a.DrawType.value = DRAW_OBJECT;
+    ExpectNothing(SaveStill("object.png"), "object without an Object filter");
+    a.DrawType.value = DRAW_POINT;
+    a.texture.CastShadow.value = 3;
+    ExpectNothing(SaveStill("shadowonly.png"), "shadow only");
+    a.texture.CastShadow.value = 0;
+    EXPECT_EQ(lastPath, dir.File("shadowonly.png"));
+}
+
+}  // namespace
