@@ -200,7 +200,9 @@ std::int32_t BuildPointBuffers(const PointBufferJob& job, float* positions, std:
                 const std::uint16_t* rgba = frame.Colors != nullptr ? frame.Colors + 4 * static_cast<std::int64_t>(i)
                                                                     : nullptr;
                 for (int c = 0; c < 4; ++c) {
-                    colors[4 * j + c] = rgba != nullptr ? ColorByte(rgba[c] * kColorScale) : 255;
+                    // floor(v / 4096 x 255), saturated: ColorByte in integers.
+                    const std::uint32_t v = rgba != nullptr ? (std::uint32_t{rgba[c]} * 255u) >> 12 : 255u;
+                    colors[4 * j + c] = static_cast<std::uint8_t>(v > 255u ? 255u : v);
                 }
             }
             if (sizes != nullptr) {

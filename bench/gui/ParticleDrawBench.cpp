@@ -36,8 +36,10 @@
 #include "render/ParticleDrawer.h"
 #include "view/GL20Functions.h"
 #include "view/GLInfo.h"
+#include "view/FrameBufferObject.h"
 #include "view/GLProcAddress.h"
 #include "view/ShaderCtrl.h"
+#include "viewmodel/Pose.h"
 
 namespace {
 
@@ -155,6 +157,8 @@ void RunDrawer(benchmark::State& state, const std::function<void(GLAttribute_cls
     s.preferences.useDisplayList.value = 0;
     s.preferences.billboardMulti.value = 0;
     configure(a, s.preferences);
+    // Pseudo spheres draw the texture the views bake each frame: baked once here.
+    if (a.DrawType.value == DRAW_PSEUDO_SPHERE) a.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
     // The frame's colours follow the attribute: built once, outside the timing.
     s.drawer->ReleaseFrames();
     FrameSettings settings;
@@ -263,6 +267,7 @@ bool SetUpScene(int& argc, char** argv) {
     s.shaders->inUse = true;
     TheShaderCtrl = s.shaders.get();
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    FrameBufferObject::CheckSupport();
 
     for (int t = 0; t < 4; ++t) {
         s.attributes[static_cast<std::size_t>(t)] = std::make_unique<GLAttribute_cls>(nullptr, 0, t);
