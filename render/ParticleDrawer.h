@@ -128,6 +128,9 @@ public:
     void DrawBillboardsThreaded(std::int32_t count, const float corners[12], float baseSize, bool constantSize,
                                 bool oneColor, SnapFrame_cls& frame, GLAttribute_cls& attribute);
     void DrawPointSprites(std::int32_t count, SnapFrame_cls& frame, GLAttribute_cls& attribute, bool facing);
+    // The squares' job of both billboard forms (corners null: facing).
+    BillboardJob BillboardJobFor(SnapFrame_cls& frame, const float* corners, float baseSize, bool constantSize,
+                                 bool oneColor, const GLAttribute_cls& attribute) const;
     // Spheres and Objects: a mesh per particle.
     void DrawSpheres(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
     void DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);

@@ -142,10 +142,15 @@ bool OneColorFor(const GLAttribute_cls& a) {
 
 // The first particle's colour as the current one; Pseudo Sphere and Pseudo Object drawn
 // with normal maps (GasShader= 3) also take the attribute's material.
+void SetNormalMapMaterial(const GLAttribute_cls& a);
 void SetOneColor(const SnapFrame_cls& frame, const SortKey* keys, std::int32_t count, const GLAttribute_cls& a) {
     float rgba[4];
     FirstColor(frame, keys, count, rgba);
     glColor4fv(rgba);
+    SetNormalMapMaterial(a);
+}
+
+void SetNormalMapMaterial(const GLAttribute_cls& a) {
     if ((a.DrawType.value == DRAW_PSEUDO_SPHERE || a.DrawType.value == DRAW_PSEUDO_OBJECT) &&
         a.texture.GasShader.value == 3) {
         float material[3][4] = {};
@@ -165,6 +170,18 @@ void SetSizeAttribute(float size) {
     if (location >= 0 && GL20().VertexAttrib1f) GL20().VertexAttrib1f(static_cast<GLuint>(location), size);
 }
 
+
+// The GL state both per-particle point forms draw with, and the point program.
+void BeginPerParticlePoints(const GLAttribute_cls& a) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(a.texture.UseDepthMaskPoint.value ? GL_TRUE : GL_FALSE);
+    glEnable(GL_BLEND);
+    a.ApplyBlend();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    a.UsePointShader(a.DrawQuality.value >= 1, a.texture.FogRecieve.value,
+                     static_cast<int>(a.texture.UseDissolvePoint.value));
+}
 
 void DeleteGLCaches(ParticleDrawerGL* gl) {
     if (gl->listCount > 0 && gl->listBase != 0) glDeleteLists(gl->listBase, gl->listCount);
@@ -387,15 +404,8 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
     ParticleDrawerGL& caches = GLOf(*this);
     const EnsembleSampling sampling = SamplingFor(sample);
     const float sizeFactor = DownsizeFactors(frame.DownSizing).size;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(attribute.texture.UseDepthMaskPoint.value ? GL_TRUE : GL_FALSE);
-    glEnable(GL_BLEND);
-    attribute.ApplyBlend();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+    BeginPerParticlePoints(attribute);
     glPointSize(std::max(static_cast<float>(attribute.PointSize.value) * sizeFactor, 1.0f));
-    attribute.UsePointShader(attribute.DrawQuality.value >= 1, attribute.texture.FogRecieve.value,
-                             static_cast<int>(attribute.texture.UseDissolvePoint.value));
 
     const std::uint32_t sortOrder = CurrentSortSettings().sortOrder;
     const bool recordWanted = UseDisplayListPref(*this) == 1 && sortOrder != 1 && sortOrder != 2;
@@ -492,14 +502,7 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
         return;
     }
     const EnsembleSampling sampling = SamplingFor(sample);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(attribute.texture.UseDepthMaskPoint.value ? GL_TRUE : GL_FALSE);
-    glEnable(GL_BLEND);
-    attribute.ApplyBlend();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    attribute.UsePointShader(attribute.DrawQuality.value >= 1, attribute.texture.FogRecieve.value,
-                             static_cast<int>(attribute.texture.UseDissolvePoint.value));
+    BeginPerParticlePoints(attribute);
     const float pointSize = static_cast<float>(attribute.PointSize.value) * sampling.pointSizeFactor;
     glPointSize(std::max(pointSize, 1.0f));
 
@@ -641,17 +644,8 @@ void ParticleDrawer_cls::DrawBillboards(std::int32_t count, GLAttribute_cls& att
         DrawBillboardsThreaded(count, highQuality ? nullptr : corners, baseSize, constantSize, oneColor, frame,
                                attribute);
     } else if (baseSize > 0.0f) {
-        BillboardJob job;
-        job.keys = keys;
-        job.frame = &frame;
-        job.fixedCorners = highQuality ? nullptr : corners;
-        job.eye = eyeInCopy;
-        job.up = billboardUp;
-        job.inverse = inverseScale;
-        job.baseSize = baseSize;
-        job.constantSize = constantSize;
-        job.oneColor = oneColor;
-        job.gridSide = attribute.UsesMeshGrid() ? ObjectGridSide(attribute) : 0;
+        const BillboardJob job =
+            BillboardJobFor(frame, highQuality ? nullptr : corners, baseSize, constantSize, oneColor, attribute);
         static std::vector<float> vertices, texCoords, colors, normals, rights;
         vertices.resize(12 * kBillboardChunk);
         colors.resize(16 * kBillboardChunk);
@@ -700,6 +694,23 @@ void ParticleDrawer_cls::DrawBillboards(std::int32_t count, GLAttribute_cls& att
     LeaveProgram();
 }
 
+BillboardJob ParticleDrawer_cls::BillboardJobFor(SnapFrame_cls& frame, const float* corners, float baseSize,
+                                                bool constantSize, bool oneColor,
+                                                const GLAttribute_cls& attribute) const {
+    BillboardJob job;
+    job.keys = DisplayedSortKeys.get();
+    job.frame = &frame;
+    job.fixedCorners = corners;
+    job.eye = eyeInCopy;
+    job.up = billboardUp;
+    job.inverse = inverseScale;
+    job.baseSize = baseSize;
+    job.constantSize = constantSize;
+    job.oneColor = oneColor;
+    job.gridSide = attribute.UsesMeshGrid() ? ObjectGridSide(attribute) : 0;
+    return job;
+}
+
 void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float corners[12], float baseSize,
                                                 bool constantSize, bool oneColor, SnapFrame_cls& frame,
                                                 GLAttribute_cls& attribute) {
@@ -724,17 +735,7 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
     BatchTables& tables = SharedBatchTables(n);
     const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
 
-    BillboardJob job;
-    job.keys = DisplayedSortKeys.get();
-    job.frame = &frame;
-    job.fixedCorners = corners;
-    job.eye = eyeInCopy;
-    job.up = billboardUp;
-    job.inverse = inverseScale;
-    job.baseSize = baseSize;
-    job.constantSize = constantSize;
-    job.oneColor = oneColor;
-    job.gridSide = grid ? ObjectGridSide(attribute) : 0;
+    const BillboardJob job = BillboardJobFor(frame, corners, baseSize, constantSize, oneColor, attribute);
 
     auto drawBatch = [&](const BillboardBatchSet& set, std::int32_t q) {
         if (facing) glEnableClientState(GL_NORMAL_ARRAY);
@@ -814,7 +815,12 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
     const bool constantSize = attribute.RadiusType.value == 1 || frame.Radius == nullptr;
     const bool oneColor = OneColorFor(attribute);
     const SortKey* keys = DisplayedSortKeys.get();
-    if (oneColor) SetOneColor(frame, keys, count, attribute);
+    // Sprites take the normal-map material whatever the colours.
+    if (oneColor) {
+        SetOneColor(frame, keys, count, attribute);
+    } else {
+        SetNormalMapMaterial(attribute);
+    }
     const int sizeLocation = TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1;
     const int subLocation = TheShaderCtrl ? TheShaderCtrl->subIndexLocation : -1;
     const int rightLocation = TheShaderCtrl ? TheShaderCtrl->tangentLocation : -1;
