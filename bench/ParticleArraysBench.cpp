@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchParticles.h"
 #include "core/ParallelFor.h"
 #include "core/Random15.h"
 #include "core/ThreadCount.h"
@@ -71,9 +72,9 @@ template <typename Fn>
 double Time(benchmark::State& state, Fn&& fn) {
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const benchparticles::Clock::time_point start = benchparticles::Clock::now();
         fn();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += benchparticles::MsSince(start) / 1e3;
     }
     return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
 }
