@@ -1,8 +1,9 @@
 // Frame rate of the particle drawer at 1280 x 960: 1M particles in a 100-unit box, the
 // camera orbiting the box 3.6 degrees a frame, glFinish each frame, the median frame time of
-// TV3_BENCH_FRAMES frames (default 100). The ceiling of the same run is one glDrawArrays of
-// the points from one buffer with the same camera; every drawer figure is reported as its
-// frame rate over the ceiling's ("x_ceiling_fps") and in frames per second. Each benchmark
+// TV3_BENCH_FRAMES frames (default 100). The ceiling is one glDrawArrays of the points from
+// one buffer with the same camera, drawn before every frame of each benchmark (a load that
+// drifts meets both alike); every drawer figure is reported as its frame rate over the
+// ceiling's ("x_ceiling_fps", the ratio of the medians) and in frames per second. Each benchmark
 // checks once that the picture holds at least the lit pixels the ceiling's points light, so
 // a path that draws nothing fails.
 //
@@ -61,7 +62,6 @@ struct Scene {
     GLuint pointBuffer = 0;
     int frameNumber = 0;
     int ceilingLit = 0;
-    double ceilingSeconds = 0;
 };
 Scene* TheScene = nullptr;
 
@@ -94,51 +94,71 @@ int LitPixels() {
     return lit;
 }
 
-// Median frame time of `draw` over the orbit; false when the first frame lit too little.
-bool RunFrames(benchmark::State& state, const std::function<void(const float eye[3])>& draw, double& median,
-               int& lit) {
-    std::vector<double> times;
+double Median(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// One frame of `draw` at orbit position f, cleared first and finished; its seconds.
+double TimedFrame(int f, const std::function<void(const float eye[3])>& draw) {
+    float eye[3];
+    Camera(f, eye);
+    const auto start = std::chrono::steady_clock::now();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    draw(eye);
+    glFinish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void DrawCeiling(const float*);
+
+// Median frame time of `draw` over the orbit. With `withCeiling` every frame is preceded by
+// a ceiling frame at the same camera, so the ratio holds under a load that drifts.
+void RunFrames(benchmark::State& state, const std::function<void(const float eye[3])>& draw, bool withCeiling,
+               double& median, double& ceilingMedian, int& lit) {
+    std::vector<double> times, ceiling;
     const int frames = FramesWanted();
     for (auto _ : state) {
         times.clear();
+        ceiling.clear();
         for (int f = 0; f < frames; ++f) {
-            float eye[3];
-            Camera(f, eye);
-            const auto start = std::chrono::steady_clock::now();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            draw(eye);
-            glFinish();
-            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (withCeiling) ceiling.push_back(TimedFrame(f, DrawCeiling));
+            times.push_back(TimedFrame(f, draw));
             if (f == 0) lit = LitPixels();
         }
     }
-    std::sort(times.begin(), times.end());
-    median = times.empty() ? 0 : times[times.size() / 2];
+    median = Median(times);
+    ceilingMedian = Median(ceiling);
     state.counters["median_ms"] = median * 1e3;
     state.counters["fps"] = median > 0 ? 1.0 / median : 0;
     state.counters["lit_pixels"] = lit;
-    return true;
+    if (withCeiling) {
+        state.counters["ceiling_ms"] = ceilingMedian * 1e3;
+        if (median > 0) state.counters["x_ceiling_fps"] = ceilingMedian / median;
+    }
+}
+
+void DrawCeiling(const float*) {
+    Scene& s = *TheScene;
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glPointSize(2);
+    glColor4f(1, 1, 1, 1);
+    gl.BindBuffer(GL_ARRAY_BUFFER, s.pointBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_POINTS, 0, kCount);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void BM_CeilingDrawArrays(benchmark::State& state) {
     Scene& s = *TheScene;
-    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
-    double median = 0;
+    double median = 0, unused = 0;
     int lit = 0;
-    RunFrames(state, [&](const float*) {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_DEPTH_TEST);
-        glPointSize(2);
-        glColor4f(1, 1, 1, 1);
-        gl.BindBuffer(GL_ARRAY_BUFFER, s.pointBuffer);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, nullptr);
-        glDrawArrays(GL_POINTS, 0, kCount);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    }, median, lit);
-    s.ceilingSeconds = median;
+    RunFrames(state, DrawCeiling, false, median, unused, lit);
     s.ceilingLit = lit;
 }
 
@@ -166,15 +186,17 @@ void RunDrawer(benchmark::State& state, const std::function<void(GLAttribute_cls
     DisplayedFrame = SnapFrame_cls::Build(s.snapshot.get(), s.pointers, 0.0f, 1, 0.0, 0, true, settings);
     ParticleAttributeSet set{};
     for (int t = 0; t < 4; ++t) set[static_cast<std::size_t>(t)] = s.attributes[static_cast<std::size_t>(t)].get();
-    double median = 0;
+    double median = 0, ceilingMedian = 0;
     int lit = 0;
     RunFrames(state, [&](const float eye[3]) {
         const float direction[3] = {50 - eye[0], 50 - eye[1], 50 - eye[2]};
         const float up[3] = {0, 1, 0};
         s.drawer->SetSortView(eye, direction, direction, up);
+        // As the view's particle pass: the drawer leaves depth writes as the type wants them.
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
         s.drawer->Draw(0, 0, false, set);
-    }, median, lit);
-    if (s.ceilingSeconds > 0 && median > 0) state.counters["x_ceiling_fps"] = s.ceilingSeconds / median;
+        glPopAttrib();
+    }, true, median, ceilingMedian, lit);
     if (lit < minimumLit * s.ceilingLit) {
         state.SkipWithError("the picture holds too few lit pixels: the path drew (almost) nothing");
     }
