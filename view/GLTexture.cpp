@@ -2,11 +2,14 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
 #include <utility>
 #include <vector>
+
+#include "view/ShaderProgram.h"
 
 GLTexture& WhiteTexture = *new GLTexture;
 GLTexture& DefaultMaskTexture = *new GLTexture;
@@ -22,6 +25,12 @@ wxImage WhitePixel() {
 }
 
 }  // namespace
+
+wxString TextureFilePath(const std::string& name) {
+    wxFileName file(wxString::FromUTF8(name));
+    if (file.IsRelative()) file.MakeAbsolute(wxString::FromUTF8(DefaultShaderBaseFolder()));
+    return file.GetFullPath();
+}
 
 std::vector<unsigned char> ImageToRGBA(const wxImage& image) {
     const unsigned char* rgb = image.GetData();

@@ -10,11 +10,15 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class wxBitmap;
 class wxImage;
 class wxMemoryDC;
+
+// A texture file named relative to the program's folder, as the resources are.
+wxString TextureFilePath(const std::string& name);
 
 class GLTexture {
 public:

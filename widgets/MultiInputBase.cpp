@@ -214,6 +214,9 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
     case KindCheck: {
         auto* box = new wxCheckBoxEX(window, wxID_ANY, item.inRow ? item.label : wxString(),
                                      wxDefaultPosition, size, 0, wxDefaultValidator, "checkBox");
+        // Narrower than its box and text GTK cuts the text and complains: a smaller
+        // control width is not taken, as for spins.
+        if (item.controlWidth != -1 && item.controlWidth < box->GetBestSize().x) box->SetInitialSize(wxDefaultSize);
         box->SetValue(item.variable ? *static_cast<bool*>(item.variable) : false);
         return box;
     }

@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -20,6 +19,7 @@
 #include "view/FrameBufferObject.h"
 #include "view/GLDrawUtil.h"
 #include "view/GLProcAddress.h"
+#include "view/GLTexture.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderProgram.h"
 #include "view/ShaderSelect.h"
@@ -74,13 +74,6 @@ std::array<std::uint8_t, 7> ReceiveFlags(const bool* receive) {
     std::array<std::uint8_t, 7> flags{};
     for (int i = 0; i < 7; ++i) flags[static_cast<std::size_t>(i)] = receive != nullptr && receive[i] ? 1 : 0;
     return flags;
-}
-
-// A texture file named relative to the program's folder, as the resources are.
-wxString TextureFilePath(const std::string& name) {
-    wxFileName file(wxString::FromUTF8(name));
-    if (file.IsRelative()) file.MakeAbsolute(wxString::FromUTF8(DefaultShaderBaseFolder()));
-    return file.GetFullPath();
 }
 
 PixelImage ToPixelImage(const wxImage& image) {

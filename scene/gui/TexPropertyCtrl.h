@@ -20,5 +20,8 @@ public:
     void DialogGone();
 
     wxWindow* parentWindow = nullptr;
+    // The last image chosen in the dialog, for the next choice; kept for the program's run,
+    // never saved.
+    wxString lastTexturePath;
     TexPropertyGUI_cls* gui = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <wx/artprov.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/translation.h>
 
@@ -15,25 +16,13 @@
 #include "view/ViewState.h"
 #include "widgets/ArtIds.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/CurveSwatch.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
 
 // The Object page's "Editor" button tells its hook apart by this number.
 void* const kCustomEditorData = reinterpret_cast<void*>(static_cast<std::intptr_t>(2));
-
-// A float entry with a slider of positions 0 to 100 for 0 to 1.
-int AddUnitSlider(MultiInputPanel_cls& form, float* value, const char* label) {
-    const int row = form.AddValueSlider(KindFloatText, value, wxGetTranslation(label), -2, -2);
-    form.SetItemRange(-1, 0, 100, 100);
-    return row;
-}
-
-// Both entries of a value-slider row on one variable.
-void RebindValueRow(MultiInputPanel_cls& form, int row, void* value) {
-    form.RebindItem(row + 1, value);
-    form.RebindItem(row + 2, value);
-}
 
 const wxArrayString& DissolveTexts() {
     static const wxArrayString texts = TranslatedTexts({"No Dissolve", "Dissolve", "Dissolve Full"});
@@ -72,9 +61,13 @@ TexPropertyGUI_cls::TexPropertyGUI_cls(TexPropertyCtrl_cls* owner, wxWindow* par
     BuildBillboardPage();
     BuildPointPage();
     BuildLinePage();
-    for (Page page : {PAGE_TEXTURE, PAGE_BUMP_MAP, PAGE_MIRROR, PAGE_INTERIOR, PAGE_PHOTONS, PAGE_RECIEVE, PAGE_CAST}) {
-        BuildPendingPage(page);
-    }
+    BuildTexturePage();
+    BuildBumpMapPage();
+    BuildMirrorPage();
+    BuildInteriorPage();
+    BuildPhotonsPage();
+    BuildReceivePage();
+    BuildCastPage();
 
     const char* const titles[PAGE_COUNT] = {"Object", "Billboard", "Point",  "Line",    "Texture", "Bump Map",
                                             "Mirror", "Interior",  "Photons", "Recieve", "Cast"};
@@ -109,6 +102,33 @@ bool* TexPropertyGUI_cls::SmoothClipOption() {
     return TheShaderCtrl ? &TheShaderCtrl->smoothClippingOption : &smoothClipFallback;
 }
 
+int TexPropertyGUI_cls::AddFloatSlider(MultiInputPanel_cls& form, float* value, const char* label, int top) {
+    const int row = form.AddValueSlider(KindFloatText, value, wxGetTranslation(label), -2, -2);
+    form.SetItemRange(-1, 0, 100 * top, 100);
+    return row;
+}
+
+void TexPropertyGUI_cls::RebindValueRow(MultiInputPanel_cls& form, int row, void* value) {
+    form.RebindItem(row + 1, value);
+    form.RebindItem(row + 2, value);
+}
+
+wxWindow* TexPropertyGUI_cls::AddSwatch(MultiInputPanel_cls& form) {
+    wxWindow* swatch = MakeCurveSwatch(&form, nullptr, true, false, false);
+    if (swatch == nullptr) swatch = new wxPanel(&form, wxID_ANY, wxDefaultPosition, wxSize(-1, 20));
+    form.AddItem(KindWindow, swatch, wxString());
+    return swatch;
+}
+
+void TexPropertyGUI_cls::LeaveClicksToSwatch(MultiInputPanel_cls& form, int item) {
+    // The form would take the button presses of a placed window for its own hooks.
+    wxWindow* swatch = form.Item(item).GetControl();
+    if (swatch == nullptr) return;
+    const int id = form.Item(item).windowId;
+    swatch->Unbind(wxEVT_LEFT_DOWN, &MultiInputPanel_cls::OnWindowClick, &form, id);
+    swatch->Unbind(wxEVT_RIGHT_DOWN, &MultiInputPanel_cls::OnWindowClick, &form, id);
+}
+
 SceneObjTexture& TexPropertyGUI_cls::Bound() { return record ? *record : placeholder; }
 
 int TexPropertyGUI_cls::CustomSlot() const {
@@ -129,19 +149,20 @@ void TexPropertyGUI_cls::BuildObjectPage() {
     object.shaderType = AddTranslatedChoice(form, &p.ShaderType.value, shaders, "");
     object.dissolve = AddTranslatedChoice(form, &p.UseDissolveObj.value, DissolveTexts(), "");
     object.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
-    object.edgeRow = AddUnitSlider(form, &p.CartoonBold.value, "Edge threshold");
-    object.outlineRow = AddUnitSlider(form, &p.OutlineBold.value, "Outline Width");
+    object.edgeRow = AddFloatSlider(form, &p.CartoonBold.value, "Edge threshold", 1);
+    object.outlineRow = AddFloatSlider(form, &p.OutlineBold.value, "Outline Width", 1);
     object.shininessRow = form.AddValueSlider(KindIntSpin, &p.Shininess.value, wxGetTranslation("Shininess"), -2, -2);
     form.SetItemRange(-5, 0, 100, 1);
     object.transmitType =
         AddTranslatedChoice(form, &p.TransmitType.value, TranslatedTexts({"no transmit", "transmit", "filtered"}), "Transmit Type");
-    object.alphaRow = AddUnitSlider(form, &p.Alpha.value, "Alpha");
-    // Still missing: the custom colour swatch in front of the entry, which comes with the
-    // colour curve button.
-    object.customRow = form.AddRow(2, wxGetTranslation("Custom Shader"));
+    object.alphaRow = AddFloatSlider(form, &p.Alpha.value, "Alpha", 1);
+    object.customRow = form.AddRow(3, wxGetTranslation("Custom Shader"));
+    customColorButton = AddSwatch(form);
+    object.customSwatch = form.ItemCount() - 1;
     object.customParam = form.AddItem(KindFloatText, &p.CustomParam[0].value, wxString());
     object.editorButton = form.AddButton(-1, wxGetTranslation("Editor"));
     form.Build();
+    LeaveClicksToSwatch(form, object.customSwatch);
 
     form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
     form.AddHook(this, &HookItem_cls::OnHook2, HookButton, object.editorButton, kCustomEditorData);
@@ -158,8 +179,8 @@ void TexPropertyGUI_cls::BuildBillboardPage() {
     billboard.dissolve = AddTranslatedChoice(form, &p.UseDissolve.value, DissolveTexts(), "");
     billboard.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
     billboard.depthMask = AddTranslatedChoice(form, &p.UseDepthMask.value, DepthMaskTexts(), "Depth Mask");
-    billboard.alphaClipRow = AddUnitSlider(form, &p.AlphaClipping.value, "Alpha Clipping");
-    billboard.ambientRow = AddUnitSlider(form, &p.ScatterAmbient.value, "Ambient Factor");
+    billboard.alphaClipRow = AddFloatSlider(form, &p.AlphaClipping.value, "Alpha Clipping", 1);
+    billboard.ambientRow = AddFloatSlider(form, &p.ScatterAmbient.value, "Ambient Factor", 1);
     form.Build();
 
     form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
@@ -194,20 +215,12 @@ void TexPropertyGUI_cls::BuildLinePage() {
     line.width = form.AddItem(KindIntText, &p.WidthLine.value, wxString());
     line.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
     line.depthMask = AddTranslatedChoice(form, &p.UseDepthMaskLine.value, DepthMaskTexts(), "Depth Mask");
-    line.alphaRow = AddUnitSlider(form, &p.AlphaLine.value, "Alpha");
+    line.alphaRow = AddFloatSlider(form, &p.AlphaLine.value, "Alpha", 1);
     form.Build();
 
     form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
     BindLinePage(nullptr);
     UpdateLinePage();
-}
-
-void TexPropertyGUI_cls::BuildPendingPage(Page page) {
-    // Still missing: the texture and surface pages' entries; the page stands empty in its
-    // place until they come.
-    const int notebook = page < PAGE_PHOTONS ? 1 : 2;
-    MultiInputPanel_cls& form = *(pages[static_cast<size_t>(page)] = NewPage(notebook));
-    form.Build();
 }
 
 void TexPropertyGUI_cls::FinishPageBinding(Page page, SceneObjTexture* texture, bool reread) {
@@ -226,8 +239,9 @@ void TexPropertyGUI_cls::BindObjectPage(SceneObjTexture* texture) {
     RebindValueRow(form, object.shininessRow, &r.Shininess.value);
     form.RebindItem(object.transmitType, &r.TransmitType.value);
     RebindValueRow(form, object.alphaRow, &r.Alpha.value);
-    const int slot = std::clamp(static_cast<int>(r.ShaderType.value) - 5, 0, 2);
-    form.RebindItem(object.customParam, &r.CustomParam[static_cast<size_t>(slot)].value);
+    const auto slot = static_cast<size_t>(std::clamp(static_cast<int>(r.ShaderType.value) - 5, 0, 2));
+    form.RebindItem(object.customParam, &r.CustomParam[slot].value);
+    ShowSwatchCurve(customColorButton, texture ? texture->customCurves[slot].get() : nullptr);
     FinishPageBinding(PAGE_OBJECT, texture, true);
 }
 
@@ -332,11 +346,21 @@ void TexPropertyGUI_cls::BindTexture(SceneObjTexture* texture) {
     BindBillboardPage(texture);
     BindPointPage(texture);
     BindLinePage(texture);
-    for (size_t p = PAGE_TEXTURE; p < PAGE_COUNT; ++p) pages[p]->EnableAll(texture != nullptr);
+    BindTexturePage(texture);
+    BindBumpMapPage(texture);
+    BindMirrorPage(texture);
+    BindInteriorPage(texture);
+    BindPhotonsPage(texture);
+    BindReceivePage(texture);
+    BindCastPage(texture);
     UpdateObjectPage();
     UpdateBillboardPage();
     UpdatePointPage();
     UpdateLinePage();
+    UpdateTexturePage();
+    UpdateBumpMapPage();
+    UpdateMirrorPage();
+    UpdateInteriorPage();
     FitNotebooks();
     Thaw();
 }
@@ -357,6 +381,12 @@ void TexPropertyGUI_cls::RefreshFromRecord() {
     UpdatePointPage();
     FitNotebooks();
     Layout();
+    if (record == nullptr) return;
+    for (int slot = 0; slot < 2; ++slot) {
+        if (record->thumbnailNames[static_cast<size_t>(slot)] != thumbnailNames[static_cast<size_t>(slot)]) {
+            UpdateTextureSlot(slot);
+        }
+    }
 }
 
 void TexPropertyGUI_cls::FitNotebooks() {
@@ -367,7 +397,10 @@ void TexPropertyGUI_cls::FitNotebooks() {
             page->Layout();
             tallest = std::max(tallest, page->GetBestSize().y);
         }
-        notebook->SetMinSize(wxSize(-1, tallest + 30));
+        // GTK's tabs take more than 30 pixels: below what they need the pages would be
+        // squeezed under their controls' height.
+        const int withTabs = notebook->CalcSizeFromPage(wxSize(0, tallest)).y;
+        notebook->SetMinSize(wxSize(-1, std::max(tallest + 30, withTabs)));
     }
 }
 
@@ -379,12 +412,22 @@ void TexPropertyGUI_cls::Relayout() {
 
 void TexPropertyGUI_cls::OnHook6(std::int32_t, void* data) {
     auto* page = static_cast<MultiInputPanel_cls*>(data);
-    if (page == pages[PAGE_OBJECT]) {
+    if (page == pages[PAGE_TEXTURE]) {
+        UpdateTexturePage();
+    } else if (page == pages[PAGE_MIRROR]) {
+        UpdateMirrorPage();
+        UpdateInteriorPage();
+    } else if (page == pages[PAGE_BUMP_MAP]) {
+        UpdateBumpMapPage();
+    } else if (page == pages[PAGE_OBJECT]) {
         if (record) {
             MultiInputPanel_cls& form = *pages[PAGE_OBJECT];
-            form.RebindItem(object.customParam, &record->CustomParam[static_cast<size_t>(CustomSlot())].value);
+            const auto slot = static_cast<size_t>(CustomSlot());
+            form.RebindItem(object.customParam, &record->CustomParam[slot].value);
             form.Item(object.customParam).Refresh();
+            ShowSwatchCurve(customColorButton, record->customCurves[slot].get());
         }
+        UpdateInteriorPage();
         UpdateObjectPage();
     } else if (page == pages[PAGE_BILLBOARD]) {
         UpdateBillboardPage();
@@ -395,8 +438,12 @@ void TexPropertyGUI_cls::OnHook6(std::int32_t, void* data) {
     Relayout();
 }
 
-void TexPropertyGUI_cls::OnHook2(std::int32_t, void* data) {
-    if (data != kCustomEditorData || record == nullptr) return;
+void TexPropertyGUI_cls::OnHook2(std::int32_t id, void* data) {
+    if (data != kCustomEditorData) {
+        ClearTextureSlot(SlotOfControl(id));
+        return;
+    }
+    if (record == nullptr) return;
     const int slot = static_cast<int>(record->ShaderType.value) - 5;
     if (TheShaderCtrl && slot >= 0 && slot <= 2 && TheShaderCtrl->EditCustomShader(this, slot)) {
         TheShaderCtrl->CompileCustomShader(this, slot);

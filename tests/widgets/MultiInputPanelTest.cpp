@@ -190,6 +190,19 @@ TEST_F(FormPanelTest, SpinWidensForTheDigitsOfItsRange) {
     EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
 }
 
+TEST_F(FormPanelTest, RowCheckBoxesNarrowerThanTheirTextWiden) {
+    // 32 pixels hold GTK's box but not the box and a digit beside it.
+    bool flags[3] = {};
+    form->AddRow(3, "Lighting");
+    form->controlWidth = 32;
+    for (int k = 0; k < 3; ++k) form->AddItem(KindCheck, &flags[k], wxString::Format("%d", k));
+    tv3test::StderrCapture console;
+    BuildAndShow();
+    const std::string printed = console.Text();
+    for (int k = 1; k <= 3; ++k) EXPECT_GE(Control(k)->GetSize().x, Control(k)->GetBestSize().x) << k;
+    EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
+}
+
 TEST_F(FormPanelTest, DoubleEntryKeepsDoublePrecision) {
     double value = 0.1;
     const int index = form->AddItem(KindDoubleText, &value, "Exact");

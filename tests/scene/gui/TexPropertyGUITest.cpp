@@ -1,23 +1,39 @@
 // The texture dialog on a real window: attaching and losing a record, undoable edits,
-// and the shading pages' rules by draw class and shading type.
+// the shading pages' rules by draw class and shading type, the Texture page's actions and
+// thumbnails, and the surface pages.
 #include <gtest/gtest.h>
 
 #include <wx/artprov.h>
 #include <wx/checkbox.h>
+#include <wx/filedlg.h>
 #include <wx/notebook.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
 #include "core/ConfItemGroup.h"
 #include "render/SceneObjTexture.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scene/gui/TexPropertyGUI.h"
+#include "scripting/gui/TextEntryDialogEX.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/ViewState.h"
 #include "widgets/AtoiComboCtrl.h"
+#include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/FileDialogEX.h"
 #include "widgets/MultiInputPanel.h"
 #include "widgets/MyArtProvider.h"
+#include "widgets/SliderEX.h"
+#include "widgets/TextCtrlEX.h"
+#include "widgets/wxStaticTextEX.h"
 
 namespace {
 
@@ -41,6 +57,8 @@ protected:
         previousFrame = TheFrameMain;
         TheFrameMain = frame;
         frame->Show();
+        FileDialogEX::Create(frame);
+        TextureEditorRefreshPending = false;
         owner.CreateDialog(frame);
         gui = owner.gui;
         owner.ShowDialog();
@@ -67,6 +85,30 @@ protected:
     }
     void Choose(Gui::Page page, int index, int selection) { formtest::SelectChoice(Control(page, index), selection); }
     void Check(Gui::Page page, int index, bool on) { formtest::SetCheckBox(Control(page, index), on); }
+    void Press(Gui::Page page, int index) {
+        wxWindow* button = Control(page, index);
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+        formtest::Pump();
+    }
+    // The slider of a value-slider row moved to its right end, as a click beside the thumb
+    // reports it.
+    void SlideToEnd(Gui::Page page, int row) {
+        auto* slider = static_cast<SliderFloat_cls*>(Control(page, row + 2));
+        slider->SetValue(slider->GetMax());
+        wxScrollEvent event(wxEVT_SCROLL_CHANGED, slider->GetId(), slider->GetMax());
+        event.SetEventObject(slider);
+        slider->GetEventHandler()->ProcessEvent(event);
+        formtest::Pump();
+    }
+    // Redraw requests the dialog sent its owner since the last call.
+    int TakeRedraws() {
+        formtest::Pump();
+        const int redraws = static_cast<int>(std::count(frame->commands.begin(), frame->commands.end(), ID_REDRAW_VIEWS));
+        frame->commands.clear();
+        return redraws;
+    }
     // Every control of every page.
     template <typename Visit>
     void ForEachControl(Visit visit) {
@@ -95,7 +137,12 @@ TEST_F(TextureDialogTest, StartsNotSelectedWithEveryEntryDisabledAndNotebooksFit
         ++controls;
         EXPECT_FALSE(control->IsEnabled()) << item.label;
     });
-    EXPECT_GT(controls, 20);
+    EXPECT_GT(controls, 60);
+    EXPECT_FALSE(Control(Gui::PAGE_RECIEVE, gui->recieve.fog)->IsEnabled());
+    // No record: the Texture page shows nothing at all.
+    for (int i = 0; i < Page(Gui::PAGE_TEXTURE).ItemCount(); ++i) {
+        if (wxWindow* control = Control(Gui::PAGE_TEXTURE, i)) EXPECT_FALSE(control->IsShown()) << i;
+    }
     const char* const titles[] = {"Object", "Billboard", "Point", "Line", "Texture", "Bump Map",
                                   "Mirror", "Interior", "Photons", "Recieve", "Cast"};
     int p = 0;
@@ -250,6 +297,320 @@ TEST_F(TextureDialogTest, SmoothClipIsTheOneOptionAndUndoable) {
     // A record going away never rebinds the option.
     owner.SetTexture(nullptr, "");
     EXPECT_EQ(Page(Gui::PAGE_POINT).Item(pt.smoothClip).variable, option);
+}
+
+// ---- the Texture page ----
+
+TEST_F(TextureDialogTest, EveryPageFitsItsControlsWithoutGtkComplaints) {
+    // Notebooks lower than their tabs and tallest page squeeze the pages' rows, and buttons
+    // narrower than their frame cut their content: GTK says so on the console.
+    TestOwner drawable(TEXTURE_PARTICLES);
+    tv3test::StderrCapture console;
+    Attach(drawable);
+    for (wxNotebook* notebook : gui->notebooks) {
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
+            notebook->SetSelection(i);
+            formtest::Pump();
+        }
+    }
+    const std::string printed = console.Text();
+    EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
+}
+
+TEST_F(TextureDialogTest, TexturePageRowsByDrawClass) {
+    const auto& t = gui->texturePage;
+    struct Case {
+        int drawClass;
+        const char* slotLabel;
+        bool particles;
+    };
+    for (const Case& c : {Case{TEXTURE_PARTICLES, "Billboard", true}, Case{TEXTURE_SURFACES, "path", false},
+                          Case{TEXTURE_STICKS, "path", false}}) {
+        SCOPED_TRACE(c.drawClass);
+        TestOwner drawable(c.drawClass);
+        Attach(drawable);
+        EXPECT_EQ(Page(Gui::PAGE_TEXTURE).Item(t.slotRow[0]).labelControl->GetLabel(), c.slotLabel);
+        EXPECT_TRUE(Shown(Gui::PAGE_TEXTURE, t.slotRow[0]));
+        EXPECT_TRUE(Control(Gui::PAGE_TEXTURE, t.thumbnail[0])->IsShown());
+        EXPECT_EQ(Shown(Gui::PAGE_TEXTURE, t.slotRow[1]), c.particles);
+        EXPECT_EQ(Control(Gui::PAGE_TEXTURE, t.thumbnail[1])->IsShown(), c.particles);
+        EXPECT_EQ(Shown(Gui::PAGE_TEXTURE, t.sizeRow), c.particles);
+        for (int row : {t.interpolationRow, t.mappingRow, t.sequenceRow}) {
+            EXPECT_EQ(Shown(Gui::PAGE_TEXTURE, row), !c.particles) << row;
+        }
+        for (int row : {t.translateRow, t.scaleRow, t.offsetRow, t.frameBaseRow}) {
+            EXPECT_FALSE(Shown(Gui::PAGE_TEXTURE, row)) << row;
+        }
+        owner.SetTexture(nullptr, "");
+    }
+}
+
+TEST_F(TextureDialogTest, TransformAndSequenceRowsFollowTheirEntriesAtOnce) {
+    const auto& t = gui->texturePage;
+    TestOwner surfaces(TEXTURE_SURFACES);
+    Attach(surfaces);
+    Choose(Gui::PAGE_TEXTURE, t.matrix, 1);  // "Use Transform"
+    EXPECT_EQ(surfaces.texture.TextureMatrix.value, 1u);
+    EXPECT_TRUE(Shown(Gui::PAGE_TEXTURE, t.translateRow));
+    EXPECT_TRUE(Shown(Gui::PAGE_TEXTURE, t.scaleRow));
+    Check(Gui::PAGE_TEXTURE, t.useSequence, true);
+    EXPECT_TRUE(surfaces.texture.UseImgSeq.value);
+    EXPECT_TRUE(Shown(Gui::PAGE_TEXTURE, t.offsetRow));
+    EXPECT_TRUE(Shown(Gui::PAGE_TEXTURE, t.frameBaseRow));
+    Choose(Gui::PAGE_TEXTURE, t.matrix, 0);
+    EXPECT_FALSE(Shown(Gui::PAGE_TEXTURE, t.translateRow));
+    // Both were undoable steps.
+    EXPECT_EQ(EditHistoryCount(), 3u);
+
+    // Particles have no sequence: its rows stay hidden whatever the flag.
+    TestOwner particles(TEXTURE_PARTICLES);
+    particles.texture.UseImgSeq.value = true;
+    particles.texture.TextureMatrix.value = 1;
+    Attach(particles);
+    EXPECT_FALSE(Shown(Gui::PAGE_TEXTURE, t.offsetRow));
+    EXPECT_FALSE(Shown(Gui::PAGE_TEXTURE, t.frameBaseRow));
+    EXPECT_TRUE(Shown(Gui::PAGE_TEXTURE, t.translateRow));
+}
+
+TEST_F(TextureDialogTest, ClearAndDefaultWriteTheNamesAndAskForARedraw) {
+    const auto& t = gui->texturePage;
+    struct Case {
+        int drawClass;
+        const char* pressed;
+        const char* slot0;
+        const char* slot1;
+    };
+    const Case cases[] = {
+        {TEXTURE_PARTICLES, "clear 1", "a.png", "NONE"},
+        {TEXTURE_PARTICLES, "clear 0", "NONE", "b.png"},
+        {TEXTURE_PARTICLES, "default", "Texture/ParticleA.png", "NONE"},
+        {TEXTURE_SURFACES, "default", "NONE", "b.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pressed) + " on class " + std::to_string(c.drawClass));
+        TestOwner drawable(c.drawClass);
+        drawable.texture.TexFormat0.valueText = "a.png";
+        drawable.texture.TexFormat1.valueText = "b.png";
+        Attach(drawable);
+        TakeRedraws();
+        TextureEditorRefreshPending = false;
+        const std::string pressed = c.pressed;
+        Press(Gui::PAGE_TEXTURE, pressed == "default" ? t.defaultButton : t.clear[pressed == "clear 1" ? 1 : 0]);
+        EXPECT_EQ(drawable.texture.TexFormat0.valueText, c.slot0);
+        EXPECT_EQ(drawable.texture.TexFormat1.valueText, c.slot1);
+        EXPECT_EQ(static_cast<AtoSTextCtrl_cls*>(Control(Gui::PAGE_TEXTURE, t.fileName[0]))->GetValue(), c.slot0);
+        EXPECT_EQ(TakeRedraws(), 1);
+        EXPECT_TRUE(TextureEditorRefreshPending);
+        EXPECT_EQ(EditHistoryCount(), 0u) << "the dialog's own actions are no undo steps";
+        owner.SetTexture(nullptr, "");
+    }
+    // Without a record the actions do nothing.
+    Press(Gui::PAGE_TEXTURE, t.defaultButton);
+    EXPECT_EQ(TakeRedraws(), 0);
+}
+
+TEST_F(TextureDialogTest, ChoosingAnImageFromTheFileDialog) {
+    tv3test::TempDir dir;
+    for (const char* folder : {"textures", "other", "elsewhere"}) std::filesystem::create_directory(dir.File(folder));
+    const wxString smoke = wxString::FromUTF8(dir.File("textures/smoke.png"));
+    const wxString fire = wxString::FromUTF8(dir.File("other/fire.png"));
+    for (const wxString& file : {smoke, fire}) ASSERT_TRUE(tv3test::WriteAll(file.utf8_string(), "x"));
+
+    const auto& t = gui->texturePage;
+    TestOwner drawable(TEXTURE_PARTICLES);
+    drawable.texture.TexFormat1.valueText = "NONE";
+    Attach(drawable);
+    TakeRedraws();
+    int answer = wxID_CANCEL;
+    wxString chosen = smoke;
+    wxString presetFolder;
+    wxString message;
+    widgettest::ModalAnswer modal([&](wxDialog* shown) {
+        auto* files = dynamic_cast<wxFileDialog*>(shown);
+        if (!files) return static_cast<int>(wxID_CANCEL);
+        presetFolder = files->GetDirectory();
+        message = files->GetMessage();
+        files->SetPath(chosen);
+        return answer;
+    });
+
+    Press(Gui::PAGE_TEXTURE, t.browse[1]);  // cancelled
+    EXPECT_EQ(modal.calls, 1);
+    EXPECT_EQ(message, "Select Texture");
+    EXPECT_EQ(drawable.texture.TexFormat1.valueText, "NONE");
+    EXPECT_EQ(TakeRedraws(), 0);
+    EXPECT_TRUE(owner.lastTexturePath.empty());
+
+    answer = wxID_OK;
+    Press(Gui::PAGE_TEXTURE, t.browse[1]);
+    EXPECT_EQ(drawable.texture.TexFormat1.valueText, smoke.utf8_string());
+    EXPECT_EQ(static_cast<AtoSTextCtrl_cls*>(Control(Gui::PAGE_TEXTURE, t.fileName[1]))->GetValue(), smoke);
+    EXPECT_EQ(TakeRedraws(), 1);
+    EXPECT_TRUE(TextureEditorRefreshPending);
+    EXPECT_EQ(owner.lastTexturePath, smoke);
+
+    // The file already named (written with dots to resolve): the dialog starts in its folder;
+    // choosing it changes nothing and asks for no redraw, but the path is remembered.
+    drawable.texture.TexFormat0.valueText = dir.File("textures/../other/fire.png");
+    chosen = fire;
+    Press(Gui::PAGE_TEXTURE, t.browse[0]);
+    EXPECT_EQ(presetFolder, wxString::FromUTF8(dir.File("other")));
+    drawable.texture.TexFormat0.valueText = fire.utf8_string();
+    TakeRedraws();
+    Press(Gui::PAGE_TEXTURE, t.browse[0]);
+    EXPECT_EQ(TakeRedraws(), 0);
+    EXPECT_EQ(owner.lastTexturePath, fire);
+    EXPECT_EQ(EditHistoryCount(), 0u);
+
+    // A slot named "NONE" starts from the last chosen file's folder.
+    FileDialogEX::SetDirAndName(wxString::FromUTF8(dir.File("elsewhere")), "x.png");
+    drawable.texture.TexFormat1.valueText = "NONE";
+    answer = wxID_CANCEL;
+    Press(Gui::PAGE_TEXTURE, t.browse[1]);
+    EXPECT_EQ(presetFolder, wxString::FromUTF8(dir.File("other")));
+
+    // A click on a thumbnail opens the same choice for its slot.
+    const int before = modal.calls;
+    formtest::ClickAt(Control(Gui::PAGE_TEXTURE, t.thumbnail[0])->GetScreenRect().GetPosition() + wxPoint(30, 30));
+    EXPECT_EQ(modal.calls, before + 1);
+    EXPECT_EQ(presetFolder, wxString::FromUTF8(dir.File("other")));
+}
+
+TEST_F(TextureDialogTest, TimeSheetIsStoredWithoutTrailingBlanks) {
+    TestOwner drawable(TEXTURE_SURFACES);
+    drawable.texture.TimeSheetExpression.valueText = "return seqFrame";
+    Attach(drawable);
+    wxString shownText, title, help;
+    bool cancel = true;
+    widgettest::ModalAnswer modal([&](wxDialog* shown) {
+        auto* editor = dynamic_cast<TextEntryDialogEX_cls*>(shown);
+        if (!editor) return static_cast<int>(wxID_CANCEL);
+        shownText = editor->GetText();
+        title = editor->GetTitle();
+        editor->Editor()->SetValue("return frame % 10  \t\n\n");
+        return cancel ? static_cast<int>(wxID_CANCEL) : static_cast<int>(wxID_OK);
+    });
+    Press(Gui::PAGE_TEXTURE, gui->texturePage.editorButton);
+    EXPECT_EQ(shownText, "return seqFrame");
+    EXPECT_EQ(title, "Time Sheet");
+    EXPECT_EQ(drawable.texture.TimeSheetExpression.valueText, "return seqFrame");
+    cancel = false;
+    Press(Gui::PAGE_TEXTURE, gui->texturePage.editorButton);
+    EXPECT_EQ(drawable.texture.TimeSheetExpression.valueText, "return frame % 10");
+    EXPECT_EQ(EditHistoryCount(), 0u);
+    EXPECT_EQ(TakeRedraws(), 0);
+}
+
+TEST_F(TextureDialogTest, RefreshShowsTheThumbnailTheOwnersLoadBuilt) {
+    TestOwner drawable(TEXTURE_PARTICLES);
+    Attach(drawable);
+    BitmapPanel_cls* thumbnail = gui->thumbnails[0];
+    const wxPoint centre(32, 32);
+    auto pixelAt = [&](BitmapPanel_cls* panel) {
+        formtest::Pump();
+        const wxImage shot = tv3test::CaptureWindow(panel);
+        EXPECT_TRUE(shot.IsOk());
+        return shot.IsOk() ? wxColour(shot.GetRed(centre.x, centre.y), shot.GetGreen(centre.x, centre.y),
+                                      shot.GetBlue(centre.x, centre.y))
+                           : wxColour();
+    };
+    const wxColour empty = pixelAt(thumbnail);
+
+    // What the owner's paint does after loading a slot's image.
+    PixelImage image;
+    image.width = image.height = 8;
+    image.rgb.assign(8 * 8 * 3, 0);
+    for (size_t i = 0; i < image.rgb.size(); i += 3) image.rgb[i] = 220;
+    ASSERT_TRUE(drawable.texture.MakeThumbnail(0, image, 64, 64, "red.png"));
+    EXPECT_EQ(pixelAt(thumbnail), empty) << "shown only after the refresh";
+
+    gui->RefreshFromRecord();
+    EXPECT_EQ(gui->thumbnailNames[0], "red.png");
+    EXPECT_EQ(pixelAt(thumbnail), wxColour(220, 0, 0));
+    EXPECT_TRUE(gui->thumbnailNames[1].empty());
+}
+
+// ---- the surface pages ----
+
+TEST_F(TextureDialogTest, BumpMapShowsOnlyTheRowsOfASlotWithAPattern) {
+    TestOwner drawable(TEXTURE_SURFACES);
+    Attach(drawable);
+    const auto& b = gui->bumpMap;
+    for (size_t j = 0; j < 2; ++j) {
+        EXPECT_FALSE(Shown(Gui::PAGE_BUMP_MAP, b.degreeRow[j]));
+        EXPECT_FALSE(Shown(Gui::PAGE_BUMP_MAP, b.scaleRow[j]));
+    }
+    Choose(Gui::PAGE_BUMP_MAP, b.pattern[1], NORMAL_BUMPS);
+    EXPECT_EQ(drawable.texture.NormalPattern[1].value, static_cast<std::uint32_t>(NORMAL_BUMPS));
+    EXPECT_TRUE(Shown(Gui::PAGE_BUMP_MAP, b.degreeRow[1]));
+    EXPECT_TRUE(Shown(Gui::PAGE_BUMP_MAP, b.scaleRow[1]));
+    EXPECT_FALSE(Shown(Gui::PAGE_BUMP_MAP, b.degreeRow[0]));
+    EXPECT_FALSE(Shown(Gui::PAGE_BUMP_MAP, b.scaleRow[0]));
+
+    // The sliders' right ends: "scale" 10, "IOR" 2.
+    SlideToEnd(Gui::PAGE_BUMP_MAP, b.scaleRow[1]);
+    EXPECT_FLOAT_EQ(drawable.texture.NormalScale[1].value, 10.0f);
+    SlideToEnd(Gui::PAGE_BUMP_MAP, b.degreeRow[1]);
+    EXPECT_FLOAT_EQ(drawable.texture.NormalDegree[1].value, 1.0f);
+    SlideToEnd(Gui::PAGE_INTERIOR, gui->interior.iorRow);
+    EXPECT_FLOAT_EQ(drawable.texture.IOR.value, 2.0f);
+}
+
+TEST_F(TextureDialogTest, MirrorAndInteriorRules) {
+    const auto& m = gui->mirror;
+    const auto& in = gui->interior;
+    struct Case {
+        int transmit, reflect;
+        bool fresnel;
+        bool mirrorRows, interiorRows;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, false},
+        {0, 1, false, true, false},   // mirror like
+        {0, 2, true, true, true},     // metal like with Fresnel
+        {0, 2, false, true, false},   // Fresnel unchecked again
+        {1, 0, false, false, true},   // transmit: whatever the reflection
+        {2, 1, false, true, true},
+    };
+    TestOwner drawable(TEXTURE_SURFACES);
+    Attach(drawable);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.transmit << " " << c.reflect << " " << c.fresnel);
+        // In the order a user would: the Object page, the reflection, then the check box.
+        Choose(Gui::PAGE_OBJECT, gui->object.transmitType, c.transmit);
+        Choose(Gui::PAGE_MIRROR, m.reflectType, c.reflect);
+        Check(Gui::PAGE_MIRROR, m.fresnel, c.fresnel);
+        for (int row : {m.minRow, m.maxRow, m.fresnelRow}) EXPECT_EQ(Shown(Gui::PAGE_MIRROR, row), c.mirrorRows) << row;
+        for (int row : {in.iorRow, in.mediaRow, in.scatterRow}) {
+            EXPECT_EQ(Shown(Gui::PAGE_INTERIOR, row), c.interiorRows) << row;
+        }
+    }
+    EXPECT_EQ(Page(Gui::PAGE_MIRROR).Item(m.typeRow).labelControl->GetToolTipText(),
+              "Metal like reflection is affected by the color of material itself.");
+}
+
+TEST_F(TextureDialogTest, LightChecksEditTheirOwnElementAsOneUndoStep) {
+    TestOwner drawable(TEXTURE_PARTICLES);
+    Attach(drawable);
+    struct Case {
+        Gui::Page page;
+        int row;
+        bool* flags;
+    };
+    const Case cases[] = {{Gui::PAGE_CAST, gui->cast.lightRow, drawable.texture.CastShadowRespective.values},
+                          {Gui::PAGE_RECIEVE, gui->recieve.lightRow, drawable.texture.LightRecieve.values}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::fill(c.flags, c.flags + 7, true);
+        Page(c.page).RefreshAll();
+        EXPECT_EQ(static_cast<wxCheckBox*>(Control(c.page, c.row + 4))->GetLabel(), "3");
+        ResetEditHistory();
+        Check(c.page, c.row + 4, false);
+        for (int light = 0; light < 7; ++light) EXPECT_EQ(c.flags[light], light != 3) << light;
+        EXPECT_EQ(EditHistoryCount(), 1u);
+        UndoCommand();
+        EXPECT_TRUE(c.flags[3]);
+    }
 }
 
 }  // namespace
