@@ -115,18 +115,11 @@ void TexPropertyGUI_cls::RebindValueRow(MultiInputPanel_cls& form, int row, void
 
 wxWindow* TexPropertyGUI_cls::AddSwatch(MultiInputPanel_cls& form) {
     wxWindow* swatch = MakeCurveSwatch(&form, nullptr, true, false, false);
+    // Still missing: the application installs no swatch until the colour curve button
+    // has landed; the slot holds an empty panel of the swatch's height meanwhile.
     if (swatch == nullptr) swatch = new wxPanel(&form, wxID_ANY, wxDefaultPosition, wxSize(-1, 20));
     form.AddItem(KindWindow, swatch, wxString());
     return swatch;
-}
-
-void TexPropertyGUI_cls::LeaveClicksToSwatch(MultiInputPanel_cls& form, int item) {
-    // The form would take the button presses of a placed window for its own hooks.
-    wxWindow* swatch = form.Item(item).GetControl();
-    if (swatch == nullptr) return;
-    const int id = form.Item(item).windowId;
-    swatch->Unbind(wxEVT_LEFT_DOWN, &MultiInputPanel_cls::OnWindowClick, &form, id);
-    swatch->Unbind(wxEVT_RIGHT_DOWN, &MultiInputPanel_cls::OnWindowClick, &form, id);
 }
 
 SceneObjTexture& TexPropertyGUI_cls::Bound() { return record ? *record : placeholder; }
@@ -158,11 +151,9 @@ void TexPropertyGUI_cls::BuildObjectPage() {
     object.alphaRow = AddFloatSlider(form, &p.Alpha.value, "Alpha", 1);
     object.customRow = form.AddRow(3, wxGetTranslation("Custom Shader"));
     customColorButton = AddSwatch(form);
-    object.customSwatch = form.ItemCount() - 1;
     object.customParam = form.AddItem(KindFloatText, &p.CustomParam[0].value, wxString());
     object.editorButton = form.AddButton(-1, wxGetTranslation("Editor"));
     form.Build();
-    LeaveClicksToSwatch(form, object.customSwatch);
 
     form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
     form.AddHook(this, &HookItem_cls::OnHook2, HookButton, object.editorButton, kCustomEditorData);

@@ -102,7 +102,7 @@ public:
     struct ObjectItems {
         int shaderRow = -1, shaderType = -1, dissolve = -1, smoothClip = -1;
         int edgeRow = -1, outlineRow = -1, shininessRow = -1, transmitType = -1, alphaRow = -1;
-        int customRow = -1, customSwatch = -1, customParam = -1, editorButton = -1;
+        int customRow = -1, customParam = -1, editorButton = -1;
     } object;
     struct BillboardItems {
         int shaderRow = -1, gasShader = -1, dissolve = -1, smoothClip = -1, depthMask = -1;
@@ -134,7 +134,6 @@ public:
     struct InteriorItems {
         int iorRow = -1, mediaRow = -1, emission = -1, absorption = -1;
         int scatterRow = -1, scattering = -1, samples = -1;
-        std::array<int, 3> swatch{-1, -1, -1};
     } interior;
     struct PhotonsItems {
         int target = -1, collect = -1;
@@ -154,8 +153,6 @@ private:
     static void RebindValueRow(MultiInputPanel_cls& form, int row, void* value);
     // A colour curve swatch placed in the form (an empty panel where none can be made).
     wxWindow* AddSwatch(MultiInputPanel_cls& form);
-    // After the build: the swatch takes its clicks itself rather than the form.
-    static void LeaveClicksToSwatch(MultiInputPanel_cls& form, int item);
     bool* SmoothClipOption();
     // The record the entries point at: the attached one or the placeholder.
     SceneObjTexture& Bound();

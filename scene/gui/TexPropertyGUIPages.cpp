@@ -356,20 +356,16 @@ void TexPropertyGUI_cls::BuildInteriorPage() {
     in.mediaRow = form.AddRow(4, wxGetTranslation("Emi./Abs."));
     in.emission = form.AddItem(KindFloatText, &p.Emission.value, wxString());
     mediaButtons[0] = AddSwatch(form);
-    in.swatch[0] = form.ItemCount() - 1;
     in.absorption = form.AddItem(KindFloatText, &p.Absorption.value, wxString());
     mediaButtons[1] = AddSwatch(form);
-    in.swatch[1] = form.ItemCount() - 1;
     in.scatterRow = form.AddRow(4, wxGetTranslation("Scat./Sample"));
     in.scattering = form.AddItem(KindFloatText, &p.Scattering.value, wxString());
     mediaButtons[2] = AddSwatch(form);
-    in.swatch[2] = form.ItemCount() - 1;
     in.samples = form.AddItem(KindIntText, &p.Samples.value, wxString());
     // Only fills the row's fourth place.
     form.AddItem(KindWindow, new wxPanel(&form), wxString());
     form.controlWidth = -1;
     form.Build();
-    for (int swatch : in.swatch) LeaveClicksToSwatch(form, swatch);
     BindInteriorPage(nullptr);
     UpdateInteriorPage();
 }
