@@ -10,6 +10,9 @@
 //  - numpy's `loadtxt` of the ASCII file when python3 has numpy (else only MB/s).
 // Counters: `*_ms` the references, `x_*` reference time / load time (above 1: the load is
 // faster than the reference). Run with --benchmark_repetitions=5 and read the medians.
+// The allocator keeps freed memory as the program does from its start, so a load after the
+// first finds the previous load's arrays in the process (as loads during playback do);
+// `touch_arrays` stays the figure for memory the process has not mapped yet.
 #include <benchmark/benchmark.h>
 
 #include <sys/mman.h>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "core/Platform.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
@@ -37,6 +41,8 @@ namespace {
 using namespace benchfiles;
 
 using Clock = std::chrono::steady_clock;
+
+const bool HeapKeptAsInProgram = (platform::KeepFreedMemoryInProcess(), true);
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
