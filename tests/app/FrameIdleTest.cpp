@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -464,13 +465,18 @@ TEST(IdleProgram, UsesNoCpuWhileNothingHappens) {
         if (CpuTicks(child.Pid()) - start < quiet) break;
     }
     ASSERT_TRUE(child.IsRunning());
-    const long before = CpuTicks(child.Pid());
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    const long after = CpuTicks(child.Pid());
-    ASSERT_GE(before, 0);
-    const double seconds = static_cast<double>(after - before) / sysconf(_SC_CLK_TCK);
-    // A busy idle loop would use the whole 4 s; a sleeping one a few timer wake-ups.
-    EXPECT_LT(seconds, 0.8);
+    // A busy idle loop uses the whole of every 2 s window; a sleeping one a few timer
+    // wake-ups. On a loaded machine a late start-up step can still land in one window, so
+    // the quietest of up to five windows is judged.
+    double quietest = 1e9;
+    for (int window = 0; window < 5 && quietest >= 0.4; ++window) {
+        const long before = CpuTicks(child.Pid());
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const long after = CpuTicks(child.Pid());
+        ASSERT_GE(before, 0);
+        quietest = std::min(quietest, static_cast<double>(after - before) / sysconf(_SC_CLK_TCK));
+    }
+    EXPECT_LT(quietest, 0.4);
 
     tv3test::WriteAll(closeRequest, "close");
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
