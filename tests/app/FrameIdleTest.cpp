@@ -442,6 +442,21 @@ long CpuTicks(pid_t pid) {
     return utime + stime;
 }
 
+// The process named `name` among the children of `parent`, waited for up to 20 s; 0 if none.
+pid_t ProgramUnder(pid_t parent, const std::string& name) {
+    const std::string children = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream list(children);
+        for (long pid = 0; list >> pid;) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string command;
+            if (std::getline(comm, command) && command == name) return static_cast<pid_t>(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
 TEST(IdleProgram, UsesNoCpuWhileNothingHappens) {
     tv3test::TempDir dir;
     const fs::path bin(TV3_BIN_DIR);
@@ -451,18 +466,23 @@ TEST(IdleProgram, UsesNoCpuWhileNothingHappens) {
         if (fs::exists(bin / resource)) fs::copy(bin / resource, folder / resource, fs::copy_options::recursive);
     }
     const std::string closeRequest = (folder / "close.request").string();
+    // On an X server of its own: the windows this test process left on the shared one would
+    // keep the program drawing.
     platform::ChildProcess child;
-    ASSERT_TRUE(child.Start({"/usr/bin/env", "TV3_CLOSE_WHEN_FILE=" + closeRequest,
+    const std::string privateDisplay = std::string(TV3_SOURCE_DIR) + "/tests/support/with-private-display.sh";
+    ASSERT_TRUE(child.Start({privateDisplay, "/usr/bin/env", "TV3_CLOSE_WHEN_FILE=" + closeRequest,
                              (folder / "tessevar3").string()},
                             dir.Path()));
+    const pid_t program = ProgramUnder(child.Pid(), "tessevar3");
+    ASSERT_GT(program, 0) << "the program did not start under its display";
     // Start-up done and the first idle passes over (with the views' GL start-up, which takes
     // longer on a loaded machine): at least 4 s, then until a whole second goes by quietly.
     std::this_thread::sleep_for(std::chrono::seconds(4));
     const long quiet = sysconf(_SC_CLK_TCK) / 5;
     for (int i = 0; i < 30; ++i) {
-        const long start = CpuTicks(child.Pid());
+        const long start = CpuTicks(program);
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (CpuTicks(child.Pid()) - start < quiet) break;
+        if (CpuTicks(program) - start < quiet) break;
     }
     ASSERT_TRUE(child.IsRunning());
     // A busy idle loop uses the whole of every 2 s window; a sleeping one a few timer
@@ -470,9 +490,9 @@ TEST(IdleProgram, UsesNoCpuWhileNothingHappens) {
     // the quietest of up to five windows is judged.
     double quietest = 1e9;
     for (int window = 0; window < 5 && quietest >= 0.4; ++window) {
-        const long before = CpuTicks(child.Pid());
+        const long before = CpuTicks(program);
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        const long after = CpuTicks(child.Pid());
+        const long after = CpuTicks(program);
         ASSERT_GE(before, 0);
         quietest = std::min(quietest, static_cast<double>(after - before) / sysconf(_SC_CLK_TCK));
     }
