@@ -22,6 +22,8 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/gui/ColorCurveBtn.h"
 #include "scene/CameraPath.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/TrackValue.h"
@@ -246,9 +248,18 @@ void CameraPathGUI_cls::BuildBGPage() {
         form.Build();
         return;
     }
-    // Still missing: the "BG Colors" row of three colour-curve swatches ("Background
-    // Color", "Mask Color", "Tag Color" on BGColor, OutColor and TagColor); it comes with
-    // the colour-curve button.
+    const struct {
+        ColorCurve_cls* curve;
+        const char* tip;
+    } swatches[] = {{canvas->BGColor.get(), "Background Color"},
+                    {canvas->OutColor.get(), "Mask Color"},
+                    {canvas->TagColor.get(), "Tag Color"}};
+    form.AddRow(3, wxGetTranslation("BG Colors"));
+    for (const auto& swatch : swatches) {
+        auto* button = new ColorCurveBtn_cls(&form, swatch.curve, true, true, false);
+        button->SetToolTip(wxGetTranslation(swatch.tip));
+        form.AddItem(KindWindow, button, wxString());
+    }
     form.AddRow(3, wxGetTranslation("Grid and Width"));
     gridTypeItem = form.AddChoice(&view->canvasSettings.GridType.value, 3,
                                   TranslatedTexts({"Grid", "Circle", "Polar"}), wxString());

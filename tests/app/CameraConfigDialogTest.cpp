@@ -24,6 +24,8 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/gui/ColorCurveBtn.h"
 #include "scene/CameraPath.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/CameraPathGUI.h"
@@ -605,6 +607,26 @@ TEST_F(CameraConfigDialogTest, TheRefreshCommandShowsChangedValuesAndEditorOpens
     EXPECT_EQ(view.depthSettings.GLExpression.valueText, "return 0.25, 25");
     UndoCommand();
     EXPECT_EQ(view.depthSettings.GLExpression.valueText, before);
+}
+
+TEST_F(CameraConfigDialogTest, BGColorsAreSwatchesOfTheBackgroundMaskAndTagColours) {
+    CanvasSettings& canvas = *TheCanvasSettings;
+    MultiInputPanel_cls& bg = *dialog_->bgForm;
+    const ColorCurve_cls* expected[] = {canvas.BGColor.get(), canvas.OutColor.get(), canvas.TagColor.get()};
+    const char* tips[] = {"Background Color", "Mask Color", "Tag Color"};
+    std::vector<ColorCurveBtn_cls*> swatches;
+    for (int i = 0; i < bg.ItemCount(); ++i) {
+        if (bg.Item(i).kind != KindWindow) continue;
+        if (auto* swatch = dynamic_cast<ColorCurveBtn_cls*>(static_cast<wxWindow*>(bg.Item(i).variable))) {
+            swatches.push_back(swatch);
+        }
+    }
+    ASSERT_EQ(swatches.size(), 3u);
+    for (size_t i = 0; i < swatches.size(); ++i) {
+        EXPECT_EQ(swatches[i]->curve, expected[i]) << i;
+        EXPECT_EQ(swatches[i]->GetToolTipText(), tips[i]) << i;
+        EXPECT_TRUE(swatches[i]->clickable);
+    }
 }
 
 }  // namespace
