@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filters/FilterBase.h"
+#include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
@@ -97,6 +98,50 @@ TEST_F(FilterHandlesTest, ASelectedHandleIsDrawnInItsOwnColour) {
     const std::vector<tv3test::RGBA8> selected = drawnColours();
     ASSERT_FALSE(selected.empty());
     EXPECT_LE(tv3test::ChannelDistance(selected.front(), {204, 179, 77, 255}), 1) << selected.front();
+}
+
+TEST_F(FilterHandlesTest, BooleanHandleShowsItsWedgeOutline) {
+    auto& filter = static_cast<FilterBoolean_cls&>(Add(FILTER_BOOLEAN));
+    FilterBooleanData_cls& data = filter.Data();
+    data.RegionType.value = REGION_WEDGE;
+    // Lit pixels of the row through the middle of the view (the meridian at azimuth 0 runs
+    // along +x out to R max; the view looks down z, spanning -1 .. 1).
+    auto litColumns = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1, 1, -1, 1, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLineWidth(3);
+        lists[0]->DrawHandles(nullptr);
+        glLineWidth(1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        std::vector<int> columns;
+        const std::vector<tv3test::RGBA8> row = ReadPixels(0, kHeight / 2, kWidth, 1);
+        for (int x = 0; x < kWidth; ++x) {
+            if (row[static_cast<std::size_t>(x)] != tv3test::RGBA8{0, 0, 0, 255}) columns.push_back(x);
+        }
+        return columns;
+    };
+    auto lit = [&](const std::vector<int>& columns, double ndcX) {
+        const int x = static_cast<int>((ndcX + 1) / 2 * kWidth);
+        return std::any_of(columns.begin(), columns.end(), [x](int c) { return std::abs(c - x) <= 2; });
+    };
+    data.WedgeR.values[1] = 0.8f;
+    std::vector<int> columns = litColumns();
+    EXPECT_TRUE(lit(columns, 0.6));
+    EXPECT_FALSE(lit(columns, 0.9));
+    data.WedgeR.values[1] = 0.5f;
+    columns = litColumns();
+    EXPECT_TRUE(lit(columns, 0.4));
+    EXPECT_FALSE(lit(columns, 0.6));
+    // The box region draws its cube instead: nothing on the axis beyond its edge at 0.5.
+    data.RegionType.value = REGION_BOX;
+    columns = litColumns();
+    EXPECT_FALSE(lit(columns, 0.6));
+    EXPECT_FALSE(lit(columns, 0.3));
 }
 
 }  // namespace
