@@ -58,6 +58,7 @@
 #include "params/gui/GraphEditorDialogCtrl.h"
 #include "params/gui/GraphEditorPanel.h"
 #include "render/gui/ColorCurvePanel.h"
+#include "render/gui/CurveSwatchInstall.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "pov/PovRayCtrl.h"
 #include "core/ExpressionHelp.h"
@@ -191,6 +192,8 @@ AppCore::AppCore() {
 
 void AppCore::MakeSettingsBeforeFrame() {
     wxArtProvider::Push(new MyArtProvider);
+    // The texture dialog's pages below the render pages show their curves through these.
+    InstallColorCurveSwatches();
     Step("Core:ArtProvider");
     SetupFontsAtStartUp();
     Step("Core:FontCatalog");

@@ -115,8 +115,8 @@ void TexPropertyGUI_cls::RebindValueRow(MultiInputPanel_cls& form, int row, void
 
 wxWindow* TexPropertyGUI_cls::AddSwatch(MultiInputPanel_cls& form) {
     wxWindow* swatch = MakeCurveSwatch(&form, nullptr, true, false, false);
-    // Still missing: the application installs no swatch until the colour curve button
-    // has landed; the slot holds an empty panel of the swatch's height meanwhile.
+    // Where nothing installed the swatch (a test of the pages alone), an empty panel of its
+    // height keeps the row's places.
     if (swatch == nullptr) swatch = new wxPanel(&form, wxID_ANY, wxDefaultPosition, wxSize(-1, 20));
     form.AddItem(KindWindow, swatch, wxString());
     return swatch;

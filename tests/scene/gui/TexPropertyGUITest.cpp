@@ -5,16 +5,21 @@
 
 #include <wx/artprov.h>
 #include <wx/checkbox.h>
+#include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/notebook.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "render/ColorCurve.h"
+#include "render/gui/ColorCurveBtn.h"
+#include "render/gui/CurveSwatchInstall.h"
 #include "core/ConfItemGroup.h"
 #include "render/SceneObjTexture.h"
 #include "scene/gui/TexPropertyCtrl.h"
@@ -27,7 +32,9 @@
 #include "view/ViewState.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/BitmapPanel.h"
+#include "widgets/ColourDialogEX.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/CurveSwatch.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiInputPanel.h"
 #include "widgets/MyArtProvider.h"
@@ -58,6 +65,8 @@ protected:
         TheFrameMain = frame;
         frame->Show();
         FileDialogEX::Create(frame);
+        ColourDialogEX::Create(frame);
+        InstallColorCurveSwatches();
         TextureEditorRefreshPending = false;
         owner.CreateDialog(frame);
         gui = owner.gui;
@@ -70,6 +79,7 @@ protected:
         formtest::Pump();
         EXPECT_EQ(owner.gui, nullptr);
         wxArtProvider::Pop();
+        SetCurveSwatchFunctions({});
         ResetEditHistory();
     }
     MultiInputPanel_cls& Page(Gui::Page page) { return *gui->pages[page]; }
@@ -611,6 +621,46 @@ TEST_F(TextureDialogTest, LightChecksEditTheirOwnElementAsOneUndoStep) {
         UndoCommand();
         EXPECT_TRUE(c.flags[3]);
     }
+}
+
+// ---- the colour curve swatches ----
+
+TEST_F(TextureDialogTest, SwatchesShowTheRecordsCurvesAndTakeTheirOwnClicks) {
+    auto* custom = dynamic_cast<ColorCurveBtn_cls*>(gui->customColorButton);
+    ASSERT_NE(custom, nullptr);
+    std::array<ColorCurveBtn_cls*, 3> media{};
+    for (size_t k = 0; k < 3; ++k) {
+        media[k] = dynamic_cast<ColorCurveBtn_cls*>(gui->mediaButtons[k]);
+        ASSERT_NE(media[k], nullptr) << k;
+        EXPECT_EQ(media[k]->curve, nullptr);
+    }
+    EXPECT_EQ(custom->curve, nullptr);
+
+    TestOwner drawable(TEXTURE_SURFACES);
+    drawable.texture.ShaderType.value = 6;  // the second custom shader
+    drawable.texture.TransmitType.value = 1;
+    Attach(drawable);
+    EXPECT_EQ(custom->curve, drawable.texture.customCurves[1].get());
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(media[k]->curve, drawable.texture.mediaCurves[k].get()) << k;
+    Choose(Gui::PAGE_OBJECT, gui->object.shaderType, 7);
+    EXPECT_EQ(custom->curve, drawable.texture.customCurves[2].get()) << "rebound without reattaching";
+
+    // A click on a swatch is its own, not the form's: with its curve off it opens the colour
+    // dialog.
+    for (ColorCurveBtn_cls* swatch : {custom, media[0]}) {
+        swatch->curve->UseColorCurve.value = false;
+        if (swatch == media[0]) gui->notebooks[1]->SetSelection(Gui::PAGE_INTERIOR - Gui::PAGE_TEXTURE);
+        ASSERT_TRUE(formtest::PumpUntil([swatch] { return swatch->IsShownOnScreen(); }));
+        widgettest::ModalAnswer modal([](wxDialog* shown) {
+            return dynamic_cast<wxColourDialog*>(shown) ? static_cast<int>(wxID_CANCEL) : static_cast<int>(wxID_NONE);
+        });
+        formtest::ClickAt(swatch->GetScreenRect().GetPosition() + wxPoint(swatch->GetSize().x / 2, 10));
+        EXPECT_EQ(modal.calls, 1);
+    }
+
+    owner.SetTexture(nullptr, "");
+    EXPECT_EQ(custom->curve, nullptr);
+    for (ColorCurveBtn_cls* swatch : media) EXPECT_EQ(swatch->curve, nullptr);
 }
 
 }  // namespace
