@@ -3,6 +3,7 @@
 #include <wx/artprov.h>
 #include <wx/fontdlg.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/textdlg.h>
 #include <wx/translation.h>
@@ -23,7 +24,6 @@
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
-#include "render/gui/ColorCurveBtn.h"
 #include "scene/CameraPath.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/TrackValue.h"
@@ -35,6 +35,7 @@
 #include "view/StereoSettings.h"
 #include "widgets/ArtIds.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/CurveSwatch.h"
 #include "widgets/MultiInputPanel.h"
 #include "widgets/UiFonts.h"
 
@@ -256,7 +257,9 @@ void CameraPathGUI_cls::BuildBGPage() {
                     {canvas->TagColor.get(), "Tag Color"}};
     form.AddRow(3, wxGetTranslation("BG Colors"));
     for (const auto& swatch : swatches) {
-        auto* button = new ColorCurveBtn_cls(&form, swatch.curve, true, true, false);
+        // The swatch class lives in a layer above this dialog: the application installs it.
+        wxWindow* button = MakeCurveSwatch(&form, swatch.curve, true, true, false);
+        if (button == nullptr) button = new wxPanel(&form, wxID_ANY, wxDefaultPosition, wxSize(20, 20));
         button->SetToolTip(wxGetTranslation(swatch.tip));
         form.AddItem(KindWindow, button, wxString());
     }
