@@ -31,6 +31,7 @@
 #include "tests/support/AbortState.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/view/ViewFrameFixture.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLCanvasCtrl.h"
@@ -39,13 +40,6 @@
 #include "widgets/BitmapPanel.h"
 
 namespace {
-
-class ManualClock : public PlaybackClock {
-public:
-    std::int64_t NowMs() override { return now; }
-    void SleepMs(int ms) override { now += ms; }
-    std::int64_t now = 100000;
-};
 
 struct Rgb {
     int r, g, b;
@@ -78,57 +72,18 @@ void SetOutColor(float r, float g, float b) {
     }
 }
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public viewtest::ViewFrameTest {
 protected:
     static void SetUpTestSuite() {
-        line = new TimeLine_cls;
-        clock = new ManualClock;
-        line->frameClock.reset(clock);
-        camera = new CameraPath_cls;
-        anchor = new AnchorPath_cls;
-        prefs = new Preference_cls;
-        TheViewServices = ViewServices{};
-        TheViewServices.timeLine = line;
-        TheViewServices.cameraPath = camera;
-        TheViewServices.anchorPath = anchor;
-        TheViewServices.preferences = prefs;
-        TheViewServices.startupInProgress = &startup;
-        memo = new std::string("Memo");
-        SharedMemoText = memo;
-        InitCanvasSettings(std::string(TV3_SOURCE_DIR) + "/Resource/distortion.obj");
-
-        frame = new wxFrame(nullptr, wxID_ANY, "views", wxPoint(0, 0), wxSize(1200, 300));
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        const int directions[5] = {VIEW_FREE, VIEW_FROM_PLUS_Z, VIEW_FROM_MINUS_X, VIEW_FROM_MINUS_Y, VIEW_FREE};
-        for (int i = 0; i < 5; ++i) {
-            bars[i] = new GLCanvasCtrl_cls(frame, frame, wxString::Format("MainGLCanvas %d", i), i, directions[i]);
-            bars[i]->SetMinSize(wxSize(200, 200));
-            row->Add(bars[i], 1, wxEXPAND);
-        }
-        frame->SetSizer(row);
-        frame->Show();
-        frame->Layout();
-        for (GLCanvasCtrl_cls* bar : bars) {
-            for (GLCanvasCtrl_cls* other : bars) {
-                if (other != bar) bar->view->otherViews.push_back(other->view);
-            }
-            bar->building = false;
-        }
-        widgettest::PumpUntil([] { return bars[4]->view->IsShownOnScreen() && bars[4]->view->GetXWindow() != 0; });
+        Services with;
+        with.manualClock = true;
+        with.memoText = "Memo";
+        MakeServices(with);
+        MakeFrame("views", wxSize(1200, 300), {VIEW_FREE, VIEW_FROM_PLUS_Z, VIEW_FROM_MINUS_X, VIEW_FROM_MINUS_Y, VIEW_FREE},
+                  wxSize(200, 200));
     }
 
-    static void TearDownTestSuite() {
-        frame->Destroy();
-        widgettest::PumpEvents();
-        TheViewServices = ViewServices{};
-        SharedMemoText = nullptr;
-        delete memo;
-        delete prefs;
-        delete anchor;
-        delete camera;
-        delete line;
-        DeleteCanvasSettings();
-    }
+    static void TearDownTestSuite() { DeleteFrameAndServices(); }
 
     void SetUp() override {
         startup = false;
@@ -175,15 +130,6 @@ protected:
         choice->GetEventHandler()->ProcessEvent(event);
     }
 
-    static inline TimeLine_cls* line = nullptr;
-    static inline ManualClock* clock = nullptr;
-    static inline CameraPath_cls* camera = nullptr;
-    static inline AnchorPath_cls* anchor = nullptr;
-    static inline Preference_cls* prefs = nullptr;
-    static inline std::atomic<bool> startup{false};
-    static inline std::string* memo = nullptr;
-    static inline wxFrame* frame = nullptr;
-    static inline GLCanvasCtrl_cls* bars[5] = {};
 };
 
 TEST_F(ViewTest, ConstructionGivesAxisViewsOrthographicAndOnlyTheExtraViewHidesItsMessage) {

@@ -1,6 +1,7 @@
 #pragma once
-// The fixture of the render pass tests: one shown view in a frame, the services it reads,
-// frames rendered in the shared context and read back before any swap.
+// The fixture of the render pass tests: one shown view in a frame, the services it reads
+// (the lights, stereo and exposure settings among them), frames rendered in the shared
+// context and read back before any swap.
 
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -31,6 +32,7 @@
 #include "tests/scene/SceneObjTestSupport.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
+#include "tests/view/ViewFrameFixture.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLCanvasCtrl.h"
@@ -85,64 +87,30 @@ void SetCurve(ColorCurve_cls& curve, float r, float g, float b) {
     c[0] = r, c[1] = g, c[2] = b, c[3] = 1;
 }
 
-class RenderPassTest : public ::testing::Test {
+class RenderPassTest : public viewtest::ViewFrameTest {
 protected:
     static void SetUpTestSuite() {
         ResetEditHistory();
         SetMainFrameExists(true);
-        line = new TimeLine_cls;
-        camera = new CameraPath_cls;
-        anchor = new AnchorPath_cls;
-        prefs = new Preference_cls;
-        lights = new LightSRCCtrl_cls;
-        stereo = new StereoSettings;
-        exposure = new ExposureSettings;
-        TheViewServices = ViewServices{};
-        TheViewServices.timeLine = line;
-        TheViewServices.cameraPath = camera;
-        TheViewServices.anchorPath = anchor;
-        TheViewServices.preferences = prefs;
-        TheViewServices.lights = lights;
-        TheViewServices.stereo = stereo;
-        TheViewServices.exposure = exposure;
-        TheViewServices.startupInProgress = &startup;
+        Services with;
+        with.lights = true;
+        with.stereoAndExposure = true;
+        MakeServices(with);
         TheViewServices.sceneObjects = [] {
             std::vector<SceneObj_cls*> objects{camera, anchor};
             for (int i = 0; i < lights->Count(); ++i) objects.push_back(lights->lights[i]);
             return objects;
         };
-        memo = new std::string;
-        SharedMemoText = memo;
-        InitCanvasSettings(std::string(TV3_SOURCE_DIR) + "/Resource/distortion.obj");
-
-        frame = new wxFrame(nullptr, wxID_ANY, "render", wxPoint(0, 0), wxSize(440, 340));
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        bar = new GLCanvasCtrl_cls(frame, frame, "MainGLCanvas 0", 0, VIEW_FREE);
-        row->Add(bar, 1, wxEXPAND);
-        frame->SetSizer(row);
-        frame->Show();
-        frame->Layout();
-        bar->building = false;
-        widgettest::PumpUntil([] { return bar->view->IsShownOnScreen() && bar->view->GetXWindow() != 0; });
+        MakeFrame("render", wxSize(440, 340), {VIEW_FREE});
+        bar = bars[0];
         // The first paint makes the shared context and starts GL.
         bar->view->Redraw(true);
         widgettest::PumpUntil([] { return SharedGLContext != nullptr && bar->view->paintCounter > 0; });
     }
 
     static void TearDownTestSuite() {
-        frame->Destroy();
-        widgettest::PumpEvents();
-        TheViewServices = ViewServices{};
-        SharedMemoText = nullptr;
-        delete memo;
-        delete exposure;
-        delete stereo;
-        delete lights;
-        delete prefs;
-        delete anchor;
-        delete camera;
-        delete line;
-        DeleteCanvasSettings();
+        DeleteFrameAndServices();
+        bar = nullptr;
         ResetEditHistory();
         SetMainFrameExists(false);
     }
@@ -195,16 +163,6 @@ protected:
         return ReadBound(view->width, view->height);
     }
 
-    static inline TimeLine_cls* line = nullptr;
-    static inline CameraPath_cls* camera = nullptr;
-    static inline AnchorPath_cls* anchor = nullptr;
-    static inline Preference_cls* prefs = nullptr;
-    static inline LightSRCCtrl_cls* lights = nullptr;
-    static inline StereoSettings* stereo = nullptr;
-    static inline ExposureSettings* exposure = nullptr;
-    static inline std::atomic<bool> startup{false};
-    static inline std::string* memo = nullptr;
-    static inline wxFrame* frame = nullptr;
     static inline GLCanvasCtrl_cls* bar = nullptr;
     static inline tv3test::PostRecorder* posts = nullptr;
     MainGLCanvas_cls* view = nullptr;

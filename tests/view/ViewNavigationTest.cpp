@@ -35,6 +35,7 @@
 #include "scene/CameraPath.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/view/ViewFrameFixture.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLCanvasCtrl.h"
@@ -43,13 +44,6 @@
 #include "view/StereoSettings.h"
 
 namespace {
-
-class NavigationClock : public PlaybackClock {
-public:
-    std::int64_t NowMs() override { return now; }
-    void SleepMs(int ms) override { now += ms; }
-    std::int64_t now = 100000;
-};
 
 // The free views orbit and dolly about the pivot.
 double DistanceToPivot(const Pose& pose) {
@@ -64,53 +58,22 @@ std::vector<double> Values(ParamGroup_cls& group) {
     return values;
 }
 
-class ViewNavigationTest : public ::testing::Test {
+class ViewNavigationTest : public viewtest::ViewFrameTest {
 protected:
     static void SetUpTestSuite() {
-        line = new TimeLine_cls;
-        clock = new NavigationClock;
-        line->frameClock.reset(clock);
-        camera = new CameraPath_cls;
-        anchor = new AnchorPath_cls;
-        prefs = new Preference_cls;
-        stereo = new StereoSettings;
-        exposure = new ExposureSettings;
+        Services with;
+        with.manualClock = true;
+        with.stereoAndExposure = true;
+        MakeServices(with);
         shortcuts = new ShortcutMap_cls(nullptr);
-        TheViewServices = ViewServices{};
-        TheViewServices.timeLine = line;
-        TheViewServices.cameraPath = camera;
-        TheViewServices.anchorPath = anchor;
-        TheViewServices.preferences = prefs;
-        TheViewServices.stereo = stereo;
-        TheViewServices.exposure = exposure;
-        TheViewServices.startupInProgress = &startup;
         TheViewServices.appendShortcutMenuItem = [](wxMenu* menu, int id) {
             shortcuts->AppendMenuItem(menu, id, wxEmptyString, wxEmptyString);
         };
-        memo = new std::string;
-        SharedMemoText = memo;
-        InitCanvasSettings(std::string(TV3_SOURCE_DIR) + "/Resource/distortion.obj");
         TheCanvasSettings->FBOBufferSize.value = 1;  // 512: quick on a software rasteriser
 
-        frame = new wxFrame(nullptr, wxID_ANY, "navigation", wxPoint(0, 0), wxSize(1200, 300));
+        MakeFrame("navigation", wxSize(1200, 300), {VIEW_FREE, VIEW_FROM_PLUS_Z, VIEW_FROM_MINUS_X, VIEW_FREE, VIEW_FREE},
+                  wxSize(240, 200));
         frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { ++cameraDialogRefreshes; }, ID_REFRESH_CAMERA_DIALOG);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        const int directions[5] = {VIEW_FREE, VIEW_FROM_PLUS_Z, VIEW_FROM_MINUS_X, VIEW_FREE, VIEW_FREE};
-        for (int i = 0; i < 5; ++i) {
-            bars[i] = new GLCanvasCtrl_cls(frame, frame, wxString::Format("MainGLCanvas %d", i), i, directions[i]);
-            bars[i]->SetMinSize(wxSize(240, 200));
-            row->Add(bars[i], 1, wxEXPAND);
-        }
-        frame->SetSizer(row);
-        frame->Show();
-        frame->Layout();
-        for (GLCanvasCtrl_cls* bar : bars) {
-            for (GLCanvasCtrl_cls* other : bars) {
-                if (other != bar) bar->view->otherViews.push_back(other->view);
-            }
-            bar->building = false;
-        }
-        widgettest::PumpUntil([] { return bars[4]->view->IsShownOnScreen() && bars[4]->view->GetXWindow() != 0; });
         FBOSupported = true;
         prefs->useFbo.value = 1;
         FirstSwapDone = true;
@@ -137,19 +100,9 @@ protected:
         ManipulatorMode = 0;
         DragAxisLock = -1;
         NumericEntryActive = false;
-        frame->Destroy();
-        widgettest::PumpEvents();
-        TheViewServices = ViewServices{};
-        SharedMemoText = nullptr;
-        delete memo;
+        DeleteFrameAndServices();
         delete shortcuts;
-        delete exposure;
-        delete stereo;
-        delete prefs;
-        delete anchor;
-        delete camera;
-        delete line;
-        DeleteCanvasSettings();
+        shortcuts = nullptr;
     }
 
     void SetUp() override {
@@ -279,18 +232,7 @@ protected:
         ASSERT_EQ(TheManipulatorState.target, anchor);
     }
 
-    static inline TimeLine_cls* line = nullptr;
-    static inline NavigationClock* clock = nullptr;
-    static inline CameraPath_cls* camera = nullptr;
-    static inline AnchorPath_cls* anchor = nullptr;
-    static inline Preference_cls* prefs = nullptr;
     static inline ShortcutMap_cls* shortcuts = nullptr;
-    static inline StereoSettings* stereo = nullptr;
-    static inline ExposureSettings* exposure = nullptr;
-    static inline std::atomic<bool> startup{false};
-    static inline std::string* memo = nullptr;
-    static inline wxFrame* frame = nullptr;
-    static inline GLCanvasCtrl_cls* bars[5] = {};
     static inline int cameraDialogRefreshes = 0;
     static inline GLuint gridLists[2] = {0, 0};
 };
