@@ -19,6 +19,7 @@
 #include "render/ShadowCylinder.h"
 #include "render/ShadowSettings.h"
 #include "tests/render/ParticleFrameFixture.h"
+#include "tests/render/gui/ParticleDrawerFixture.h"
 #include "tests/view/ShaderTestSupport.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
@@ -28,68 +29,30 @@ namespace {
 
 using tv3test::RGBA8;
 
-constexpr float kClassHalfWidth = 10.0f;
-constexpr float kClassHalfHeight = kClassHalfWidth * tv3test::GLTest::kHeight / tv3test::GLTest::kWidth;
-
-class ClassifiedDrawTest : public tv3test::ShaderTest {
+class ClassifiedDrawTest : public particletest::DrawerTest<tv3test::ShaderTest> {
 protected:
     void SetUp() override {
-        ShaderTest::SetUp();
+        DrawerTest::SetUp();
         if (HasFatalFailure()) return;
-        glproc::SharedEntryPoints().Load(glproc::GLCapabilities::FromCurrentContext());
-        options.InitConfig();
         options.Classify.value = 1;
-        options.SortOrder.value = 0;
-        drawer = std::make_unique<ParticleDrawer_cls>();
-        drawer->services.drawOptions = &options;
-        drawer->services.preferences = &preferences;
-        const float eye[3] = {0, 0, 50}, direction[3] = {0, 0, -1}, up[3] = {0, 1, 0};
-        drawer->SetSortView(eye, direction, direction, up);
         for (int t = 0; t < 4; ++t) {
             particles.attributes[t].DrawQuality.value = 0;
             particles.attributes[t].PointSize.value = 6;
             particles.attributes[t].DrawType.value = DRAW_POINT;
         }
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kClassHalfWidth, kClassHalfWidth, -kClassHalfHeight, kClassHalfHeight, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
     }
     void TearDown() override {
-        drawer.reset();
+        drawer.reset();  // the drawer first, then the shadow state it drew with
         ShadowCylinderArrays = ShadowCylinderTemplate{};
         TheShadowSettings().ShadowType.value = 0;
-        ShaderTest::TearDown();
-    }
-    ParticleAttributeSet Set() {
-        ParticleAttributeSet set{};
-        for (int t = 0; t < 4; ++t) set[static_cast<std::size_t>(t)] = &particles.attributes[t];
-        return set;
+        DrawerTest::TearDown();
     }
     void Show(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii,
               std::initializer_list<std::uint8_t> types) {
         drawer->ReleaseFrames();
         ASSERT_TRUE(particles.Make(positions, radii, types, options.Classify.value));
-        DisplayedFrame = particles.frame;
-        particles.frame = nullptr;
+        Display();
     }
-    std::vector<RGBA8> Paint() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawer->Draw(0, 0, false, Set());
-        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
-        return ReadPixels(0, 0, kWidth, kHeight);
-    }
-    static int PixelX(float x) { return static_cast<int>((x + kClassHalfWidth) / (2 * kClassHalfWidth) * kWidth); }
-    static int PixelY(float y) { return static_cast<int>((y + kClassHalfHeight) / (2 * kClassHalfHeight) * kHeight); }
-    static RGBA8 AtParticle(const std::vector<RGBA8>& pixels, float x, float y) {
-        return pixels[static_cast<std::size_t>(PixelY(y)) * kWidth + static_cast<std::size_t>(PixelX(x))];
-    }
-
-    DrawOptionSettings options;
-    Preference_cls preferences;
-    particletest::Frame particles;
-    std::unique_ptr<ParticleDrawer_cls> drawer;
 };
 
 TEST_F(ClassifiedDrawTest, EachClassDrawsWithItsOwnAttributesAndClassFourNever) {
@@ -147,7 +110,7 @@ TEST_F(ClassifiedDrawTest, BillSphereSquareIsTwiceTheSphere) {
     int sphereFaces = 0, billFaces = 0;
     const float sphere = extent(DRAW_SPHERE, sphereFaces);
     const float bill = extent(DRAW_BILL_SPHERE, billFaces);
-    const float pixelsPerUnit = kWidth / (2 * kClassHalfWidth);
+    const float pixelsPerUnit = kWidth / (2 * particletest::kHalfWidth);
     EXPECT_NEAR(sphere, 2 * 1.5f * pixelsPerUnit, 2.0f) << "a sphere of radius R";
     EXPECT_NEAR(bill, 2 * sphere, 2.0f) << "the square's corners at +-2R";
     EXPECT_GT(billFaces, sphereFaces) << "the square and the sphere";
@@ -298,7 +261,7 @@ TEST_F(ClassifiedShadowTest, TheSmallSpheresVolumeMarksDarkensOrShowsItsShadowOn
     int red = 0;
     for (const RGBA8& p : marked) red += p == RGBA8{255, 0, 0, 255};
     // A spot about the cylinder's cross-section (radius 0.49, stretched by the 45 degree fall).
-    const float pixelsPerUnit = kWidth / (2 * kClassHalfWidth);
+    const float pixelsPerUnit = kWidth / (2 * particletest::kHalfWidth);
     const float spot = 3.14159f * 0.49f * 0.49f * 1.414f * pixelsPerUnit * pixelsPerUnit;
     EXPECT_GT(red, spot * 0.5f);
     EXPECT_LT(red, spot * 2.0f);

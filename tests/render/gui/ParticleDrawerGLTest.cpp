@@ -14,6 +14,7 @@
 #include "render/GLAttribute.h"
 #include "render/ParticleDrawer.h"
 #include "tests/render/ParticleFrameFixture.h"
+#include "tests/render/gui/ParticleDrawerFixture.h"
 #include "tests/support/GLTestHarness.h"
 #include "tests/view/ShaderTestSupport.h"
 #include "view/GLInfo.h"
@@ -23,74 +24,31 @@ namespace {
 
 using tv3test::RGBA8;
 
-constexpr float kHalfWidth = 10.0f;
-constexpr float kHalfHeight = kHalfWidth * tv3test::GLTest::kHeight / tv3test::GLTest::kWidth;
-
-class ParticleDrawerGLTest : public tv3test::GLTest {
+class ParticleDrawerGLTest : public particletest::DrawerTest<tv3test::GLTest> {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        DrawerTest::SetUp();
         if (HasFatalFailure()) return;
-        glproc::SharedEntryPoints().Load(glproc::GLCapabilities::FromCurrentContext());
-        TheGLInfo().Collect();
-        options.InitConfig();
         options.Classify.value = 0;
-        options.SortOrder.value = SORT_NONE;
         options.DownSizing.value = 1;
-        drawer = std::make_unique<ParticleDrawer_cls>();
-        drawer->services.drawOptions = &options;
-        drawer->services.preferences = &preferences;
-        // The eye above the x-y plane, looking down -z with +y up, as the camera.
-        const float eye[3] = {0, 0, 50}, direction[3] = {0, 0, -1}, up[3] = {0, 1, 0};
-        drawer->SetSortView(eye, direction, direction, up);
         Attribute().PointSize.value = 5;
         Attribute().DrawQuality.value = 0;
         particles.attributes.Constant(0, 1.0f, 0.0f, 0.0f, 1.0f);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalfWidth, kHalfWidth, -kHalfHeight, kHalfHeight, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
-    void TearDown() override {
-        drawer.reset();  // releases the displayed frame
-        GLTest::TearDown();
     }
 
     GLAttribute_cls& Attribute() { return particles.attributes[0]; }
-    ParticleAttributeSet Set() {
-        ParticleAttributeSet set{};
-        for (int t = 0; t < 4; ++t) set[static_cast<std::size_t>(t)] = &particles.attributes[t];
-        return set;
-    }
 
     // The frame of these particles becomes the displayed one (the drawer frees it).
     void Show(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii) {
         drawer->ReleaseFrames();
         ASSERT_TRUE(particles.Make(positions, radii));
-        DisplayedFrame = particles.frame;
-        particles.frame = nullptr;
+        Display();
     }
     // A new frame of the same particles (a new TimeStamp).
     void Rebuild() {
         drawer->ReleaseFrames();
         ASSERT_TRUE(particles.Rebuild(options.DownSizing.value));
-        DisplayedFrame = particles.frame;
-        particles.frame = nullptr;
-    }
-    std::vector<RGBA8> Paint() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawer->Draw(0, 0, false, Set());
-        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
-        return ReadPixels(0, 0, kWidth, kHeight);
-    }
-    static int PixelX(float x) { return static_cast<int>((x + kHalfWidth) / (2 * kHalfWidth) * kWidth); }
-    static int PixelY(float y) { return static_cast<int>((y + kHalfHeight) / (2 * kHalfHeight) * kHeight); }
-    static RGBA8 At(const std::vector<RGBA8>& pixels, int x, int y) {
-        return pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
-    }
-    static RGBA8 AtParticle(const std::vector<RGBA8>& pixels, float x, float y) {
-        return At(pixels, PixelX(x), PixelY(y));
+        Display();
     }
     static int LitPixels(const std::vector<RGBA8>& pixels) {
         int lit = 0;
@@ -101,11 +59,6 @@ protected:
     // Five particles spread over the view.
     void ShowFive() { Show({{-6, -4, 0}, {-3, 2, 0}, {0, 0, 0}, {4, -3, 0}, {7, 5, 0}}, {1, 1, 1, 1, 1}); }
     static constexpr float kFive[5][2] = {{-6, -4}, {-3, 2}, {0, 0}, {4, -3}, {7, 5}};
-
-    DrawOptionSettings options;
-    Preference_cls preferences;
-    particletest::Frame particles;
-    std::unique_ptr<ParticleDrawer_cls> drawer;
 };
 
 constexpr float ParticleDrawerGLTest::kFive[5][2];
@@ -282,43 +235,27 @@ TEST_F(ParticleDrawerGLTest, SphereDiscsFollowTheRadii) {
 
 // The point programs: PointShader= 1 (square) and 2 (round) draw the same colour at each
 // centre as the fixed-function points of PointShader= 0.
-class ParticleDrawerShaderTest : public tv3test::ShaderTest {};
+class ParticleDrawerShaderTest : public particletest::DrawerTest<tv3test::ShaderTest> {};
 
 TEST_F(ParticleDrawerShaderTest, PointProgramsDrawAtTheCentres) {
     Register();
     ASSERT_TRUE(TheShaderCtrl->available);
     const int viewport[4] = {0, 0, kWidth, kHeight};
     TheShaderCtrl->SetViewportUniforms(viewport, 0.0f, 0.0f);
-    DrawOptionSettings options;
-    options.InitConfig();
     options.Classify.value = 0;
-    options.SortOrder.value = SORT_NONE;
-    Preference_cls preferences;
-    particletest::Frame particles;
     particles.attributes.Constant(0, 0.0f, 0.0f, 1.0f, 1.0f);
     ASSERT_TRUE(particles.Make({{-5, 2, 0}, {0, 0, 0}, {5, -2, 0}}, {1, 1, 1}));
-    ParticleDrawer_cls drawer;
-    drawer.services.drawOptions = &options;
-    drawer.services.preferences = &preferences;
-    DisplayedFrame = particles.frame;
-    particles.frame = nullptr;
+    Display();
     GLAttribute_cls& attribute = particles.attributes[0];
     attribute.PointSize.value = 9;
-    ParticleAttributeSet set{};
-    for (int t = 0; t < 4; ++t) set[static_cast<std::size_t>(t)] = &particles.attributes[t];
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-kHalfWidth, kHalfWidth, -kHalfHeight, kHalfHeight, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
     for (const std::uint32_t shader : {0u, 1u, 2u}) {
         attribute.texture.PointShader.value = shader;
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawer.Draw(0, 0, false, set);
+        drawer->Draw(0, 0, false, Set());
         for (const auto& p : {std::array<float, 2>{-5, 2}, {0, 0}, {5, -2}}) {
-            const int x = static_cast<int>((p[0] + kHalfWidth) / (2 * kHalfWidth) * kWidth);
-            const int y = static_cast<int>((p[1] + kHalfHeight) / (2 * kHalfHeight) * kHeight);
-            EXPECT_LE(tv3test::ChannelDistance(PixelAt(x, y), RGBA8{0, 0, 255, 255}), 2) << "PointShader=" << shader;
+            EXPECT_LE(tv3test::ChannelDistance(PixelAt(PixelX(p[0]), PixelY(p[1])), RGBA8{0, 0, 255, 255}), 2)
+                << "PointShader=" << shader;
         }
         EXPECT_EQ(PixelAt(5, 5), (RGBA8{0, 0, 0, 255})) << "PointShader=" << shader;
     }
