@@ -153,12 +153,8 @@ void TexPropertyGUI_cls::BuildObjectPage() {
     customColorButton = AddSwatch(form);
     object.customParam = form.AddItem(KindFloatText, &p.CustomParam[0].value, wxString());
     object.editorButton = form.AddButton(-1, wxGetTranslation("Editor"));
-    form.Build();
-
-    form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
+    FinishPage(PAGE_OBJECT, true);
     form.AddHook(this, &HookItem_cls::OnHook2, HookButton, object.editorButton, kCustomEditorData);
-    BindObjectPage(nullptr);
-    UpdateObjectPage();
 }
 
 void TexPropertyGUI_cls::BuildBillboardPage() {
@@ -172,11 +168,7 @@ void TexPropertyGUI_cls::BuildBillboardPage() {
     billboard.depthMask = AddTranslatedChoice(form, &p.UseDepthMask.value, DepthMaskTexts(), "Depth Mask");
     billboard.alphaClipRow = AddFloatSlider(form, &p.AlphaClipping.value, "Alpha Clipping", 1);
     billboard.ambientRow = AddFloatSlider(form, &p.ScatterAmbient.value, "Ambient Factor", 1);
-    form.Build();
-
-    form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
-    BindBillboardPage(nullptr);
-    UpdateBillboardPage();
+    FinishPage(PAGE_BILLBOARD, true);
 }
 
 void TexPropertyGUI_cls::BuildPointPage() {
@@ -191,11 +183,7 @@ void TexPropertyGUI_cls::BuildPointPage() {
     point.sizeRow = form.AddRow(2, wxGetTranslation("Size Dependency"));
     point.distanceBase = form.AddItem(KindCheck, &p.DistantDependent.value, wxGetTranslation("Distance base"));
     point.baseDistance = form.AddItem(KindFloatText, &p.BaseDistance.value, wxString());
-    form.Build();
-
-    form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
-    BindPointPage(nullptr);
-    UpdatePointPage();
+    FinishPage(PAGE_POINT, true);
 }
 
 void TexPropertyGUI_cls::BuildLinePage() {
@@ -207,11 +195,46 @@ void TexPropertyGUI_cls::BuildLinePage() {
     line.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
     line.depthMask = AddTranslatedChoice(form, &p.UseDepthMaskLine.value, DepthMaskTexts(), "Depth Mask");
     line.alphaRow = AddFloatSlider(form, &p.AlphaLine.value, "Alpha", 1);
-    form.Build();
+    FinishPage(PAGE_LINE, true);
+}
 
-    form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
-    BindLinePage(nullptr);
-    UpdateLinePage();
+void TexPropertyGUI_cls::FinishPage(Page page, bool choiceRules) {
+    MultiInputPanel_cls& form = *pages[static_cast<size_t>(page)];
+    form.Build();
+    if (choiceRules) form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
+    BindPage(page, nullptr);
+    UpdatePage(page);
+}
+
+void TexPropertyGUI_cls::BindPage(Page page, SceneObjTexture* texture) {
+    switch (page) {
+    case PAGE_OBJECT: BindObjectPage(texture); break;
+    case PAGE_BILLBOARD: BindBillboardPage(texture); break;
+    case PAGE_POINT: BindPointPage(texture); break;
+    case PAGE_LINE: BindLinePage(texture); break;
+    case PAGE_TEXTURE: BindTexturePage(texture); break;
+    case PAGE_BUMP_MAP: BindBumpMapPage(texture); break;
+    case PAGE_MIRROR: BindMirrorPage(texture); break;
+    case PAGE_INTERIOR: BindInteriorPage(texture); break;
+    case PAGE_PHOTONS: BindPhotonsPage(texture); break;
+    case PAGE_RECIEVE: BindReceivePage(texture); break;
+    case PAGE_CAST: BindCastPage(texture); break;
+    case PAGE_COUNT: break;
+    }
+}
+
+void TexPropertyGUI_cls::UpdatePage(Page page) {
+    switch (page) {
+    case PAGE_OBJECT: UpdateObjectPage(); break;
+    case PAGE_BILLBOARD: UpdateBillboardPage(); break;
+    case PAGE_POINT: UpdatePointPage(); break;
+    case PAGE_LINE: UpdateLinePage(); break;
+    case PAGE_TEXTURE: UpdateTexturePage(); break;
+    case PAGE_BUMP_MAP: UpdateBumpMapPage(); break;
+    case PAGE_MIRROR: UpdateMirrorPage(); break;
+    case PAGE_INTERIOR: UpdateInteriorPage(); break;
+    default: break;  // the other pages have no rules
+    }
 }
 
 void TexPropertyGUI_cls::FinishPageBinding(Page page, SceneObjTexture* texture, bool reread) {
@@ -333,25 +356,9 @@ void TexPropertyGUI_cls::AttachTexture(SceneObjTexture* texture, const wxString&
 
 void TexPropertyGUI_cls::BindTexture(SceneObjTexture* texture) {
     Freeze();
-    BindObjectPage(texture);
-    BindBillboardPage(texture);
-    BindPointPage(texture);
-    BindLinePage(texture);
-    BindTexturePage(texture);
-    BindBumpMapPage(texture);
-    BindMirrorPage(texture);
-    BindInteriorPage(texture);
-    BindPhotonsPage(texture);
-    BindReceivePage(texture);
-    BindCastPage(texture);
-    UpdateObjectPage();
-    UpdateBillboardPage();
-    UpdatePointPage();
-    UpdateLinePage();
-    UpdateTexturePage();
-    UpdateBumpMapPage();
-    UpdateMirrorPage();
-    UpdateInteriorPage();
+    // Every page bound before any rule runs: a page's rules read other pages' entries.
+    for (int page = 0; page < PAGE_COUNT; ++page) BindPage(static_cast<Page>(page), texture);
+    for (int page = 0; page < PAGE_COUNT; ++page) UpdatePage(static_cast<Page>(page));
     FitNotebooks();
     Thaw();
 }

@@ -184,6 +184,13 @@ private:
     // The slot a ".." button, a thumbnail or a "Clear" button belongs to; -1 none.
     int SlotOfControl(std::int32_t id) const;
     void ClearTextureSlot(int slot);
+    // The end of a page's build: its form built, (with `choiceRules`) a choice made on it
+    // applying the rules again, the placeholder bound and the rules applied.
+    void FinishPage(Page page, bool choiceRules);
+    // The page bound to the record (null: the placeholder); its rules (none for Photons,
+    // Recieve and Cast).
+    void BindPage(Page page, SceneObjTexture* texture);
+    void UpdatePage(Page page);
     // Enabled with a record, disabled without; `reread` makes the form show the values.
     void FinishPageBinding(Page page, SceneObjTexture* texture, bool reread);
     void Relayout();

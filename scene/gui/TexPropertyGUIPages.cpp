@@ -310,10 +310,7 @@ void TexPropertyGUI_cls::BuildBumpMapPage() {
         bumpMap.degreeRow[j] = AddFloatSlider(form, &p.NormalDegree[j].value, "degree", 1);
         bumpMap.scaleRow[j] = AddFloatSlider(form, &p.NormalScale[j].value, "scale", 10);
     }
-    form.Build();
-    form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
-    BindBumpMapPage(nullptr);
-    UpdateBumpMapPage();
+    FinishPage(PAGE_BUMP_MAP, true);
 }
 
 void TexPropertyGUI_cls::BuildMirrorPage() {
@@ -330,7 +327,7 @@ void TexPropertyGUI_cls::BuildMirrorPage() {
     m.fresnel = form.AddItem(KindCheck, &p.ReflectFresnel.value, wxGetTranslation("Fresnel"));
     m.conserve = form.AddItem(KindCheck, &p.ReflectConserve.value, wxGetTranslation("Conserve En."));
     form.controlWidth = -1;
-    form.Build();
+    FinishPage(PAGE_MIRROR, true);
 
     const std::pair<int, const char*> tips[] = {
         {m.typeRow, "Metal like reflection is affected by the color of material itself."},
@@ -340,10 +337,7 @@ void TexPropertyGUI_cls::BuildMirrorPage() {
     for (const auto& [row, tip] : tips) {
         if (wxStaticTextEX* caption = form.Item(row).labelControl) caption->SetToolTip(wxGetTranslation(tip));
     }
-    form.AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1, &form);
     form.AddHook(this, &HookItem_cls::OnHook6, HookCheckChanged, m.fresnel, &form);
-    BindMirrorPage(nullptr);
-    UpdateMirrorPage();
 }
 
 void TexPropertyGUI_cls::BuildInteriorPage() {
@@ -365,9 +359,7 @@ void TexPropertyGUI_cls::BuildInteriorPage() {
     // Only fills the row's fourth place.
     form.AddItem(KindWindow, new wxPanel(&form), wxString());
     form.controlWidth = -1;
-    form.Build();
-    BindInteriorPage(nullptr);
-    UpdateInteriorPage();
+    FinishPage(PAGE_INTERIOR, false);
 }
 
 void TexPropertyGUI_cls::BuildPhotonsPage() {
@@ -376,8 +368,7 @@ void TexPropertyGUI_cls::BuildPhotonsPage() {
     form.labelWidth = 80;
     photons.target = form.AddItem(KindCheck, &p.PhotonTarget.value, wxGetTranslation("target"));
     photons.collect = form.AddItem(KindCheck, &p.PhotonCollect.value, wxGetTranslation("collect"));
-    form.Build();
-    BindPhotonsPage(nullptr);
+    FinishPage(PAGE_PHOTONS, false);
 }
 
 void TexPropertyGUI_cls::BuildReceivePage() {
@@ -386,8 +377,7 @@ void TexPropertyGUI_cls::BuildReceivePage() {
     form.labelWidth = 80;
     recieve.lightRow = AddLightChecks(form, p.LightRecieve.values);
     recieve.fog = form.AddItem(KindCheck, &p.FogRecieve.value, wxGetTranslation("Fog"));
-    form.Build();
-    BindReceivePage(nullptr);
+    FinishPage(PAGE_RECIEVE, false);
 }
 
 void TexPropertyGUI_cls::BuildCastPage() {
@@ -401,8 +391,7 @@ void TexPropertyGUI_cls::BuildCastPage() {
         TranslatedTexts({"No Shadow", "Spherical Shadow", "Polygon Shadow (slow)", "Shadow Only"}), "");
     cast.shadowLength = form.AddItem(KindFloatText, &p.ShadowLength.value, wxString());
     cast.lightRow = AddLightChecks(form, p.CastShadowRespective.values);
-    form.Build();
-    BindCastPage(nullptr);
+    FinishPage(PAGE_CAST, false);
 }
 
 void TexPropertyGUI_cls::BindBumpMapPage(SceneObjTexture* record_) {
