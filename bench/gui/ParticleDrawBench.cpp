@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Platform.h"
 #include "core/Preference.h"
 #include "core/Random15.h"
 #include "data/SnapData.h"
@@ -258,6 +259,7 @@ BENCHMARK(BM_PseudoSphereSprites)->Unit(benchmark::kMillisecond)->UseRealTime()-
 wxAppConsole* CreateApp() { return new wxApp; }
 
 bool SetUpScene(int& argc, char** argv) {
+    platform::KeepFreedMemoryInProcess();  // as the program does at start
     wxAppConsole::SetInitializerFunction(&CreateApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "bench_ParticleDrawBench: the toolkit could not start (no display?)\n");

@@ -443,6 +443,14 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
     const bool radiusSizes = frame.Radius != nullptr && attribute.RadiusType.value == 0;
     const int sizeLocation = TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1;
     const auto vertexAttrib1f = GL20().VertexAttrib1f;
+    // Only a program reads the size attribute: without one, points drawn directly skip it
+    // (a third fewer calls a point). A recorded list may be replayed under a program later,
+    // so recordings always hold it.
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const bool sizeAttribute = sizeLocation >= 0 && vertexAttrib1f;
+    const bool sizeRead = sizeAttribute && program != 0;
+    if (sizeAttribute && !sizeRead) vertexAttrib1f(static_cast<GLuint>(sizeLocation), pointSize);
     const SortKey* keys = DisplayedSortKeys.get();
     const std::int64_t progressStep = count > 2000000 ? count / 20 : 100000;
     const std::int64_t block = static_cast<std::int64_t>(sampling.stride) * std::max(pointBlock, 1);
@@ -452,6 +460,7 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
     bool aborted = false;
     for (std::int64_t blockStart = sampling.start + skip; blockStart < count && !aborted; blockStart += block) {
         const std::int64_t blockEnd = std::min<std::int64_t>(count, blockStart + block);
+        const bool sendSize = sizeAttribute && (sizeRead || recording);
         glBegin(GL_POINTS);
         for (std::int64_t k = blockStart; k < blockEnd; k += sampling.stride) {
             const std::int32_t i = keys[k].index;
@@ -459,7 +468,7 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
                 const std::uint16_t* c = frame.Colors + 4 * static_cast<std::int64_t>(i);
                 glColor4f(c[0] * kColorScale, c[1] * kColorScale, c[2] * kColorScale, c[3] * kColorScale);
             }
-            if (sizeLocation >= 0 && vertexAttrib1f) {
+            if (sendSize) {
                 vertexAttrib1f(static_cast<GLuint>(sizeLocation), radiusSizes ? pointSize * frame.Radius[i] : pointSize);
             }
             glVertex3fv(frame.Positions + 3 * static_cast<std::int64_t>(i));
