@@ -1,25 +1,17 @@
 #include "render/gui/DrawOptionGUI.h"
 
 #include <wx/intl.h>
-#include <wx/panel.h>
-
-#include <algorithm>
-#include <cmath>
 
 #include "render/ColorCurve.h"
 #include "render/DrawOptionSettings.h"
 #include "render/ShadowSettings.h"
+#include "render/gui/ColorCurveBtn.h"
 #include "scripting/gui/TextEntryDialogEX.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
 
 std::string TranslateForHelp(const char* text) { return wxGetTranslation(text).utf8_string(); }
-
-unsigned char ColourByte(float channel) {
-    const float clamped = std::clamp(std::isnan(channel) ? 0.0f : channel, 0.0f, 1.0f);
-    return static_cast<unsigned char>(std::lround(clamped * 255.0f));
-}
 
 }  // namespace
 
@@ -61,7 +53,9 @@ void DrawOptionGUI_cls::BuildPage() {
                         TranslatedTexts({"No Shadow", "Shadow Volume", "Show Shadow", "Shadow Only", "Mark Shadow"}),
                         nullptr);
     page->controlWidth = 60;
-    shadowColorButton = new wxPanel(page, wxID_ANY, wxDefaultPosition, wxSize(60, 20));
+    shadowColorButton = new ColorCurveBtn_cls(page, nullptr, true, false, false);
+    // The form places a window as it is: the row's width is the button's own.
+    shadowColorButton->SetInitialSize(wxSize(page->controlWidth, 20));
     shadowColorItem = page->AddItem(KindWindow, shadowColorButton, wxString());
     page->controlWidth = 40;
     shadowAlphaItem = page->AddItem(KindFloatText, &shadowAlpha, wxString());
@@ -81,6 +75,10 @@ void DrawOptionGUI_cls::BuildPage() {
 
 void DrawOptionGUI_cls::BindShadowColor(ColorCurve_cls* curve) {
     shadowColor = curve;
+    if (shadowColorButton) {
+        shadowColorButton->curve = curve;
+        shadowColorButton->Refresh(false);
+    }
     if (!form || shadowAlphaItem < 0) return;
     form->RebindItem(shadowAlphaItem, curve ? &curve->ConstantColor.values[3] : &shadowAlpha);
     form->Item(shadowAlphaItem).Refresh();
@@ -96,11 +94,6 @@ void DrawOptionGUI_cls::UpdateRows() {
     const bool colourShown = shadowType >= SHADOW_SHOW;
     form->ShowItem(shadowColorItem, colourShown);
     form->ShowItem(shadowAlphaItem, colourShown);
-    if (shadowColor && shadowColorButton) {
-        const float* c = shadowColor->ConstantColor.values;
-        shadowColorButton->SetBackgroundColour(wxColour(ColourByte(c[0]), ColourByte(c[1]), ColourByte(c[2])));
-        shadowColorButton->Refresh();
-    }
     form->Layout();
     form->Thaw();
 }

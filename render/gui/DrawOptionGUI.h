@@ -7,6 +7,7 @@
 #include "core/HookItem.h"
 #include "widgets/FormPage.h"
 
+class ColorCurveBtn_cls;
 class ColorCurve_cls;
 class DrawOptionSettings;
 class wxWindow;
@@ -21,7 +22,8 @@ public:
     // The Q./Length row only with a shadow, the Editor button only for Expression, the
     // shadow colour and its alpha only from "Show Shadow" on.
     void UpdateRows();
-    // The shadow row's number entry edits the curve's constant-colour alpha from now on.
+    // The shadow row's colour button shows and edits the curve, and its number entry the
+    // curve's constant-colour alpha, from now on.
     void BindShadowColor(ColorCurve_cls* curve);
 
     // Editor button.
@@ -40,8 +42,8 @@ public:
     int shadowColorItem = -1;
     int shadowAlphaItem = -1;
     int qualityRow = -1;
-    // Stands for the colour curve button until that button exists: shows the colour.
-    wxWindow* shadowColorButton = nullptr;
+    // Made without a curve: BindShadowColor gives it the shadow colour.
+    ColorCurveBtn_cls* shadowColorButton = nullptr;
     ColorCurve_cls* shadowColor = nullptr;
 };
 

@@ -1,51 +1,64 @@
 // The "Option" page: which rows the shadow type and the classification enable and show,
-// and the classification expression's editor as one undo step.
+// the shadow colour button on the shadow curve, and the classification expression's editor
+// as one undo step.
 #include <gtest/gtest.h>
 
-#include <wx/frame.h>
+#include <wx/colordlg.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/CommandItem.h"
 #include "render/ColorCurve.h"
 #include "render/DrawOptionSettings.h"
 #include "render/ShadowSettings.h"
+#include "core/MainMenuId.h"
+#include "render/gui/ColorCurveBtn.h"
 #include "render/gui/DrawOptionGUI.h"
 #include "scripting/gui/TextEntryDialogEX.h"
+#include "tests/render/gui/RenderGuiFixture.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "widgets/ColourDialogEX.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
 
-class DrawOptionPageTest : public ::testing::Test {
+class DrawOptionPageTest : public rendergui::RenderGuiTest {
 protected:
     void SetUp() override {
-        ResetEditHistory();
+        RenderGuiTest::SetUp();
         SetMainFrameExists(true);
         settings_.InitConfig();
         TheShadowSettings().ShadowType.value = 0;
-        frame_ = new wxFrame(nullptr, wxID_ANY, "option page");
-        auto* notebook = new wxNotebook(frame_, wxID_ANY);
+        frame->SetSize(wxSize(400, 300));
+        ColourDialogEX::Create(frame);
+        auto* notebook = new wxNotebook(frame, wxID_ANY);
         page_ = std::make_unique<DrawOptionGUI_cls>(&settings_, notebook);
         page_->timeVariables = &timeVariables_;
         page_->BuildPage();
         page_->BindShadowColor(InitShadowSettings());
         notebook->AddPage(page_->form, "Option");
-        frame_->Show();
+        frame->Show();
+        formtest::PumpUntil([this] { return frame->IsShownOnScreen(); });
+        frame->Raise();
         formtest::Pump();
     }
     void TearDown() override {
-        frame_->Destroy();
-        formtest::Pump();
+        RenderGuiTest::TearDown();
         TheShadowSettings().ShadowType.value = 0;
+        ShadowColor->UseColorCurve.value = false;
+        SetShadowColour(0, 0, 0, 1);
         SetMainFrameExists(false);
-        ResetEditHistory();
     }
     MultiInputPanel_cls& Form() { return *page_->form; }
+    static void SetShadowColour(float r, float g, float b, float a) {
+        float* c = ShadowColor->ConstantColor.values;
+        c[0] = r, c[1] = g, c[2] = b, c[3] = a;
+    }
     bool Enabled(int item) { return Form().Item(item).GetControl()->IsEnabled(); }
     bool Shown(int item) { return Form().Item(item).GetControl()->IsShown(); }
     // The choice item bound to the variable.
@@ -58,7 +71,6 @@ protected:
 
     DrawOptionSettings settings_;
     std::string timeVariables_ = "nt = normalized time\ntime = time\nframe = frame\n";
-    wxFrame* frame_ = nullptr;
     std::unique_ptr<DrawOptionGUI_cls> page_;
     tv3test::PostRecorder posts_;
 };
@@ -97,6 +109,57 @@ TEST_F(DrawOptionPageTest, EditorButtonOnlyForExpression) {
         EXPECT_EQ(settings_.Classify.value, static_cast<unsigned>(mode));
         EXPECT_EQ(Enabled(page_->editorButton), mode == 2) << mode;
     }
+}
+
+std::string RgbAt(const wxImage& image, int x, int y) {
+    return std::to_string(image.GetRed(x, y)) + " " + std::to_string(image.GetGreen(x, y)) + " " +
+           std::to_string(image.GetBlue(x, y));
+}
+
+TEST_F(DrawOptionPageTest, ShadowColourButtonShowsAndEditsTheShadowCurve) {
+    ShadowColor->UseColorCurve.value = false;
+    SetShadowColour(0.2f, 0.4f, 1.0f, 0.5f);
+    formtest::SelectChoice(Form().Item(ItemOf(&TheShadowSettings().ShadowType.value)).GetControl(), 2);
+    ColorCurveBtn_cls* button = page_->shadowColorButton;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->curve, ShadowColor);
+    ASSERT_TRUE(formtest::PumpUntil([button] { return button->IsShownOnScreen(); }));
+    EXPECT_EQ(button->GetSize().x, 60);
+    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 30, 10), "51 102 255");
+
+    // Off, a click anywhere opens the colour dialog (no toggle area); OK sets the shadow
+    // colour, keeping its alpha, as one step that redraws the views.
+    widgettest::ModalAnswer user([](wxDialog* dialog) {
+        if (dynamic_cast<wxColourDialog*>(dialog) == nullptr) return static_cast<int>(wxID_CANCEL);
+        widgettest::SetDialogColour(dialog, 1.0, 0.0, 0.2);
+        return static_cast<int>(wxID_OK);
+    });
+    const std::size_t steps = EditHistoryCount();
+    Click(button, wxPoint(5, 10));
+    EXPECT_EQ(user.calls, 1);
+    const float* c = ShadowColor->ConstantColor.values;
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[1], 0.0f);
+    EXPECT_FLOAT_EQ(c[2], 0.2f);
+    EXPECT_FLOAT_EQ(c[3], 0.5f);
+    EXPECT_FALSE(ShadowColor->UseColorCurve.value);
+    EXPECT_TRUE(posts_.Saw(ID_REDRAW_VIEWS));
+    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 30, 10), "255 0 51");
+    EXPECT_EQ(EditHistoryCount(), steps + 1);
+    UndoCommand();
+    EXPECT_FLOAT_EQ(c[0], 0.2f);
+
+    // On, it paints the curve (green to red by default) and a click opens the curve editor
+    // on it.
+    ShadowColor->UseColorCurve.value = true;
+    const wxImage gradient = widgettest::GrabClientArea(button);
+    EXPECT_GT(gradient.GetGreen(2, 10), 200);
+    EXPECT_LT(gradient.GetRed(2, 10), 40);
+    EXPECT_GT(gradient.GetRed(gradient.GetWidth() - 3, 10), 200);
+    Click(button, wxPoint(5, 10));
+    EXPECT_EQ(editor.target, ShadowColor);
+    EXPECT_EQ(frame->commands, std::vector<int>{ID_COLOR_CURVE_EDITOR});
+    EXPECT_EQ(user.calls, 1);
 }
 
 TEST_F(DrawOptionPageTest, ExpressionEditorOkIsOneUndoStepCancelNone) {
