@@ -3,8 +3,9 @@
 #include <wx/translation.h>
 
 #include "filters/FilterFog.h"
-#include "params/ParamGroup.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "params/ParamGroup.h"
+#include "render/gui/ColorCurveBtn.h"
 #include "widgets/MultiInputPanel.h"
 
 void FilterFogGUI_cls::Build() {
@@ -18,8 +19,12 @@ void FilterFogGUI_cls::Build() {
 
     // The tracks' current values are written directly: the value hook keys them.
     form->AddRow(2, wxGetTranslation("Color/alpha"));
-    // Still missing: the colour curve button of "FogColor" (colour curve issue).
-    form->AddItem(KindLabel, nullptr, wxEmptyString);
+    colorButton = new ColorCurveBtn_cls(form, fog.colorParams.front().get(), true, false, false);
+    // The button has no width of its own: it takes what the alpha entry leaves.
+    const int entryWidth = form->controlWidth;
+    form->controlWidth = -1;
+    form->AddItem(KindWindow, colorButton, wxEmptyString);
+    form->controlWidth = entryWidth;
     form->undoMode = UndoDirect;
     form->AddItem(KindDoubleText, &fog.parameterGroup->tracks[1].currentValue, wxEmptyString);
     densityRow = form->AddItem(KindDoubleText, &fog.parameterGroup->tracks[0].currentValue, wxGetTranslation("Density"));

@@ -3,6 +3,8 @@
 // density (exponential types) or the near and far distances (linear), while unfolded.
 #include "filters/gui/FilterGUI.h"
 
+class ColorCurveBtn_cls;
+
 class FilterFogGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
@@ -15,4 +17,6 @@ public:
     int typeItem = -1;
     int densityRow = -1;
     int nearFarRow = -1;
+    // On the "FogColor" curve.
+    ColorCurveBtn_cls* colorButton = nullptr;
 };

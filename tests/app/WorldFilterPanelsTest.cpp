@@ -1,9 +1,14 @@
 // The World filters' panels in the program's frame: their rows, the Fog rows that follow
-// the type, and the steps their edits record.
+// the type, the Fog colour button clicked for real, and the steps their edits record.
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/colordlg.h>
+#include <wx/notebook.h>
 
+#include <string>
+
+#include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
@@ -12,10 +17,16 @@
 #include "filters/FilterOverlay.h"
 #include "filters/gui/FilterCopyGUI.h"
 #include "filters/gui/FilterFogGUI.h"
+#include "params/gui/GraphEditorDialogCtrl.h"
 #include "params/ParamGroup.h"
+#include "render/ColorCurve.h"
+#include "render/ColorCurveEditorRecord.h"
 #include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
+#include "render/gui/ColorCurveBtn.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
@@ -73,6 +84,74 @@ TEST_F(WorldFilterPanelsTest, FogRowsFollowTheType) {
     panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
     EXPECT_FALSE(Shown(*panel.form, panel.densityRow));
     EXPECT_FALSE(Shown(*panel.form, panel.nearFarRow + 1));
+}
+
+// Real clicks on the World page of the program's frame.
+class FogColourButtonTest : public WorldFilterPanelsTest {
+protected:
+    formtest::InputLock inputLock;
+    static std::string RgbAt(const wxImage& image, int x, int y) {
+        return std::to_string(image.GetRed(x, y)) + " " + std::to_string(image.GetGreen(x, y)) + " " +
+               std::to_string(image.GetBlue(x, y));
+    }
+    static void ClickAt(wxWindow* window, wxPoint at) {
+        formtest::ClickAt(window->ClientToScreen(at));
+        formtest::Pump();
+        wxMilliSleep(400);
+    }
+};
+
+TEST_F(FogColourButtonTest, TheColourButtonShowsAndEditsTheFogColour) {
+    // Added on the shown World page, as from its menu.
+    wxNotebook* book = frame_->topHalf->filterNotebook;
+    book->SetSelection(2);
+    frame_->Raise();
+    ASSERT_TRUE(formtest::PumpUntil([book] { return book->GetPage(2)->IsShownOnScreen(); }));
+    auto& fog = static_cast<FilterFog_cls&>(AddWorld(FILTER_FOG));
+    ColorCurve_cls& curve = *fog.FogData()->colorParams.front();
+    ColorCurveBtn_cls* button = PanelOf<FilterFogGUI_cls>(fog).colorButton;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->curve, &curve);
+    float* c = curve.ConstantColor.values;
+    c[0] = 0.2f, c[1] = 0.4f, c[2] = 1.0f;
+    ASSERT_TRUE(formtest::PumpUntil([button] { return button->IsShownOnScreen() && button->GetSize().x > 40; }))
+        << button->GetSize().x;
+    button->Refresh();
+    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 10, 10), "51 102 255");
+
+    // Off, a click opens the colour dialog; OK gives the fog its colour as one step.
+    ClearEditHistory();
+    widgettest::ModalAnswer user([](wxDialog* dialog) {
+        if (dynamic_cast<wxColourDialog*>(dialog) == nullptr) return static_cast<int>(wxID_CANCEL);
+        widgettest::SetDialogColour(dialog, 1.0, 0.0, 0.2);
+        return static_cast<int>(wxID_OK);
+    });
+    ClickAt(button, wxPoint(5, 10));
+    EXPECT_EQ(user.calls, 1);
+    FogGLState state;
+    ASSERT_TRUE(fog.GLFogAt(0.0, state));
+    EXPECT_FLOAT_EQ(state.color[0], 1.0f);
+    EXPECT_FLOAT_EQ(state.color[1], 0.0f);
+    EXPECT_FLOAT_EQ(state.color[2], 0.2f);
+    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 10, 10), "255 0 51");
+    ASSERT_TRUE(CanUndoCommand());
+    UndoCommand();
+    EXPECT_FLOAT_EQ(c[0], 0.2f);
+    EXPECT_FALSE(CanUndoCommand());
+
+    // On, it paints the curve (green to red by default) and a click opens the colour curve
+    // editor on it.
+    curve.UseColorCurve.value = true;
+    const wxImage gradient = widgettest::GrabClientArea(button);
+    EXPECT_GT(gradient.GetGreen(2, 10), 200);
+    EXPECT_LT(gradient.GetRed(2, 10), 40);
+    EXPECT_GT(gradient.GetRed(gradient.GetWidth() - 3, 10), 200);
+    ClickAt(button, wxPoint(5, 10));
+    EXPECT_EQ(core_->colorCurveEditor->target, &curve);
+    EXPECT_EQ(user.calls, 1);
+    core_->colorCurveEditor->SetTarget(nullptr);
+    if (wxWindow* editor = core_->graphEditorDialog->GetDialog()) editor->Hide();
+    frame_->topHalf->filterNotebook->SetSelection(0);
 }
 
 TEST_F(WorldFilterPanelsTest, CopyUseExpressionIsAFilterValueStep) {
