@@ -139,13 +139,11 @@ void FrameMain_cls::BindRefreshCommands() {
     // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
     // view, the parameter rows) come with their subsystems; until then the commands are
     // taken and do nothing.
-    for (int id : {ID_REFRESH_COLOR_CURVE_EDITOR,
-                   ID_REFRESH_EXPORTER_DIALOG, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE,
-                   ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
+    for (int id : {ID_REFRESH_EXPORTER_DIALOG, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE, ID_VIEW_SNAP_SHOW,
+                   ID_VIEW_SNAP_HIDE}) {
         on(id, [](wxCommandEvent&) {});
     }
-    // The colour curve editor's page. Bound after the placeholder above: of two handlers
-    // bound to one command the later runs, and it does not pass the command on.
+    // The colour curve editor's page.
     on(ID_REFRESH_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
         if (RefreshSuspended || !core || !core->colorCurveEditor) return;
         if (ColorCurvePanel_cls* page = core->colorCurveEditor->page) page->RefreshShownCurve();
