@@ -6,8 +6,6 @@
 #include <wx/colordlg.h>
 #include <wx/notebook.h>
 
-#include <string>
-
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "filters/FilterCopy.h"
@@ -90,10 +88,6 @@ TEST_F(WorldFilterPanelsTest, FogRowsFollowTheType) {
 class FogColourButtonTest : public WorldFilterPanelsTest {
 protected:
     formtest::InputLock inputLock;
-    static std::string RgbAt(const wxImage& image, int x, int y) {
-        return std::to_string(image.GetRed(x, y)) + " " + std::to_string(image.GetGreen(x, y)) + " " +
-               std::to_string(image.GetBlue(x, y));
-    }
     static void ClickAt(wxWindow* window, wxPoint at) {
         formtest::ClickAt(window->ClientToScreen(at));
         formtest::Pump();
@@ -117,7 +111,7 @@ TEST_F(FogColourButtonTest, TheColourButtonShowsAndEditsTheFogColour) {
     ASSERT_TRUE(formtest::PumpUntil([button] { return button->IsShownOnScreen() && button->GetSize().x > 40; }))
         << button->GetSize().x;
     button->Refresh();
-    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 10, 10), "51 102 255");
+    EXPECT_EQ(widgettest::RgbAt(widgettest::GrabClientArea(button), 10, 10), "51 102 255");
 
     // Off, a click opens the colour dialog; OK gives the fog its colour as one step.
     ClearEditHistory();
@@ -133,7 +127,7 @@ TEST_F(FogColourButtonTest, TheColourButtonShowsAndEditsTheFogColour) {
     EXPECT_FLOAT_EQ(state.color[0], 1.0f);
     EXPECT_FLOAT_EQ(state.color[1], 0.0f);
     EXPECT_FLOAT_EQ(state.color[2], 0.2f);
-    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 10, 10), "255 0 51");
+    EXPECT_EQ(widgettest::RgbAt(widgettest::GrabClientArea(button), 10, 10), "255 0 51");
     ASSERT_TRUE(CanUndoCommand());
     UndoCommand();
     EXPECT_FLOAT_EQ(c[0], 0.2f);

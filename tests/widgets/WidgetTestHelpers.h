@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/support/EventPump.h"
@@ -21,6 +22,12 @@ namespace widgettest {
 
 using tv3test::PumpEvents;
 using tv3test::PumpUntil;
+
+// A pixel's "R G B", for messages that show what was found.
+inline std::string RgbAt(const wxImage& image, int x, int y) {
+    return std::to_string(image.GetRed(x, y)) + " " + std::to_string(image.GetGreen(x, y)) + " " +
+           std::to_string(image.GetBlue(x, y));
+}
 
 // What the window's client area shows now (it must be shown).
 inline wxImage GrabClientArea(wxWindow* window) {

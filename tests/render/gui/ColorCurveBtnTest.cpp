@@ -30,11 +30,7 @@ namespace colorcurvebtntest {
 
 using widgettest::GrabClientArea;
 using widgettest::ModalAnswer;
-
-std::string RgbAt(const wxImage& image, int x, int y) {
-    return std::to_string(image.GetRed(x, y)) + " " + std::to_string(image.GetGreen(x, y)) + " " +
-           std::to_string(image.GetBlue(x, y));
-}
+using widgettest::RgbAt;
 
 std::vector<double> KeyPositions(const ColorCurve_cls& curve, int track) {
     std::vector<double> positions;

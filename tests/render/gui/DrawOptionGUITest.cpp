@@ -111,11 +111,6 @@ TEST_F(DrawOptionPageTest, EditorButtonOnlyForExpression) {
     }
 }
 
-std::string RgbAt(const wxImage& image, int x, int y) {
-    return std::to_string(image.GetRed(x, y)) + " " + std::to_string(image.GetGreen(x, y)) + " " +
-           std::to_string(image.GetBlue(x, y));
-}
-
 TEST_F(DrawOptionPageTest, ShadowColourButtonShowsAndEditsTheShadowCurve) {
     ShadowColor->UseColorCurve.value = false;
     SetShadowColour(0.2f, 0.4f, 1.0f, 0.5f);
@@ -125,7 +120,7 @@ TEST_F(DrawOptionPageTest, ShadowColourButtonShowsAndEditsTheShadowCurve) {
     EXPECT_EQ(button->curve, ShadowColor);
     ASSERT_TRUE(formtest::PumpUntil([button] { return button->IsShownOnScreen(); }));
     EXPECT_EQ(button->GetSize().x, 60);
-    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 30, 10), "51 102 255");
+    EXPECT_EQ(widgettest::RgbAt(widgettest::GrabClientArea(button), 30, 10), "51 102 255");
 
     // Off, a click anywhere opens the colour dialog (no toggle area); OK sets the shadow
     // colour, keeping its alpha, as one step that redraws the views.
@@ -144,7 +139,7 @@ TEST_F(DrawOptionPageTest, ShadowColourButtonShowsAndEditsTheShadowCurve) {
     EXPECT_FLOAT_EQ(c[3], 0.5f);
     EXPECT_FALSE(ShadowColor->UseColorCurve.value);
     EXPECT_TRUE(posts_.Saw(ID_REDRAW_VIEWS));
-    EXPECT_EQ(RgbAt(widgettest::GrabClientArea(button), 30, 10), "255 0 51");
+    EXPECT_EQ(widgettest::RgbAt(widgettest::GrabClientArea(button), 30, 10), "255 0 51");
     EXPECT_EQ(EditHistoryCount(), steps + 1);
     UndoCommand();
     EXPECT_FLOAT_EQ(c[0], 0.2f);
