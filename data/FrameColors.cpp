@@ -131,6 +131,12 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const FrameCurve& curve
     const std::int64_t s = Stride();
     const std::uint8_t* types = Types;
     if (perType && types == nullptr) return;
+    // A type that no particle has (AssignTypes counted them) has nothing to fill; an
+    // expression still runs, so its errors are logged as before.
+    if (perType && depend != DEPEND_EXPRESSION && type >= 0 && type < 4 &&
+        TypeCounts[static_cast<std::size_t>(type)] == 0) {
+        return;
+    }
 
     if (depend == DEPEND_EXPRESSION) {
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
