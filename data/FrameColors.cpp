@@ -35,6 +35,41 @@ std::uint16_t ToFixed(float value, float limit) {
 #endif
 }
 
+// The colours of `count` particles first, first + stride, ... from their curve colours,
+// for a type whose alpha is the curve's times the type's factor (neither by radius nor by
+// expression): what colorParticle gives them, in one short loop. Limited before ToFixed
+// changes nothing when both cut at the same limit, and a product with 1 is exact.
+void PackCurveColors(std::uint16_t* colors, std::int64_t first, std::int64_t stride, const float (*curveColors)[4],
+                     std::int64_t count, float factor, float boost) {
+#if defined(__SSE2__)
+    const __m128 alphaFactor = _mm_set_ps(factor, 1.0f, 1.0f, 1.0f);
+    const __m128 alphaBoost = _mm_set_ps(boost, 1.0f, 1.0f, 1.0f);
+    const __m128 limits = _mm_set_ps(kAlphaLimit, kChannelLimit, kChannelLimit, kChannelLimit);
+    const __m128 fixedOne = _mm_set1_ps(kFixedOne);
+    // SSE2 packs signed 16-bit lanes only: the entries (0 to 65535) are shifted down by
+    // 32768 for the pack and back up by the sign bit.
+    const __m128i half = _mm_set1_epi32(32768);
+    const __m128i signBit = _mm_set1_epi16(static_cast<short>(0x8000));
+    for (std::int64_t j = 0; j < count; ++j) {
+        __m128 c = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(curveColors[j]), alphaFactor), alphaBoost);
+        // As in ToFixed: maxps hands on its second operand when the first is NaN.
+        c = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), limits);
+        const __m128i entries = _mm_sub_epi32(_mm_cvttps_epi32(_mm_mul_ps(c, fixedOne)), half);
+        const __m128i packed = _mm_xor_si128(_mm_packs_epi32(entries, entries), signBit);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(colors + 4 * (first + j * stride)), packed);
+    }
+#else
+    for (std::int64_t j = 0; j < count; ++j) {
+        std::uint16_t* out = colors + 4 * (first + j * stride);
+        const float* c = curveColors[j];
+        out[0] = ToFixed(c[0], kChannelLimit);
+        out[1] = ToFixed(c[1], kChannelLimit);
+        out[2] = ToFixed(c[2], kChannelLimit);
+        out[3] = ToFixed(c[3] * factor * boost, kAlphaLimit);
+    }
+#endif
+}
+
 // A value cut to its limit, NaN first: std::min would hand a NaN on (or the limit, with
 // the arguments the other way round), and a damaged radius would draw at full alpha.
 float Limited(float value, float limit) {
@@ -347,6 +382,12 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
             for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) colorParticle(i, nullptr);
             return;
         }
+        // The types whose looked-up colours PackCurveColors can finish.
+        std::array<bool, 4> packs{};
+        for (std::size_t t = 0; t < 4; ++t) {
+            const std::uint32_t mode = rules[t].mode;
+            packs[t] = looksUp[t] && mode != ALPHA_EXPRESSION && mode != ALPHA_DEPEND_ON_R;
+        }
         constexpr std::int64_t kBlock = 256;
         float curveColors[kBlock][4];
         float inputs[kBlock];
@@ -354,7 +395,9 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
         std::int32_t slots[5][kBlock];
         for (std::int64_t blockFirst = FirstStrideIndex(first, s); blockFirst < end; blockFirst += kBlock * s) {
             const std::int64_t count = std::min(kBlock, (end - blockFirst + s - 1) / s);
+            std::size_t wholeBlockType = 4;  // the type of every particle of the block, 4 if mixed
             if (!byType) {
+                wholeBlockType = 0;
                 // One rule for every particle: the block's values as they lie, or gathered.
                 if (looksUp[0]) {
                     const float* values = rules[0].values + blockFirst;
@@ -382,11 +425,16 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
                     for (std::int32_t k = 0; k < m; ++k) inputs[k] = values[blockFirst + slot[k] * s];
                     if (m == count) {  // the whole block is of this type: no need to put back
                         rules[t].lookup->GetColors(curveColors, inputs, static_cast<std::size_t>(m));
+                        wholeBlockType = t;
                         continue;
                     }
                     rules[t].lookup->GetColors(gathered, inputs, static_cast<std::size_t>(m));
                     for (std::int32_t k = 0; k < m; ++k) std::copy(gathered[k], gathered[k] + 4, curveColors[slot[k]]);
                 }
+            }
+            if (wholeBlockType < 4 && packs[wholeBlockType]) {
+                PackCurveColors(colors, blockFirst, s, curveColors, count, rules[wholeBlockType].factor, boost);
+                continue;
             }
             for (std::int64_t j = 0; j < count; ++j) colorParticle(blockFirst + j * s, curveColors[j]);
         }

@@ -262,6 +262,12 @@ TEST(FrameColor, CurveColoursByBlockAsEachParticleAlone) {
     ColorCurve_cls& byValue = attributes[0].Curve(CURVE_COLOR);
     byValue.UseColorCurve.value = true;
     byValue.DependType.value = DEPEND_VALUE1;
+    // Channels below 0, above the 16-bit limit and NaN, and an alpha past its cap, so the
+    // clamps of every path are compared.
+    byValue.tracks->tracks[0].keys.front().value = -0.5;
+    byValue.tracks->tracks[1].keys.back().value = 30.0;
+    byValue.tracks->tracks[2].keys.back().value = nan;
+    attributes[0].AlphaFactor.value = 20.0f;
     ColorCurve_cls& byX = attributes[1].Curve(CURVE_COLOR);
     byX.UseColorCurve.value = true;
     byX.DependType.value = DEPEND_POSITION_X;
