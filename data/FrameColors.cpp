@@ -395,17 +395,29 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
         std::int32_t slots[5][kBlock];
         for (std::int64_t blockFirst = FirstStrideIndex(first, s); blockFirst < end; blockFirst += kBlock * s) {
             const std::int64_t count = std::min(kBlock, (end - blockFirst + s - 1) / s);
-            std::size_t wholeBlockType = 4;  // the type of every particle of the block, 4 if mixed
-            if (!byType) {
-                wholeBlockType = 0;
+            // The type of every particle of the block when they share one (always 0 when not
+            // by type), 4 when they do not.
+            std::size_t blockType = 0;
+            if (byType) {
+                const std::uint8_t firstType = typeOf[blockFirst];
+                unsigned differs = 0;
+                for (std::int64_t j = 1; j < count; ++j) differs |= typeOf[blockFirst + j * s] ^ firstType;
+                blockType = differs == 0 && firstType < 4 ? firstType : 4;
+            }
+            if (blockType < 4) {
                 // One rule for every particle: the block's values as they lie, or gathered.
-                if (looksUp[0]) {
-                    const float* values = rules[0].values + blockFirst;
+                if (looksUp[blockType]) {
+                    const TypeColorRule& rule = rules[blockType];
+                    const float* values = rule.values + blockFirst;
                     if (s != 1) {
                         for (std::int64_t j = 0; j < count; ++j) inputs[j] = values[j * s];
                         values = inputs;
                     }
-                    rules[0].lookup->GetColors(curveColors, values, static_cast<std::size_t>(count));
+                    rule.lookup->GetColors(curveColors, values, static_cast<std::size_t>(count));
+                    if (packs[blockType]) {
+                        PackCurveColors(colors, blockFirst, s, curveColors, count, rule.factor, boost);
+                        continue;
+                    }
                 }
             } else {
                 // The block's particles listed by type in one pass (a type beyond 3, or one
@@ -423,18 +435,9 @@ void SnapFrame_cls::ComputeColors(const FrameAttributes& attributes) {
                     const float* values = rules[t].values;
                     const std::int32_t* slot = slots[t];
                     for (std::int32_t k = 0; k < m; ++k) inputs[k] = values[blockFirst + slot[k] * s];
-                    if (m == count) {  // the whole block is of this type: no need to put back
-                        rules[t].lookup->GetColors(curveColors, inputs, static_cast<std::size_t>(m));
-                        wholeBlockType = t;
-                        continue;
-                    }
                     rules[t].lookup->GetColors(gathered, inputs, static_cast<std::size_t>(m));
                     for (std::int32_t k = 0; k < m; ++k) std::copy(gathered[k], gathered[k] + 4, curveColors[slot[k]]);
                 }
-            }
-            if (wholeBlockType < 4 && packs[wholeBlockType]) {
-                PackCurveColors(colors, blockFirst, s, curveColors, count, rules[wholeBlockType].factor, boost);
-                continue;
             }
             for (std::int64_t j = 0; j < count; ++j) colorParticle(blockFirst + j * s, curveColors[j]);
         }

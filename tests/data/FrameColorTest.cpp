@@ -238,9 +238,11 @@ TEST(FrameColor, CurveColoursByBlockAsEachParticleAlone) {
             return std::memcmp(this, &o, sizeof *this) < 0;  // by bits: -0, NaN
         }
     };
-    auto particle = [&](int i) {
+    // Types scattered (no block of one type) or in runs of 300 (blocks of one type, and
+    // blocks where a run ends); 4 and 5 have no attributes.
+    auto particle = [&](int i, bool runs) {
         Particle p{};
-        p.type = static_cast<std::uint8_t>((i * 5 + i / 3) % 6);  // 4 and 5 have no attributes
+        p.type = static_cast<std::uint8_t>(runs ? i / 300 % 6 : (i * 5 + i / 3) % 6);
         p.value1 = i % 50 == 0 ? nan : i % 97 == 0 ? -0.0f : static_cast<float>(i % 11) / 4.0f - 1.0f;
         p.x = static_cast<float>(i % 7) - 2.2f;
         p.radius = 0.5f + static_cast<float>(i % 2);
@@ -283,26 +285,29 @@ TEST(FrameColor, CurveColoursByBlockAsEachParticleAlone) {
     }
     attributes[3].AlphaType.value = ALPHA_DEPEND_ON_R;
 
-    std::vector<Particle> particles;
-    for (int i = 0; i < kCount; ++i) particles.push_back(particle(i));
-    const auto snap = snapOf(particles);
-    for (std::uint32_t classify : {0u, 1u}) {
-        for (std::int32_t downSizing : {1, 3}) {
-            SCOPED_TRACE("classify " + std::to_string(classify) + " downsizing " + std::to_string(downSizing));
-            FramePtr frame = Build(*snap, attributes, classify, downSizing);
-            std::map<Particle, std::array<std::uint16_t, 4>> alone;
-            for (int i = 0; i < kCount; ++i) {
-                std::array<std::uint16_t, 4> expected{};
-                if (i % frame->Stride() == 0) {
-                    auto found = alone.find(particles[static_cast<std::size_t>(i)]);
-                    if (found == alone.end()) {
-                        const auto single = snapOf(std::vector<Particle>{particles[static_cast<std::size_t>(i)]});
-                        FramePtr own = Build(*single, attributes, classify, downSizing);
-                        found = alone.emplace(particles[static_cast<std::size_t>(i)], ColorOf(*own, 0)).first;
+    for (bool runs : {false, true}) {
+        std::vector<Particle> particles;
+        for (int i = 0; i < kCount; ++i) particles.push_back(particle(i, runs));
+        const auto snap = snapOf(particles);
+        for (std::uint32_t classify : {0u, 1u}) {
+            for (std::int32_t downSizing : {1, 3}) {
+                SCOPED_TRACE("classify " + std::to_string(classify) + " downsizing " + std::to_string(downSizing) +
+                             (runs ? " types in runs" : " types scattered"));
+                FramePtr frame = Build(*snap, attributes, classify, downSizing);
+                std::map<Particle, std::array<std::uint16_t, 4>> alone;
+                for (int i = 0; i < kCount; ++i) {
+                    std::array<std::uint16_t, 4> expected{};
+                    if (i % frame->Stride() == 0) {
+                        auto found = alone.find(particles[static_cast<std::size_t>(i)]);
+                        if (found == alone.end()) {
+                            const auto single = snapOf(std::vector<Particle>{particles[static_cast<std::size_t>(i)]});
+                            FramePtr own = Build(*single, attributes, classify, downSizing);
+                            found = alone.emplace(particles[static_cast<std::size_t>(i)], ColorOf(*own, 0)).first;
+                        }
+                        expected = found->second;
                     }
-                    expected = found->second;
+                    ASSERT_EQ(ColorOf(*frame, i), expected) << "particle " << i;
                 }
-                ASSERT_EQ(ColorOf(*frame, i), expected) << "particle " << i;
             }
         }
     }
