@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "params/Parameter.h"
 
 PreparedTrack::PreparedTrack(const Parameter_cls& track) {
@@ -61,6 +65,53 @@ PreparedRGBA::PreparedRGBA(const std::vector<Parameter_cls>& tracks) {
     for (std::size_t i = 0; i < count_; ++i) tracks_[i] = PreparedTrack(tracks[i]);
     sharedPlaces_ = count_ > 0;
     for (std::size_t i = 1; i < count_; ++i) sharedPlaces_ = sharedPlaces_ && tracks_[i].SharesPlacesWith(tracks_[0]);
+#if defined(__SSE2__)
+    // Tracks sharing places have as many segments, in the same order.
+    if (count_ == 4 && sharedPlaces_) {
+        lanes_.resize(tracks_[0].segments_.size());
+        for (std::size_t k = 0; k < lanes_.size(); ++k) {
+            SegmentLanes& lanes = lanes_[k];
+            for (std::size_t i = 0; i < 4; ++i) {
+                const PreparedTrack::Segment& s = tracks_[i].segments_[k];
+                lanes.a0[i] = s.a0;
+                lanes.a1[i] = s.a1;
+                lanes.a2[i] = s.a2;
+                lanes.a3[i] = s.a3;
+                lanes.cubic[i] = s.kind == PreparedTrack::SegmentKind::Cubic ? ~std::uint64_t{0} : 0;
+                lanes.step[i] = s.kind == PreparedTrack::SegmentKind::Step ? ~std::uint64_t{0} : 0;
+                lanes.linear[i] = s.kind == PreparedTrack::SegmentKind::Linear ? ~std::uint64_t{0} : 0;
+            }
+        }
+    }
+#endif
+}
+
+// ValueIn of the four tracks at each place, two tracks per instruction: the same
+// operations in the same order, and the conversion to float rounds as a single one does.
+void PreparedRGBA::EvaluatePlacesTogether(float (*out)[4], const PreparedTrack::Place* places,
+                                          std::size_t count) const {
+#if defined(__SSE2__)
+    auto pair = [](const SegmentLanes& lanes, std::size_t i, __m128d d) {
+        const __m128d a0 = _mm_loadu_pd(lanes.a0 + i);
+        const __m128d linear = _mm_add_pd(a0, _mm_mul_pd(_mm_loadu_pd(lanes.a1 + i), d));
+        const __m128d square = _mm_mul_pd(_mm_mul_pd(_mm_loadu_pd(lanes.a2 + i), d), d);
+        const __m128d cube = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_loadu_pd(lanes.a3 + i), d), d), d);
+        const __m128d cubic = _mm_add_pd(_mm_add_pd(linear, square), cube);
+        auto mask = [&](const std::uint64_t* bits) {
+            return _mm_castsi128_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + i)));
+        };
+        const __m128d value = _mm_or_pd(_mm_or_pd(_mm_and_pd(cubic, mask(lanes.cubic)), _mm_and_pd(a0, mask(lanes.step))),
+                                        _mm_and_pd(linear, mask(lanes.linear)));
+        return _mm_cvtpd_ps(value);
+    };
+    for (std::size_t j = 0; j < count; ++j) {
+        const SegmentLanes& lanes = lanes_[places[j].segment];
+        const __m128d d = _mm_set1_pd(places[j].fraction);
+        _mm_storeu_ps(out[j], _mm_movelh_ps(pair(lanes, 0, d), pair(lanes, 2, d)));
+    }
+#else
+    (void)out, (void)places, (void)count;
+#endif
 }
 
 void PreparedRGBA::EvaluateMany(float (*out)[4], const double* xs, std::size_t count, bool wrapToFraction) const {
@@ -74,6 +125,11 @@ void PreparedRGBA::EvaluateMany(float (*out)[4], const double* xs, std::size_t c
         if (wrapToFraction) {
             for (std::size_t j = 0; j < m; ++j) wrapped[j] = x[j] - std::floor(x[j]);
             x = wrapped;
+        }
+        if (!lanes_.empty()) {
+            for (std::size_t j = 0; j < m; ++j) places[j] = tracks_[0].Locate(x[j]);
+            EvaluatePlacesTogether(rgba, places, m);
+            continue;
         }
         for (std::size_t i = 0; i < 4; ++i) {
             if (i >= count_) {

@@ -65,9 +65,18 @@ public:
     void EvaluateMany(float (*out)[4], const double* xs, std::size_t count, bool wrapToFraction) const;
 
 private:
+    // The four tracks' coefficients of one segment side by side, and masks that pick each
+    // track's segment kind, so the four values of a place are computed two at a time.
+    struct SegmentLanes {
+        double a0[4], a1[4], a2[4], a3[4];
+        std::uint64_t cubic[4], step[4], linear[4];
+    };
+    void EvaluatePlacesTogether(float (*out)[4], const PreparedTrack::Place* places, std::size_t count) const;
+
     PreparedTrack tracks_[4];
     std::size_t count_ = 0;
     bool sharedPlaces_ = false;
+    std::vector<SegmentLanes> lanes_;  // four tracks sharing places, on processors with SSE2
 };
 
 // Inline: a colour pass calls these for every particle.

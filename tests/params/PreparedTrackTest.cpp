@@ -43,8 +43,9 @@ std::vector<double> Probes(const Parameter_cls& track) {
     return xs;
 }
 
-// The prepared values against the track's own, bit for bit, on a table of curves.
-TEST(PreparedTrack, SameValuesAsTheTrack) {
+// A table of curves: every key type, cyclic values, keys at one position, -0 and
+// infinities, and key counts on either side of the counting limit.
+std::vector<PreparedCase> TableOfCurves() {
     const std::vector<PreparedCase> cases = {
         {"Empty", {}},
         {"OneKey", {{0.4, 7}}},
@@ -79,7 +80,12 @@ TEST(PreparedTrack, SameValuesAsTheTrack) {
     all.push_back({"SeventeenKeys", seventeen});
     seventeen.pop_back();
     all.push_back({"SixteenKeys", seventeen});
-    for (const PreparedCase& c : all) {
+    return all;
+}
+
+// The prepared values against the track's own, bit for bit, on the table of curves.
+TEST(PreparedTrack, SameValuesAsTheTrack) {
+    for (const PreparedCase& c : TableOfCurves()) {
         SCOPED_TRACE(c.name);
         Parameter_cls track = MakeTrack(c.keys, c.period);
         track.timeDepend.value = c.timeDepend;
@@ -118,6 +124,45 @@ TEST(PreparedTrack, FourTracksTogetherAsEvaluateRGBA) {
                 ASSERT_EQ(std::memcmp(expected, got, sizeof got), 0) << x << " wrap " << wrap;
             }
         }
+    }
+}
+
+// Reads xs by blocks (EvaluateMany), with and without wrapping, and compares every value's
+// four channels with expected(out, x, wrap), bit for bit.
+template <typename Expected>
+void ExpectBlocksAs(const PreparedRGBA& prepared, const std::vector<double>& xs, Expected expected) {
+    for (bool wrap : {false, true}) {
+        std::vector<std::array<float, 4>> many(xs.size());
+        prepared.EvaluateMany(reinterpret_cast<float(*)[4]>(many.data()), xs.data(), xs.size(), wrap);
+        for (std::size_t j = 0; j < xs.size(); ++j) {
+            float want[4];
+            expected(want, xs[j], wrap);
+            ASSERT_EQ(std::memcmp(want, many[j].data(), sizeof want), 0) << xs[j] << " wrap " << wrap;
+        }
+    }
+}
+
+// Four tracks at the same positions read a block at a time (the colour pass's way), on
+// the table of curves, each track with other values or key types: the group's own values.
+TEST(PreparedTrack, FourTracksSharingPlacesByBlocksOverTheTable) {
+    for (const PreparedCase& c : TableOfCurves()) {
+        SCOPED_TRACE(c.name);
+        ParamGroup_cls group("Test ColorCurve", 4, {"R", "G", "B", "A"}, 0, true);
+        for (std::size_t t = 0; t < 4; ++t) {
+            std::vector<KeySpec> keys = c.keys;
+            for (KeySpec& key : keys) {
+                if (t == 1) key.value *= 2.0;
+                if (t == 2) key.type = KEY_STEP;
+                if (t == 3) key = {key.position, -key.value, KEY_HERMITE_AUTO};
+            }
+            Parameter_cls& track = group.tracks[t];
+            track.wrapPeriod.value = c.period;
+            paramtest::SetKeys(track, keys);
+            track.timeDepend.value = c.timeDepend;
+        }
+        const PreparedRGBA prepared(group.tracks);
+        const std::vector<double> xs = Probes(group.tracks[0]);
+        ExpectBlocksAs(prepared, xs, [&](float out[4], double x, bool wrap) { group.EvaluateRGBA(out, x, wrap); });
     }
 }
 
@@ -162,15 +207,7 @@ TEST(PreparedTrack, ABlockOfValuesAsEachAlone) {
         if (shape.outOfOrder) std::swap(group.tracks[2].keys[0], group.tracks[2].keys[2]);
         const PreparedRGBA prepared(group.tracks);
         const std::vector<double> xs = Probes(group.tracks[0]);  // more than one block of 256
-        for (bool wrap : {false, true}) {
-            std::vector<std::array<float, 4>> many(xs.size());
-            prepared.EvaluateMany(reinterpret_cast<float(*)[4]>(many.data()), xs.data(), xs.size(), wrap);
-            for (std::size_t j = 0; j < xs.size(); ++j) {
-                float alone[4];
-                prepared.Evaluate(alone, xs[j], wrap);
-                ASSERT_EQ(std::memcmp(alone, many[j].data(), sizeof alone), 0) << xs[j] << " wrap " << wrap;
-            }
-        }
+        ExpectBlocksAs(prepared, xs, [&](float out[4], double x, bool wrap) { prepared.Evaluate(out, x, wrap); });
     }
 }
 
