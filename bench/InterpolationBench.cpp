@@ -100,8 +100,8 @@ struct Attributes {
     }
 };
 
-// range(0): kind; range(1): 0 positions only, 1 with constant colours, 2 with a colour
-// curve on Position(X).
+// range(0): kind (0 linear, 1 Hermite, 2 step); range(1): 0 positions only, 1 with
+// constant colours, 2 with a colour curve on Position(X).
 void BM_Frame(benchmark::State& state) {
     const std::int64_t n = 1000000;
     const auto kind = static_cast<std::int32_t>(state.range(0));
