@@ -55,6 +55,38 @@ PreparedTrack::PreparedTrack(const Parameter_cls& track) {
 
 double PreparedTrack::UnsortedValueAt(double x) const { return unsorted_->ValueAt(x); }
 
+void PreparedTrack::LocateMany(const double* xs, std::size_t count, Place* places) const {
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    // Locate's counting and masking in two lanes: cmpnlt and cmpnle are true for NaN, as
+    // !(x < p) and !(x <= p) are, and each true lane adds one.
+    const std::size_t n = positions_.size();
+    if (!constant_ && n <= kCountedKeys) {
+        const double* p = positions_.data();
+        const __m128d firstKey = _mm_set1_pd(p[0]);
+        for (; j + 1 < count; j += 2) {
+            const __m128d x = _mm_loadu_pd(xs + j);
+            __m128i counted = _mm_setzero_si128();
+            for (std::size_t k = 0; k < n; ++k) {
+                counted = _mm_sub_epi64(counted, _mm_castpd_si128(_mm_cmpnlt_pd(x, _mm_set1_pd(p[k]))));
+            }
+            counted = _mm_and_si128(counted, _mm_castpd_si128(_mm_cmpnle_pd(x, firstKey)));
+            std::uint64_t segment[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(segment), counted);
+            const std::size_t low = static_cast<std::size_t>(segment[0]);
+            const std::size_t high = static_cast<std::size_t>(segment[1]);
+            const Segment& a = segments_[low];
+            const Segment& b = segments_[high];
+            double fractions[2];
+            _mm_storeu_pd(fractions, _mm_div_pd(_mm_sub_pd(x, _mm_set_pd(b.origin, a.origin)), _mm_set_pd(b.length, a.length)));
+            places[j] = {low, fractions[0]};
+            places[j + 1] = {high, fractions[1]};
+        }
+    }
+#endif
+    for (; j < count; ++j) places[j] = Locate(xs[j]);
+}
+
 bool PreparedTrack::SharesPlacesWith(const PreparedTrack& other) const {
     if (unsorted_ || other.unsorted_) return false;
     return positions_ == other.positions_;
@@ -127,7 +159,7 @@ void PreparedRGBA::EvaluateMany(float (*out)[4], const double* xs, std::size_t c
             x = wrapped;
         }
         if (!lanes_.empty()) {
-            for (std::size_t j = 0; j < m; ++j) places[j] = tracks_[0].Locate(x[j]);
+            tracks_[0].LocateMany(x, m, places);
             EvaluatePlacesTogether(rgba, places, m);
             continue;
         }
@@ -141,9 +173,7 @@ void PreparedRGBA::EvaluateMany(float (*out)[4], const double* xs, std::size_t c
                 for (std::size_t j = 0; j < m; ++j) rgba[j][i] = static_cast<float>(track.UnsortedValueAt(x[j]));
                 continue;
             }
-            if (i == 0 || !sharedPlaces_) {
-                for (std::size_t j = 0; j < m; ++j) places[j] = track.Locate(x[j]);
-            }
+            if (i == 0 || !sharedPlaces_) track.LocateMany(x, m, places);
             for (std::size_t j = 0; j < m; ++j) rgba[j][i] = static_cast<float>(track.ValueIn(places[j]));
         }
     }

@@ -28,6 +28,8 @@ public:
         double fraction = 0.0;
     };
     Place Locate(double x) const;
+    // Locate of each x, two at a time where the keys are counted.
+    void LocateMany(const double* xs, std::size_t count, Place* places) const;
     double ValueIn(const Place& place) const;
     bool SharesPlacesWith(const PreparedTrack& other) const;
 
