@@ -183,8 +183,17 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const FrameCurve& curve
         });
     } else {
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t) {
-            for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
-                if (!perType || types[i] == type) out[i] = DerivedValue(*this, depend, i);
+            auto fill = [&](auto valueOf) {
+                for (std::int64_t i = FirstStrideIndex(first, s); i < end; i += s) {
+                    if (!perType || types[i] == type) out[i] = valueOf(i);
+                }
+            };
+            // A coordinate, the commonest input, without choosing it again for every particle.
+            if (depend >= DEPEND_POSITION_X && depend <= DEPEND_POSITION_Z) {
+                const float* axis = Positions + (depend - DEPEND_POSITION_X);
+                fill([axis](std::int64_t i) { return axis[3 * i]; });
+            } else {
+                fill([&](std::int64_t i) { return DerivedValue(*this, depend, i); });
             }
         });
     }
