@@ -266,21 +266,27 @@ TEST(ParameterPov, PovRayAgrees) {
     ASSERT_TRUE(tv3test::WriteAll(dir.File("scene.pov"), scene));
 
     const std::string log = dir.File("povray.log");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     const std::string input = "+I" + dir.File("scene.pov");
     const std::string output = "+O" + dir.File("scene.png");
-    std::vector<std::string> args = {"povray", input, output, "+W8", "+H8", "-D", "-V", "+GD"};
+    std::vector<std::string> args = {"povray", input, output, "+W8", "+H8", "-D", "-V", "+GD", "+WT1"};
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "povray", &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    // A second try: on a loaded machine POV-Ray can give up waiting for its render thread
+    // to start.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "povray", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
+    }
     const std::string printed = tv3test::ReadAll(log);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
 

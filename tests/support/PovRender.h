@@ -44,10 +44,13 @@ inline bool ReadPpm(const std::string& path, PpmImage& image) {
 inline std::string RenderPovScene(const std::string& scene, int width, int height, PpmImage& image) {
     TempDir dir;
     if (!WriteAll(dir.File("scene.pov"), scene)) return "cannot write scene.pov";
-    const platform::ProgramResult result = platform::RunProgram(
-        {"povray", "+Iscene.pov", "+Oscene.ppm", "+FP", "+W" + std::to_string(width), "+H" + std::to_string(height),
-         "-D", "-V", "-GA"},
-        dir.Path());
+    // One render thread, and one more try: on a loaded machine POV-Ray can give up waiting
+    // for its render threads to start ("Timed out waiting for worker thread startup").
+    const std::vector<std::string> argv = {"povray", "+Iscene.pov", "+Oscene.ppm", "+FP",
+                                           "+W" + std::to_string(width), "+H" + std::to_string(height),
+                                           "-D", "-V", "-GA", "+WT1"};
+    platform::ProgramResult result = platform::RunProgram(argv, dir.Path());
+    if (result.started && !result.Succeeded()) result = platform::RunProgram(argv, dir.Path());
     if (!result.started) return "povray not started: " + result.error;
     if (!result.Succeeded()) return "povray exit " + std::to_string(result.exitCode);
     if (!ReadPpm(dir.File("scene.ppm"), image) || image.width != width || image.height != height) {
