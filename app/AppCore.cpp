@@ -496,6 +496,7 @@ void AppCore::DrawParticles(const ParticlePassCall& call) {
     if (call.lightPosition) std::copy(call.lightPosition, call.lightPosition + 4, pass.lightPosition);
     if (call.lightDirection) std::copy(call.lightDirection, call.lightDirection + 4, pass.lightDirection);
     pass.shadowPass = call.shadowPass;
+    drawer->shadowLightIndex = call.shadowLightIndex;
     pass.planar = call.planar;
     const MainGLCanvas_cls& view = *call.view;
     pass.projectionType = view.EffectiveProjection() == PROJECTION_ORTHOGRAPHIC ? 1 : 0;

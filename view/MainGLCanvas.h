@@ -70,6 +70,8 @@ struct ParticlePassCall {
     const float* lightPosition = nullptr;   // four floats
     const float* lightDirection = nullptr;  // four floats
     bool shadowPass = false;
+    // The light whose shadows the pass draws: the drawer tests its receive flags.
+    int shadowLightIndex = 0;
     bool planar = true;
 };
 // The particle drawing of the face passes: the particle drawer installs itself here (with
@@ -239,6 +241,8 @@ public:
     double dataTime = 0;
     double snapshotStep = 0;
     int lightCount = 0;
+    // The particle drawer's light-pass state: the light of the shadow pass being drawn.
+    int particleShadowLight = 0;
     int nextFrame = 0, nextSubFrame = 0;
     double nextNormalizedTime = 0;
     int nextDataFrame = 0;

@@ -113,7 +113,9 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
     float lightPosition[4] = {0, 0, 0, 1};
     float lightDirection[4] = {0, 0, 0, 0};
     if (lights && lights->Count() > 0) {
-        LightPlaceAndDirection(*lights->lights[ShadowLight(*lights)], normalizedTime, sample, dataBox, lightPosition,
+        // The drawer tests the receive flags of the light whose volumes it casts.
+        particleShadowLight = ShadowLight(*lights);
+        LightPlaceAndDirection(*lights->lights[particleShadowLight], normalizedTime, sample, dataBox, lightPosition,
                                lightDirection);
     }
     if (auto* fog = world ? dynamic_cast<FilterFog_cls*>(world->FindValidFog()) : nullptr) {
@@ -205,7 +207,7 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     drawLitScene();
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    // Still missing: the particle drawer's light-pass state set to this light.
+    particleShadowLight = lightIndex;
     glDisable(GL_FOG);
     BeginVolumePass(false);
     DrawParticlesAndCopies(dataBox, face, sample, 1, lightPosition, lightDirection, true);
@@ -243,6 +245,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
         call.lightPosition = lightPosition;
         call.lightDirection = lightDirection;
         call.shadowPass = shadowPass;
+        call.shadowLightIndex = particleShadowLight;
         call.planar = planar;
         if (copy) {
             copy->SortCopiesByDepth(renderPose.orientation.direction, dataTime);

@@ -266,7 +266,7 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
             lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
         }
     }
-    // Still missing: the particle drawer's light-pass state reset (particle drawer).
+    particleShadowLight = 0;
     glClear(GL_DEPTH_BUFFER_BIT);
     SetTargetLineWidth(target);
     DrawDataAndItems(face, shadowLightCount, sample);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
+#include <wx/glcanvas.h>
 #include <wx/image.h>
 
 #include <GL/glu.h>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,10 @@
 #include "render/CanvasSettings.h"
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
+#include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
+#include "render/ShadowSettings.h"
+#include "scene/LightSRCCtrl.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -35,6 +40,8 @@
 #include "view/ImageSaveSettings.h"
 #include "view/MainGLCanvas.h"
 #include "view/ManipulatorState.h"
+#include "view/ShaderCtrl.h"
+#include "view/ViewState.h"
 #include "widgets/FileDialogEX.h"
 
 namespace {
@@ -229,6 +236,55 @@ TEST_F(ParticleDrawAppTest, EachDrawTypeAtTheProjectedCentres) {
     ExpectNothing(SaveStill("shadowonly.png"), "shadow only");
     a.texture.CastShadow.value = 0;
     EXPECT_EQ(lastPath, dir.File("shadowonly.png"));
+}
+
+TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {
+    LightSRCCtrl_cls& lights = *core_->lightSources;
+    const int savedCount = lights.LightNumber.value;
+    std::vector<std::array<bool, 2>> savedFlags;
+    for (LightSRC_cls* light : lights.lights) savedFlags.push_back({light->Enable.value, light->CastShadow.value});
+    const auto setLight = [&](int slot, bool enable, bool castShadow) {
+        lights.lights[static_cast<std::size_t>(slot)]->Enable.value = enable;
+        lights.lights[static_cast<std::size_t>(slot)]->CastShadow.value = castShadow;
+    };
+    lights.LightNumber.value = 3;
+    setLight(0, true, false);
+    setLight(1, true, true);
+    setLight(2, true, true);
+    TheShadowSettings().ShadowType.value = 1;
+
+    ParticleDrawer_cls* drawer = core_->renderAttributes->Drawer();
+    ASSERT_NE(drawer, nullptr);
+    std::vector<int> sent, received;
+    const std::function<void(const ParticlePassCall&)> program = DrawParticlePass;
+    ASSERT_TRUE(program);
+    DrawParticlePass = [&](const ParticlePassCall& call) {
+        program(call);
+        if (!call.shadowPass) return;
+        sent.push_back(call.shadowLightIndex);
+        received.push_back(drawer->shadowLightIndex);
+    };
+    // The scene passes of a face, on the view's context after its first frame (SetUp).
+    ASSERT_TRUE(SharedGLContext && SharedGLContext->SetCurrent(*view));
+    // The face pass casts from the first shining shadow caster, not from light 0.
+    setLight(1, false, true);
+    view->DrawDataAndItems(0, 1, 0);
+    EXPECT_EQ(sent, std::vector<int>{2});
+    // With two casters: the face pass from the first, each per-light pass from its own.
+    setLight(1, true, true);
+    sent.clear();
+    received.clear();
+    view->DrawDataAndItems(0, 2, 0);
+    view->DrawDataAndItemsForLight(0, 0, 1);
+    view->DrawDataAndItemsForLight(0, 0, 2);
+    EXPECT_EQ(sent, (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(received, sent);
+    SingleLightPass = false;
+
+    DrawParticlePass = program;
+    TheShadowSettings().ShadowType.value = 0;
+    lights.LightNumber.value = savedCount;
+    for (std::size_t i = 0; i < savedFlags.size(); ++i) setLight(static_cast<int>(i), savedFlags[i][0], savedFlags[i][1]);
 }
 
 }  // namespace
