@@ -46,12 +46,17 @@ BtmHalfPanel_cls::BtmHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     scrollBar->SetTargetWindow(paramList);
     paramList->scrollBar = scrollBar;
     scrollBar->SetScrollbars(0, 1, 0, 140);
+    scrollBar->Hide();
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(column, 1, wxEXPAND);
     row->Add(scrollBar, 0, wxEXPAND);
     SetSizer(row);
 
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        scrollBar->Show(event.GetSize().y >= kLeastBarHeight);
+        event.Skip();  // the sizer lays the row out with or without the bar
+    });
     Bind(wxEVT_KEY_DOWN, &BtmHalfPanel_cls::OnKeyDown, this);
     for (const auto& type : AllMouseEventTypes()) Bind(type, &BtmHalfPanel_cls::OnMouse, this);
 }

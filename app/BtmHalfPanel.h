@@ -15,6 +15,9 @@ class wxScrolledWindow;
 class BtmHalfPanel_cls : public wxPanel {
 public:
     static constexpr int kWheelStepPixels = 16;
+    // The toolkit cannot fit a vertical scroll bar into less (it complains): the bar is
+    // hidden below this height, as in the 30-pixel pane before the first idle pass.
+    static constexpr int kLeastBarHeight = 80;
 
     // The places of the time panels, in creation order.
     enum TimePanelPlace { ActiveArea = 0, Ticks, Buttons, Zoom, FrameEntry, WorkArea, TimePanelCount };

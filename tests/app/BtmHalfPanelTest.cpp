@@ -176,6 +176,21 @@ TEST_F(BtmHalfPanelTest, OneWheelNotchScrollsSixteenPixelsAndStopsAtTheTop) {
     EXPECT_EQ(rows_->ScrollPosition(), 0);
 }
 
+TEST_F(BtmHalfPanelTest, TheScrollBarWaitsForAPaneTallEnoughForIt) {
+    BtmHalfPanel_cls* half = frame_->bottomHalf;
+    const wxSize size = half->GetSize();
+    ASSERT_GE(size.y, BtmHalfPanel_cls::kLeastBarHeight);
+    EXPECT_TRUE(half->scrollBar->IsShownOnScreen());
+    // The pane's height before the first idle pass places the sash.
+    half->SetSize(size.x, 30);
+    Pump();
+    EXPECT_FALSE(half->scrollBar->IsShown());
+    half->SetSize(size);
+    Pump();
+    EXPECT_TRUE(half->scrollBar->IsShownOnScreen());
+    EXPECT_EQ(half->scrollBar->GetSize().y, half->GetClientSize().y);
+}
+
 TEST_F(BtmHalfPanelTest, SeveralRangeUpdatesRestoreTheFirstRememberedPosition) {
     wxScrolledWindow* bar = frame_->bottomHalf->scrollBar;
     bar->Scroll(0, 40);
