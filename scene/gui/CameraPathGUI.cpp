@@ -379,9 +379,13 @@ void CameraPathGUI_cls::FitNotebooks() {
         int tallest = 0;
         for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
             wxWindow* page = notebook->GetPage(i);
-            page->Layout();
             page->InvalidateBestSize();
-            tallest = std::max(tallest, page->GetBestSize().y);
+            const wxSize best = page->GetBestSize();
+            // A page never shown is still narrow: laid out at that width its check boxes would
+            // be squeezed below what the toolkit can draw.
+            page->SetSize(std::max(page->GetSize().x, best.x), page->GetSize().y);
+            page->Layout();
+            tallest = std::max(tallest, best.y);
         }
         notebook->SetMinSize(wxSize(-1, tallest + kNotebookMargin));
     }

@@ -128,6 +128,30 @@ protected:
     CameraPathGUI_cls* dialog_ = nullptr;
 };
 
+TEST_F(CameraConfigDialogTest, ANewDialogsHiddenPagesKeepTheirCheckBoxesWidth) {
+    // A second dialog on the same targets, never shown: its pages other than the first
+    // have only been laid out by the dialog's own fitting. Squeezed below their width the
+    // toolkit complains when the dialog first shows.
+    auto* fresh = new CameraPathGUI_cls(ctrl_, frame_);
+    int checked = 0;
+    for (wxNotebook* book : {fresh->upperNotebook, fresh->lowerNotebook}) {
+        for (size_t page = 0; page < book->GetPageCount(); ++page) {
+            auto* form = dynamic_cast<MultiInputPanel_cls*>(book->GetPage(page));
+            if (form == nullptr) continue;
+            for (int i = 0; i < form->ItemCount(); ++i) {
+                wxWindow* box = form->Item(i).kind == KindCheck ? form->Item(i).GetControl() : nullptr;
+                if (box == nullptr) continue;
+                ++checked;
+                EXPECT_GE(box->GetSize().x, box->GetBestSize().x) << book->GetPageText(page) << " item " << i;
+            }
+        }
+    }
+    EXPECT_GT(checked, 3);
+    fresh->owner = nullptr;  // the program's dialog stays the controller's
+    fresh->Destroy();
+    Pump();
+}
+
 TEST_F(CameraConfigDialogTest, EveryPageShowsItsVariablesAndTypedValuesReachThem) {
     CanvasSettings& canvas = *TheCanvasSettings;
     CameraPath_cls& camera = *core_->cameraPath;
