@@ -214,6 +214,10 @@ void TopHalfPanel_cls::FitFilterNotebook() {
     int maxHeight = 0;
     for (size_t i = 0; i < filterNotebook->GetPageCount(); ++i) {
         wxWindow* page = filterNotebook->GetPage(i);
+        // A page never shown is still a few pixels wide, and its form keeps the layout it
+        // gets here (the pages do not lay out by themselves).
+        page->InvalidateBestSize();
+        page->SetSize(std::max(page->GetSize().x, page->GetBestSize().x), page->GetSize().y);
         page->Layout();
         if (wxSizer* pageSizer = page->GetSizer()) maxHeight = std::max(maxHeight, pageSizer->GetMinSize().y);
     }

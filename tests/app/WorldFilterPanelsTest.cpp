@@ -8,6 +8,7 @@
 
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterDataBox.h"
@@ -25,6 +26,7 @@
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "widgets/CommandEvents.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
@@ -82,6 +84,32 @@ TEST_F(WorldFilterPanelsTest, FogRowsFollowTheType) {
     panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
     EXPECT_FALSE(Shown(*panel.form, panel.densityRow));
     EXPECT_FALSE(Shown(*panel.form, panel.nearFarRow + 1));
+}
+
+// A frame not laid out yet, as when the program reads a project at start: the World page
+// is hidden and a few pixels wide when its filter's form is built and laid out.
+class HiddenWorldPageTest : public WorldFilterPanelsTest {};
+
+TEST_F(HiddenWorldPageTest, APanelAddedThereHasUsableControlsOnceShown) {
+    wxNotebook* book = frame_->topHalf->filterNotebook;
+    ASSERT_NE(book->GetSelection(), 2);
+    auto& fog = static_cast<FilterFog_cls&>(AddWorld(FILTER_FOG));
+    SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
+    Pump();
+    book->SetSelection(2);
+    frame_->Raise();
+    ASSERT_TRUE(formtest::PumpUntil([book] { return book->GetPage(2)->IsShownOnScreen(); }));
+    auto& panel = PanelOf<FilterFogGUI_cls>(fog);
+    const int pageWidth = book->GetPage(2)->GetClientSize().x;
+    for (int i = 0; i < panel.form->ItemCount(); ++i) {
+        wxWindow* control = panel.form->Item(i).GetControl();
+        if (control == nullptr || !control->IsShown()) continue;
+        const wxRect box = control->GetRect();
+        EXPECT_GE(box.width, 12) << "item " << i;
+        EXPECT_LE(box.GetRight(), pageWidth) << "item " << i;
+    }
+    EXPECT_GT(panel.colorButton->GetSize().x, 40);
+    book->SetSelection(0);
 }
 
 // Real clicks on the World page of the program's frame.
