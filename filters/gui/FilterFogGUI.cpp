@@ -8,10 +8,18 @@
 #include "render/gui/ColorCurveBtn.h"
 #include "widgets/MultiInputPanel.h"
 
+namespace {
+
+// The form's usual entry width: the header's 24 is its check box's alone.
+constexpr int kEntryWidth = 80;
+
+}  // namespace
+
 void FilterFogGUI_cls::Build() {
     auto& fog = static_cast<FilterFogData_cls&>(*filter->GetData());
     BuildHeader(page, wxString::FromUTF8(fog.FilterName.valueText), 0);
     form->labelWidth = 80;
+    form->controlWidth = kEntryWidth;
     form->AddItem(KindCheck, &fog.FogEffectBG.value, wxGetTranslation("Effect BG"));
     wxArrayString types;
     for (const char* text : {"EXP", "EXP 2", "LINEAR"}) types.Add(text);
