@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Platform.h"
+#include "bench/gui/BenchToolkit.h"
 #include "core/Preference.h"
 #include "core/Random15.h"
 #include "data/SnapData.h"
@@ -256,15 +256,8 @@ BENCHMARK(BM_BillboardsMiddleChunks)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_BillboardsMiddleWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PseudoSphereSprites)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-wxAppConsole* CreateApp() { return new wxApp; }
-
 bool SetUpScene(int& argc, char** argv) {
-    platform::KeepFreedMemoryInProcess();  // as the program does at start
-    wxAppConsole::SetInitializerFunction(&CreateApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "bench_ParticleDrawBench: the toolkit could not start (no display?)\n");
-        return false;
-    }
+    if (!benchgui::StartToolkit(argc, argv, "bench_ParticleDrawBench")) return false;
     TheScene = new Scene;
     Scene& s = *TheScene;
     wxGLAttributes attributes;

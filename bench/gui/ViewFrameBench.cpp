@@ -28,7 +28,7 @@
 
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
-#include "core/Platform.h"
+#include "bench/gui/BenchToolkit.h"
 #include "core/Preference.h"
 #include "core/Random15.h"
 #include "params/TimeLine.h"
@@ -111,15 +111,8 @@ void DrawPoints() {
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-wxAppConsole* CreateApp() { return new wxApp; }
-
 bool SetUpScene(int& argc, char** argv) {
-    platform::KeepFreedMemoryInProcess();  // as the program does at start
-    wxAppConsole::SetInitializerFunction(&CreateApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "bench_ViewFrameBench: the toolkit could not start (no display?)\n");
-        return false;
-    }
+    if (!benchgui::StartToolkit(argc, argv, "bench_ViewFrameBench")) return false;
     wxInitAllImageHandlers();
     ResetEditHistory();
     SetMainFrameExists(true);
