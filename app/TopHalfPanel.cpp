@@ -33,6 +33,7 @@
 #include "widgets/CommandEvents.h"
 #include "widgets/MultiInputPanel.h"
 #include "widgets/UiFonts.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -214,11 +215,7 @@ void TopHalfPanel_cls::FitFilterNotebook() {
     int maxHeight = 0;
     for (size_t i = 0; i < filterNotebook->GetPageCount(); ++i) {
         wxWindow* page = filterNotebook->GetPage(i);
-        // A page never shown is still a few pixels wide, and its form keeps the layout it
-        // gets here (the pages do not lay out by themselves).
-        page->InvalidateBestSize();
-        page->SetSize(std::max(page->GetSize().x, page->GetBestSize().x), page->GetSize().y);
-        page->Layout();
+        LayOutAtBestWidth(page);  // its form keeps this layout
         if (wxSizer* pageSizer = page->GetSizer()) maxHeight = std::max(maxHeight, pageSizer->GetMinSize().y);
     }
     filterPages[0]->EnableScrolling(false, false);

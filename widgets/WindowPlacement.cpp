@@ -39,3 +39,11 @@ void KeepWindowInsideDisplay(wxWindow* window) {
     FitRectToDisplay(rect);
     window->Move(rect.GetPosition());
 }
+
+wxSize LayOutAtBestWidth(wxWindow* page) {
+    page->InvalidateBestSize();
+    const wxSize best = page->GetBestSize();
+    page->SetSize(std::max(page->GetSize().x, best.x), page->GetSize().y);
+    page->Layout();
+    return best;
+}

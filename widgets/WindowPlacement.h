@@ -13,3 +13,8 @@ wxRect FitRectToArea(wxRect& rect, const wxRect& area);
 wxRect FitRectToDisplay(wxRect& rect);
 // Moves the window so that it fits; its size is not changed.
 void KeepWindowInsideDisplay(wxWindow* window);
+
+// Lays a notebook page out at no less than its best width and returns its best size. A page
+// never shown is still a few pixels wide, and laid out at that width its rows would be
+// squeezed below what the toolkit can draw (pages that do not lay out by themselves keep it).
+wxSize LayOutAtBestWidth(wxWindow* page);

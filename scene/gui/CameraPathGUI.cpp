@@ -38,6 +38,7 @@
 #include "widgets/CurveSwatch.h"
 #include "widgets/MultiInputPanel.h"
 #include "widgets/UiFonts.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -379,13 +380,7 @@ void CameraPathGUI_cls::FitNotebooks() {
         int tallest = 0;
         for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
             wxWindow* page = notebook->GetPage(i);
-            page->InvalidateBestSize();
-            const wxSize best = page->GetBestSize();
-            // A page never shown is still narrow: laid out at that width its check boxes would
-            // be squeezed below what the toolkit can draw.
-            page->SetSize(std::max(page->GetSize().x, best.x), page->GetSize().y);
-            page->Layout();
-            tallest = std::max(tallest, best.y);
+            tallest = std::max(tallest, LayOutAtBestWidth(page).y);
         }
         notebook->SetMinSize(wxSize(-1, tallest + kNotebookMargin));
     }
