@@ -491,8 +491,16 @@ TEST_F(FrameCommandsTest, UndoRedoMoveFrameAndUnlock) {
 TEST_F(FrameCommandsTest, MenusOpenWithRealKeysAndThePopupsAtTheCommands) {
     formtest::InputLock lock;
     std::vector<wxMenu*> opened;
+    // A popup blocks until it is closed: Escape comes from a timer once it has opened (sent
+    // earlier, on a slow machine, it would be lost and the popup would wait for ever).
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator input;
+        input.Char(WXK_ESCAPE);
+    });
     auto onOpen = [&](wxMenuEvent& event) {
         opened.push_back(event.GetMenu());
+        if (event.IsPopup()) closer.StartOnce(150);
         event.Skip();
     };
     frame_->Bind(wxEVT_MENU_OPEN, onOpen);
@@ -511,12 +519,6 @@ TEST_F(FrameCommandsTest, MenusOpenWithRealKeysAndThePopupsAtTheCommands) {
         formtest::Pump();
     }
 
-    // A popup blocks until it is closed: Escape comes from a timer meanwhile.
-    wxTimer closer;
-    closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-        wxUIActionSimulator input;
-        input.Char(WXK_ESCAPE);
-    });
     const struct {
         int id;
         int number;
@@ -533,7 +535,6 @@ TEST_F(FrameCommandsTest, MenusOpenWithRealKeysAndThePopupsAtTheCommands) {
         opened.clear();
         wxCommandEvent event(wxEVT_MENU, popup.id);
         event.SetInt(popup.number);
-        if (popup.expected) closer.StartOnce(300);
         frame_->GetEventHandler()->ProcessEvent(event);
         formtest::Pump();
         if (popup.expected) {

@@ -224,10 +224,12 @@ TEST_F(TimePanelsTest, ActiveAreaStartHandleShowsItsValueBesideThePointer) {
     EXPECT_EQ(line_->TimeActiveAreaMin.value, 10);
 }
 
-// Picks a menu item with the keyboard while the popup menu runs its own loop.
+// Picks a menu item with the keyboard while the popup menu runs its own loop. The keys go
+// only once the menu has opened: sent earlier (a slow, loaded machine) they would reach the
+// frame, and the popup would then wait for ever.
 class MenuKeys {
 public:
-    explicit MenuKeys(std::vector<int> keys) : keys_(std::move(keys)) {
+    MenuKeys(wxWindow* owner, std::vector<int> keys) : owner_(owner), keys_(std::move(keys)) {
         timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             wxUIActionSimulator sim;
             for (int key : keys_) {
@@ -235,10 +237,17 @@ public:
                 wxMilliSleep(40);
             }
         });
-        timer_.StartOnce(400);
+        owner_->Bind(wxEVT_MENU_OPEN, &MenuKeys::OnOpen, this);
+    }
+    ~MenuKeys() { owner_->Unbind(wxEVT_MENU_OPEN, &MenuKeys::OnOpen, this); }
+
+    void OnOpen(wxMenuEvent& event) {
+        event.Skip();
+        if (event.IsPopup() && !timer_.IsRunning()) timer_.StartOnce(150);
     }
 
 private:
+    wxWindow* owner_;
     std::vector<int> keys_;
     wxTimer timer_;
 };
@@ -249,7 +258,7 @@ TEST_F(TimePanelsTest, MarkersThroughTheRulerMenuUndoFrameAndTag) {
     const int width = ruler->GetClientSize().x;
     const int y = ruler->GetClientSize().y / 2;
     auto rightClick = [&](int x, std::vector<int> keys) {
-        MenuKeys picker(std::move(keys));
+        MenuKeys picker(ruler, std::move(keys));
         formtest::ClickAt(OnScreen(ruler, x, y), wxMOUSE_BTN_RIGHT);
         Pump();
     };

@@ -583,17 +583,18 @@ TEST_F(ViewNavigationTest, ContextMenuListsItsItemsInOrderAndOpensOnTheMenuButto
     EXPECT_EQ(menu->FindItem(ID_CENTER_ORIGIN)->GetItemLabel().AfterFirst('\t'), ".") << "the shortcut's key";
 
     // The menu button opens it (the popup blocks until Escape closes it).
+    // Escape goes once the menu is open: sent earlier it would be lost and the popup would wait.
     int opened = 0;
-    View(0)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
-        ++opened;
-        event.Skip();
-    });
     wxTimer closer;
     closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
         wxUIActionSimulator input;
         input.Char(WXK_ESCAPE);
     });
-    closer.StartOnce(400);
+    View(0)->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        ++opened;
+        closer.StartOnce(150);
+        event.Skip();
+    });
     wxUIActionSimulator sim;
     sim.MouseMove(At(View(0), 0.5, 0.5));
     widgettest::PumpEvents();
