@@ -58,18 +58,19 @@ void FilterData_cls::RenameColorCurves(const std::string& name) {
     }
 }
 
-void FilterData_cls::GetMaterialColors(float colors[3][4], const SceneObjTexture& texture) const {
+void FilterData_cls::GetMaterialColors(MaterialColors& colors, const SceneObjTexture& texture) const {
+    colors = MaterialColors();
     for (std::size_t i = 0; i < 3 && i < colorParams.size(); ++i) {
         const ColorCurve_cls* curve = colorParams[i].get();
         if (!curve) continue;
         if (curve->UseColorCurve.value) {
-            curve->tracks->EvaluateRGBA(colors[i], 0.0, curve->WrapType.value == 1);
+            curve->tracks->EvaluateRGBA(colors.rgba[i], 0.0, curve->WrapType.value == 1);
         } else {
-            for (int c = 0; c < 4; ++c) colors[i][c] = curve->ConstantColor.values[c];
+            for (int c = 0; c < 4; ++c) colors.rgba[i][c] = curve->ConstantColor.values[c];
         }
     }
     const float alpha = texture.TransmitType.value != 0 ? texture.Alpha.value : 1.0f;
-    for (int i = 0; i < 3; ++i) colors[i][3] = alpha;
+    for (int i = 0; i < 3; ++i) colors.rgba[i][3] = alpha;
 }
 
 void FilterData_cls::TranslateKindWords(int mode) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ConfItem.h"
+#include "core/PovText.h"
 #include "filters/FilterKind.h"
 #include "scene/SceneObj.h"
 
@@ -38,9 +39,10 @@ public:
     void RenameGroups(const std::string& name);
     // Every colour curve labelled "<name> : Color".
     void RenameColorCurves(const std::string& name);
-    // The first three curves' colours (at 0 when on, else constant); alpha from the
-    // texture's "Alpha=" when its transmit type is not 0, else 1.
-    void GetMaterialColors(float colors[3][4], const SceneObjTexture& texture) const;
+    // The first three curves' colours (at 0 when on, else constant) as ambient, diffuse
+    // and specular; alpha from the texture's "Alpha=" when its transmit type is not 0,
+    // else 1. A kind with fewer curves leaves the missing colours black.
+    void GetMaterialColors(MaterialColors& colors, const SceneObjTexture& texture) const;
     // Mode 0: translated kind words in "FilterName=" become English; mode 1 the reverse.
     void TranslateKindWords(int mode);
 
