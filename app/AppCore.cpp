@@ -354,6 +354,7 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:SceneAndOutputObjects");
 
     timeLine = std::make_unique<TimeLine_cls>();
+    povRayCtrl->timeLine = timeLine.get();
     graphEditorDialog->settings = graphEditorSettings.get();
     graphEditorDialog->timeLine = timeLine.get();
     graphEditorDialog->makeColorPage = [this](wxNotebook* notebook) -> GraphEditorPanelBase_cls* {
