@@ -12,6 +12,7 @@
 #include "filters/FilterInfo.h"
 #include "params/TimeLine.h"
 #include "pov/PovFocalBlur.h"
+#include "pov/PovRayCtrl.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
 #include "render/ExposureSettings.h"
@@ -210,15 +211,17 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
 
 namespace {
 
-// The pose of sample k of the face pass: the focal-blur camera from sample 1 on.
+// The pose of sample k of the face pass: the POV-Ray focal-blur camera of that sample
+// from sample 1 on, so the ensemble blurs what the renderer will blur.
 Pose SamplePose(const Pose& facePassPose, int sample) {
-    if (sample <= 0) return facePassPose;
+    if (sample <= 0 || !ThePovRayCtrl) return facePassPose;
     double eyeDistance = 0.1;
     if (StereoSettings* stereo = TheViewServices.stereo) {
         stereo->UpdateEyeDistance();
         eyeDistance = stereo->EyeDistance();
     }
-    Pose pose = PovFocalBlur_cls::OffsetCamera(facePassPose.orientation, facePassPose, PivotBlock, sample, eyeDistance);
+    Pose pose = ThePovRayCtrl->focalBlur->OffsetCamera(facePassPose.orientation, facePassPose, PivotBlock, sample,
+                                                       eyeDistance);
     pose.LoadViewMatrix();
     return pose;
 }

@@ -1,0 +1,80 @@
+// The views' focal-blur preview: with the ensemble on, each sample looks from the POV-Ray
+// focal-blur camera of that sample, so what lies off the focal point spreads and what
+// lies at it stays sharp.
+#include "tests/view/RenderPassFixture.h"
+
+#include "pov/PovFocalBlur.h"
+#include "pov/PovRayCtrl.h"
+
+namespace {
+
+class FocalBlurEnsembleTest : public RenderPassTest {
+protected:
+    void TearDown() override {
+        line->TimeUseEnsemble.value = false;
+        lights->LightNumber.value = 0;
+        lights->lights[0]->DrawObject.value = false;
+    }
+    // The view with one white marker (a point light's sphere) at the position.
+    Picture MarkerAt(double x, double y, double z, bool ensemble) {
+        line->TimeUseEnsemble.value = ensemble;
+        SetValues(*lights->lights[0]->translateGroup, x, y, z);
+        return Render();
+    }
+};
+
+// Pixels clearly lighter than the background, and pixels of two pictures that differ.
+int LitPixels(const Picture& p, const PixelRgb& background) {
+    int count = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) count += !Near(p.At(x, y), background, 12);
+    return count;
+}
+
+int DifferentPixels(const Picture& a, const Picture& b) {
+    int count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) count += !Near(a.At(x, y), b.At(x, y), 12);
+    return count;
+}
+
+TEST_F(FocalBlurEnsembleTest, OffFocusMarkerSpreadsAndTheMarkerAtTheFocalPointStaysSharp) {
+    PovRayCtrl_cls pov;
+    ASSERT_EQ(ThePovRayCtrl, &pov);
+    PovFocalBlur_cls& blur = *pov.focalBlur;
+    blur.PovFocalBlur.value = 1;
+    blur.PovFocalBlurScale.value = 10;
+    blur.PovFocusLocationType.value = 0;  // the origin
+    line->blurSamples = 8;
+    lights->LightNumber.value = 1;
+    LightSRC_cls& light = *lights->lights[0];
+    light.Type.value = LIGHT_POINT;
+    light.DrawObject.value = true;
+    SetValues(*light.scaleGroup, 0.3, 0.3, 0.3);
+    SetCurve(*TheCanvasSettings->BGColor, 0, 0, 0);
+
+    const Picture sharpInFocus = MarkerAt(0, 0, 0, false);
+    const PixelRgb background = sharpInFocus.At(0, 0);
+    const Picture blurredInFocus = MarkerAt(0, 0, 0, true);
+    // Halfway to the camera (the view's camera stands at (-7.84, -5.6, 3.92)).
+    const Picture sharpNear = MarkerAt(-3.92, -2.8, 1.96, false);
+    const Picture blurredNear = MarkerAt(-3.92, -2.8, 1.96, true);
+
+    const int inFocus = LitPixels(sharpInFocus, background);
+    const int near = LitPixels(sharpNear, background);
+    ASSERT_GT(inFocus, 50);
+    ASSERT_GT(near, inFocus);
+    // At the focal point every sample sees the marker in the same place.
+    EXPECT_LT(DifferentPixels(sharpInFocus, blurredInFocus), inFocus / 5)
+        << LitPixels(blurredInFocus, background) << " lit of " << inFocus;
+    // Off it, the samples see it in different places: its light spreads over more pixels
+    // and the picture changes over much of the marker.
+    EXPECT_GT(LitPixels(blurredNear, background), near + near / 5);
+    EXPECT_GT(DifferentPixels(sharpNear, blurredNear), near / 2);
+
+    // Focal blur off: the ensemble's samples are one camera.
+    blur.PovFocalBlur.value = 0;
+    EXPECT_LT(DifferentPixels(sharpNear, MarkerAt(-3.92, -2.8, 1.96, true)), near / 20);
+}
+
+}  // namespace
