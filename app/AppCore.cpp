@@ -74,6 +74,8 @@
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
+#include "scripting/DataScriptFunctions.h"
+#include "scripting/LuaReadFunctions.h"
 #include "scripting/LuaTable.h"
 #include "scripting/ThreadLuaClassify.h"
 #include "scripting/SnapModifier.h"
@@ -209,6 +211,7 @@ void AppCore::MakeSettingsBeforeFrame() {
         };
         SetSnapFrameHooks(std::move(frameHooks));
     }
+    InstallLuaFunctionProviders();
     Step("Core:DrawOptions");
     for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
     SetFilterLists({filterLists[0].get(), filterLists[1].get(), filterLists[2].get()});
@@ -367,6 +370,14 @@ void AppCore::InitializeAppObjects() {
     particleData->UseTimeLine(timeLine.get());
     for (const auto& record : renderAttributes->records) record->timeLine = timeLine.get();
     snapModifier = std::make_unique<SnapModifier_cls>();
+    {
+        SnapFrameHooks frameHooks = SetSnapFrameHooks({});
+        SnapModifier_cls* modifier = snapModifier.get();
+        frameHooks.modify = [modifier](SnapFrame_cls& built) {
+            if (modifier->SnapModifierUse.value) modifier->Apply(built);
+        };
+        SetSnapFrameHooks(std::move(frameHooks));
+    }
     frame->shortcutMap = std::make_unique<ShortcutMap_cls>(frame);
     Step("ThreadA:TimeLineModifierShortcuts");
 
@@ -402,6 +413,7 @@ void AppCore::MakeParticleData() {
     pdcReader = particleData->pdcReader.get();
     hdf5Reader = particleData->hdf5Reader.get();
     dataLoader = particleData->loader.get();
+    dataLoader->hooks.addDataFunctions = AddLuaDataFunctions;
     externalPositions = particleData->externalPositions.get();
     periodicBoundary = particleData->periodicBoundary.get();
     for (auto& list : filterLists) {
@@ -555,6 +567,7 @@ AppCore::~AppCore() {
         if (renderAttributes && renderAttributes->Drawer()) renderAttributes->Drawer()->WaitForWorker();
         SnapFrameHooks frameHooks = SetSnapFrameHooks({});
         frameHooks.classify = nullptr;
+        frameHooks.modify = nullptr;
         SetSnapFrameHooks(std::move(frameHooks));
     }
     drawOptions.reset();
@@ -674,7 +687,13 @@ void AppCore::RegisterSettingsOwners() {
     settings.AddGroupLines(S::DrawOptions, R::DrawOptions, &drawOptions->Group);
     settings.AddGroupLines(S::OverlaySettings, R::OverlaySettings, &overlaySettings->Group);
     settings.AddGroupLines(S::ExposureSettings, R::ExposureSettings, &exposureSettings->Group);
-    settings.AddGroupBlock(S::LuaTables, R::LuaTables, &luaTables->Group);
+    LuaTable_cls* tables = luaTables.get();
+    addOwner(S::LuaTables, R::LuaTables, [tables](std::string& text) { tables->Group.WriteBlock(text); },
+             [tables](std::istream& in, const std::string& line) {
+                 if (!tables->Group.ReadBlock(in, line)) return false;
+                 ReloadLuaTables(*tables, false);
+                 return true;
+             });
     DataLoadEntry* data = particleData.get();
     addOwner(S::DataSequence, R::DataSequence, [data](std::string& text) { text += data->sequences->ToText(); },
              [data](std::istream& in, const std::string& line) { return data->ReadSequenceLine(in, line); });

@@ -6,6 +6,7 @@
 #include <utility>
 
 std::atomic<bool> AbortRequested{false};
+std::atomic<std::uint64_t> HandAbortCount{0};
 std::atomic<bool> AutoAbortEnabled{false};
 std::atomic<int> AbortNoteCount{0};
 std::string AbortNoteText;
@@ -13,7 +14,6 @@ std::atomic<long> LastAbortPoll{0};
 
 namespace {
 
-constexpr long kAutoAbortMs = 1000;
 constexpr long kPollIntervalMs = 200;
 
 LongTaskAbortHooks& Hooks() {
@@ -58,8 +58,31 @@ void PollLongTaskAbort() {
     const LongTaskAbortHooks& hooks = Hooks();
     if (hooks.refreshStatus) hooks.refreshStatus();
     LastAbortPoll = TaskStopwatch.Time();
-    if (hooks.abortButtonPressed && hooks.abortButtonPressed()) AbortRequested = true;
+    if (hooks.abortButtonPressed && hooks.abortButtonPressed()) RequestHandAbort();
     if (AbortRequested && hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
+}
+
+void RequestHandAbort() {
+    HandAbortCount.fetch_add(1);
+    AbortRequested = true;
+}
+
+ScriptAbortMark MarkScriptStart() {
+    ScriptAbortMark mark;
+    mark.handAborts = HandAbortCount.load();
+    mark.start = std::chrono::steady_clock::now();
+    return mark;
+}
+
+bool ScriptMustStop(const ScriptAbortMark& mark) {
+    if (IsGuiThread()) {
+        PollLongTaskAbort();
+        if (AutoAbortEnabled &&
+            std::chrono::steady_clock::now() - mark.start > std::chrono::milliseconds(kAutoAbortMs)) {
+            return true;
+        }
+    }
+    return HandAbortCount.load() != mark.handAborts;
 }
 
 bool ScriptAbortRequested() {

@@ -4,13 +4,23 @@
 // not, so the button's click cannot arrive; the drawing loops call PollLongTaskAbort
 // between items, which looks at the button itself, and CheckLongTaskAbort, which tells
 // them to stop. The notes ("Forced Abort. ", "Auto Aborted. ") go to the view's message
-// line. Everything here runs on the GUI thread but ScriptAbortRequested, which scripts
-// on workers call too; the flags are atomic.
+// line. Everything here runs on the GUI thread but ScriptAbortRequested, ScriptMustStop
+// and RequestHandAbort, which scripts on workers call too; the flags are atomic.
+//
+// Scripts stop by their own rule, since a paint clears AbortRequested and auto abort is
+// the paint's affair: every abort asked for by hand advances HandAbortCount, and a script
+// stops when the count moved since it started, on whatever thread it runs. Auto abort
+// stops only scripts on the GUI thread (where a runaway one freezes the windows), once
+// they have run longer than the auto abort time; a worker's script goes on.
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 extern std::atomic<bool> AbortRequested;
+// Advanced by every abort asked for by hand; never goes back.
+extern std::atomic<std::uint64_t> HandAbortCount;
 // Mirrors the play control's "Auto Abort" check box.
 extern std::atomic<bool> AutoAbortEnabled;
 // Notes appended since the paint began.
@@ -44,9 +54,25 @@ bool CheckLongTaskAbort();
 // abort request and stops playback once an abort is requested.
 void PollLongTaskAbort();
 
-// For the Lua count hook, from any thread: the abort flag, after a PollLongTaskAbort when
-// called on the GUI thread (a script looping there keeps the event loop from running).
+// An abort asked for by hand (the Abort button): sets AbortRequested for the paint's
+// passes and advances HandAbortCount for the scripts. Any thread.
+void RequestHandAbort();
+
+// The abort flag, after a PollLongTaskAbort when called on the GUI thread (a script
+// looping there keeps the event loop from running).
 bool ScriptAbortRequested();
+
+// What a script notes when it starts.
+struct ScriptAbortMark {
+    std::uint64_t handAborts = 0;
+    std::chrono::steady_clock::time_point start{};
+};
+ScriptAbortMark MarkScriptStart();
+// For the Lua count hook, from any thread: true when the script started at `mark` must
+// stop. On the GUI thread it first polls the Abort button.
+bool ScriptMustStop(const ScriptAbortMark& mark);
+// How long auto abort lets a paint's pass or a GUI-thread script run.
+constexpr long kAutoAbortMs = 1000;
 
 // The waiting notes, emptied.
 std::string TakeAbortNotes();

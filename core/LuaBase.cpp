@@ -43,6 +43,7 @@ lua_State* NewStateWithFunctions(const luaL_Reg* functions) {
 // results. The results may fill the stack to its end: room for the caller's pushes is
 // made again afterwards.
 int LoadAndRun(lua_State* L, const std::string& code) {
+    luasandbox::BeginScript(L);
     int status = luasandbox::LoadText(L, code, code.c_str());
     if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
     lua_checkstack(L, LUA_MINSTACK);

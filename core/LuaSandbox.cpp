@@ -1,5 +1,6 @@
 #include "core/LuaSandbox.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,12 +42,25 @@ void RestrictOs(lua_State* L) {
     lua_pop(L, 1);
 }
 
-// What a state has allocated. The state owns it once made: the allocator frees it with
-// the state's last block, so lua_close alone cleans up.
+std::atomic<std::size_t> MemoryCap{kMemoryCap};
+
+constexpr int kInstructionsPerAbortCheck = 1000000;
+
+// What a state has allocated, and the start of the script running in it. The state owns
+// it once made: the allocator frees it with the state's last block, so lua_close alone
+// cleans up.
 struct StateMemory {
     std::size_t used = 0;
     bool ownedByState = false;
+    ScriptAbortMark mark;
+    bool stopped = false;
 };
+
+StateMemory* MemoryOf(lua_State* L) {
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    return static_cast<StateMemory*>(ud);
+}
 
 void* CappedAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     auto* memory = static_cast<StateMemory*>(ud);
@@ -57,7 +71,10 @@ void* CappedAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
         if (memory->used == 0 && memory->ownedByState) delete memory;
         return nullptr;
     }
-    if (nsize > old && nsize - old > kMemoryCap - memory->used) return nullptr;
+    if (nsize > old) {
+        const std::size_t cap = MemoryCap.load(std::memory_order_relaxed);
+        if (memory->used >= cap || nsize - old > cap - memory->used) return nullptr;
+    }
     void* block = std::realloc(ptr, nsize);
     if (block) memory->used = memory->used - old + nsize;
     return block;
@@ -69,11 +86,28 @@ int Panic(lua_State* L) {
     return 0;
 }
 
+void SetCountHook(lua_State* L, int instructions);
+
 void AbortHook(lua_State* L, lua_Debug*) {
-    if (ScriptAbortRequested()) luaL_error(L, "%s", kAbortMessage);
+    StateMemory* memory = MemoryOf(L);
+    if (!memory->stopped) {
+        if (!ScriptMustStop(memory->mark)) {
+            // A coroutine made while an earlier run was being stopped keeps the fast hook.
+            if (lua_gethookcount(L) != kInstructionsPerAbortCheck) SetCountHook(L, kInstructionsPerAbortCheck);
+            return;
+        }
+        memory->stopped = true;
+        // From here on every instruction raises the error again, in the running coroutine
+        // and in the main one it returns to.
+        SetCountHook(L, 1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+        if (lua_State* main = lua_tothread(L, -1)) SetCountHook(main, 1);
+        lua_pop(L, 1);
+    }
+    luaL_error(L, "%s", kAbortMessage);
 }
 
-constexpr int kInstructionsPerAbortCheck = 1000000;
+void SetCountHook(lua_State* L, int instructions) { lua_sethook(L, AbortHook, LUA_MASKCOUNT, instructions); }
 
 }  // namespace
 
@@ -86,7 +120,8 @@ lua_State* NewState() {
     }
     memory->ownedByState = true;
     lua_atpanic(L, Panic);
-    lua_sethook(L, AbortHook, LUA_MASKCOUNT, kInstructionsPerAbortCheck);
+    memory->mark = MarkScriptStart();
+    SetCountHook(L, kInstructionsPerAbortCheck);
     OpenLibrary(L, "_G", luaopen_base);
     OpenLibrary(L, LUA_STRLIBNAME, luaopen_string);
     OpenLibrary(L, LUA_TABLIBNAME, luaopen_table);
@@ -116,6 +151,24 @@ lua_State* NewState() {
         return nullptr;
     }
     return L;
+}
+
+std::size_t SetMemoryCap(std::size_t bytes) { return MemoryCap.exchange(bytes); }
+
+void BeginScript(lua_State* L) { BeginScript(L, MarkScriptStart()); }
+
+void BeginScript(lua_State* L, const ScriptAbortMark& mark) {
+    if (!L) return;
+    StateMemory* memory = MemoryOf(L);
+    memory->mark = mark;
+    if (memory->stopped) {
+        memory->stopped = false;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
+        lua_State* main = lua_tothread(L, -1);
+        lua_pop(L, 1);
+        SetCountHook(main ? main : L, kInstructionsPerAbortCheck);
+        if (main && main != L) SetCountHook(L, kInstructionsPerAbortCheck);
+    }
 }
 
 int LoadText(lua_State* L, const std::string& code, const char* chunk_name) {

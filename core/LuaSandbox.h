@@ -5,10 +5,20 @@
 // difftime. No io, package, require or debug. Chunks load as text only. Scripts cannot
 // give the global table a metatable, so the C side's global reads and writes never fail.
 // A runaway script must not take the program with it: a state's memory stops growing at
-// 1 GiB (the script gets Lua's memory error), and every 10^6 instructions a count hook
-// looks at the abort flag of long tasks, so the Abort button ends an endless loop.
+// the cap (1 GiB; the script gets Lua's memory error), and every 10^6 instructions a count
+// hook asks ScriptMustStop (core/LongTaskAbort.h) whether the script must end: an abort by
+// hand since the script started, or, on the GUI thread, Auto Abort's time. Once stopped,
+// the hook fires at every instruction until the run ends, so a pcall inside the script
+// cannot swallow the stop. A long call into a library function (string.rep, table.sort,
+// a pattern match) runs no instructions and is not interrupted until it returns.
+//
+// The owner of a state calls BeginScript whenever it enters the state to run a script (a
+// chunk, or a round of calls of a compiled function): that is the start the hook measures
+// from. LuaBase_cls's runs and compilations do it themselves.
 #include <cstddef>
 #include <string>
+
+#include "core/LongTaskAbort.h"
 
 struct lua_State;
 
@@ -17,10 +27,18 @@ namespace luasandbox {
 // A new sandboxed state, or nullptr when Lua cannot allocate one. Close with lua_close.
 lua_State* NewState();
 
-// The most memory one state may hold.
+// The most memory one state may hold, unless lowered for a test.
 constexpr std::size_t kMemoryCap = std::size_t{1} << 30;
+// Sets the cap every state's allocator checks from now on; returns the previous one.
+std::size_t SetMemoryCap(std::size_t bytes);
 // The error a script stopped by the abort flag ends with.
 constexpr const char* kAbortMessage = "Script aborted.";
+
+// Marks the start of a script run in the state (see above).
+void BeginScript(lua_State* L);
+// The same with the start of a larger run the script belongs to (the workers of one pass
+// share the pass's start, so a worker that begins after an abort still stops).
+void BeginScript(lua_State* L, const ScriptAbortMark& mark);
 
 // Loads a chunk as text (precompiled chunks are refused) and leaves the function on the
 // stack. Returns the Lua status (LUA_OK on success; on failure the message is on the stack).

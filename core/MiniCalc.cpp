@@ -77,6 +77,7 @@ float MiniCalc::DoString(const std::string& text) {
     }
     lua_State* L = t_calc.L;
     lua_settop(L, 0);
+    luasandbox::BeginScript(L);
 
     lua_pushcfunction(L, PushEvaluationEnv);
     if (lua_pcall(L, 0, 1, 0) != LUA_OK) return Fail(L, "MiniCalc::DoString::");

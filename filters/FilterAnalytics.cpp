@@ -131,4 +131,5 @@ void RunAnalytics(FilterCtrl& world, const SnapFrame_cls* displayedFrame) {
         default: break;
     }
     world.AnalyticsValues = analytics->AnalyticsData()->AnalyticsResults;
+    world.PublishAnalyticsValues();
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/CommandPost.h"
+#include "core/LuaSandbox.h"
 #include "core/NumberFormat.h"
 #include "core/PovText.h"
 #include "data/PeriodicBoundary.h"
@@ -151,6 +152,7 @@ namespace {
 
 // Pushes script and its six arguments; false when "script" is not a function.
 void PushScriptCall(lua_State* L, int index, int cx, int cy, int cz, float time) {
+    luasandbox::BeginScript(L);
     lua_getglobal(L, "script");
     const double nt = static_cast<float>(std::min(static_cast<double>(CurrentNormalizedTime), 1.0));
     for (const double value : {static_cast<double>(index), static_cast<double>(cx), static_cast<double>(cy),

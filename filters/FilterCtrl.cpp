@@ -231,7 +231,13 @@ std::vector<std::string> FilterCtrl::GetObjectParamGroupNames() const {
 }
 
 std::vector<float> FilterCtrl::GetAnalyticsValues() const {
-    return std::vector<float>(AnalyticsValues.begin(), AnalyticsValues.end());
+    const std::lock_guard<std::mutex> lock(analyticsMutex);
+    return std::vector<float>(publishedAnalytics.begin(), publishedAnalytics.end());
+}
+
+void FilterCtrl::PublishAnalyticsValues() {
+    const std::lock_guard<std::mutex> lock(analyticsMutex);
+    publishedAnalytics = AnalyticsValues;
 }
 
 std::string FilterCtrl::CollectParamNames(const void* address) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,11 @@ public:
     const LightDataBox* FindValidDataBox() const;
     std::vector<FilterBase_cls*> CollectValidSticks() const;
     std::vector<std::string> GetObjectParamGroupNames() const;
+    // The values last published, safe to read from any thread.
     std::vector<float> GetAnalyticsValues() const;
+    // Makes AnalyticsValues what GetAnalyticsValues gives (GUI thread, after a render's
+    // analytics); scripts on workers read while the GUI thread writes.
+    void PublishAnalyticsValues();
 
     // --- values addressed by text ---
     // "FilterName::Key" of the item whose value lives at the address (the last filter in
@@ -147,6 +152,10 @@ public:
     std::string LastListText;
     // The first valid Analytics filter's results.
     std::array<float, 6> AnalyticsValues{};
+
+private:
+    mutable std::mutex analyticsMutex;
+    std::array<float, 6> publishedAnalytics{};
 };
 
 // The valid BG filters of list 2, in order.

@@ -11,6 +11,7 @@ extern "C" {
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/LuaSandbox.h"
 #include "core/TextUtil.h"
 #include "params/ComParam.h"
 #include "params/CurrentTime.h"
@@ -185,6 +186,7 @@ std::vector<double> ParamGroup_cls::ApplyExpression(const std::vector<double>& v
     lua_pushnumber(L, CurrentNormalizedTime);
     for (const double value : values) lua_pushnumber(L, value);
     lua_pushnumber(L, index);
+    luasandbox::BeginScript(L);
     if (lua_pcall(L, count + 3, count, 0) != LUA_OK) return fail();
 
     if (expressionError) {

@@ -1,23 +1,32 @@
 #include "render/ParticleExprStates.h"
 
+#include <atomic>
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
 
+#include "core/LuaSandbox.h"
 #include "data/LuaReadSnapData.h"
 
 namespace {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < LuaOptimize_cls::kSlotCount; }
 
+// Workers compile while the provider may be installed: an atomic function pointer.
+std::atomic<ParticleExprFunctionProvider> ExprFunctionProvider{nullptr};
+
 }  // namespace
 
-// GetTableValue and the particle read functions come with the Lua function table; until
-// then the table is empty and a script calling into it fails with a logged message.
-const luaL_Reg* ParticleExprFunctionTable(const std::string& /*expression*/, bool /*currentFrame*/) {
+const luaL_Reg* ParticleExprFunctionTable(const std::string& expression, bool currentFrame) {
     static const luaL_Reg kEnd[] = {{nullptr, nullptr}};
-    return kEnd;
+    const ParticleExprFunctionProvider provider = ExprFunctionProvider.load();
+    return provider ? provider(expression, currentFrame) : kEnd;
+}
+
+ParticleExprFunctionProvider SetParticleExprFunctionProvider(ParticleExprFunctionProvider provider) {
+    return ExprFunctionProvider.exchange(provider);
 }
 
 int PushParticleVariables(lua_State* L, const LuaOptimize_cls& used, const ExpressionBlock& b, std::int64_t i) {
@@ -88,6 +97,7 @@ bool ParticleExprStates::Evaluate(int slot, const ExpressionBlock& block, const 
     if (!ValidSlot(slot)) return false;
     lua_State* L = states[static_cast<std::size_t>(slot)].State();
     if (L == nullptr) return false;
+    luasandbox::BeginScript(L);
     lua_pushnumber(L, block.nt);
     lua_setglobal(L, "nt");
     lua_pushnumber(L, block.time);

@@ -42,8 +42,12 @@ public:
 bool CallAlphaScript(lua_State* L, int argumentCount, std::int64_t index, float* out);
 
 // The table "C" that an expression's state gets: the current frame's or the next frame's
-// read functions.
+// read functions, from the provider the scripting layer installs (without one: empty). The
+// list must live as long as the process.
 const luaL_Reg* ParticleExprFunctionTable(const std::string& expression, bool currentFrame);
+using ParticleExprFunctionProvider = const luaL_Reg* (*)(const std::string& expression, bool currentFrame);
+// Installs the provider and returns the previous one.
+ParticleExprFunctionProvider SetParticleExprFunctionProvider(ParticleExprFunctionProvider provider);
 
 // Pushes the values of the groups `used` names for particle i of the block, in the
 // parameters' order (missing arrays give the groups' defaults); returns how many.

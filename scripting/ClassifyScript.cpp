@@ -4,6 +4,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "core/LuaSandbox.h"
 #include "render/ParticleExprStates.h"
 
 std::uint8_t ClassOfResult(double result) {
@@ -20,6 +21,7 @@ void CompileClassifyScript(ParticleExprStates& holder, int slot, int frameChoice
 bool RunClassifyScript(ParticleExprStates& holder, int slot, const ExpressionBlock& block, std::uint8_t* classes) {
     if (!holder.IsOpen(slot) || classes == nullptr) return false;
     lua_State* L = holder.states[static_cast<std::size_t>(slot)].State();
+    luasandbox::BeginScript(L);
     lua_pushnumber(L, block.nt);
     lua_setglobal(L, "nt");
     lua_pushnumber(L, block.time);

@@ -3,8 +3,10 @@
 // frame's registry of named objects ("camera", "camerapath", "anchor", "anchorpath", then
 // every scene object by name). Scripts read them through GetObjectInfo.
 //
-// Still missing (with the Lua function table): the Lua functions themselves; this holds
-// the registries they read. GUI thread only.
+// The GUI thread publishes while workers of a frame build read: every change publishes a
+// whole new registry at once, and a reader holds the one it found for as long as it needs
+// it, so a reader never sees half a registry or a record being written.
+#include <memory>
 #include <string>
 
 #include "viewmodel/Pose.h"
@@ -16,9 +18,9 @@ struct LuaObjectInfo {
 // Empty a registry.
 void ClearObjectInfo();
 void ClearNextObjectInfo();
-// Store (or replace) a named pose.
+// Store (or replace) a named pose; names compare exactly.
 void SetObjectInfo(const std::string& name, const Pose& pose);
 void SetNextObjectInfo(const std::string& name, const Pose& pose);
-// The named record, or null.
-const LuaObjectInfo* GetObjectInfo(const std::string& name);
-const LuaObjectInfo* GetNextObjectInfo(const std::string& name);
+// The named record as published at the call, or null.
+std::shared_ptr<const LuaObjectInfo> GetObjectInfo(const std::string& name);
+std::shared_ptr<const LuaObjectInfo> GetNextObjectInfo(const std::string& name);

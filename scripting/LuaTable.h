@@ -1,17 +1,68 @@
 #pragma once
-// The eight Lua data tables' file paths, block "LuaTables". Still missing: loading the
-// tables, `GetTableValue` and the dialog.
+// The eight numeric tables scripts read with GetTableValue (index, table), each loaded
+// from a text file whose path the block "LuaTables" keeps ("LuaTable0=" .. "LuaTable7=",
+// "None" when no file is assigned). Before every painted frame, and after the block is
+// read, a table whose path changed is loaded again.
+//
+// A table file holds one entry per line, lines numbered from 0 (every line counts). A line
+// whose first token is a whole number followed by a number is an "index value" pair (a
+// negative index is 0); otherwise a line that starts with a number gives the value at the
+// line's own number ("1.5" is 1.5 at that line); any other line is skipped. The table has
+// (largest index + 1) entries, 0 where no line sets one, the later line winning. A largest
+// index above 65535 leaves the table empty; a file over kMaxFileBytes is refused with one
+// log line.
+//
+// Threads: scripts on any thread read while the GUI thread loads. Every table is published
+// whole: a reader sees the old table or the new one, never one being filled.
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
 
+struct lua_State;
+struct luaL_Reg;
+
 class LuaTable_cls {
 public:
     static constexpr int kTableCount = 8;
+    static constexpr std::int64_t kMaxEntries = 65536;
+    // Far more than 65536 "index value" lines need, far less than memory.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t{64} << 20;
 
+    // Registers the block with every path "None", empties the tables and makes itself
+    // TheLuaTables.
     LuaTable_cls();
+    ~LuaTable_cls();
+    LuaTable_cls(const LuaTable_cls&) = delete;
+    LuaTable_cls& operator=(const LuaTable_cls&) = delete;
 
     ConfItemGroup Group;
     std::array<ConfItemSTR_cls, kTableCount> LuaTable;
+    // The path each table was last loaded from (empty at start).
+    std::array<std::string, kTableCount> loadedPaths;
 };
+
+// The one table object, or null.
+extern LuaTable_cls* TheLuaTables;
+
+// Loads every table whose path differs from the one it was loaded from ("None" empties the
+// table); with `force`, every assigned table. Returns `force`. GUI thread.
+bool ReloadLuaTables(LuaTable_cls& tables, bool force);
+// Reads the file into table n. A missing or unreadable file, or one too large, leaves the
+// table as it was (false). GUI thread.
+bool LoadLuaTableFile(LuaTable_cls& tables, int n, const std::string& path);
+// The values of a table file's text by the rules above; empty when an index is too large.
+std::vector<float> ParseLuaTableText(const std::string& text);
+
+// The published values of table n (empty for a bad n).
+std::shared_ptr<const std::vector<float>> LuaTableValues(int n);
+
+// Appends GetTableValue when the text contains that name.
+void RegisterGetTableValue(std::vector<luaL_Reg>& functions, const std::string& text);
+// The Lua function GetTableValue (index, table): the value, 0 for a bad table, a bad index
+// or an empty table. Always one result.
+int GetTableValue(lua_State* L);

@@ -21,6 +21,7 @@
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
 #include "scripting/LuaObjectInfo.h"
+#include "scripting/LuaTable.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLInfo.h"
 #include "view/GLCanvasCtrl.h"
@@ -159,6 +160,7 @@ void MainGLCanvas_cls::PaintDirectly() {
     }
     lightCount = TheViewServices.lights ? TheViewServices.lights->Count() : 0;
     EvaluateCameraObjects();
+    if (TheLuaTables) ReloadLuaTables(*TheLuaTables, false);
     PublishScriptObjects();
 
     if (RenderScene()) {

@@ -246,7 +246,7 @@ void PlayCtrlGUI_cls::OnStepForward(wxCommandEvent&) {
     if (timeLine) timeLine->StepSubFrames(1);
 }
 
-void PlayCtrlGUI_cls::OnAbort(wxCommandEvent&) { AbortRequested = true; }
+void PlayCtrlGUI_cls::OnAbort(wxCommandEvent&) { RequestHandAbort(); }
 
 void PlayCtrlGUI_cls::OnAutoAbort(wxCommandEvent&) { AutoAbortEnabled = autoAbortToggle->GetValue(); }
 

@@ -116,7 +116,7 @@ TEST_F(LuaLimits, AbortFlagEndsAnEndlessLoopOnAWorker) {
     std::string message = "not run";
     std::thread worker([&] { message = Run("while true do end"); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    AbortRequested = true;
+    RequestHandAbort();
     worker.join();
     EXPECT_NE(message.find(luasandbox::kAbortMessage), std::string::npos) << message;
 }

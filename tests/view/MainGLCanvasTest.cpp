@@ -460,7 +460,7 @@ TEST_F(ViewTest, AFramePublishesTheCurrentAndNextPosesForScripts) {
     // a moved pivot reaches them with the next frame.
     PaintNow(view);
     PaintNow(view);
-    const LuaObjectInfo* cameraInfo = GetObjectInfo("camera");
+    const std::shared_ptr<const LuaObjectInfo> cameraInfo = GetObjectInfo("camera");
     ASSERT_NE(cameraInfo, nullptr);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(cameraInfo->pose.position[i], view->renderPose.position[i]);
     ASSERT_NE(GetObjectInfo("anchor"), nullptr);
