@@ -702,3 +702,25 @@ bool FreeBinaryGzipStaging() {
     staging.size = 0;
     return true;
 }
+
+bool BinarySnapshotReader::ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) {
+    const BinaryHeaderInfo info = ReadBinaryHeader(path, layout_);
+    if (!info.Opened || headers.empty()) return false;
+    SnapshotHeader& header = headers.front();
+    header.Count = info.Count;
+    header.CountInFile = info.CountInFile;
+    header.HasTime = info.HasTime;
+    header.Time = info.Time;
+    return true;
+}
+
+bool BinarySnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {
+    SnapData_cls* snapshot = target.Snapshots.empty() ? nullptr : target.Snapshots.front();
+    if (!snapshot) return false;
+    const SnapDataView view = snapshot->View ? *snapshot->View : SnapDataView{};
+    std::int64_t kept = target.Count;
+    if (!ReadBinaryBody(path, layout_, view, target.Count, target.CountInFile, target.Progress, &kept)) return false;
+    // A damaged gzip body: the particles it held, as a full header count would give.
+    if (kept < target.Count) snapshot->Count = kept;
+    return true;
+}

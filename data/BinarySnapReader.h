@@ -17,6 +17,7 @@
 #include "data/GrammerBase.h"
 #include "data/ParticleArrays.h"
 #include "data/SnapData.h"
+#include "data/SnapshotReader.h"
 
 // The grammar items a binary read uses, taken from the loader's working copy
 // (GrammarLayoutOf) when a sequence is opened.
@@ -53,6 +54,18 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
 bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
                     std::int64_t count, std::int64_t countInFile,
                     std::atomic<std::int32_t>* progress = nullptr, std::int64_t* particlesKept = nullptr);
+
+// The simple binary format behind the reader interface, with the loader's grammar.
+class BinarySnapshotReader : public SnapshotReader {
+public:
+    explicit BinarySnapshotReader(const BinaryLayout& layout) : layout_(layout) {}
+    bool ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) override;
+    bool ReadBody(const std::string& path, const SnapshotBodyTarget& target) override;
+    bool WritesEveryElement() const override { return true; }
+
+private:
+    BinaryLayout layout_;
+};
 
 // The buffer whole gzip members are inflated into, kept for the next body: its bytes (0
 // when none is kept), and freeing it (false when none is kept or a body is using it).

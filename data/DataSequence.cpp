@@ -11,13 +11,11 @@
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
 #include "core/MainMenuId.h"
-#include "data/BinarySnapReader.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
 #include "data/GrammerBase.h"
 #include "data/ParticleArrays.h"
-#include "data/PDCReader.h"
-#include "data/ThreadAsciiReader.h"
+#include "data/SnapshotReader.h"
 #include "data/ThreadFileReader.h"
 #include "data/ThreadInterpolator.h"
 #include "core/TextUtil.h"
@@ -146,42 +144,28 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
         return StartFileReader(*slot.Snapshot, name, *loaderPtr, ioThreads ? ioThreads() : 1) >= 0;
     };
     services.readHeader = [loaderPtr](SnapSlot_cls& slot, const std::string& name, std::int32_t dataType) {
-        const LoaderWorkingSettings& w = loaderPtr->Working;
-        SnapData_cls& snap = *slot.Snapshot;
-        // The binary, ASCII and HDF5 header readers log why they fail.
-        if (dataType == DATA_FORMAT_SIMPLE_BINARY) {
-            const BinaryHeaderInfo info = ReadBinaryHeader(name, GrammarLayoutOf(w));
-            if (!info.Opened) return false;
-            snap.Count = info.Count;
-            snap.CountInFile = info.CountInFile;
-            if (info.HasTime) slot.Time = info.Time;
-            return true;
+        const std::unique_ptr<SnapshotReader> reader = MakeSnapshotReader(*loaderPtr, dataType);
+        if (!reader) {
+            commandpost::PostLog(HeaderFailureLine(name, slot.Index));
+            return false;
         }
-        if (dataType == DATA_FORMAT_SIMPLE_ASCII) {
-            const AsciiHeaderInfo info = ReadAsciiHeader(name, GrammarLayoutOf(w), w.PNumLimit);
-            if (!info.Opened) return false;
-            snap.Count = info.Count;
-            snap.CountInFile = info.CountInFile;
-            if (info.HasTime) slot.Time = info.Time;
-            return true;
+        // One header per snapshot of the file; the reader logs why it fails.
+        const std::vector<SnapSlot_cls*> group = FileGroup(slot);
+        std::vector<SnapshotHeader> headers(group.size());
+        for (std::size_t i = 0; i < group.size(); ++i) headers[i].Index = group[i]->Index;
+        if (!reader->ReadHeader(name, headers)) return false;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            SnapSlot_cls& s = *group[i];
+            s.Snapshot->Count = headers[i].Count;
+            s.Snapshot->CountInFile = headers[i].CountInFile;
+            if (headers[i].HasTime) s.Time = headers[i].Time;
         }
-        if ((dataType == DATA_FORMAT_HDF5_SIMPLE || dataType == DATA_FORMAT_HDF5_VESK) && loaderPtr->hdf5Reader) {
-            return ReadHDF5Header(*loaderPtr->hdf5Reader, slot, name, w.PNumLimit);
-        }
-        if (dataType == DATA_FORMAT_MAYA_PDC && loaderPtr->pdcReader) {
-            std::int64_t particles = 0;
-            if (loaderPtr->pdcReader->ReadHeaderPass(name, particles) && particles >= 0) {
-                snap.Count = particles;
-                snap.CountInFile = particles;
-                return true;
-            }
-            // The reader's messages wait for its panel; the log says which file failed.
-        }
-        commandpost::PostLog(HeaderFailureLine(name, slot.Index));
-        return false;
+        return true;
     };
     services.hdf5GroupCount = [loaderPtr](const std::string& firstFile) {
-        return CountHDF5Groups(loaderPtr->hdf5Reader, firstFile);
+        // A file named as HDF5 is listed by the HDF5 reader whatever the data type.
+        const std::unique_ptr<SnapshotReader> reader = MakeSnapshotReader(*loaderPtr, DATA_FORMAT_HDF5_SIMPLE);
+        return reader ? reader->SnapshotsInFile(firstFile) : 0;
     };
     services.interpolatorRunning = [this] { return runningInterpolator_ && !interpolatorDone_.load(); };
     services.waitForInterpolator = [this] {

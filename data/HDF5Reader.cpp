@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "data/GrammerBase.h"
 #include "data/ParticleArrays.h"
+#include "data/ThreadFileReader.h"
 
 // ---------------------------------------------------------------------------------------
 // The analysis result, tags, connect commands, lookups.
@@ -378,3 +380,113 @@ void HDF5Reader_cls::ReadGroup(const GrammerHDF5_cls& grammar, int g, std::int64
     library->ReadGroupDatasets(*this, g, n, hermite, target);
 }
 
+
+namespace {
+
+// The file's snapshot groups analysed by the reader, whose records are dropped again (they
+// keep the file's datasets open). False, after one log line, when they cannot be used (the
+// reader of the program without HDF5, or none, has nothing to say: the line says so).
+bool AnalyseHDF5File(HDF5Reader_cls* reader, const std::string& path, GrammerHDF5_cls& grammar) {
+    if (reader) {
+        const bool listed = reader->ReadTree(path);
+        const bool analysed = reader->AnalyseGroups(grammar);  // says why when nothing was listed
+        reader->ClearRecords();
+        if (listed && analysed) return true;
+        if (!reader->Messages.empty()) {
+            reader->ReportMessages();
+            return false;
+        }
+    }
+    commandpost::PostLog("No snapshot groups found in " + path);
+    return false;
+}
+
+}  // namespace
+
+HDF5SnapshotReader::HDF5SnapshotReader(HDF5Reader_cls* appReader, bool vesk, std::uint32_t particleLimit,
+                                       std::uint32_t pairingMode, std::uint32_t searchDepth)
+    : appReader_(appReader),
+      vesk_(vesk),
+      particleLimit_(particleLimit),
+      pairingMode_(pairingMode),
+      searchDepth_(searchDepth) {
+    if (appReader_) {
+        private_ = std::make_unique<HDF5Reader_cls>();
+        private_->CopySettingsFrom(*appReader_);
+    }
+}
+
+HDF5SnapshotReader::~HDF5SnapshotReader() = default;
+
+std::int32_t HDF5SnapshotReader::SnapshotsInFile(const std::string& path) {
+    GrammerHDF5_cls grammar;
+    return AnalyseHDF5File(appReader_, path, grammar) ? grammar.GroupCount : 0;
+}
+
+bool HDF5SnapshotReader::ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) {
+    if (!appReader_) {
+        const std::int32_t index = headers.empty() ? 0 : headers.front().Index;
+        commandpost::PostLog("Can't read the header of " + path + "; snapshot " + std::to_string(index) +
+                             " is left empty");
+        return false;
+    }
+    GrammerHDF5_cls grammar;
+    if (!AnalyseHDF5File(appReader_, path, grammar)) return false;
+    if (particleLimit_ != 0) {
+        for (std::int32_t number : grammar.GroupNumbers) {
+            if (static_cast<std::uint32_t>(number) <= particleLimit_) continue;
+            // Fewer slots than a group's rows would leave its datasets unread: refused.
+            appReader_->Messages = "HDF5 Error. Detect data size larger than PNum\n";
+            appReader_->ReportMessages();
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        SnapshotHeader& header = headers[i];
+        header.Count = i < grammar.GroupNumbers.size() ? grammar.GroupNumbers[i] : 0;
+        header.CountInFile = header.Count;
+        header.HasTime = true;
+        const bool timed = i < grammar.GroupTimes.size() && grammar.GroupTimes[i] != kHDF5NoTime;
+        header.Time = timed ? grammar.GroupTimes[i] : header.Index;
+    }
+    return true;
+}
+
+bool HDF5SnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {
+    if (!private_) {
+        commandpost::PostLog("No HDF5 reader is connected: " + path + " is not read");
+        return false;
+    }
+    HDF5Reader_cls& reader = *private_;
+    GrammerHDF5_cls grammar;
+    if (!reader.ReadTree(path) || !reader.AnalyseGroups(grammar)) {
+        // No particles for a file that cannot be read; the reader says why.
+        reader.ReportMessages();
+        reader.ClearRecords();
+        return false;
+    }
+    const std::vector<SnapData_cls*>& snapshots = target.Snapshots;
+    const int groups = static_cast<int>(std::min<std::size_t>(
+        snapshots.size(), static_cast<std::size_t>(std::max<std::int32_t>(0, grammar.GroupCount))));
+    for (int g = 0; g < groups; ++g) {
+        SnapData_cls& snapshot = *snapshots[static_cast<std::size_t>(g)];
+        const std::int64_t stated = g < static_cast<int>(grammar.GroupNumbers.size()) ? grammar.GroupNumbers[g] : 0;
+        const std::int64_t n = std::clamp<std::int64_t>(stated, 0, SnapshotParticles(snapshot));
+        const SnapDataView view = SnapshotArrays(snapshot);
+        reader.ReadGroup(grammar, g, n, view.HermiteC2 != nullptr && view.HermiteC3 != nullptr, view);
+        if (vesk_ && g > 0 && reader.IndexArray && reader.IndexCount >= 0) {
+            SnapData_cls& previous = *snapshots[static_cast<std::size_t>(g - 1)];
+            std::vector<std::int64_t> present(reader.IndexArray.get(), reader.IndexArray.get() + reader.IndexCount);
+            const double dt = g < static_cast<int>(grammar.GroupTimes.size())
+                                  ? double(grammar.GroupTimes[g]) - double(grammar.GroupTimes[g - 1])
+                                  : 0.0;
+            FillMissingFromPrevious(SnapshotArrays(previous), SnapshotParticles(previous), view, n, present,
+                                    pairingMode_, searchDepth_, dt);
+        }
+        if (target.Progress) target.Progress->store(static_cast<std::int32_t>((g + 1) * 100 / groups));
+        commandpost::Post(ID_UPDATE_STATUS);
+    }
+    reader.ReportMessages();
+    reader.ClearRecords();
+    return true;
+}

@@ -30,6 +30,7 @@
 #include "core/ConfItemGroup.h"
 #include "data/FormatReaderBase.h"
 #include "data/SnapData.h"
+#include "data/SnapshotReader.h"
 
 // One attribute of the root or of a group, as the panel shows it.
 struct HDF5AttributeRecord {
@@ -184,6 +185,33 @@ private:
     mutable std::size_t indexedNodes_ = 0;
     mutable std::size_t indexedAttributes_ = 0;
     mutable bool indexed_ = false;
+};
+
+// The HDF5 formats behind the reader interface: one snapshot per group. The header pass
+// and the listing use the application's reader; the body pass a private copy of its
+// settings taken when this object was made. The second layout (`vesk`) fills the
+// particles a group lacks from the group before it.
+class HDF5SnapshotReader : public SnapshotReader {
+public:
+    // `appReader` may be null: nothing is read then, and the log says so.
+    HDF5SnapshotReader(HDF5Reader_cls* appReader, bool vesk, std::uint32_t particleLimit,
+                       std::uint32_t pairingMode, std::uint32_t searchDepth);
+    ~HDF5SnapshotReader() override;
+    std::int32_t SnapshotsInFile(const std::string& path) override;
+    // Each snapshot its group's particle count and time (its index when the file has no
+    // times). Refused, besides the files that cannot be analysed, when a group holds more
+    // particles than a nonzero particle limit.
+    bool ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) override;
+    bool ReadBody(const std::string& path, const SnapshotBodyTarget& target) override;
+    bool SortsReadParticles() const override { return false; }
+
+private:
+    HDF5Reader_cls* appReader_;
+    std::unique_ptr<HDF5Reader_cls> private_;
+    bool vesk_;
+    std::uint32_t particleLimit_;
+    std::uint32_t pairingMode_;
+    std::uint32_t searchDepth_;
 };
 
 // The HDF5 library's side of the reader: listing a file, reading a group, closing what it

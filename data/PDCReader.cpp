@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "core/ByteSource.h"
+#include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "core/SaturatingCast.h"
 #include "core/UniqueFd.h"
@@ -478,4 +479,33 @@ bool ReadPDCSnapshot(const std::string& readPdcBlockText, const std::string& pat
     // Failures are reported too: a file that gives no particles says why.
     reader.ReportMessages();
     return ok;
+}
+
+PDCSnapshotReader::PDCSnapshotReader(PDCReader_cls* appReader) : appReader_(appReader) {
+    if (appReader_) appReader_->Group.WriteBlock(blockText_);
+}
+
+bool PDCSnapshotReader::ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) {
+    std::int64_t particles = 0;
+    if (!appReader_ || headers.empty() || !appReader_->ReadHeaderPass(path, particles) || particles < 0) {
+        // The reader's messages wait for its panel; the log says which file failed.
+        const std::int32_t index = headers.empty() ? 0 : headers.front().Index;
+        commandpost::PostLog("Can't read the header of " + path + "; snapshot " + std::to_string(index) +
+                             " is left empty");
+        return false;
+    }
+    headers.front().Count = particles;
+    headers.front().CountInFile = particles;
+    return true;
+}
+
+bool PDCSnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {
+    if (!appReader_) {
+        commandpost::PostLog("No PDC reader is connected: " + path + " is not read");
+        return false;
+    }
+    SnapData_cls* snapshot = target.Snapshots.empty() ? nullptr : target.Snapshots.front();
+    if (!snapshot) return false;
+    // The step reports its own messages; a file it cannot read gives no particles.
+    return ReadPDCSnapshot(blockText_, path, SnapshotArrays(*snapshot), target.Count);
 }

@@ -14,6 +14,7 @@
 
 #include "core/ConfItemArray.h"
 #include "data/FormatReaderBase.h"
+#include "data/SnapshotReader.h"
 
 struct SnapDataView;
 
@@ -104,6 +105,21 @@ bool ReadPDCSnapshot(const PDCReader_cls& appReader, const std::string& path,
 // reader thread never touches the application's reader while the panel may edit it.
 bool ReadPDCSnapshot(const std::string& readPdcBlockText, const std::string& path,
                      const SnapDataView& arrays, std::int64_t count);
+
+// The PDC format behind the reader interface. The header pass reads with the application's
+// reader (its messages wait there for the panel); the body pass with a private reader made
+// from the "ReadPDC" block text taken when this object was made.
+class PDCSnapshotReader : public SnapshotReader {
+public:
+    // `appReader` may be null: nothing is read then, and the log says so.
+    explicit PDCSnapshotReader(PDCReader_cls* appReader);
+    bool ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) override;
+    bool ReadBody(const std::string& path, const SnapshotBodyTarget& target) override;
+
+private:
+    PDCReader_cls* appReader_;
+    std::string blockText_;
+};
 
 bool ReadBigEndianInt32(std::FILE* file, std::int32_t& value);
 bool ReadBigEndianDouble(std::FILE* file, double& value);

@@ -579,3 +579,19 @@ bool ThreadAsciiReader_cls::ReadFile(const std::string& path, const AsciiLayout&
     snapshot.CountInFile = std::min(snapshot.CountInFile, found.countInFile);
     return true;
 }
+
+bool AsciiSnapshotReader::ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) {
+    const AsciiHeaderInfo info = ReadAsciiHeader(path, layout_, layout_.ParticleLimit);
+    if (!info.Opened || headers.empty()) return false;
+    SnapshotHeader& header = headers.front();
+    header.Count = info.Count;
+    header.CountInFile = info.CountInFile;
+    header.HasTime = info.HasTime;
+    header.Time = info.Time;
+    return true;
+}
+
+bool AsciiSnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {
+    SnapData_cls* snapshot = target.Snapshots.empty() ? nullptr : target.Snapshots.front();
+    return snapshot && ThreadAsciiReader_cls::ReadFile(path, layout_, *snapshot, target.Progress);
+}

@@ -15,6 +15,7 @@
 
 #include "data/GrammerBase.h"
 #include "data/SnapData.h"
+#include "data/SnapshotReader.h"
 
 // The grammar items an ASCII read uses (GrammarLayoutOf the loader's working copy); the
 // precisions and the particle limit do not matter to it.
@@ -70,4 +71,17 @@ public:
                           const SnapDataView& view, std::int64_t count,
                           std::int64_t countInFile,
                           std::atomic<std::int32_t>* progress = nullptr);
+};
+
+// The simple ASCII format behind the reader interface, with the loader's grammar (its
+// particle limit caps the header's count).
+class AsciiSnapshotReader : public SnapshotReader {
+public:
+    explicit AsciiSnapshotReader(const AsciiLayout& layout) : layout_(layout) {}
+    bool ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) override;
+    bool ReadBody(const std::string& path, const SnapshotBodyTarget& target) override;
+    bool WritesEveryElement() const override { return true; }
+
+private:
+    AsciiLayout layout_;
 };

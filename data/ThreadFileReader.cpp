@@ -14,11 +14,8 @@
 #include "core/NumberFormat.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
-#include "data/HDF5Reader.h"
 #include "data/ParticleArrays.h"
-#include "data/PDCReader.h"
 #include "data/SnapSlot.h"
-#include "data/ThreadAsciiReader.h"
 #include "data/ThreadInterpolator.h"
 
 ReaderSlotEntry ReaderSlotTable[kReaderSlotCount];
@@ -48,14 +45,6 @@ void InstallSnapSlotReaderWait() {
 
 bool AdjustsAnything(const LoaderAdjustSettings& s) {
     return s.translateOn || s.scaleOn || s.value1FactorOn || s.logarithmOn || s.jitter != 0.0f;
-}
-
-SnapDataView ViewOf(const SnapData_cls& snapshot) {
-    return snapshot.Allocated && snapshot.View ? *snapshot.View : SnapDataView{};
-}
-
-std::int64_t CountOf(const SnapData_cls& snapshot) {
-    return snapshot.Allocated && snapshot.View ? std::max<std::int64_t>(0, snapshot.Count) : 0;
 }
 
 // Element k takes old element order[k]; `bytes` per element.
@@ -176,32 +165,19 @@ void ThreadFileReader_cls::Init(int entry, SnapData_cls* snapshot, const std::st
             if (slot && slot->Snapshot && slot->Snapshot.get() != snapshot) fileSnapshots_.push_back(slot->Snapshot.get());
         }
     }
-    arrays_ = snapshot ? ViewOf(*snapshot) : SnapDataView{};
+    arrays_ = snapshot ? SnapshotArrays(*snapshot) : SnapDataView{};
     // Never more than the arrays hold, whatever the caller says.
-    const std::int64_t held = snapshot ? CountOf(*snapshot) : 0;
+    const std::int64_t held = snapshot ? SnapshotParticles(*snapshot) : 0;
     count_ = std::clamp<std::int64_t>(count, 0, held);
     countInFile_ = std::max(countInFile, count_);
     hasId_ = hasId;
     hasLongId_ = hasLongId;
     loader_ = &loader;
     dataFormat_ = loader.Working.DataType;
-    layout_ = GrammarLayoutOf(loader.Working);
+    reader_ = path == "EmptyFile" || path == "EmptyFile.gz" ? nullptr : MakeSnapshotReader(loader);
     sortById_ = loader.Working.VariableNumber == kPairingReadAndSort;
     adjust_ = loader.AdjustSettings();
     bitReduction_ = loader.BitReduction();
-    pairingMode_ = loader.Working.VariableNumber;
-    searchDepth_ = loader.Working.SearchLimit;
-    pdcBlockText_.clear();
-    hasPdcReader_ = false;
-    hdf5_.reset();
-    if (dataFormat_ == DATA_FORMAT_MAYA_PDC && loader.pdcReader) {
-        loader.pdcReader->Group.WriteBlock(pdcBlockText_);
-        hasPdcReader_ = true;
-    }
-    if ((dataFormat_ == DATA_FORMAT_HDF5_SIMPLE || dataFormat_ == DATA_FORMAT_HDF5_VESK) && loader.hdf5Reader) {
-        hdf5_ = std::make_unique<HDF5Reader_cls>();
-        hdf5_->CopySettingsFrom(*loader.hdf5Reader);
-    }
 }
 
 bool ThreadFileReader_cls::Fills(const SnapSlot_cls& slot) const {
@@ -237,10 +213,9 @@ void ThreadFileReader_cls::Entry() {
 
     if (snapshot_) {
         const bool emptyFile = path_ == "EmptyFile" || path_ == "EmptyFile.gz";
-        // The simple binary and ASCII readers write every element of their arrays, each
-        // worker its own range; the others start from the allocation's values.
-        const bool readerFillsAll =
-            !emptyFile && (dataFormat_ == DATA_FORMAT_SIMPLE_BINARY || dataFormat_ == DATA_FORMAT_SIMPLE_ASCII);
+        // Some readers write every element of their arrays, each worker its own range; the
+        // others start from the allocation's values.
+        const bool readerFillsAll = !emptyFile && reader_ && reader_->WritesEveryElement();
         for (SnapData_cls* snapshot : fileSnapshots_) {
             if (!snapshot) continue;
             if (readerFillsAll) {
@@ -252,20 +227,8 @@ void ThreadFileReader_cls::Entry() {
         if (emptyFile) {
             SetDefaults();
         } else {
-            switch (dataFormat_) {
-            case DATA_FORMAT_SIMPLE_BINARY: ReadBinaryFile(); break;
-            case DATA_FORMAT_SIMPLE_ASCII: ReadAsciiFile(); break;
-            case DATA_FORMAT_HDF5_SIMPLE:
-            case DATA_FORMAT_HDF5_VESK: ReadHDF5File(); break;
-            case DATA_FORMAT_MAYA_PDC: ReadPDCFile(); break;
-            default:
-                commandpost::PostLog(numfmt::Format("Unknown data type %d: ", dataFormat_) + path_ + " is not read");
-                break;
-            }
-            if (sortById_ && (dataFormat_ == DATA_FORMAT_SIMPLE_BINARY || dataFormat_ == DATA_FORMAT_SIMPLE_ASCII ||
-                              dataFormat_ == DATA_FORMAT_MAYA_PDC)) {
-                SortById();
-            }
+            ReadFile();
+            if (sortById_ && reader_ && reader_->SortsReadParticles()) SortById();
         }
         std::printf("End Reading %d -------\n", index);
 
@@ -292,82 +255,30 @@ void ThreadFileReader_cls::Entry() {
 }
 
 void ThreadFileReader_cls::RetakeArrays() {
-    arrays_ = snapshot_ ? ViewOf(*snapshot_) : SnapDataView{};
-    count_ = snapshot_ ? CountOf(*snapshot_) : 0;
+    arrays_ = snapshot_ ? SnapshotArrays(*snapshot_) : SnapDataView{};
+    count_ = snapshot_ ? SnapshotParticles(*snapshot_) : 0;
 }
 
-void ThreadFileReader_cls::EmptySnapshot(const std::string& why) {
-    if (!why.empty()) commandpost::PostLog(why);
-    snapshot_->Allocate(0);
-    RetakeArrays();
-}
-
-void ThreadFileReader_cls::ReadBinaryFile() {
-    std::int64_t kept = count_;
-    if (!ReadBinaryBody(path_, layout_, arrays_, count_, countInFile_, ProgressCounter(), &kept)) {
-        EmptySnapshot(std::string());  // the reader has said why
+void ThreadFileReader_cls::ReadFile() {
+    if (!reader_) {
+        commandpost::PostLog(numfmt::Format("Unknown data type %d: ", dataFormat_) + path_ + " is not read");
         return;
     }
-    if (kept < count_) {
-        // A damaged gzip body: the particles it held, as a full header count would give.
-        snapshot_->Count = kept;
-        RetakeArrays();
-    }
-}
-
-void ThreadFileReader_cls::ReadAsciiFile() {
-    // An unreadable file empties the snapshot there, with its log line.
-    ThreadAsciiReader_cls::ReadFile(path_, layout_, *snapshot_, ProgressCounter());
-    RetakeArrays();
-}
-
-void ThreadFileReader_cls::ReadHDF5File() {
-    if (!hdf5_) {
-        for (SnapData_cls* snapshot : fileSnapshots_) snapshot->Allocate(0);
-        RetakeArrays();
-        commandpost::PostLog("No HDF5 reader is connected: " + path_ + " is not read");
-        return;
-    }
-    GrammerHDF5_cls grammar;
-    if (!hdf5_->ReadTree(path_) || !hdf5_->AnalyseGroups(grammar)) {
-        // No particles for a file that cannot be read; the reader says why.
-        for (SnapData_cls* snapshot : fileSnapshots_) snapshot->Allocate(0);
-        RetakeArrays();
-        hdf5_->ReportMessages();
-        hdf5_->ClearRecords();
-        return;
-    }
-    const int groups = static_cast<int>(std::min<std::size_t>(
-        fileSnapshots_.size(), static_cast<std::size_t>(std::max<std::int32_t>(0, grammar.GroupCount))));
-    for (int g = 0; g < groups; ++g) {
-        SnapData_cls& snapshot = *fileSnapshots_[static_cast<std::size_t>(g)];
-        const std::int64_t stated = g < static_cast<int>(grammar.GroupNumbers.size()) ? grammar.GroupNumbers[g] : 0;
-        const std::int64_t n = std::clamp<std::int64_t>(stated, 0, CountOf(snapshot));
-        const SnapDataView view = ViewOf(snapshot);
-        hdf5_->ReadGroup(grammar, g, n, view.HermiteC2 != nullptr && view.HermiteC3 != nullptr, view);
-        if (dataFormat_ == DATA_FORMAT_HDF5_VESK && g > 0 && hdf5_->IndexArray && hdf5_->IndexCount >= 0) {
-            SnapData_cls& previous = *fileSnapshots_[static_cast<std::size_t>(g - 1)];
-            std::vector<std::int64_t> present(hdf5_->IndexArray.get(), hdf5_->IndexArray.get() + hdf5_->IndexCount);
-            const double dt = g < static_cast<int>(grammar.GroupTimes.size())
-                                  ? double(grammar.GroupTimes[g]) - double(grammar.GroupTimes[g - 1])
-                                  : 0.0;
-            FillMissingFromPrevious(ViewOf(previous), CountOf(previous), view, n, present, pairingMode_,
-                                    searchDepth_, dt);
+    SnapshotBodyTarget target;
+    target.Snapshots = fileSnapshots_;
+    target.Count = count_;
+    target.CountInFile = countInFile_;
+    target.Progress = ProgressCounter();
+    const std::int64_t stated = snapshot_->Count;
+    if (!reader_->ReadBody(path_, target)) {
+        // No particles for a file the reader could not use; it has said why.
+        for (SnapData_cls* snapshot : fileSnapshots_) {
+            if (snapshot) snapshot->Allocate(0);
         }
-        ProgressCounter()->store(static_cast<std::int32_t>((g + 1) * 100 / groups));
-        commandpost::Post(ID_UPDATE_STATUS);
+        RetakeArrays();
+    } else if (snapshot_->Count != stated) {
+        RetakeArrays();  // the file held fewer particles than its header said
     }
-    hdf5_->ReportMessages();
-    hdf5_->ClearRecords();
-}
-
-void ThreadFileReader_cls::ReadPDCFile() {
-    if (!hasPdcReader_) {
-        EmptySnapshot("No PDC reader is connected: " + path_ + " is not read");
-        return;
-    }
-    // The PDC step reports its own messages; a file it cannot read gives no particles.
-    if (!ReadPDCSnapshot(pdcBlockText_, path_, arrays_, count_)) EmptySnapshot(std::string());
 }
 
 void ThreadFileReader_cls::SetDefaults() { SetSnapDefaults(arrays_, 0, count_); }
@@ -376,72 +287,11 @@ void ThreadFileReader_cls::SortById() { SortParticlesById(arrays_, count_); }
 
 void ThreadFileReader_cls::AdjustLoaded() {
     if (!AdjustsAnything(adjust_)) return;
-    if (dataFormat_ == DATA_FORMAT_HDF5_SIMPLE || dataFormat_ == DATA_FORMAT_HDF5_VESK) {
-        for (SnapData_cls* snapshot : fileSnapshots_) {
-            if (snapshot) AdjustParticles(ViewOf(*snapshot), CountOf(*snapshot), adjust_);
-        }
-    } else {
-        AdjustParticles(arrays_, count_, adjust_);
+    // Every snapshot of the file (HDF5 groups), the starting one as the script left it.
+    AdjustParticles(arrays_, count_, adjust_);
+    for (std::size_t i = 1; i < fileSnapshots_.size(); ++i) {
+        if (fileSnapshots_[i]) AdjustParticles(SnapshotArrays(*fileSnapshots_[i]), SnapshotParticles(*fileSnapshots_[i]), adjust_);
     }
-}
-
-namespace {
-
-// The file's snapshot groups analysed by the reader, whose records are dropped again (they
-// keep the file's datasets open). False, after one log line, when they cannot be used (the
-// reader of the program without HDF5, or none, has nothing to say: the line says so).
-bool AnalyseHDF5File(HDF5Reader_cls* reader, const std::string& path, GrammerHDF5_cls& grammar) {
-    if (reader) {
-        const bool listed = reader->ReadTree(path);
-        const bool analysed = reader->AnalyseGroups(grammar);  // says why when nothing was listed
-        reader->ClearRecords();
-        if (listed && analysed) return true;
-        if (!reader->Messages.empty()) {
-            reader->ReportMessages();
-            return false;
-        }
-    }
-    commandpost::PostLog("No snapshot groups found in " + path);
-    return false;
-}
-
-}  // namespace
-
-bool ReadHDF5Header(HDF5Reader_cls& reader, SnapSlot_cls& slot, const std::string& path,
-                    std::uint32_t particleLimit) {
-    std::vector<SnapSlot_cls*> group = slot.SameFileSlots;
-    if (group.empty()) group = {&slot};
-    GrammerHDF5_cls grammar;
-    bool ok = AnalyseHDF5File(&reader, path, grammar);
-    if (ok && particleLimit != 0) {
-        for (std::int32_t number : grammar.GroupNumbers) {
-            if (static_cast<std::uint32_t>(number) <= particleLimit) continue;
-            // Fewer slots than a group's rows would leave its datasets unread: refused.
-            reader.Messages = "HDF5 Error. Detect data size larger than PNum\n";
-            reader.ReportMessages();
-            ok = false;
-            break;
-        }
-    }
-    for (std::size_t i = 0; i < group.size(); ++i) {
-        SnapSlot_cls& s = *group[i];
-        const bool has = ok && i < grammar.GroupNumbers.size();
-        s.Snapshot->Count = has ? grammar.GroupNumbers[i] : 0;
-        s.Snapshot->CountInFile = s.Snapshot->Count;
-        if (!ok) {
-            s.Time = 0.0;
-        } else if (i < grammar.GroupTimes.size() && grammar.GroupTimes[i] != kHDF5NoTime) {
-            s.Time = grammar.GroupTimes[i];
-        } else {
-            s.Time = s.Index;
-        }
-    }
-    return ok;
-}
-
-std::int32_t CountHDF5Groups(HDF5Reader_cls* reader, const std::string& path) {
-    GrammerHDF5_cls grammar;
-    return AnalyseHDF5File(reader, path, grammar) ? grammar.GroupCount : 0;
 }
 
 bool SortParticlesById(const SnapDataView& view, std::int64_t count) {

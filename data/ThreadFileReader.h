@@ -1,7 +1,8 @@
 #pragma once
-// The reader thread of one snapshot file: reads the body by the data format, sorts by
-// identifier when asked, runs the loader's post-process script, adjusts and bit-reduces
-// the particles, marks the file's snapshots loaded and reports to the main frame.
+// The reader thread of one snapshot file: reads the body with the data format's reader
+// (SnapshotReader), sorts by identifier when asked, runs the loader's post-process script,
+// adjusts and bit-reduces the particles, marks the file's snapshots loaded and reports to
+// the main frame.
 //
 // The reader slot table has four entries; the first PREF_IO_THREAD= of them are used. The
 // GUI thread starts readers in idle entries and frees finished ones (ReapReaderSlot); a
@@ -15,13 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "data/BinarySnapReader.h"
 #include "data/BitReduction.h"
 #include "data/SnapData.h"
+#include "data/SnapshotReader.h"
 #include "data/ThreadAdjust.h"
 
 class DataLoader_cls;
-class HDF5Reader_cls;
 class SnapSlot_cls;
 class ThreadFileReader_cls;
 
@@ -83,11 +83,9 @@ public:
     // Waits for the thread to end (after Done it ends at once).
     void Join();
 
-    // The format steps, on the reader thread.
-    void ReadBinaryFile();
-    void ReadAsciiFile();
-    void ReadHDF5File();
-    void ReadPDCFile();
+    // The steps, on the reader thread: the body pass of the format's reader, the defaults
+    // of an "EmptyFile" snapshot, the sort and the adjustments.
+    void ReadFile();
     void SetDefaults();
     void SortById();
     void AdjustLoaded();
@@ -99,7 +97,6 @@ public:
 private:
     void RetakeArrays();
     std::atomic<std::int32_t>* ProgressCounter();
-    void EmptySnapshot(const std::string& why);
 
     std::thread thread_;
     int entry_ = -1;
@@ -114,29 +111,14 @@ private:
     std::int64_t countInFile_ = 0;
     DataLoader_cls* loader_ = nullptr;
     std::int32_t dataFormat_ = 0;
-    BinaryLayout layout_;
+    // The format's reader, made on the GUI thread when the read is set up with a copy of
+    // the settings it reads, so the thread never reads the application's readers while
+    // their panels edit them. Null for an unknown data type.
+    std::unique_ptr<SnapshotReader> reader_;
     bool sortById_ = false;
     LoaderAdjustSettings adjust_;
     BitReductionSettings bitReduction_;
-    std::uint32_t pairingMode_ = 0;
-    std::uint32_t searchDepth_ = 0;
-    // The format readers' settings, copied on the GUI thread when the read is set up, so
-    // the thread never reads the application's readers while their panels edit them.
-    std::string pdcBlockText_;
-    bool hasPdcReader_ = false;
-    std::unique_ptr<HDF5Reader_cls> hdf5_;
 };
-
-// The header pass of an HDF5 file with the application's reader: each slot of the file's
-// SameFileSlots gets its group's particle count and time (its index when the file has no
-// times). False, after one log line saying why (every snapshot of the file then empty,
-// time 0), when the file cannot be read, its groups disagree or are larger than the file
-// holds, or a group holds more particles than a nonzero `particleLimit` (PNumLimit=).
-bool ReadHDF5Header(HDF5Reader_cls& reader, SnapSlot_cls& slot, const std::string& path,
-                    std::uint32_t particleLimit);
-// The number of snapshot groups of an HDF5 file; 0, after one log line saying why, when
-// there is none, they cannot be read or there is no reader.
-std::int32_t CountHDF5Groups(HDF5Reader_cls* reader, const std::string& path);
 
 // Reorders every per-particle array of the view so that identifiers ascend: by the long
 // identifiers when there are any, else by the identifiers; nothing without either. The
