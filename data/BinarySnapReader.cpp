@@ -684,7 +684,10 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
     } else {
         SetUnreadValuesParallel(view, 0, count);
     }
-    if (shortRead) LogShortFile(path, delivered, count);
+    // A count the header pass already cut to the particles the file holds has had its
+    // line; only its last particle's missing bytes are left to say nothing about.
+    const bool headerSaidSo = delivered == count && countInFile > count;
+    if (shortRead && !headerSaidSo) LogShortFile(path, delivered, count);
     // A gzip stream is checked against its trailer only: one shorter than that (damaged)
     // keeps the particles it holds, as a full count in the header pass would have found.
     if (particlesKept && input.IsGzip() && shortRead && !layout.Vertical) *particlesKept = delivered;
@@ -704,14 +707,7 @@ bool FreeBinaryGzipStaging() {
 }
 
 bool BinarySnapshotReader::ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) {
-    const BinaryHeaderInfo info = ReadBinaryHeader(path, layout_);
-    if (!info.Opened || headers.empty()) return false;
-    SnapshotHeader& header = headers.front();
-    header.Count = info.Count;
-    header.CountInFile = info.CountInFile;
-    header.HasTime = info.HasTime;
-    header.Time = info.Time;
-    return true;
+    return TakeOneSnapshotHeader(ReadBinaryHeader(path, layout_), headers);
 }
 
 bool BinarySnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {

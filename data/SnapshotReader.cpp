@@ -1,8 +1,11 @@
 #include "data/SnapshotReader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <utility>
 
+#include "core/ParallelFor.h"
 #include "data/BinarySnapReader.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
@@ -57,4 +60,24 @@ SnapDataView SnapshotArrays(const SnapData_cls& snapshot) {
 
 std::int64_t SnapshotParticles(const SnapData_cls& snapshot) {
     return snapshot.Allocated && snapshot.View ? std::max<std::int64_t>(0, snapshot.Count) : 0;
+}
+
+std::int64_t FirstNonFiniteParticle(const SnapDataView& view, std::int64_t count) {
+    if (count <= 0) return -1;
+    std::atomic<std::int64_t> first{count};
+    ParallelFor(count, WorkersForItems, [&](std::int64_t begin, std::int64_t end, int) {
+        for (const float* values : {view.Positions, view.Velocities}) {
+            if (!values) continue;
+            for (std::int64_t i = begin; i < end && i < first.load(std::memory_order_relaxed); ++i) {
+                if (std::isfinite(values[3 * i]) && std::isfinite(values[3 * i + 1]) && std::isfinite(values[3 * i + 2])) {
+                    continue;
+                }
+                std::int64_t seen = first.load();
+                while (i < seen && !first.compare_exchange_weak(seen, i)) {
+                }
+                break;
+            }
+        }
+    });
+    return first.load() < count ? first.load() : -1;
 }

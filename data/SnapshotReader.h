@@ -9,7 +9,9 @@
 //
 // Failures: a pass that cannot use its file returns false after one log line saying why
 // (the formats whose readers collect messages post them). The caller then leaves every
-// snapshot of the file empty; a reader never leaves half-made arrays behind a false.
+// snapshot of the file empty; a reader never leaves half-made arrays behind a false. A
+// body whose positions or velocities are not all finite numbers is refused the same way
+// by the reader thread (FirstNonFiniteParticle).
 //
 // Threads: a reader is made on the GUI thread, which takes a copy of every setting the body
 // pass needs, so the reader thread never reads settings that the dialogs may be editing.
@@ -65,6 +67,19 @@ public:
     virtual bool SortsReadParticles() const { return true; }
 };
 
+// The header of a one-snapshot file from what a format's header pass found (Opened,
+// Count, CountInFile, HasTime, Time): false when the pass could not use the file.
+template <typename HeaderInfo>
+bool TakeOneSnapshotHeader(const HeaderInfo& info, std::vector<SnapshotHeader>& headers) {
+    if (!info.Opened || headers.empty()) return false;
+    SnapshotHeader& header = headers.front();
+    header.Count = info.Count;
+    header.CountInFile = info.CountInFile;
+    header.HasTime = info.HasTime;
+    header.Time = info.Time;
+    return true;
+}
+
 // The reader of the loader's data type (its working copy, taken when the load started),
 // with the settings of the loader and its format readers the body pass will need; null
 // for a data type no reader knows.
@@ -77,3 +92,7 @@ std::unique_ptr<SnapshotReader> MakeSnapshotReader(const DataLoader_cls& loader,
 // they hold (0 then), as a body pass reads them.
 SnapDataView SnapshotArrays(const SnapData_cls& snapshot);
 std::int64_t SnapshotParticles(const SnapData_cls& snapshot);
+// The first particle of [0, count) whose position or velocity is not a finite number;
+// -1 when there is none. A body pass that gives one is refused: such a particle cannot
+// be placed, sorted or paired.
+std::int64_t FirstNonFiniteParticle(const SnapDataView& view, std::int64_t count);

@@ -319,6 +319,15 @@ std::int64_t AsciiVerticalBlockCount(const std::vector<int>& bodyCodes) {
     return blocks;
 }
 
+namespace {
+
+void LogFewerLines(const std::string& path, std::int64_t stated, std::int64_t held) {
+    commandpost::PostLog("ASCII snapshot file " + path + " states " + numfmt::Int(stated) +
+                         " particles but holds only " + numfmt::Int(held) + "; " + numfmt::Int(held) + " are read");
+}
+
+}  // namespace
+
 AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layout,
                                 std::uint32_t particleLimit) {
     AsciiHeaderInfo info;
@@ -421,6 +430,7 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
 
     std::int64_t bodyLines = std::max<std::int64_t>(0, totalLines - headerLines);
     if (layout.Vertical) bodyLines = blocks > 0 ? bodyLines / blocks : 0;
+    if (hasNumber && number > bodyLines) LogFewerLines(path, number, bodyLines);
     info.CountInFile = hasNumber ? std::min(number, bodyLines) : bodyLines;
     info.Count = info.CountInFile;
     if (particleLimit != 0 && particleLimit < info.Count) info.Count = particleLimit;
@@ -575,20 +585,14 @@ bool ThreadAsciiReader_cls::ReadFile(const std::string& path, const AsciiLayout&
     const BodyCounts found =
         ParseBody(bytes.get(), size - 1, layout, *snapshot.View, count, snapshot.CountInFile, progress, true);
     // Fewer lines than the header stated: the snapshot keeps the particles they hold.
+    if (found.count < snapshot.Count) LogFewerLines(path, snapshot.Count, found.count);
     snapshot.Count = std::min(snapshot.Count, found.count);
     snapshot.CountInFile = std::min(snapshot.CountInFile, found.countInFile);
     return true;
 }
 
 bool AsciiSnapshotReader::ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) {
-    const AsciiHeaderInfo info = ReadAsciiHeader(path, layout_, layout_.ParticleLimit);
-    if (!info.Opened || headers.empty()) return false;
-    SnapshotHeader& header = headers.front();
-    header.Count = info.Count;
-    header.CountInFile = info.CountInFile;
-    header.HasTime = info.HasTime;
-    header.Time = info.Time;
-    return true;
+    return TakeOneSnapshotHeader(ReadAsciiHeader(path, layout_, layout_.ParticleLimit), headers);
 }
 
 bool AsciiSnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {

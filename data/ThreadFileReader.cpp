@@ -264,6 +264,14 @@ void ThreadFileReader_cls::ReadFile() {
         commandpost::PostLog(numfmt::Format("Unknown data type %d: ", dataFormat_) + path_ + " is not read");
         return;
     }
+    // No particles for a file the reader could not use or whose particles cannot be
+    // placed; the line saying why has been posted.
+    const auto emptyAll = [this] {
+        for (SnapData_cls* snapshot : fileSnapshots_) {
+            if (snapshot) snapshot->Allocate(0);
+        }
+        RetakeArrays();
+    };
     SnapshotBodyTarget target;
     target.Snapshots = fileSnapshots_;
     target.Count = count_;
@@ -271,13 +279,19 @@ void ThreadFileReader_cls::ReadFile() {
     target.Progress = ProgressCounter();
     const std::int64_t stated = snapshot_->Count;
     if (!reader_->ReadBody(path_, target)) {
-        // No particles for a file the reader could not use; it has said why.
-        for (SnapData_cls* snapshot : fileSnapshots_) {
-            if (snapshot) snapshot->Allocate(0);
-        }
-        RetakeArrays();
-    } else if (snapshot_->Count != stated) {
-        RetakeArrays();  // the file held fewer particles than its header said
+        emptyAll();
+        return;
+    }
+    if (snapshot_->Count != stated) RetakeArrays();  // the file held fewer particles than its header said
+    for (std::size_t s = 0; s < fileSnapshots_.size(); ++s) {
+        const SnapData_cls* snapshot = fileSnapshots_[s];
+        const std::int64_t bad = snapshot ? FirstNonFiniteParticle(SnapshotArrays(*snapshot), SnapshotParticles(*snapshot)) : -1;
+        if (bad < 0) continue;
+        const std::string which = fileSnapshots_.size() > 1 ? " of snapshot " + numfmt::Int(static_cast<long long>(s)) : "";
+        commandpost::PostLog("Snapshot file " + path_ + ": particle " + numfmt::Int(bad) + which +
+                             " has a position or velocity that is not a number; nothing is read");
+        emptyAll();
+        return;
     }
 }
 
