@@ -524,6 +524,13 @@ void DataSequence_cls::MarkLoadedEmpty(SnapSlot_cls& slot) {
     }
 }
 
+void DataSequence_cls::ReleaseFramesOf(const std::vector<SnapSlot_cls*>& group) {
+    // The next-frame worker may be building from one of them, and the frames borrow their
+    // ids, velocities and types.
+    if (!drawer) return;
+    for (SnapSlot_cls* s : group) drawer->ReleaseFramesOf(*s->Snapshot);
+}
+
 void DataSequence_cls::Unload(SnapSlot_cls& slot) {
     const std::vector<SnapSlot_cls*> group = FileGroup(slot);
     // The interpolator writes into its first snapshot and reads its successor.
@@ -533,8 +540,7 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
         WaitForRunningInterpolator();
     }
     for (SnapSlot_cls* s : group) WaitForSlotReader(*s);
-    // The next-frame worker may be building from one of them.
-    if (drawer) drawer->WaitForWorker();
+    ReleaseFramesOf(group);
     for (SnapSlot_cls* s : group) {
         if (s->Snapshot->Allocated && s->Snapshot->Capacity > 0) {
             s->Snapshot->MoveArraysTo(spareArrays_);  // frees the arrays kept before
@@ -577,7 +583,7 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
     SnapSlot_cls& slot = *slots_[static_cast<std::size_t>(ClampIndex(index))];
     // The other snapshots of the file go too: one read refills them all.
     for (SnapSlot_cls* s : FileGroup(slot)) WaitForSlotReader(*s);
-    if (drawer) drawer->WaitForWorker();
+    ReleaseFramesOf(FileGroup(slot));
     for (SnapSlot_cls* s : FileGroup(slot)) {
         if (s != &slot) {
             s->Snapshot->Free();

@@ -81,6 +81,9 @@ public:
     virtual void WaitForWorker() = 0;
     // Waits as above, then releases the displayed frame and the next frame.
     virtual void ReleaseFrames() = 0;
+    // Waits as above, then releases those of the two frames that borrow the snapshot's
+    // arrays, before they are freed or handed to another snapshot.
+    virtual void ReleaseFramesOf(const SnapData_cls& snapshot) = 0;
     // The view's depth-sort pose (eye position and viewing direction) and the facing
     // direction and up vector billboards are turned by.
     virtual void SetSortView(const float eye[3], const float direction[3], const float facing[3],
@@ -228,6 +231,8 @@ private:
     void ApplyLoadSettings(SnapSlot_cls& slot) const;
     // Unloads the slot and the other snapshots of its file, once no thread uses them.
     void Unload(SnapSlot_cls& slot);
+    // Lets the drawer's worker finish and its frames go where they borrow these snapshots.
+    void ReleaseFramesOf(const std::vector<SnapSlot_cls*>& group);
     // The installed interpolator wait, with WaitingForInterpolation raised meanwhile.
     void WaitForRunningInterpolator();
     // The installed reader wait, with the paint lock held while it waits.

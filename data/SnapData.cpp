@@ -1,6 +1,7 @@
 #include "data/SnapData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <new>
 #include <optional>
@@ -13,6 +14,9 @@
 #include "data/ParticleArrays.h"
 
 namespace {
+
+// Stamps of the arrays: a counter, so no two allocations share one.
+std::atomic<std::uint64_t> ArraysStampCounter{0};
 
 // Value-initialised, so every entry starts at zero; null when the memory is not there.
 template <typename T>
@@ -81,12 +85,14 @@ void SnapData_cls::ReleaseArrays() {
     Allocated = false;
     Unfilled = false;
     Capacity = 0;
+    ArraysStamp = ++ArraysStampCounter;
 }
 
 void SnapData_cls::RebuildView() {
     auto view = std::make_unique<SnapDataView>();
     ForEachParticleArray([&](const auto& array) { (*view).*array.InView = array.In(*this); });
     View = std::move(view);
+    ArraysStamp = ++ArraysStampCounter;
 }
 
 bool SnapData_cls::Allocate(std::int64_t n) {

@@ -100,6 +100,9 @@ public:
     std::unique_ptr<std::uint8_t[]> Colors;
     std::unique_ptr<std::int32_t[]> Ids;
     std::unique_ptr<std::int64_t[]> LongIds;
+    // A new value whenever the arrays are made, resized, handed on or freed: a frame that
+    // borrows them (ids, velocities, types) checks it before it is read again.
+    std::uint64_t ArraysStamp = 0;
     std::int64_t Count = -1;        // -1: not loaded
     std::int64_t Capacity = 0;      // particles the arrays hold (Count may shrink below it)
     std::int64_t CountInFile = 0;   // before the particle cap

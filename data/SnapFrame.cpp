@@ -152,6 +152,7 @@ bool SnapFrame_cls::Update(SnapData_cls* source, const FrameAttributes& attribut
 }
 
 void SnapFrame_cls::FinishBuild(const FrameAttributes& attributes, bool resetDerivedFirst) {
+    SourceStamp = Source != nullptr ? Source->ArraysStamp : 0;
     Ids = Source != nullptr ? Source->Ids.get() : nullptr;
     LongIds = Source != nullptr ? Source->LongIds.get() : nullptr;
     Velocities = Source != nullptr ? Source->Velocities.get() : nullptr;

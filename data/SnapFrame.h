@@ -99,6 +99,7 @@ public:
     std::int32_t Frame = 0;
     std::array<std::int32_t, 4> TypeCounts{};
     std::uint64_t TimeStamp = 0;  // increases with every build and update
+    std::uint64_t SourceStamp = 0;  // the source's ArraysStamp when its arrays were borrowed
     float* Positions = nullptr;
     float* Radius = nullptr;
     float* Value1 = nullptr;

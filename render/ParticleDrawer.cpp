@@ -116,6 +116,19 @@ void ParticleDrawer_cls::ReleaseFrames() {
     DrawCount = 0;
 }
 
+void ParticleDrawer_cls::ReleaseFramesOf(const SnapData_cls& snapshot) {
+    WaitForWorker();
+    if (DisplayedFrame != nullptr && DisplayedFrame->Source == &snapshot) {
+        SnapFrame_cls::Release(DisplayedFrame);
+        DisplayedFrame = nullptr;
+        DrawCount = 0;
+    }
+    if (nextFrame != nullptr && nextFrame->Source == &snapshot) {
+        SnapFrame_cls::Release(nextFrame);
+        nextFrame = nullptr;
+    }
+}
+
 void ParticleDrawer_cls::SetSortView(const float eye[3], const float direction[3], const float facing[3],
                                      const float up[3]) {
     for (int a = 0; a < 3; ++a) {
@@ -315,6 +328,9 @@ bool NeedsRebuild(ParticleDrawer_cls& drawer, const SnapData_cls* snapshot, cons
     if (FrameRebuildPending.exchange(false)) rebuild = true;
     if (shown != nullptr) {
         if (shown->Time != FrameTimeFor(snapshot, timeOffset)) rebuild = true;
+        // Another snapshot at the same time, or the same one read again: the frame's
+        // borrowed arrays are not these.
+        if (shown->Source != snapshot || shown->SourceStamp != snapshot->ArraysStamp) rebuild = true;
         // A frame built with every particle serves every downsizing.
         if (shown->DownSizing != 1 && shown->DownSizing != SortStep(settings.downSizing)) rebuild = true;
         if (shown->Frame != frame && settings.classify == 2) rebuild = true;

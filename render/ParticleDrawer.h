@@ -103,6 +103,7 @@ public:
 
     void WaitForWorker() override;
     void ReleaseFrames() override;
+    void ReleaseFramesOf(const SnapData_cls& snapshot) override;
     void SetSortView(const float eye[3], const float direction[3], const float facing[3],
                      const float up[3]) override;
 

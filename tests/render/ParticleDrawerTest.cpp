@@ -106,6 +106,60 @@ TEST_F(ParticleDrawerTest, RebuildDecisionTable) {
     EXPECT_TRUE(rebuilt());
     EXPECT_EQ(DisplayedFrame->Count, 70) << "another count: released and built";
     EXPECT_EQ(CurrentSnapFrame.load(), DisplayedFrame);
+
+    Load(3, 70, 9);
+    Paint();
+    EXPECT_TRUE(rebuilt()) << "the snapshot read again at the same time";
+    EXPECT_EQ(DisplayedFrame->Ids, sequence->Slot(3).Snapshot->Ids.get());
+}
+
+// The sequence's own drawer, as the program installs it: the fixture keeps the drawer.
+class ForwardingDrawer : public SequenceDrawer {
+public:
+    explicit ForwardingDrawer(ParticleDrawer_cls& drawer) : drawer_(drawer) {}
+    void WaitForWorker() override { drawer_.WaitForWorker(); }
+    void ReleaseFrames() override { drawer_.ReleaseFrames(); }
+    void ReleaseFramesOf(const SnapData_cls& snapshot) override { drawer_.ReleaseFramesOf(snapshot); }
+    void SetSortView(const float eye[3], const float direction[3], const float facing[3], const float up[3]) override {
+        drawer_.SetSortView(eye, direction, facing, up);
+    }
+
+private:
+    ParticleDrawer_cls& drawer_;
+};
+
+// Removing the shown snapshot from the cache and reading it again at the same time: the
+// frame shows the new data, and no frame keeps the freed ids and velocities (which an Info
+// filter reads on every paint). Unloading a snapshot no frame borrows keeps the frames.
+TEST_F(ParticleDrawerTest, FramesNeverOutliveTheSnapshotArraysTheyBorrow) {
+    sequence->drawer = std::make_unique<ForwardingDrawer>(*drawer);
+    auto loadWithIds = [&](int slot, unsigned seed, std::int32_t firstId) {
+        Load(slot, 40, seed);
+        SnapData_cls& snapshot = *sequence->Slot(slot).Snapshot;
+        for (std::int32_t i = 0; i < 40; ++i) snapshot.Ids[i] = firstId + i;
+        sequence->Slot(slot).Requested = 1;
+        sequence->Slot(slot).Loaded = 1;
+    };
+    loadWithIds(0, 1, 100);
+    loadWithIds(1, 2, 200);
+    PaintAt(0);
+    ASSERT_NE(DisplayedFrame, nullptr);
+    ASSERT_EQ(DisplayedFrame->Ids[0], 100);
+
+    sequence->ResetSlots(1, false);
+    EXPECT_NE(DisplayedFrame, nullptr) << "another snapshot's frame stays";
+
+    sequence->ResetSlots(0, false);
+    EXPECT_EQ(DisplayedFrame, nullptr) << "the frame of the freed snapshot goes with it";
+    loadWithIds(0, 7, 500);
+    PaintAt(0);
+    const SnapData_cls& reread = *sequence->Slot(0).Snapshot;
+    ASSERT_NE(DisplayedFrame, nullptr);
+    EXPECT_EQ(DisplayedFrame->Ids, reread.Ids.get());
+    EXPECT_EQ(DisplayedFrame->Velocities, reread.Velocities.get());
+    EXPECT_EQ(DisplayedFrame->Ids[39], 539);
+    for (int i = 0; i < 3 * 40; ++i) ASSERT_EQ(DisplayedFrame->Positions[i], reread.Positions[i]) << i;
+    sequence->drawer.reset();
 }
 
 TEST_F(ParticleDrawerTest, NoWorkerWhenStoppedOrWithoutBeforehandInterpolation) {
