@@ -1,5 +1,7 @@
 #include "filters/FilterBase.h"
 
+#include <limits>
+
 #include "core/ThreadCount.h"
 #include "data/PeriodicBoundary.h"
 #include "data/SnapFrame.h"
@@ -86,7 +88,7 @@ std::vector<double> RegionGroupValuesAt(ParamGroup_cls& group, double t) {
 
 }  // namespace
 
-void FilterBase_cls::GetRegionMatrix(float matrix[16], std::uint8_t& rotated, double t) const {
+bool FilterBase_cls::GetRegionMatrix(float matrix[16], std::uint8_t& rotated, double t) const {
     const std::vector<double> scale = RegionGroupValuesAt(*data->scaleGroup, t);
     const std::vector<double> rotation = RegionGroupValuesAt(*data->rotationGroup, t);
     rotated = 0;
@@ -96,8 +98,16 @@ void FilterBase_cls::GetRegionMatrix(float matrix[16], std::uint8_t& rotated, do
     // A copy: the matrix builders write the pose's third axis.
     Pose pose = data->worldPose;
     pose.ToInverseMatrixF(matrix);
+    bool region = true;
     for (int row = 0; row < 3; ++row) {
         const float s = row < static_cast<int>(scale.size()) ? static_cast<float>(scale[static_cast<std::size_t>(row)]) : 1.0f;
+        if (s == 0.0f) {
+            for (int column = 0; column < 3; ++column) matrix[4 * column + row] = 0.0f;
+            matrix[12 + row] = std::numeric_limits<float>::max();
+            region = false;
+            continue;
+        }
         for (int column = 0; column < 4; ++column) matrix[4 * column + row] /= s;
     }
+    return region;
 }

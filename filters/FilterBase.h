@@ -58,8 +58,9 @@ public:
     // The world-to-unit-region matrix at normalised time t (16 floats, column-major): the
     // inverse of the data's pose as the list last evaluated it, its rows divided by the
     // scale values at t. `rotated` is 0 when the filter's own rotation values at t are all
-    // exactly 0, else 1.
-    void GetRegionMatrix(float matrix[16], std::uint8_t& rotated, double t) const;
+    // exactly 0, else 1. False when a scale value is 0: the region is empty, and that
+    // row sends every point far outside (never a NaN or an infinity).
+    bool GetRegionMatrix(float matrix[16], std::uint8_t& rotated, double t) const;
 
     FilterCtrl* owner = nullptr;
     std::unique_ptr<FilterPanel> panel;

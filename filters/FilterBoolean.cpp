@@ -150,6 +150,7 @@ void ApplyRegionSlice(const BooleanRegionTest& test, const SortKey* records, con
 }  // namespace
 
 float BooleanRegionTest::Factor(float u, float v, float w) const {
+    if (empty) return 0.0f;
     const bool hard = border == 0.0f;
     const double edge = SoftZoneEdge(border);
     switch (region) {
@@ -163,6 +164,11 @@ float BooleanRegionTest::Factor(float u, float v, float w) const {
 
 void BooleanRegionTest::Apply(const SortKey* records, const float* positions, float* weights, std::int64_t first,
                               std::int64_t end) const {
+    if (empty) {
+        // Every factor is 0: only an intersection changes the weights.
+        if (op == BOOLEAN_INTERSECT) std::fill(weights + first, weights + end, 0.0f);
+        return;
+    }
     switch (region) {
     case REGION_PLANE: ApplyRegionSlice<REGION_PLANE>(*this, records, positions, weights, first, end); break;
     case REGION_SPHERE: ApplyRegionSlice<REGION_SPHERE>(*this, records, positions, weights, first, end); break;
@@ -190,7 +196,7 @@ BooleanRegionTest FilterBoolean_cls::RegionTest(double t) const {
     const FilterBooleanData_cls& d = Data();
     BooleanRegionTest test;
     std::uint8_t rotated = 0;
-    GetRegionMatrix(test.matrix, rotated, t);
+    test.empty = !GetRegionMatrix(test.matrix, rotated, t);
     // Decided by the matrix, not by the filter's own rotation: a turned pose from elsewhere
     // must turn the region too.
     const float* m = test.matrix;

@@ -25,6 +25,8 @@ struct BooleanRegionTest {
     float matrix[16] = {};
     // Only the diagonal and the translation are used: the matrix has no other terms.
     bool diagonalOnly = true;
+    // A scale of 0 on an axis: nothing is inside.
+    bool empty = false;
     std::uint32_t op = BOOLEAN_INTERSECT;
     std::uint32_t region = REGION_BOX;
     float border = 0;

@@ -21,6 +21,12 @@ FilterData_cls::FilterData_cls(::FilterKind kindNumber)
     config.Add(FilterName, "FilterName=", "");
     config.Add(FilterGUIOpen, "FilterGUIOpen=", "1");
     kind = kindNumber;
+    // A new filter's region is the unit one (a scale of 0 would leave it empty); a project
+    // block without scale lines keeps it.
+    for (Parameter_cls& track : scaleGroup->tracks) {
+        track.keys.front().value = 1.0;
+        track.currentValue = 1.0;
+    }
     // Scene-object ids name the camera (0), the anchor (1) and the lights in picks and row
     // look-ups; a filter's object must not answer to any of them.
     id = -1;

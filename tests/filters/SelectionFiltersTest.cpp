@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -113,6 +114,62 @@ TEST_F(SelectionFiltersTest, IntersectBoxKeepsTheParticlesInsideInTheirOrder) {
     for (std::int32_t k = 0; k < kept; ++k) {
         EXPECT_EQ(records[static_cast<std::size_t>(k)].index, inside[static_cast<std::size_t>(k)]);
         EXPECT_EQ(records[static_cast<std::size_t>(k)].weight, kFullSortWeight);
+    }
+}
+
+// A Boolean block without its scale group (a hand-written or older project) reads as the
+// unit box: the particles inside it stay.
+TEST_F(SelectionFiltersTest, BooleanBlockWithoutScaleLinesKeepsItsBoxsParticles) {
+    Add(FILTER_BOOLEAN);
+    std::istringstream written(ProjectText());
+    std::string text, line;
+    bool inScale = false;
+    while (std::getline(written, line)) {
+        if (line.rfind("-ParamGroup=", 0) == 0) inScale = line.find(" Scale") != std::string::npos;
+        if (!inScale) text += line + "\n";
+    }
+    ASSERT_EQ(text.find(" Scale\n"), std::string::npos) << text;
+    MakeLists();
+    ReadProject(text);
+    ASSERT_EQ(lists[0]->Count(), 1);
+    for (auto& list : lists) list->EvaluateAll(0.0);
+    // Inside the unit box about the origin, inside, outside, outside.
+    const std::vector<float> positions = {0.1f, 0.2f, -0.3f, -0.45f, 0.4f, 0.0f, 0.6f, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f};
+    std::vector<SortKey> records = Records(4);
+    ASSERT_EQ(RunPass(records, positions), 2);
+    EXPECT_EQ(records[0].index, 0);
+    EXPECT_EQ(records[1].index, 1);
+}
+
+// A scale of 0 on any axis leaves the region empty, for every region and border: an
+// intersection keeps nothing, a difference and an addition change nothing, and the matrix
+// holds no NaN or infinity.
+TEST_F(SelectionFiltersTest, BooleanScaleZeroIsAnEmptyRegion) {
+    auto& filter = static_cast<FilterBoolean_cls&>(Add(FILTER_BOOLEAN));
+    FilterBooleanData_cls& d = filter.Data();
+    const std::vector<float> positions = RandomPositions(200, -1.0f, 1.0f, 3);
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<double> scale{2, 2, 2};
+        scale[static_cast<std::size_t>(axis)] = 0;
+        Place(filter, {0, 0, 0}, {0, 0, 0}, scale);
+        float m[16];
+        std::uint8_t rotated = 0;
+        EXPECT_FALSE(filter.GetRegionMatrix(m, rotated, 0.0)) << "axis " << axis;
+        for (float value : m) EXPECT_TRUE(std::isfinite(value)) << "axis " << axis;
+        for (std::uint32_t region = 0; region <= REGION_WEDGE; ++region) {
+            for (float border : {0.0f, 0.3f}) {
+                d.RegionType.value = region;
+                d.BorderFactor.value = border;
+                for (std::uint32_t op = 0; op <= BOOLEAN_ADD; ++op) {
+                    d.OperatorType.value = op;
+                    std::vector<float> weights(200, 0.5f);
+                    filter.Apply(Records(200).data(), positions.data(), 200, weights.data(), 0.0);
+                    const float expected = op == BOOLEAN_INTERSECT ? 0.0f : 0.5f;
+                    EXPECT_EQ(std::count(weights.begin(), weights.end(), expected), 200)
+                        << "axis " << axis << " region " << region << " border " << border << " op " << op;
+                }
+            }
+        }
     }
 }
 
