@@ -89,7 +89,9 @@ ParamGroup_cls::ParamGroup_cls(const std::string& groupName, int dimensionCount,
         componentNames.push_back(components[i]);
         luaNames.push_back(LuaName(components[i]));
     }
-    items.Add(strExpression, "strExpression=", "return " + Join(luaNames, ","));
+    // No blank after a bare "return": the reader trims it, and a saved project reads back
+    // as it was written.
+    items.Add(strExpression, "strExpression=", luaNames.empty() ? "return" : "return " + Join(luaNames, ","));
     saveChildren = count == 0 ? 1 : 0;
 }
 

@@ -78,7 +78,7 @@ TEST_F(GroupTest, RootGroupWritesItsChildrenButReadsOnlyItself) {
     root.childGroups = {&translate};
     root.shy.value = true;
     const std::string text = root.ToText();
-    EXPECT_EQ(text, "-ParamGroup=Filter\ndimension=0\nlink=1\nexpression=0\nshy=1\nstrExpression=return \nStart\n" +
+    EXPECT_EQ(text, "-ParamGroup=Filter\ndimension=0\nlink=1\nexpression=0\nshy=1\nstrExpression=return\nStart\n" +
                         translate.ToText());
 
     ParamGroup_cls rootCopy("Filter", 0, {}, 0, false);

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "core/CommandItem.h"
-#include "core/TextUtil.h"
 #include "params/ParamGroup.h"
 #include "params/ParamGroupLinks.h"
 #include "scene/LightSRCCtrl.h"
@@ -58,13 +57,6 @@ protected:
 };
 
 std::vector<double> At0(ParamGroup_cls& group) { return group.GetValues(0, -1, 0); }
-
-// A light's root group has no components, so its default expression is "return " with a
-// trailing blank, which the group reader trims like every item line: the one difference
-// between a fresh light's text and the text of lights read from it.
-std::string AsRead(const std::string& text) {
-    return ReplaceAll(text, "strExpression=return \n", "strExpression=return\n");
-}
 
 TEST_F(LightTest, NewControllerHasTwoLightsInUseAndFiveHidden) {
     EXPECT_EQ(lights->Count(), 2);
@@ -278,7 +270,7 @@ TEST_F(LightTest, SectionWrittenAndReadIntoFreshLightsIsTheSame) {
     LightSRCCtrl_cls fresh;
     EXPECT_EQ(Read(fresh, text + "NextSection\n"), "NextSection");
     const std::string again = fresh.ToText();
-    EXPECT_EQ(again, AsRead(text));
+    EXPECT_EQ(again, text);
     LightSRCCtrl_cls third;
     Read(third, again);
     EXPECT_EQ(third.ToText(), again);
@@ -316,7 +308,7 @@ TEST_F(LightTest, BlocksFillTheSlotsInTheirOrderAndNeverPastTheSeventh) {
     EXPECT_EQ(fromNine.Count(), 7);
     EXPECT_EQ(fromNine.LightNumber.value, 7);
     EXPECT_EQ(fromNine.lights[6]->Type.value, LIGHT_PARALLEL);
-    EXPECT_EQ(fromNine.ToText(), AsRead(lights->ToText()));
+    EXPECT_EQ(fromNine.ToText(), lights->ToText());
 
     for (const char* count : {"LightNumber=-4", "LightNumber=2147483647"}) {
         LightSRCCtrl_cls odd;
