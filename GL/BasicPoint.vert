@@ -1,6 +1,6 @@
 #version 120
-// Square points of pointSize pixels in the vertex colour.
-uniform float pointSize;
+// Square points of pointSize pixels (each point's own size attribute) in the vertex colour.
+attribute float pointSize;
 void main()
 {
     vec4 eye = gl_ModelViewMatrix * gl_Vertex;

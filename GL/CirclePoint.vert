@@ -1,8 +1,9 @@
 #version 120
-// Round points: pointSize pixels across, shrinking with distance beyond baseDistance when
-// that is set. The point's centre in window pixels goes to the fragment stage, which cuts
-// the circle out of the square point (viewport = x, y, width, height of the view).
-uniform float pointSize;
+// Round points: pointSize pixels across (each point's own size attribute), shrinking with
+// distance beyond baseDistance when that is set. The point's centre in window pixels goes
+// to the fragment stage, which cuts the circle out of the square point (viewport = x, y,
+// width, height of the view).
+attribute float pointSize;
 uniform float baseDistance;
 uniform vec4 viewport;
 varying vec2 centre;

@@ -201,7 +201,8 @@ void GLAttribute_cls::UsePointShader(bool highQuality, bool fogReceive, int diss
     ShaderProgramSlot* slot = UseBuiltProgram(program);
     if (slot == nullptr) return;
     ShaderUniformCache& cache = slot->cache;
-    SendCachedUniform(slot->Location(ShaderUniform::pointSize), static_cast<float>(PointSize.value), cache.pointSize);
+    // The size comes with each point (the drawer's size attribute: PointSize=, times the
+    // radius with "Use Data").
     SendCachedUniform(slot->Location(ShaderUniform::fogMode), fogReceive ? TheShaderCtrl->GetFogMode() : 0,
                       cache.fogMode);
     SendCachedUniform(slot->Location(ShaderUniform::dissolveMode), dissolve, cache.dissolveMode);

@@ -30,7 +30,7 @@ ReadsExtras ExtrasRead(int kind) {
     switch (kind) {
         case SHADER_BASIC_POINT:
         case SHADER_CIRCLE_POINT:
-        case SHADER_CIRCLE_POINT_HQ:
+        case SHADER_CIRCLE_POINT_HQ: return {true, false, false};
         case SHADER_POINT_OBJECT_UNICOLOR:
         case SHADER_SHADOW_VOLUME_TRIANGLE_MESH_OPT: return {false, false, false};
         case SHADER_BASIC_LINE: return {true, false, false};

@@ -176,7 +176,7 @@ TEST_F(ShaderPixelTest, BasicPointsAreSquareAndCirclePointsRound) {
         glClear(GL_COLOR_BUFFER_BIT);
         ShaderProgramSlot& slot = *manager->Program(kind);
         manager->UseProgram(slot);
-        SendCachedUniform(slot.Location(ShaderUniform::pointSize), 40.0f, slot.cache.pointSize);
+        SharedGL20EntryPoints().VertexAttrib1f(static_cast<GLuint>(manager->pointSizeLocation), 40.0f);
         glColor3f(1, 1, 1);
         glBegin(GL_POINTS);
         glVertex2f(0, 0);

@@ -235,17 +235,25 @@ TEST_F(ParticleDrawerGLTest, SphereDiscsFollowTheRadii) {
 
 // The point programs: PointShader= 1 (square) and 2 (round) draw the same colour at each
 // centre as the fixed-function points of PointShader= 0.
-class ParticleDrawerShaderTest : public particletest::DrawerTest<tv3test::ShaderTest> {};
+class ParticleDrawerShaderTest : public particletest::DrawerTest<tv3test::ShaderTest> {
+protected:
+    // The programs built with this window's viewport, and blue particles of these radii
+    // shown (Classify= 0).
+    void ShowWithPrograms(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii) {
+        Register();
+        ASSERT_TRUE(TheShaderCtrl->available);
+        const int viewport[4] = {0, 0, kWidth, kHeight};
+        TheShaderCtrl->SetViewportUniforms(viewport, 0.0f, 0.0f);
+        options.Classify.value = 0;
+        particles.attributes.Constant(0, 0.0f, 0.0f, 1.0f, 1.0f);
+        ASSERT_TRUE(particles.Make(positions, radii));
+        Display();
+    }
+};
 
 TEST_F(ParticleDrawerShaderTest, PointProgramsDrawAtTheCentres) {
-    Register();
-    ASSERT_TRUE(TheShaderCtrl->available);
-    const int viewport[4] = {0, 0, kWidth, kHeight};
-    TheShaderCtrl->SetViewportUniforms(viewport, 0.0f, 0.0f);
-    options.Classify.value = 0;
-    particles.attributes.Constant(0, 0.0f, 0.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(particles.Make({{-5, 2, 0}, {0, 0, 0}, {5, -2, 0}}, {1, 1, 1}));
-    Display();
+    ShowWithPrograms({{-5, 2, 0}, {0, 0, 0}, {5, -2, 0}}, {1, 1, 1});
+    if (HasFatalFailure()) return;
     GLAttribute_cls& attribute = particles.attributes[0];
     attribute.PointSize.value = 9;
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
@@ -258,6 +266,46 @@ TEST_F(ParticleDrawerShaderTest, PointProgramsDrawAtTheCentres) {
                 << "PointShader=" << shader;
         }
         EXPECT_EQ(PixelAt(5, 5), (RGBA8{0, 0, 0, 255})) << "PointShader=" << shader;
+    }
+    glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+}
+
+// With a point program each point takes its own size: PointSize= times its radius with
+// "Use Data", PointSize= with "Constant (unity)", in every per-particle form.
+TEST_F(ParticleDrawerShaderTest, PointProgramsDrawEachPointAtItsOwnSize) {
+    ShowWithPrograms({{-5, 0, 0}, {5, 0, 0}}, {1, 2});
+    if (HasFatalFailure()) return;
+    GLAttribute_cls& attribute = particles.attributes[0];
+    attribute.PointSize.value = 8;
+    // The lit run of the row through a centre.
+    auto width = [&](const std::vector<RGBA8>& pixels, float x) {
+        const int y = PixelY(0);
+        int left = PixelX(x), right = PixelX(x);
+        if (At(pixels, left, y).b == 0) return 0;
+        while (left > 0 && At(pixels, left - 1, y).b > 0) --left;
+        while (right < kWidth - 1 && At(pixels, right + 1, y).b > 0) ++right;
+        return right - left + 1;
+    };
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    const struct {
+        std::uint32_t radiusType;
+        int small, large;
+    } cases[] = {{0, 8, 16}, {1, 8, 8}};
+    for (const std::uint32_t shader : {1u, 2u}) {
+        attribute.texture.PointShader.value = shader;
+        for (const auto& c : cases) {
+            attribute.RadiusType.value = c.radiusType;
+            for (const std::uint32_t form : {0u, 1u, 2u}) {
+                preferences.useDisplayList.value = form;
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                drawer->Draw(0, 0, false, Set());
+                const std::vector<RGBA8> pixels = ReadPixels(0, 0, kWidth, kHeight);
+                EXPECT_NEAR(width(pixels, -5), c.small, 1)
+                    << "PointShader=" << shader << " RadiusType=" << c.radiusType << " form " << form;
+                EXPECT_NEAR(width(pixels, 5), c.large, 1)
+                    << "PointShader=" << shader << " RadiusType=" << c.radiusType << " form " << form;
+            }
+        }
     }
     glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
 }
