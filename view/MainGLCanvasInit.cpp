@@ -30,6 +30,9 @@ RingBuffer CircleRing;
 namespace {
 
 bool ShadowCylinderListsBuilt = false;
+// The shared part is started (programs, projection pass, shared textures); cleared with
+// the last view, whether or not its context could be made current for the deletes.
+bool SharedGLReady = false;
 
 // Resources sit next to the executable (next to the shader sources' folder in tests).
 wxString ResourcePath(const char* relative) {
@@ -101,7 +104,6 @@ void InitSharedGL(wxWindow* view) {
     ReportGLError("INITIALISE PRIMITIVES");
 
     TheGLInfo().Collect();
-    // Still missing: the render attributes of the current data sequence, with their issue.
     ReportGLError("INITIALIZE GLINFO");
     // The second group of entry points came with the first (one table, one load).
     ReportGLError("INITIALIZE SHADER BEGIN");
@@ -137,9 +139,10 @@ void InitSharedGL(wxWindow* view) {
 
 void MainGLCanvas_cls::InitGL() {
     if (glReady) return;
-    if (DefaultMaskTexture.Name() == 0) {
+    if (!SharedGLReady) {
         EnsureSharedViewObjects(ResourcePath("Resource/distortion.obj").utf8_string());
         InitSharedGL(this);
+        SharedGLReady = true;
     }
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
@@ -188,7 +191,10 @@ void BuildFisheyeGridTexture() {
 void MainGLCanvas_cls::ReleaseSharedGL() {
     // The last view is still a window here: its context can be made current for the
     // deletes. The next view made starts everything again.
-    // A window never realised (a view never shown) has no X window to be current on.
+    // A window never realised (a view never shown) has no X window to be current on: the
+    // shared textures then keep their names in the shared context, which lives on, and the
+    // next start loads into them again.
+    SharedGLReady = false;
     if (SharedGLContext && GetXWindow() != 0 && SharedGLContext->SetCurrent(*this)) {
         for (GLTexture* texture : {&WhiteTexture, &DefaultMaskTexture, &CheckerboardTexture, &FisheyeGridTexture}) {
             texture->DeleteTexture();

@@ -1,0 +1,44 @@
+#pragma once
+// Five particles in one simple binary file (time, count, then x y z and radius of each),
+// and the loader settings that read it: what the app tests draw through the real loader.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/DataLoader.h"
+#include "data/GrammerBase.h"
+#include "tests/support/TestSupport.h"
+
+namespace apptest {
+
+constexpr std::array<std::array<float, 3>, 5> kFiveParticles = {
+    {{-0.6f, -0.4f, 0.0f}, {-0.3f, 0.3f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.35f, -0.3f, 0.0f}, {0.6f, 0.45f, 0.0f}}};
+
+// Writes "five.bin" into the folder (radius 0.04 each) and returns its path; empty when
+// it could not be written.
+inline std::string WriteFiveParticleFile(const tv3test::TempDir& dir) {
+    std::string bytes;
+    tv3test::AppendBytes(bytes, 0.0f);
+    tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kFiveParticles.size()));
+    for (const auto& p : kFiveParticles) {
+        for (const float v : p) tv3test::AppendBytes(bytes, v);
+        tv3test::AppendBytes(bytes, 0.04f);
+    }
+    const std::string file = dir.File("five.bin");
+    return tv3test::WriteAll(file, bytes) ? file : std::string();
+}
+
+// The loader reads single files of that layout.
+inline void ReadTimeCountPositionRadius(DataLoader_cls& loader) {
+    loader.DataType.value = DATA_FORMAT_SIMPLE_BINARY;
+    loader.ReadAsSequence.value = 0;
+    loader.HeadCodes.count = 2;
+    loader.HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
+    loader.HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
+    loader.BodyCodes.count = 2;
+    loader.BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
+    loader.BodyCodes.values[1] = GRAMMAR_ITEM_RADIUS;
+    loader.CopyToWorkingSettings();
+}
+
+}  // namespace apptest
