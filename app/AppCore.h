@@ -144,6 +144,9 @@ public:
     void UpdateParentLinks();
     // One filter (or none) becomes the selected one; the Edit commands then act on filters.
     void SelectFilter(FilterBase_cls* filter, bool clearObjectSelection);
+    // Marks the filter (or none) as the one selected in the three lists and redraws the
+    // views when that changed anything; the object selection and the active item stay.
+    void MarkSelectedFilter(FilterBase_cls* filter);
 
     // Files next to the executable.
     std::string ConfigFilePath() const;

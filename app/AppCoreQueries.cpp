@@ -92,6 +92,11 @@ void AppCore::SelectFilter(FilterBase_cls* filter, bool clearObjectSelection) {
     if (frame) frame->activeItemName = "Filter";
     if (clearObjectSelection && frame && frame->bottomHalf) frame->bottomHalf->paramList->SelectObject(nullptr);
     if (clearObjectSelection) SetManipulatorTarget(nullptr);
+    MarkSelectedFilter(filter);
+    if (filter) SetManipulatorTarget(filter->GetData());
+}
+
+void AppCore::MarkSelectedFilter(FilterBase_cls* filter) {
     bool changed = false;
     for (const auto& list : filterLists) {
         if (!list) continue;
@@ -100,5 +105,4 @@ void AppCore::SelectFilter(FilterBase_cls* filter, bool clearObjectSelection) {
         }
     }
     if (changed && frame) SendMenuEvent(frame, ID_REDRAW_VIEWS);
-    if (filter) SetManipulatorTarget(filter->GetData());
 }

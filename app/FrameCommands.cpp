@@ -131,8 +131,8 @@ void FrameMain_cls::BindMenuCommands() {
         },
         ID_VIEW_MENU_FIRST, ID_VIEW_MENU_LAST);
 
-    // Still missing, with the image output, the data exporter and the POV-Ray export:
-    // 6017 to 6020, 6087, 6088 and 6128 to 6131.
+    // Still missing, with the data exporter and the POV-Ray export: 6017, 6088 and 6128 to
+    // 6131.
 }
 
 void FrameMain_cls::OnCloseParticleData() {

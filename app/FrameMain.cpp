@@ -276,6 +276,9 @@ void FrameMain_cls::ConnectViews() {
     for (FilterPanelPain_cls* page : topHalf->filterPages) {
         if (page && bottomHalf) page->paramList = bottomHalf->paramList;
     }
+    services.deselectFilters = [owner] {
+        if (owner) owner->MarkSelectedFilter(nullptr);
+    };
     services.selectObjectById = [this](int id) {
         if (bottomHalf) bottomHalf->paramList->SelectObjectById(id);
     };

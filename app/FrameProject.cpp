@@ -168,9 +168,8 @@ void FrameMain_cls::LoadProject(const wxString& path) {
     if (topHalf) topHalf->RefreshAttribAndOptionPages();
     CompileCustomShadersAfterProjectRead(this);
     if (core->colorCurveEditor && core->colorCurveEditor->page) core->colorCurveEditor->page->RefreshShownCurve();
-    // Still missing with their subsystems: the graph editor refresh and the filters'
-    // evaluation at time 0.
     SendMenuEvent(this, ID_RELAYOUT_FILTER_PAGES);
+    for (auto& list : core->filterLists) list->EvaluateAll(0.0);
     if (topHalf) {
         for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {
             if (!view) continue;

@@ -18,6 +18,7 @@
 #include "core/StatusBarText.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterData.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "params/GraphEditorSettings.h"
 #include "params/KeyTiming.h"
@@ -38,6 +39,7 @@
 #include "render/gui/ExposureGUI.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "view/ManipulatorState.h"
 #include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/MultiInputPanel.h"
@@ -53,8 +55,9 @@ void FrameMain_cls::BindRefreshCommands() {
         IdleView* extra = idleLoop->views[IdleLoopState::kViewCount - 1];
         if (extra && extra->IsViewShown()) extra->RepaintNoErase();
         RedrawShownTopViews();
-        // Still missing: the colour curve editor, whose curve window follows a scale
-        // expression's range.
+        if (core && core->colorCurveEditor && core->colorCurveEditor->page) {
+            core->colorCurveEditor->page->RefreshTimeDependentRange();
+        }
     });
     on(ID_REBUILD_VIEWS, [this](wxCommandEvent&) {
         if (idleLoop) {
@@ -107,8 +110,21 @@ void FrameMain_cls::BindRefreshCommands() {
         }
     });
     on(ID_CLEAR_OBJECT_SELECTION, [this](wxCommandEvent&) {
-        // Still missing: the manipulator's target, cleared with the selection.
         if (bottomHalf) bottomHalf->paramList->SelectObject(nullptr);
+        SetManipulatorTarget(nullptr);
+    });
+    // The filter whose object the manipulator holds becomes the selected one (the last of
+    // the lists that has it).
+    on(ID_SELECT_PICKED_FILTER, [this](wxCommandEvent&) {
+        if (!core || !TheManipulatorState.target) return;
+        const auto* data = dynamic_cast<const FilterData_cls*>(TheManipulatorState.target);
+        if (!data) return;
+        FilterBase_cls* found = nullptr;
+        for (const auto& list : core->filterLists) {
+            if (!list) continue;
+            if (FilterBase_cls* filter = list->FindByData(data)) found = filter;
+        }
+        if (found) core->SelectFilter(found, true);
     });
 
     on(ID_REFRESH_LIGHT_EDITOR, [this](wxCommandEvent&) {
@@ -139,8 +155,7 @@ void FrameMain_cls::BindRefreshCommands() {
     // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
     // view, the parameter rows) come with their subsystems; until then the commands are
     // taken and do nothing.
-    for (int id : {ID_REFRESH_EXPORTER_DIALOG, ID_SELECT_PICKED_FILTER, ID_VIEW_SNAP_TAKE, ID_VIEW_SNAP_SHOW,
-                   ID_VIEW_SNAP_HIDE}) {
+    for (int id : {ID_REFRESH_EXPORTER_DIALOG, ID_VIEW_SNAP_TAKE, ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
         on(id, [](wxCommandEvent&) {});
     }
     // The colour curve editor's page.
@@ -163,7 +178,8 @@ void FrameMain_cls::BindRefreshCommands() {
 
 void FrameMain_cls::UpdateFilters() {
     if (!core) return;
-    const double time = std::min(CurrentNormalizedTime.load(), 1.0);
+    // The time line's time, not the last paint's: a project just read is at frame 0.
+    const double time = core->timeLine ? core->timeLine->GetNormalizedTime(-1, -1, -1) : 0.0;
     for (auto& list : core->filterLists) {
         if (!list) continue;
         list->EvaluateAll(time);

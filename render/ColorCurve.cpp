@@ -12,6 +12,7 @@ extern "C" {
 #include "core/NumberFormat.h"
 #include "core/ThreadCount.h"
 #include "data/DataSequenceList.h"
+#include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 #include "params/PreparedTrack.h"
@@ -114,6 +115,9 @@ void ColorCurve_cls::EvalScaleExpression(float& min, float& max, std::int32_t fr
         max = ScalingMax.value;
         return;
     }
+    if (frame == -1) frame = DrawPassTimeValues.frame;
+    if (nt == -1.0) nt = DrawPassTimeValues.normalizedTime;
+    if (time == -1.0) time = DrawPassTimeValues.dataTime;
     LuaBase_cls lua;
     if (lua.CompileScript(ScaleExpression.valueText, "nt, frame, time", nullptr) != 0) {
         if (lua.State() != nullptr) LogLuaError(lua.State(), label_);

@@ -53,7 +53,7 @@ public:
     // The value range at a time: ScalingMin/ScalingMax, or the two results of
     // "function script(nt, frame, time)" around ScaleExpression. On a Lua error the values
     // passed in stay and the error is logged with the label. -1 arguments stand for the
-    // drawing pass's values, which the rendering side publishes; here they pass as given.
+    // drawing pass's values, which the view publishes (DrawPassTimeValues).
     void EvalScaleExpression(float& min, float& max, std::int32_t frame, double nt, double time);
     // Scale minimum and range from EvalScaleExpression (0 and 1 kept on failure). An empty
     // range is drawn as a range of 1. Under Numeric scaling on the GUI thread ScalingMax is

@@ -5,9 +5,6 @@
 // camera poses and projection records, and paints one frame per redraw request in the
 // context all views share. The main frame's idle loop and commands reach it as an IdleView
 // and, as the active view, a ViewCommandTarget.
-//
-// Still missing, with their issues: the output steps (overlays, status text, image
-// saving), the non-planar warps.
 #include <wx/stopwatch.h>
 
 #include <array>

@@ -482,7 +482,7 @@ void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivo
                 const int id = static_cast<int>(name);
                 if (TheViewServices.selectObjectById) TheViewServices.selectObjectById(id);
                 SetManipulatorTarget(SceneObjectById(id));
-                // Still missing: clearing the filter selection, with the filter kinds.
+                if (TheViewServices.deselectFilters) TheViewServices.deselectFilters();
                 redrawOnceMoreRequest = true;
             }
         }

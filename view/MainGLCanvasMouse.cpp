@@ -278,8 +278,6 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
         SetFocus();
     }
     Redraw(forced);
-    // Still missing: this view's input page of the "View and Camera Config" dialog is
-    // refreshed here once the dialog exists.
     if (IsAxisView(mode)) {
         // The axis views share AxisPivotBlock.
         for (MainGLCanvas_cls* view : otherViews) {

@@ -74,8 +74,8 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
         std::fflush(stdout);
     }
     const bool filtersMissing = TheViewServices.filterListsReady && !TheViewServices.filterListsReady();
-    // Still missing: the snapshot interpolation wait (InterpolationWaitInProgress), with its
-    // subsystem.
+    // A snapshot's interpolation is waited for by joining its thread, so no paint can come
+    // in between.
     if (filtersMissing || !IsShownOnScreen() || PaintInProgress || loadLock || startup || FrameBusy) {
         event.Skip();
         return;
@@ -144,7 +144,7 @@ void MainGLCanvas_cls::PaintDirectly() {
         }
         if (requests == 1 && TheViewServices.prefetchAhead) TheViewServices.prefetchAhead(line->playDirection);
     }
-    // Still missing: the wait for the next-frame preparation thread (particle preparation).
+    // The particle drawer waits for its next-frame worker before it reads the frame.
 
     UpdateTimeValues();
     if (line) {
@@ -294,6 +294,11 @@ void MainGLCanvas_cls::PublishScriptObjects() {
             SetNextObjectInfo(objects[i]->Name(), objects[i]->worldPose);
         }
     }
-    // Still missing: the attribute locations handed to the particle drawer and the sampler
-    // uniforms, with the particle drawer.
+    // The drawers read the attribute locations from the shader manager itself. The sampler
+    // uniforms once a frame, with the views' context current (not for a scene writer).
+    if (TheShaderCtrl && PaintInProgress && TheShaderCtrl->inUse) {
+        const Preference_cls* prefs = TheViewServices.preferences;
+        TheShaderCtrl->SetSamplerUniforms(prefs ? static_cast<int>(prefs->useTextureAlpha.value) : 0);
+        TheShaderCtrl->fogModeCache = -1;
+    }
 }

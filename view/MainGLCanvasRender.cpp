@@ -95,8 +95,9 @@ bool MainGLCanvas_cls::RenderScene() {
     const Preference_cls* prefs = TheViewServices.preferences;
     CurrentNormalizedTime = normalizedTime;
     CurrentTime = dataTime;
-    // Still missing: the copies of frame, normalised time and data frame that colour curves
-    // and particle drawing read, with the particle drawer.
+    DrawPassTimeValues.frame = frame;
+    DrawPassTimeValues.normalizedTime = normalizedTime;
+    DrawPassTimeValues.dataTime = dataTime;
     tagRenderer.Clear();
     glGetError();
 
@@ -221,7 +222,6 @@ bool MainGLCanvas_cls::RenderScene() {
     cameraRecord.renderPose = renderPose;
     cameraRecord.dataRenderPose = dataRenderPose;
     cameraRecord.nextDataRenderPose = nextDataRenderPose;
-    // Still missing: the particle drawer's camera for billboard facing (particle drawer).
 
     if (!particlesFirst) PrepareParticles();
     const bool fboMode = !prefs || prefs->useFbo.value != 0;

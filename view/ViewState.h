@@ -133,6 +133,8 @@ struct ViewServices {
     // handle selected by list and position.
     std::function<void(int id)> selectObjectById;
     std::function<void(int list, int position)> selectFilter;
+    // No filter selected any more (a picked scene object takes the selection's place).
+    std::function<void()> deselectFilters;
     // Appends the shortcut table's item of the menu id (its label and key) to the menu.
     std::function<void(wxMenu* menu, int menuId)> appendShortcutMenuItem;
 };

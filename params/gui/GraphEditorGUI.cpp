@@ -31,7 +31,7 @@ GraphEditorGUI_cls::GraphEditorGUI_cls(GraphEditorSettings* editorSettings, cons
     graphPage = new GraphEditorPanel_cls(settings, notebook, timeLine);
     notebook->AddPage(graphPage, _("Graph Editor") + " : NULL");
     colorPage = makeColorPage ? makeColorPage(notebook) : nullptr;
-    // Still missing with the colour curve editor: its page; until then an empty one.
+    // Without a maker of the colour curve page (the graph page alone): an empty page.
     if (!colorPage) colorPage = new GraphEditorPanelBase_cls(notebook);
     notebook->AddPage(colorPage, _("Color Curve Editor") + " : NULL");
     if (settings) settings->panel = graphPage;

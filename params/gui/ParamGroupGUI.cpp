@@ -10,6 +10,8 @@
 #include "params/ParamGroup.h"
 #include "params/gui/GraphEditorPanel.h"
 #include "params/gui/ParamGUICtrl.h"
+#include "scene/SceneObj.h"
+#include "view/ManipulatorState.h"
 #include "widgets/ArtIds.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
@@ -194,8 +196,11 @@ void ParamGroupGUI_cls::OnEyeClick(wxMouseEvent&) {
 }
 
 void ParamGroupGUI_cls::SelectOwner() {
-    // Still missing: the selected object becomes the 3-D manipulator's target (views).
-    if (list) list->SelectObject(group->owner);
+    ParamGroupObject* selected = list ? list->SelectObject(group->owner) : nullptr;
+    // A press on the row of the object already selected keeps it the target.
+    if (!selected && group->owner->IsSelected()) selected = group->owner;
+    SetManipulatorTarget(dynamic_cast<SceneObj_cls*>(selected));
+    // The frame selects the filter whose object this is.
     SendMenuEventToTop(this, ID_SELECT_PICKED_FILTER);
 }
 

@@ -302,6 +302,11 @@ void ColorCurvePanel_cls::RefreshShownCurve() {
     cursorForm->RefreshAll();
 }
 
+void ColorCurvePanel_cls::RefreshTimeDependentRange() {
+    if (editor == nullptr || editor->target == nullptr || editor->target->ScalingType.value == 0) return;
+    if (ruler != nullptr) ruler->Refresh(false);
+}
+
 void ColorCurvePanel_cls::UpdateRows() {
     MultiInputPanel_cls& f = *rangeForm;
     const auto choice = [&f](int item) { return static_cast<std::uint32_t>(f.Item(item).GetIntValue()); };

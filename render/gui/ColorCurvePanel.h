@@ -57,6 +57,9 @@ public:
     // What the main frame does when the shown curve may have changed (a refresh request,
     // a project read): swatch, page, cursor colour, cursor form.
     void RefreshShownCurve();
+    // Repaints the ruler when the shown curve takes its range from its scale expression,
+    // which moves with the time the views draw.
+    void RefreshTimeDependentRange();
     // The cursor's place on the curve axis, in [0, 1]; 0 for a panel too narrow to show one.
     float CursorPosition() const;
 

@@ -16,6 +16,10 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterData.h"
+#include "filters/FilterKind.h"
 #include "params/ParamGroup.h"
 #include "params/ParamTimeCache.h"
 #include "params/TimeLine.h"
@@ -27,6 +31,7 @@
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "view/ManipulatorState.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
 
@@ -221,6 +226,55 @@ TEST_F(BtmHalfPanelTest, SelectionHighlightsTheOwnerAndMakesALightTheEditorsLigh
     Pump();
     EXPECT_FALSE(selected->IsSelected());
     lights->selectedLight = before;
+}
+
+// A press on a row puts the manipulator on the row's object: a filter's row also selects
+// the filter, a second press keeps it, a light's row takes it over, and a press on empty
+// ruler space removes it.
+TEST_F(BtmHalfPanelTest, RowPressesPutTheManipulatorOnTheirObjectAndARulerPressRemovesIt) {
+    auto press = [&](wxWindow* window, int x, int y) {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetEventObject(window);
+        down.SetId(window->GetId());
+        down.m_x = x;
+        down.m_y = y;
+        down.m_leftDown = true;
+        window->GetEventHandler()->ProcessEvent(down);
+        Pump();
+    };
+    frame_->AddFilter(1, FILTER_OBJECT);
+    FilterCtrl& objects = *core_->filterLists[1];
+    FilterBase_cls* filter = objects.At(objects.Count() - 1);
+    ASSERT_NE(filter, nullptr);
+    core_->SelectFilter(nullptr, true);
+    ASSERT_EQ(TheManipulatorState.target, nullptr);
+    ASSERT_FALSE(filter->GetData()->IsSelected());
+    auto* filterRow = static_cast<ParamGroupGUI_cls*>(filter->GetData()->rootGroup->guiRow);
+    ASSERT_NE(filterRow, nullptr);
+
+    press(filterRow, 2, 2);
+    EXPECT_EQ(TheManipulatorState.target, filter->GetData());
+    EXPECT_TRUE(filter->GetData()->IsSelected());
+    press(filterRow, 2, 2);
+    EXPECT_EQ(TheManipulatorState.target, filter->GetData()) << "a second press keeps it";
+    EXPECT_TRUE(filter->GetData()->IsSelected());
+
+    LightSRC_cls* light = core_->lightSources->lights[0];
+    auto* lightRow = static_cast<ParamGroupGUI_cls*>(light->rootGroup->guiRow);
+    ASSERT_NE(lightRow, nullptr);
+    press(lightRow, 2, 2);
+    EXPECT_EQ(TheManipulatorState.target, light);
+    EXPECT_TRUE(light->IsSelected());
+
+    // The ruler's empty space: no marker there.
+    wxWindow* ruler = frame_->bottomHalf->timePanels[BtmHalfPanel_cls::Ticks];
+    press(ruler, ruler->GetClientSize().x - 3, ruler->GetClientSize().y - 2);
+    EXPECT_EQ(TheManipulatorState.target, nullptr);
+    EXPECT_FALSE(light->IsSelected());
+
+    core_->SelectFilter(nullptr, true);
+    objects.DeleteAll();
+    Pump();
 }
 
 TEST_F(BtmHalfPanelTest, TimeRefreshFillsTheTimeCache) {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@
 #include "data/DataSequenceList.h"
 #include "data/IdleLoopState.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterData.h"
+#include "params/KeyTiming.h"
+#include "params/ParamGroup.h"
+#include "filters/FilterKind.h"
+#include "scene/LightSRCCtrl.h"
 #include "params/TimeLine.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
@@ -388,6 +394,60 @@ TEST_F(FrameProjectTest, UnreadableProjectLeavesTheSceneAndOpeningClearsTheFilte
     EXPECT_NE(saved.find("---FilterCtrl1Begin\n---FilterCtrl1End\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("FilterType="), std::string::npos);
     EXPECT_EQ(core_->filterLists[1]->Count(), 0);
+}
+
+// A project of new objects reads back as it was written: a filter of every kind and a
+// new light, saved, opened and saved again, give the same bytes.
+TEST_F(FrameProjectTest, NewFiltersAndLightSaveOpenSaveGiveTheSameBytes) {
+    for (int kind = 0; kind < kFilterKindCount; ++kind) frame_->AddFilter(FilterListOfKind(kind), kind);
+    const int lights = core_->lightSources->LightNumber.value;
+    core_->lightSources->AddLight();
+    ASSERT_EQ(core_->lightSources->LightNumber.value, lights + 1);
+    const std::string first = SavedProjectText();
+    const std::string path = Write("first.kvp", first);
+    frame_->LoadProject(wxString::FromUTF8(path));
+    Pump();
+    const std::string second = SavedProjectText();
+    EXPECT_EQ(second, first);
+    // The first line that differs, to read the failure.
+    std::istringstream a(first), b(second);
+    std::string lineA, lineB;
+    for (int line = 1; std::getline(a, lineA) && std::getline(b, lineB); ++line) {
+        if (lineA != lineB) {
+            ADD_FAILURE() << "line " << line << ": \"" << lineA << "\" read back as \"" << lineB << "\"";
+            break;
+        }
+    }
+    core_->lightSources->selectedLight = lights;
+    core_->lightSources->DeleteSelectedLight();
+}
+
+// Opening a project evaluates its filters at frame 0, where the project opens, whatever
+// time the views drew last: the filters' poses and panels show the frame-0 values.
+TEST_F(FrameProjectTest, OpenEvaluatesTheFiltersAtFrameZero) {
+    frame_->AddFilter(1, FILTER_OBJECT);
+    FilterData_cls& keyed = *core_->filterLists[1]->At(0)->GetData();
+    keyed.translateGroup->SetTimeDependent(true);
+    keyed.translateGroup->SetKeyFrame({2, 0, 0}, 0.0);
+    keyed.translateGroup->SetKeyFrame({8, 0, 0}, 1.0);
+    const std::string path = Write("keyed.kvp", SavedProjectText());
+    core_->timeLine->currentFrame = core_->timeLine->SceneLength() / 2;
+    CurrentNormalizedTime = 0.5;
+    for (auto& list : core_->filterLists) list->EvaluateAll(0.5);
+
+    frame_->LoadProject(wxString::FromUTF8(path));
+    Pump();
+    ASSERT_EQ(core_->filterLists[1]->Count(), 1);
+    FilterData_cls& opened = *core_->filterLists[1]->At(0)->GetData();
+    EXPECT_EQ(core_->timeLine->currentFrame, 0);
+    EXPECT_DOUBLE_EQ(opened.worldPose.position[0], 2.0);
+    EXPECT_DOUBLE_EQ(opened.translateGroup->tracks[0].currentValue, 2.0);
+    // The posted filter update evaluates at the time line's time too.
+    CurrentNormalizedTime = 0.5;
+    SendMenuEvent(frame_, ID_UPDATE_FILTERS);
+    Pump();
+    EXPECT_DOUBLE_EQ(opened.worldPose.position[0], 2.0);
+    CurrentNormalizedTime = 0.0;
 }
 
 TEST_F(FrameProjectTest, QuitAnsweredNoKeepsRunningAndASecondQuitOrSaveWaits) {

@@ -33,6 +33,7 @@
 #include "render/SequenceAttributes.h"
 #include "render/ShadowSettings.h"
 #include "scene/LightSRCCtrl.h"
+#include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -40,14 +41,14 @@
 #include "view/ImageSaveSettings.h"
 #include "view/MainGLCanvas.h"
 #include "view/ManipulatorState.h"
+#include "view/GL20Functions.h"
 #include "view/ShaderCtrl.h"
 #include "view/ViewState.h"
 #include "widgets/FileDialogEX.h"
 
 namespace {
 
-constexpr std::array<std::array<float, 3>, 5> kParticles = {
-    {{-0.6f, -0.4f, 0.0f}, {-0.3f, 0.3f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.35f, -0.3f, 0.0f}, {0.6f, 0.45f, 0.0f}}};
+using apptest::kFiveParticles;
 constexpr unsigned char kBackground[3] = {51, 102, 153};
 
 class ParticleDrawAppTest : public InProcessCoreTest {
@@ -57,27 +58,11 @@ protected:
         if (HasFatalFailure()) return;
         view = frame_->topHalf->AllViews()[0]->view;
         ASSERT_NE(view, nullptr);
-        // One file: time, count, then x y z and radius of each particle.
-        std::string bytes;
-        tv3test::AppendBytes(bytes, 0.0f);
-        tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kParticles.size()));
-        for (const auto& p : kParticles) {
-            for (const float v : p) tv3test::AppendBytes(bytes, v);
-            tv3test::AppendBytes(bytes, 0.04f);
-        }
-        const std::string file = dir.File("five.bin");
-        ASSERT_TRUE(tv3test::WriteAll(file, bytes));
+        const std::string file = apptest::WriteFiveParticleFile(dir);
+        ASSERT_FALSE(file.empty());
         DataLoader_cls* loader = core_->dataLoader;
         saved = loader->Working;
-        loader->DataType.value = DATA_FORMAT_SIMPLE_BINARY;
-        loader->ReadAsSequence.value = 0;
-        loader->HeadCodes.count = 2;
-        loader->HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
-        loader->HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
-        loader->BodyCodes.count = 2;
-        loader->BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
-        loader->BodyCodes.values[1] = GRAMMAR_ITEM_RADIUS;
-        loader->CopyToWorkingSettings();
+        apptest::ReadTimeCountPositionRadius(*loader);
         core_->LoadParticleData(file);
         DataSequenceList_cls* store = core_->dataSequences;
         ASSERT_TRUE(widgettest::PumpUntil([&] {
@@ -178,7 +163,7 @@ protected:
     void ExpectParticles(const wxImage& image, const char* what, const unsigned char* colour) {
         ASSERT_TRUE(image.IsOk()) << what;
         EXPECT_TRUE(IsBackground(image, 2, 2)) << what;
-        for (const auto& p : kParticles) {
+        for (const auto& p : kFiveParticles) {
             const std::array<int, 2> at = Project(p, image.GetHeight());
             ASSERT_TRUE(at[0] > 0 && at[0] < image.GetWidth() && at[1] > 0 && at[1] < image.GetHeight()) << what;
             EXPECT_FALSE(IsBackground(image, at[0], at[1])) << what << " at " << at[0] << "," << at[1];
@@ -191,7 +176,7 @@ protected:
     }
     void ExpectNothing(const wxImage& image, const char* what) {
         ASSERT_TRUE(image.IsOk()) << what;
-        for (const auto& p : kParticles) {
+        for (const auto& p : kFiveParticles) {
             const std::array<int, 2> at = Project(p, image.GetHeight());
             EXPECT_TRUE(IsBackground(image, at[0], at[1])) << what;
         }
@@ -208,6 +193,9 @@ protected:
 TEST_F(ParticleDrawAppTest, EachDrawTypeAtTheProjectedCentres) {
     const unsigned char yellow[3] = {255, 204, 0};
     GLAttribute_cls& a = Attribute();
+    // Points of PointSize= pixels: "Constant (unity)" (with "Use Data" each point program
+    // draws PointSize= times the particle's radius).
+    a.RadiusType.value = 1;
     for (const std::uint32_t shader : {0u, 1u, 2u}) {
         a.DrawType.value = DRAW_POINT;
         a.texture.PointShader.value = shader;
@@ -236,6 +224,34 @@ TEST_F(ParticleDrawAppTest, EachDrawTypeAtTheProjectedCentres) {
     ExpectNothing(SaveStill("shadowonly.png"), "shadow only");
     a.texture.CastShadow.value = 0;
     EXPECT_EQ(lastPath, dir.File("shadowonly.png"));
+}
+
+// Each painted frame with shaders on gives the programs their samplers and the texture
+// alpha preference.
+TEST_F(ParticleDrawAppTest, EachPaintSendsTheSamplerUniforms) {
+    Preference_cls& prefs = *frame_->preferences;
+    const int useShader = prefs.useShader.value;
+    const std::uint32_t textureAlpha = prefs.useTextureAlpha.value;
+    prefs.useShader.value = 1;
+    auto paintAndRead = [&](std::uint32_t alpha) {
+        prefs.useTextureAlpha.value = alpha;
+        for (int i = 0; i < 2; ++i) {
+            const int before = view->paintCounter;
+            view->Redraw(true);
+            widgettest::PumpUntil([&] { return view->paintCounter > before; });
+        }
+        EXPECT_TRUE(SharedGLContext && SharedGLContext->SetCurrent(*view));
+        const ShaderProgramSlot& gouraud = *TheShaderCtrl->Program(SHADER_GOURAUD);
+        GLint value = -1;
+        SharedGL20EntryPoints().GetUniformiv(gouraud.record.program, gouraud.Location(ShaderUniform::useTexAlpha),
+                                              &value);
+        return value;
+    };
+    ASSERT_TRUE(TheShaderCtrl && TheShaderCtrl->registered);
+    EXPECT_EQ(paintAndRead(1), 1);
+    EXPECT_EQ(paintAndRead(0), 0);
+    prefs.useShader.value = useShader;
+    prefs.useTextureAlpha.value = textureAlpha;
 }
 
 TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "data/DataSequenceList.h"
+#include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
@@ -173,6 +174,44 @@ TEST(ColorCurve, ScaleRange) {
     const std::vector<std::string> lines = log.LogLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Curve label"), std::string::npos) << lines[0];
+}
+
+// Arguments of -1 take the frame, normalised time and data time the view published for
+// its pass; given ones pass as they are.
+TEST(ColorCurve, ScaleExpressionTimesTable) {
+    ColorCurve_cls curve("P", "Curve label", "1 1 1 1");
+    curve.ScalingType.value = 1;
+    curve.ScaleExpression.valueText = "return frame + nt, time";
+    DrawPassTimeValues.frame = 12;
+    DrawPassTimeValues.normalizedTime = 0.25;
+    DrawPassTimeValues.dataTime = 7.5;
+    const struct {
+        std::int32_t frame;
+        double nt, time;
+        float min, max;
+    } cases[] = {
+        {-1, -1, -1, 12.25f, 7.5f},
+        {3, -1, -1, 3.25f, 7.5f},
+        {-1, 0.5, -1, 12.5f, 7.5f},
+        {-1, -1, 40, 12.25f, 40.0f},
+        {0, 0, 0, 0.0f, 0.0f},
+        {5, 0.75, 2.5, 5.75f, 2.5f},
+    };
+    for (const auto& c : cases) {
+        float min = -100.0f, max = -100.0f;
+        curve.EvalScaleExpression(min, max, c.frame, c.nt, c.time);
+        EXPECT_FLOAT_EQ(min, c.min) << c.frame << " " << c.nt << " " << c.time;
+        EXPECT_FLOAT_EQ(max, c.max) << c.frame << " " << c.nt << " " << c.time;
+    }
+    // A frame build passes its own frame and time and the pass's data time: "return 0, time"
+    // spans the data time.
+    curve.ScaleExpression.valueText = "return 0, time";
+    curve.UpdateScaleRange(4, 0.04);
+    EXPECT_EQ(curve.scaleMinimum, 0.0f);
+    EXPECT_EQ(curve.scaleRange, 7.5f);
+    DrawPassTimeValues.frame = 0;
+    DrawPassTimeValues.normalizedTime = 0.0;
+    DrawPassTimeValues.dataTime = 0.0;
 }
 
 std::array<int, 4> Entry(const std::uint8_t* table, int i) {

@@ -278,10 +278,14 @@ TEST_F(PickTest, ClickOnTheLightGizmoMakesTheLightTheTargetAndEmptySpaceChangesN
     lights->LightNumber.value = 1;
     LightSRC_cls& light = *lights->lights[0];
     SetValues(*light.translateGroup, 0, 0, 0);
+    int deselections = 0;
+    TheViewServices.deselectFilters = [&deselections] { ++deselections; };
     EXPECT_EQ(SweepFromCentre(90), &light);
     EXPECT_EQ(TheManipulatorState.translation[0], 0);
+    EXPECT_EQ(deselections, 1) << "the picked light takes the filter selection's place";
 
-    // Empty space: nothing is picked and the target stays.
+    // Empty space: nothing is picked, the target and the filter selection stay.
+    deselections = 0;
     TheManipulatorState.target = nullptr;
     view->mouseX = 3;
     view->mouseY = 3;
@@ -293,6 +297,8 @@ TEST_F(PickTest, ClickOnTheLightGizmoMakesTheLightTheTargetAndEmptySpaceChangesN
     view->pickItemRequest = true;
     Render();
     EXPECT_EQ(TheManipulatorState.target, &light);
+    EXPECT_EQ(deselections, 0);
+    TheViewServices.deselectFilters = nullptr;
 }
 
 TEST_F(PickTest, ClickOnTheCameraSymbolMakesTheCameraTheTarget) {

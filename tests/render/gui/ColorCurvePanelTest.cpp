@@ -15,6 +15,7 @@
 
 #include "core/CommandItem.h"
 #include "core/Preference.h"
+#include "params/CurrentTime.h"
 #include "params/EditRecording.h"
 #include "params/GraphEditorSettings.h"
 #include "params/ParamGroup.h"
@@ -229,6 +230,22 @@ TEST_F(ColorCurvePanelTest, ScalingChoiceSwitchesTheEditorAndTheRange) {
     EXPECT_FALSE(enabled(page->dependEditorItem));
     formtest::SelectChoice(form.Item(page->dependChoiceItem).GetControl(), 12);
     EXPECT_TRUE(enabled(page->dependEditorItem));
+}
+
+// The ruler of a curve whose range comes from its scale expression follows the time the
+// views draw.
+TEST_F(ColorCurvePanelTest, RulerOfAnExpressionRangeFollowsTheDrawnTime) {
+    curve->ScalingType.value = 1;
+    curve->ScaleExpression.valueText = "return 0, time";
+    DrawPassTimeValues.dataTime = 10.0;
+    ShowCurve();
+    page->ruler->Update();
+    EXPECT_FLOAT_EQ(page->ruler->rangeMax, 10.0f);
+    DrawPassTimeValues.dataTime = 20.0;
+    page->RefreshTimeDependentRange();
+    page->ruler->Update();
+    EXPECT_FLOAT_EQ(page->ruler->rangeMax, 20.0f);
+    DrawPassTimeValues.dataTime = 0.0;
 }
 
 TEST_F(ColorCurvePanelTest, ScaleExpressionEditorStoresTrimmedTextAsOneStep) {
