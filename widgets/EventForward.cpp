@@ -34,11 +34,22 @@ void ForwardEventToParent(wxEvent& event) {
     event.Skip();
 }
 
-void ForwardKeyToParent(wxKeyEvent& event) {
-    wxWindow* parent = ParentOfEventWindow(event);
-    if (parent == nullptr) return;
+void ForwardKeyToParent(wxWindow* window, wxKeyEvent& event) {
+    // The window that handles the key, not the event's object: a key queued on a parent
+    // still names the child it started in, and its parent is the window it is queued on.
+    wxWindow* parent = (window && !window->IsTopLevel()) ? window->GetParent() : nullptr;
+    if (parent == nullptr) {
+        event.Skip();
+        return;
+    }
     event.SetId(parent->GetId());
-    parent->GetEventHandler()->QueueEvent(event.Clone());
+    wxEvent* copy = event.Clone();
+    copy->SetEventObject(parent);
+    parent->GetEventHandler()->QueueEvent(copy);
+}
+
+void BindKeyForwarding(wxWindow* window) {
+    window->Bind(wxEVT_KEY_DOWN, [window](wxKeyEvent& event) { ForwardKeyToParent(window, event); });
 }
 
 void PostEnterToParent(wxWindow* entry) {

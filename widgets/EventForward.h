@@ -23,9 +23,15 @@ void SendKeyShortcut(const wxKeyEvent& event);
 // lets the event continue. Captions and the extended buttons bind it to mouse presses.
 void ForwardEventToParent(wxEvent& event);
 
-// Gives the key event the parent's id and queues a copy on the parent; the event does
-// not continue, so the control's own key handling does not run.
-void ForwardKeyToParent(wxKeyEvent& event);
+// Gives the key event the parent's id and queues a copy on the parent of `window`, the
+// window whose key-down runs it; the event does not continue, so the control's own key
+// handling does not run. A key passed up this way visits each ancestor once and stops at
+// the top-level window, whose own key handling has the last word (a top-level window
+// forwards nothing: the key continues there).
+void ForwardKeyToParent(wxWindow* window, wxKeyEvent& event);
+
+// Binds ForwardKeyToParent to the window's key-down.
+void BindKeyForwarding(wxWindow* window);
 
 // What a bound entry does when it commits: a character event with the key code of Enter
 // and the entry's id, queued on the entry's parent (a form panel applies that item).

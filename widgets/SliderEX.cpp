@@ -16,7 +16,7 @@ SliderInt_cls::SliderInt_cls(wxWindow* parent, wxWindowID, int value, int minimu
                              const wxPoint& pos, const wxSize& size)
     : wxSliderEX(parent, value, minimum, maximum, pos, size), minValue(minimum),
       maxValue(maximum) {
-    Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    BindKeyForwarding(this);
     SetPageSize(1);
     const int id = GetId();
     Bind(wxEVT_SCROLL_CHANGED, &SliderInt_cls::OnScrollChanged, this, id);

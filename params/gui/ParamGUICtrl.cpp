@@ -40,7 +40,7 @@ ParamGUICtrl_cls::ParamGUICtrl_cls(wxWindow* ownerWindow)
     sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     Bind(wxEVT_PAINT, &ParamGUICtrl_cls::OnPaint, this);
-    Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    BindKeyForwarding(this);
 }
 
 ParamGroupView* ParamGUICtrl_cls::MakeGroupRow(ParamGroup_cls& group, int level) {

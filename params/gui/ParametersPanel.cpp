@@ -28,7 +28,7 @@ wxBitmapButtonEX* MakeKeyButton(wxWindow* parent, const char* art, const char* h
                                         wxDefaultPosition, wxSize(14, 16), wxBORDER_NONE);
     button->SetBitmapCurrent(wxArtProvider::GetBitmap(hover, wxART_OTHER));
     button->SetBitmapDisabled(wxArtProvider::GetBitmap(disabled, wxART_OTHER));
-    button->Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    BindKeyForwarding(button);
     return button;
 }
 
@@ -53,7 +53,7 @@ ParametersPanel_cls::ParametersPanel_cls(Parameter_cls* shownTrack, ParamGUICtrl
     row->Add(prevKeyButton, 0, wxEXPAND);
     // 16 high like the row: GTK would like 18 and says so, the box shows all the same.
     keyCheck = new wxCheckBoxEX(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(16, 16));
-    keyCheck->Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    BindKeyForwarding(keyCheck);
     row->Add(keyCheck, 0, wxALIGN_CENTER_VERTICAL);
     nextKeyButton = MakeKeyButton(this, wxART_RIGHT, wxART_RIGHT_HOVER, wxART_RIGHT_DISABLED);
     row->Add(nextKeyButton, 0, wxEXPAND);
@@ -63,7 +63,7 @@ ParametersPanel_cls::ParametersPanel_cls(Parameter_cls* shownTrack, ParamGUICtrl
     SetSizer(row);
 
     Bind(wxEVT_PAINT, &ParametersPanel_cls::OnPaint, this);
-    Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    BindKeyForwarding(this);
     Bind(wxEVT_LEFT_UP, &ParametersPanel_cls::OnTimeIconClick, this, timeIcon->GetId());
     Bind(wxEVT_BUTTON, &ParametersPanel_cls::OnPrevKey, this, prevKeyButton->GetId());
     Bind(wxEVT_BUTTON, &ParametersPanel_cls::OnNextKey, this, nextKeyButton->GetId());

@@ -184,7 +184,7 @@ PlayCtrlGUI_cls::PlayCtrlGUI_cls(wxWindow* parent, TimeLine_cls* line, DataSeque
     Bind(wxEVT_SPINCTRL, &PlayCtrlGUI_cls::OnInterval, this, ID_INTERVAL_SPIN);
     Bind(wxEVT_SPINCTRL, &PlayCtrlGUI_cls::OnPrefetch, this, ID_PREFETCH_SPIN);
     Bind(wxEVT_COMBOBOX, &PlayCtrlGUI_cls::OnDefaultKey, this, ID_DEFAULT_KEY_CHOICE);
-    Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    BindKeyForwarding(this);
 
     UpdateControls();
     UpdateButtons();

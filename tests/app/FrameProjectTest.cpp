@@ -231,7 +231,7 @@ TEST_F(FrameProjectTest, OneCtrlZUndoesExactlyOneStep) {
     EXPECT_EQ(line->currentFrame, 30) << "through the accelerator";
 
     auto* forwarding = new wxPanel(frame_, wxID_ANY, wxPoint(0, 0), wxSize(20, 20));
-    forwarding->Bind(wxEVT_KEY_DOWN, &ForwardKeyToParent);
+    BindKeyForwarding(forwarding);
     ASSERT_TRUE(formtest::FocusForReal(forwarding));
     formtest::PressKey('Z', wxMOD_CONTROL);
     formtest::Pump();

@@ -464,6 +464,56 @@ TEST_F(TimePanelsTest, PlayButtonsColourAndRepeatIsUndoable) {
     EXPECT_EQ(PlayCtrlGUI_cls::ButtonHeight(120), 36);
 }
 
+// A key pressed after a click on any transport button (the focus stays on the button)
+// reaches the frame's key handling once, runs its shortcut, and the program goes on
+// answering.
+TEST_F(TimePanelsTest, KeyAfterEachPlayButtonReachesTheFrameOnce) {
+    PlayCtrlGUI_cls* play = frame_->playControl;
+    ASSERT_NE(play, nullptr);
+    int frameKeys = 0, playKeys = 0;
+    auto countFrame = [&](wxKeyEvent& e) {
+        ++frameKeys;
+        e.Skip();
+    };
+    auto countPlay = [&](wxKeyEvent& e) {
+        ++playKeys;
+        e.Skip();
+    };
+    frame_->Bind(wxEVT_KEY_DOWN, countFrame);
+    play->Bind(wxEVT_KEY_DOWN, countPlay);
+    const std::pair<const char*, wxBitmapButtonEX*> buttons[] = {
+        {"start", play->startButton},         {"play backward", play->playBackwardButton},
+        {"step backward", play->stepBackwardButton}, {"step forward", play->stepForwardButton},
+        {"play forward", play->playForwardButton},   {"end", play->endButton},
+        {"repeat", play->repeatButton},
+    };
+    for (const auto& [name, button] : buttons) {
+        SCOPED_TRACE(name);
+        ResetLine();
+        line_->currentFrame = 50;
+        formtest::ClickAt(OnScreen(button, 10, 10));
+        Pump();
+        if (wxWindow::FindFocus() != button) ASSERT_TRUE(formtest::FocusForReal(button));
+        line_->currentFrame = 50;  // away from the ends, where playback would stop at once
+        const bool wasPlaying = line_->playing;
+        frameKeys = playKeys = 0;
+        formtest::PressKey(' ');  // Play: starts or stops playback
+        PumpUntil([&] { return frameKeys > 0; }, std::chrono::seconds(3));
+        formtest::Pump(20);
+        EXPECT_EQ(playKeys, 1);
+        EXPECT_EQ(frameKeys, 1);
+        EXPECT_NE(line_->playing, wasPlaying) << "the shortcut ran";
+        bool answered = false;
+        frame_->CallAfter([&] { answered = true; });
+        EXPECT_TRUE(PumpUntil([&] { return answered; }, std::chrono::seconds(3)));
+        if (line_->playing) line_->StopPlaying();
+    }
+    frame_->Unbind(wxEVT_KEY_DOWN, countFrame);
+    play->Unbind(wxEVT_KEY_DOWN, countPlay);
+    UndoCommand();  // the repeat toggle
+    ClearEditHistory();
+}
+
 TEST_F(TimePanelsTest, SteppingSpinMovesTheFrameToTheNewStep) {
     PlayCtrlGUI_cls* play = frame_->playControl;
     struct Case {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tests/widgets/FormTestSupport.h"
+#include "widgets/EventForward.h"
+#include "widgets/SliderEX.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
 #include "widgets/wxListCtrlEX.h"
@@ -87,6 +89,71 @@ TEST_F(WidgetEXTest, ForwardModeChoosesParentTopLevelOrNobody) {
         EXPECT_EQ(frameKeyIds.size(), c.toTop);
         if (!frameKeyIds.empty()) EXPECT_EQ(frameKeyIds.front(), frame->GetId());
     }
+}
+
+// Rows inside lists inside panels: a key pressed in the innermost control climbs the chain
+// of forwarding windows once, each ancestor hearing it with its own id, and stops at the
+// first window that keeps it.
+TEST_F(WidgetEXTest, KeyInAGrandchildReachesEachAncestorOnce) {
+    auto* outer = Add(new wxPanel(receiver), 1);
+    auto* inner = new wxPanel(outer);
+    outer->SetSizer(new wxBoxSizer(wxVERTICAL));
+    outer->GetSizer()->Add(inner, 1, wxEXPAND);
+    inner->SetSizer(new wxBoxSizer(wxVERTICAL));
+    BindKeyForwarding(outer);
+    BindKeyForwarding(inner);
+    std::vector<int> outerIds, innerIds;
+    auto recorder = [](std::vector<int>& ids) {
+        return [&ids](wxKeyEvent& e) {
+            ids.push_back(e.GetId());
+            e.Skip();
+        };
+    };
+    outer->Bind(wxEVT_KEY_DOWN, recorder(outerIds));  // bound last: runs before the forwarding
+    inner->Bind(wxEVT_KEY_DOWN, recorder(innerIds));
+
+    const std::vector<std::pair<const char*, wxWindow*>> starts = {
+        {"extended button", new wxButtonEX(inner, wxID_ANY, "Button")},
+        {"value slider", new SliderInt_cls(inner, wxID_ANY, 5, 0, 10)},
+    };
+    for (const auto& [name, control] : starts) inner->GetSizer()->Add(control, 0, wxEXPAND);
+    receiver->Layout();
+    outer->Layout();
+    inner->Layout();
+    formtest::Pump();
+    for (const auto& [name, control] : starts) {
+        SCOPED_TRACE(name);
+        receiver->keyIds.clear();
+        outerIds.clear();
+        innerIds.clear();
+        ASSERT_TRUE(formtest::FocusForReal(control));
+        formtest::PressKey('K');
+        formtest::PumpUntil([&] { return !receiver->keyIds.empty(); }, std::chrono::seconds(2));
+        formtest::Pump(20);  // a key that went round again would show now
+        EXPECT_EQ(innerIds, std::vector<int>{inner->GetId()});
+        EXPECT_EQ(outerIds, std::vector<int>{outer->GetId()});
+        EXPECT_EQ(receiver->keyIds, std::vector<int>{receiver->GetId()});
+        EXPECT_FALSE(wxTheApp->HasPendingEvents());
+    }
+}
+
+// A top-level window that forwards keys keeps them: the key goes on to its own handling.
+TEST_F(WidgetEXTest, KeyForwardingStopsAtTheTopLevelWindow) {
+    BindKeyForwarding(frame);
+    int frameKeys = 0;
+    frame->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) {
+        ++frameKeys;
+        e.Skip();
+    });
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = 'Q';
+    key.SetEventObject(receiver);  // an object below the frame must not send it back down
+    key.SetId(frame->GetId());
+    frame->GetEventHandler()->ProcessEvent(key);
+    formtest::Pump(10);
+    EXPECT_EQ(frameKeys, 1);
+    EXPECT_TRUE(receiver->keyIds.empty());
+    EXPECT_TRUE(key.GetSkipped()) << "the frame's own key handling goes on";
 }
 
 TEST_F(WidgetEXTest, RightClickOnABitmapButtonReachesTheParentWithTheButtonsId) {
