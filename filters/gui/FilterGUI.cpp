@@ -7,6 +7,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
@@ -42,8 +43,10 @@ void FilterGUI_cls::Build() {
     RegisterHooks(form);
 }
 
-MultiInputPanel_cls* FilterGUI_cls::BuildHeader(wxWindow* parentPage, const wxString& title, int) {
+MultiInputPanel_cls* FilterGUI_cls::BuildHeader(wxWindow* parentPage, const wxString& title, int flags) {
     form = new MultiInputPanel_cls(parentPage);
+    // Every recorded edit of a filter's panel redraws the views, plus what the kind asks.
+    form->refreshFlags = static_cast<RefreshFlags>(static_cast<std::uint32_t>(flags)) | REFRESH_REDRAW_VIEWS;
     form->shown = filter->GetData()->FilterGUIOpen.value;
     form->undoMode = UndoDirect;
     form->ownerFilterList = filter->owner;

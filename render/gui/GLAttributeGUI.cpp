@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "data/LuaReadSnapData.h"
 #include "render/ColorCurve.h"
@@ -29,6 +30,10 @@ bool OneOf(std::uint32_t d, std::initializer_list<std::uint32_t> kinds) {
 // The alpha expression is read by the frame builder: redraw and rebuild the frame.
 constexpr std::int32_t kAlphaExpressionFlags = 0x1002;
 
+// Every entry of the page changes the picture: the views redraw with a rebuilt frame at
+// once, and the pages show the value again after an undo.
+constexpr RefreshFlags kPageRefreshFlags = REFRESH_ATTRIB_PAGES | REFRESH_REDRAW_VIEWS | REFRESH_FRAME_REBUILD;
+
 }  // namespace glattributegui
 
 void GLAttributeGUI_cls::BuildPage() {
@@ -39,6 +44,7 @@ void GLAttributeGUI_cls::BuildPage() {
     }
     GLAttribute_cls& a = *attribute;
     SceneObjTexture& texture = a.texture;
+    f.refreshFlags = glattributegui::kPageRefreshFlags;
     f.labelWidth = 80;
     f.rowChoiceWidth = 98;
 

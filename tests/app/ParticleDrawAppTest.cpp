@@ -4,12 +4,17 @@
 // from the camera matrices the view drew with.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -26,15 +31,25 @@
 #include "data/DataSequenceList.h"
 #include "data/GrammerBase.h"
 #include "data/SnapData.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterBoolean.h"
+#include "filters/FilterCopy.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterFiltering.h"
+#include "filters/FilterKind.h"
+#include "filters/gui/FilterGUI.h"
 #include "render/CanvasSettings.h"
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
+#include "render/gui/GLAttributeGUI.h"
 #include "render/ShadowSettings.h"
 #include "scene/LightSRCCtrl.h"
 #include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/widgets/FormTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLCanvasCtrl.h"
@@ -44,12 +59,64 @@
 #include "view/GL20Functions.h"
 #include "view/ShaderCtrl.h"
 #include "view/ViewState.h"
+#include "widgets/EventForward.h"
 #include "widgets/FileDialogEX.h"
+#include "widgets/MultiInputPanel.h"
 
 namespace {
 
 using apptest::kFiveParticles;
 constexpr unsigned char kBackground[3] = {51, 102, 153};
+
+// The view's window as the user sees it after the edit's refresh commands ran: no time
+// step, no forced paint.
+wxImage ViewAfterEdit(MainGLCanvas_cls* view, int paintsBefore) {
+    widgettest::PumpUntil([&] { return view->paintCounter > paintsBefore; }, std::chrono::seconds(3));
+    widgettest::PumpEvents();
+    return tv3test::CaptureWindow(view);
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+// The form item bound to the variable (an entry, not the slider beside it).
+int ItemOf(const MultiInputPanel_cls& form, const void* variable, bool slider = false) {
+    for (int i = 0; i < form.ItemCount(); ++i) {
+        const MultiInputItem& item = form.Item(i);
+        const bool isSlider = item.kind == KindIntSlider || item.kind == KindFloatSlider || item.kind == KindDoubleSlider;
+        if (item.variable == variable && isSlider == slider) return i;
+    }
+    return -1;
+}
+
+// An edit as the user makes it: a choice picked, a number typed and committed, a slider
+// moved.
+void EditItem(MultiInputPanel_cls& form, int index, const wxString& value) {
+    MultiInputItem& item = form.Item(index);
+    if (auto* choice = wxDynamicCast(item.control, wxComboBox)) {
+        long selection = 0;
+        value.ToLong(&selection);
+        formtest::SelectChoice(choice, static_cast<int>(selection));
+    } else if (auto* slider = wxDynamicCast(item.control, wxSlider)) {
+        long position = 0;
+        value.ToLong(&position);
+        slider->SetValue(static_cast<int>(position));
+        wxScrollEvent changed(wxEVT_SCROLL_CHANGED, slider->GetId(), slider->GetValue(), wxHORIZONTAL);
+        changed.SetEventObject(slider);
+        slider->GetEventHandler()->ProcessEvent(changed);
+    } else if (wxDynamicCast(item.control, wxCheckBox)) {
+        formtest::SetCheckBox(item.control, value == "1");
+    } else if (auto* entry = wxDynamicCast(item.control, wxTextCtrl)) {
+        entry->ChangeValue(value);
+        PostEnterToParent(entry);  // what Enter in a bound entry does
+        widgettest::PumpEvents();
+    } else {
+        ADD_FAILURE() << "no way to edit item " << index;
+    }
+}
+
 
 class ParticleDrawAppTest : public InProcessCoreTest {
 protected:
@@ -128,6 +195,16 @@ protected:
     }
 
     GLAttribute_cls& Attribute() { return (*core_->renderAttributes)[0]; }
+
+    // View 0's window after a paint of a rebuilt frame.
+    wxImage PaintAndCapture() {
+        FrameRebuildPending = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before; });
+        widgettest::PumpEvents();
+        return tv3test::CaptureWindow(view);
+    }
 
     // Paints view 0 with a still-image request and returns the decoded file.
     wxImage SaveStill(const std::string& name) {
@@ -301,6 +378,113 @@ TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {
     TheShadowSettings().ShadowType.value = 0;
     lights.LightNumber.value = savedCount;
     for (std::size_t i = 0; i < savedFlags.size(); ++i) setLight(static_cast<int>(i), savedFlags[i][0], savedFlags[i][1]);
+}
+
+// Each edit of an attribute page reaches the picture at once: the page's command carries
+// the refresh the views need, with no time step and no paint asked for by the test. The
+// picture it leaves is the one a full rebuild draws.
+TEST_F(ParticleDrawAppTest, EachAttributePageEditRedrawsTheViewAtOnce) {
+    GLAttributeGUI_cls& page = *frame_->topHalf->attribPages[0];
+    MultiInputPanel_cls& form = *page.form;
+    GLAttribute_cls& a = Attribute();
+    struct Case {
+        const char* what;
+        std::function<void()> modes;
+        void* variable;
+        bool slider;
+        const char* value;
+    };
+    // The modes a case is shown in: draw type, radius and alpha types, and sizes that
+    // make the edited setting visible.
+    auto modes = [&](std::uint32_t drawType, std::uint32_t radiusType = 0, std::uint32_t alphaType = 0,
+                     int pointSize = 7, float radiusFactor = 1.0f) {
+        return [&a, drawType, radiusType, alphaType, pointSize, radiusFactor] {
+            a.DrawType.value = drawType;
+            a.RadiusType.value = radiusType;
+            a.AlphaType.value = alphaType;
+            a.PointSize.value = pointSize;
+            a.RadiusFactor.value = radiusFactor;
+        };
+    };
+    const Case cases[] = {
+        {"draw type", modes(DRAW_POINT), &a.DrawType.value, false, "1"},
+        {"point size", modes(DRAW_POINT), &a.PointSize.value, false, "20"},
+        {"point size slider", modes(DRAW_POINT), &a.PointSize.value, true, "30"},
+        {"point shader", modes(DRAW_POINT, 0, 0, 30), &a.texture.PointShader.value, false, "2"},
+        {"blend type", modes(DRAW_POINT), &a.BlendType.value, false, "1"},
+        {"alpha type", modes(DRAW_POINT), &a.AlphaType.value, false, "1"},
+        {"alpha factor", modes(DRAW_POINT), &a.AlphaFactor.value, false, "0.3"},
+        {"alpha factor slider", modes(DRAW_POINT), &a.AlphaFactor.value, true, "40"},
+        {"alpha base", modes(DRAW_POINT, 0, 1), &a.AlphaDependBase.value, false, "0.01"},
+        {"alpha max", modes(DRAW_POINT, 0, 1), &a.AlphaMax.value, false, "0.2"},
+        {"radius type", modes(DRAW_BILLBOARD), &a.RadiusType.value, false, "1"},
+        {"radius factor", modes(DRAW_BILLBOARD), &a.RadiusFactor.value, false, "3"},
+        {"constant radius factor", modes(DRAW_BILLBOARD, 1), &a.RadiusFactorForConst.value, false, "0.1"},
+        {"draw quality", modes(DRAW_SPHERE, 0, 0, 7, 4.0f), &a.DrawQuality.value, false, "2"},
+        {"object blend type", modes(DRAW_SPHERE), &a.BlendTypeObj.value, false, "1"},
+        {"object alpha factor", modes(DRAW_SPHERE), &a.AlphaFactorObj.value, false, "0.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The attribute as the test starts each case; the page follows it.
+        a.texture.PointShader.value = 0;
+        a.texture.GasShader.value = 0;
+        a.texture.ShaderType.value = 0;
+        a.BlendType.value = a.BlendTypeObj.value = 0;
+        a.AlphaFactor.value = a.AlphaFactorObj.value = 1.0f;
+        a.AlphaDependBase.value = 0.02f;
+        a.AlphaMax.value = 1.0f;
+        a.RadiusFactorForConst.value = 1.0f;
+        a.DrawQuality.value = 0;
+        c.modes();
+        page.UpdateRows();
+        page.RefreshForm();
+        const wxImage before = PaintAndCapture();
+        const int item = ItemOf(form, c.variable, c.slider);
+        ASSERT_GE(item, 0);
+        ASSERT_TRUE(form.Item(item).control && form.Item(item).control->IsShown());
+        const int paints = view->paintCounter;
+        EditItem(form, item, c.value);
+        const wxImage after = ViewAfterEdit(view, paints);
+        EXPECT_FALSE(SamePixels(before, after)) << "the picture did not change";
+        EXPECT_TRUE(SamePixels(after, PaintAndCapture())) << "a full rebuild draws another picture";
+    }
+}
+
+// A filter's first control edited on its page redraws the views at once as well (the kinds
+// whose first control changes what this scene shows).
+TEST_F(ParticleDrawAppTest, AFiltersFirstControlRedrawsTheViewAtOnce) {
+    struct Case {
+        int kind;
+        // The item of the kind's first control that changes the picture, and its new value.
+        std::function<void*(FilterData_cls&)> variable;
+        const char* value;
+    };
+    const Case cases[] = {
+        {FILTER_BOOLEAN, [](FilterData_cls& d) -> void* { return &static_cast<FilterBooleanData_cls&>(d).OperatorType.value; }, "1"},
+        {FILTER_FILTERING, [](FilterData_cls& d) -> void* { return &static_cast<FilterFilteringData_cls&>(d).FilteringType.value; }, "1"},
+        {FILTER_COPY, [](FilterData_cls& d) -> void* { return &static_cast<FilterCopyData_cls&>(d).CopyArrayMax[0].value; }, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int list = FilterListOfKind(c.kind);
+        frame_->AddFilter(list, c.kind);
+        FilterCtrl& filters = *core_->filterLists[list];
+        FilterBase_cls& filter = *filters.At(filters.Count() - 1);
+        auto* panel = dynamic_cast<FilterGUI_cls*>(filter.panel.get());
+        ASSERT_NE(panel, nullptr);
+        MultiInputPanel_cls& form = *panel->form;
+        const wxImage before = PaintAndCapture();
+        const int item = ItemOf(form, c.variable(*filter.GetData()));
+        ASSERT_GE(item, 0);
+        const int paints = view->paintCounter;
+        EditItem(form, item, c.value);
+        const wxImage after = ViewAfterEdit(view, paints);
+        EXPECT_FALSE(SamePixels(before, after)) << "the picture did not change";
+        EXPECT_TRUE(SamePixels(after, PaintAndCapture())) << "a full rebuild draws another picture";
+        filters.DeleteAll();
+        Pump();
+    }
 }
 
 }  // namespace
