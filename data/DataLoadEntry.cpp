@@ -1,6 +1,7 @@
 #include "data/DataLoadEntry.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
@@ -89,7 +90,9 @@ SequenceOpenSettings DataLoadEntry::OpenSettings() const {
     open.step = settings.LoaderSequenceInterval.value;
     open.max = settings.LoaderSequenceMax.value;
     if (settings.LoaderSequenceType.value == 1) open.indexScript = settings.LoaderSequenceScript.valueText;
-    open.frameCount = timeLine_ ? timeLine_->SceneLength() + 1 : 1;
+    // The scene length is held below the int range wherever it is set; this sum stays in
+    // range even for a value set behind the time line's back.
+    open.frameCount = timeLine_ ? static_cast<int>(std::min<long long>(timeLine_->SceneLength() + 1LL, INT_MAX)) : 1;
     return open;
 }
 
@@ -128,9 +131,9 @@ void DataLoadEntry::OpenDataFile(const std::string& path) {
     }
 
     if (timeLine_ && !timeLine_->TimeUseTimeRemap.value) {
-        int length = snapshotsPerFile * lastIndex;
+        long long length = static_cast<long long>(snapshotsPerFile) * lastIndex;
         if (length == 0) length = snapshotsPerFile == 1 ? 100 : snapshotsPerFile;
-        timeLine_->SetSceneLength(length);
+        timeLine_->SetSceneLength(static_cast<int>(std::min<long long>(length, TimeLine_cls::kMaxSceneLength)));
     }
     commandpost::Post(ID_REDRAW_VIEWS);
 }

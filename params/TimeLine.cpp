@@ -160,6 +160,7 @@ void TimeLine_cls::SetCurrentFrame(int frame, std::uint64_t refreshFlags) {
 }
 
 void TimeLine_cls::SetSceneLength(int length) {
+    length = std::clamp(length, 0, kMaxSceneLength);
     TimeMaxFrame.value = length;
     if (length != previousSceneLength) {
         // Ends that sat on the old length follow it; none may lie past the new one.
@@ -681,13 +682,29 @@ void TimeLine_cls::ParseMarkers() {
         marker.panel = ruler;
         marker.frame = frame;
         marker.tipY = tipY;
-        marker.tag = tag;
+        marker.tag = std::clamp(tag, 0, 3);
         markers.push_back(marker);
     }
 }
 
+void TimeLine_cls::HoldReadValuesToRanges() {
+    auto hold = [](ConfItemINT_cls& item, int low, int high) { item.value = std::clamp(item.value, low, high); };
+    hold(TimeMaxFrame, 0, kMaxSceneLength);
+    hold(TimeWorkAreaMin, 0, kMaxSceneLength);
+    hold(TimeWorkAreaMax, 0, kMaxSceneLength);
+    hold(TimeWorkAreaSubMin, 0, kMaxSubFrameEnd);
+    hold(TimeWorkAreaSubMax, 0, kMaxSubFrameEnd);
+    // The time panels may show a little before frame 0 and past the end.
+    hold(TimeActiveAreaMin, -kMaxSceneLength, kMaxSceneLength);
+    hold(TImeActiveAreaMax, -kMaxSceneLength, kMaxSceneLength);
+    hold(TimeAnimStep, 1, kMaxPlayStep);
+    hold(TimeAnimInterp, 1, kMaxSubFrames);
+    hold(TimeMarkerNum, 0, kMaxSceneLength);
+}
+
 bool TimeLine_cls::FromText(std::istream& in, const std::string& line, std::string* error) {
     if (Group.ReadBlock(in, line)) {
+        HoldReadValuesToRanges();
         UpdateKeySnap();
         Host().UpdatePlayControls();
         ParseMarkers();

@@ -87,6 +87,15 @@ public:
 
 class TimeLine_cls : public SettingsOwner {
 public:
+    // The longest scene in frames: past any data sequence the loader opens (8000 files of
+    // 2000 snapshots), and short enough that frames times sub-frames stay inside an int.
+    static constexpr int kMaxSceneLength = 1 << 24;
+    // Play step and sub-frames per frame, as the play control offers them.
+    static constexpr int kMaxPlayStep = 99;
+    static constexpr int kMaxSubFrames = 99;
+    // Work-area sub-frame ends, as the scene dialog offers them.
+    static constexpr int kMaxSubFrameEnd = 65535;
+
     TimeLine_cls();
     ~TimeLine_cls() override;
     TimeLine_cls(const TimeLine_cls&) = delete;
@@ -106,8 +115,8 @@ public:
     // Not undoable: the current frame, CurrentNormalizedTime, the refresh flags and
     // ID_TIME_CHANGED. The sub-frame stays.
     void SetCurrentFrame(int frame, std::uint64_t refreshFlags);
-    // Not undoable: the scene length, area ends that sat on the previous length, the key
-    // snap grid.
+    // Not undoable: the scene length (held to 0..kMaxSceneLength), area ends that sat on
+    // the previous length, the key snap grid.
     void SetSceneLength(int length);
     // Undoable position changes, one block each (sub-frame first, then frame).
     void StepSubFrames(int count);
@@ -250,6 +259,9 @@ private:
     // unless `always`.
     void MoveTo(int frame, int subFrame, bool always);
     void ParseMarkers();
+    // Values read from a file, held to the ranges the controls offer, so that no frame
+    // arithmetic on them overflows.
+    void HoldReadValuesToRanges();
 
     TimeLineHost* host_ = nullptr;
     std::set<int> keyFrames_;   // frames holding a key, as last rebuilt

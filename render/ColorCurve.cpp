@@ -250,18 +250,20 @@ void ColorCurve_cls::WritePovColorMap(std::string& out, std::string indent, bool
                                       bool clrMod) const {
     out += indent + "color_map{\n";
     // The key positions of the four tracks merged in ascending order; on equal positions
-    // the earlier track is taken first, and a position is written once.
-    constexpr double kExhausted = 99.0;
+    // the earlier track is taken first, and a position is written once. An exhausted track
+    // takes no further part, whatever positions the others hold (a key read from a file
+    // may lie anywhere), so every step consumes one key and the merge ends.
     std::size_t next[4] = {0, 0, 0, 0};
     const int trackCount = std::min(4, tracks->TrackCount());
     double last = -1.0;
     for (;;) {
         int winner = -1;
-        double position = kExhausted;
+        double position = 0.0;
         for (int c = 0; c < trackCount; ++c) {
             const std::vector<ParamKey>& keys = tracks->tracks[static_cast<std::size_t>(c)].keys;
-            const double candidate = next[c] < keys.size() ? keys[next[c]].position : kExhausted;
-            if (candidate < position || (winner < 0 && next[c] < keys.size())) {
+            if (next[c] >= keys.size()) continue;
+            const double candidate = keys[next[c]].position;
+            if (winner < 0 || candidate < position) {
                 winner = c;
                 position = candidate;
             }

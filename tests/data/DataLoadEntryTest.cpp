@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,24 @@ TEST_F(DataLoadEntryTest, TooManyFilesAreCutWithOneWarning) {
     entry.OpenDataFile(dir.File("pair_000.bin"));
     EXPECT_EQ(warnings, (std::vector<std::string>{"Warning: Max file sequence number is 8000"}));
     EXPECT_EQ(timeLine.SceneLength(), DataLoadEntry::kCutFileCount - 1);
+}
+
+// A project's scene length at the int limit is held to the longest scene before the data
+// sequence line after it counts the frames of the sequence (one more than the length).
+TEST_F(DataLoadEntryTest, ASceneLengthAtTheIntLimitInAProjectStillOpensItsSequence) {
+    const std::string text = "-BeginConfItemTimeLine\nTimeMaxFrame=2147483647\nTimeWorkAreaMax=2147483647\n"
+                             "-EndConfItem\nDataSequence0=\n" +
+                             dir.File("pair_000.bin") + "\n";
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        timeLine.FromText(in, line);
+        entry.ReadSequenceLine(in, line);
+    }
+    EXPECT_EQ(timeLine.SceneLength(), TimeLine_cls::kMaxSceneLength);
+    EXPECT_EQ(timeLine.TimeWorkAreaMax.value, TimeLine_cls::kMaxSceneLength);
+    EXPECT_EQ(entry.CurrentDataPattern(), dir.File("pair_000.bin"));
+    EXPECT_EQ(entry.Sequence().SnapshotCount(), 2);
 }
 
 }  // namespace

@@ -184,6 +184,52 @@ TEST_F(TimeLineTest, DamagedCountsFromAFileNeitherCrashNorDivideByZero) {
     EXPECT_TRUE(timeLine->IsKeyFrame(0));
 }
 
+// Values a file holds outside what the controls offer are held to those ranges as the block
+// is read, so the frame arithmetic after it (length + 1, frames x sub-frames) stays in int.
+TEST_F(TimeLineTest, ValuesOutsideTheControlsRangesAreHeldWhenRead) {
+    const struct {
+        const char* line;
+        const ConfItemINT_cls TimeLine_cls::*item;
+        int expected;
+    } cases[] = {
+        {"TimeMaxFrame=2147483647", &TimeLine_cls::TimeMaxFrame, TimeLine_cls::kMaxSceneLength},
+        {"TimeMaxFrame=-5", &TimeLine_cls::TimeMaxFrame, 0},
+        {"TimeWorkAreaMin=-2147483648", &TimeLine_cls::TimeWorkAreaMin, 0},
+        {"TimeWorkAreaMax=2147483647", &TimeLine_cls::TimeWorkAreaMax, TimeLine_cls::kMaxSceneLength},
+        {"TimeWorkAreaSubMax=2147483647", &TimeLine_cls::TimeWorkAreaSubMax, TimeLine_cls::kMaxSubFrameEnd},
+        {"TImeActiveAreaMax=2147483647", &TimeLine_cls::TImeActiveAreaMax, TimeLine_cls::kMaxSceneLength},
+        {"TimeActiveAreaMin=-2147483648", &TimeLine_cls::TimeActiveAreaMin, -TimeLine_cls::kMaxSceneLength},
+        {"TimeAnimStep=1000", &TimeLine_cls::TimeAnimStep, TimeLine_cls::kMaxPlayStep},
+        {"TimeAnimInterp=2147483647", &TimeLine_cls::TimeAnimInterp, TimeLine_cls::kMaxSubFrames},
+        {"TimeAnimInterp=-3", &TimeLine_cls::TimeAnimInterp, 1},
+        {"TimeMaxFrame=65535", &TimeLine_cls::TimeMaxFrame, 65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string key = std::string(c.line).substr(0, std::string(c.line).find('=') + 1);
+        std::string text = kDefaultBlock;
+        const std::size_t at = text.find(key);
+        text.replace(at, text.find('\n', at) - at, c.line);
+        ReadAll(*timeLine, text);
+        EXPECT_EQ(((*timeLine).*(c.item)).value, c.expected);
+        // The largest values give a finite key grid and in-range frame arithmetic.
+        EXPECT_GT(KeySnapWidth, 0.0);
+        EXPECT_LE(static_cast<long long>(timeLine->SceneLength()) * timeLine->SubFrames() + timeLine->SubFrames(),
+                  2147483647LL);
+    }
+}
+
+TEST_F(TimeLineTest, MarkerTagsAreHeldToTheFourLetters) {
+    std::string text = kDefaultBlock;
+    text.replace(text.find("TimeMarkerNum=0"), 15, "TimeMarkerNum=3");
+    text.replace(text.find("TimeMarkerStr="), 14, "TimeMarkerStr=5 -7 6 9 7 2 ");
+    ReadAll(*timeLine, text);
+    ASSERT_EQ(timeLine->markers.size(), 3u);
+    EXPECT_EQ(timeLine->markers[0].tag, 0);
+    EXPECT_EQ(timeLine->markers[1].tag, 3);
+    EXPECT_EQ(timeLine->markers[2].tag, 2);
+}
+
 TEST_F(TimeLineTest, SettingsFileSectionsAreTheTimeLinesOnly) {
     std::string text;
     timeLine->WriteSettingsSection(SettingsSection::Stereo, SettingsFileKind::Project, text);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -288,6 +289,50 @@ TEST(ColorCurve, PovColorMap) {
     text.clear();
     curve.WritePovColorMap(text, "", false, 1.0f, false);
     EXPECT_NE(text.find("[0.5 rgbt <0.200,0.400,0.600,0.500>]"), std::string::npos) << text;
+}
+
+// Keys read from a project may lie anywhere on the axis, past the merge's old end marker
+// of 99 too: the colour map still ends, listing every position once in ascending order.
+TEST(ColorCurve, PovColorMapOfKeysReadFromAnywhereOnTheAxisEnds) {
+    const struct {
+        const char* position;  // of the red track's second key, as the file holds it
+        std::vector<double> expected;
+    } cases[] = {
+        {"150.000000000", {0, 1, 150}},
+        {"99.000000000", {0, 1, 99}},
+        {"99.5", {0, 1, 99.5}},
+        {"1e30", {0, 1, 1e30}},
+        {"0.250000000", {0, 0.25, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        ColorCurve_cls written("P", "label", "1 1 1 1");
+        written.UseColorCurve.value = true;
+        std::string text = written.ToText();
+        // The red track's keys are the first key lines; its second key sits at 1.
+        const std::size_t second = text.find("\n1.000000000 ");
+        ASSERT_NE(second, std::string::npos) << text;
+        text.replace(second + 1, 11, c.position);
+
+        ColorCurve_cls read("P", "label", "1 1 1 1");
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            read.Group.ReadLine(line);
+            read.tracks->FromText(in, line);
+        }
+        ASSERT_EQ(read.tracks->tracks[0].keys.size(), 2u);
+
+        std::string map;
+        read.WritePovColorMap(map, "", false, 1.0f, false);
+        std::vector<double> positions;
+        std::istringstream entries(map);
+        while (std::getline(entries, line)) {
+            if (line.rfind("\t[", 0) == 0) positions.push_back(std::strtod(line.c_str() + 2, nullptr));
+        }
+        ASSERT_EQ(positions.size(), c.expected.size()) << map;
+        for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_DOUBLE_EQ(positions[i], c.expected[i]) << map;
+    }
 }
 
 TEST(ColorCurve, PovColorMapRenders) {
