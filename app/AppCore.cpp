@@ -52,6 +52,7 @@
 #include "filters/FilterBoxCulling.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterVisibility.h"
+#include "filters/ProjectEntry.h"
 #include "params/GraphEditorSettings.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -467,20 +468,14 @@ void AppCore::MakeParticleData() {
 
 void AppCore::PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int timeLineFrame,
                                const ViewCameraRecord& poses) {
-    if (!renderAttributes || !particleData || !timeLine) return;
+    if (!renderAttributes || !project) return;
     ParticleDrawer_cls* drawer = renderAttributes->Drawer();
     if (!drawer) return;
     // The preferences come with the frame's layout: taken when used.
     drawer->services.drawOptions = drawOptions.get();
     drawer->services.preferences = frame && frame->preferences ? frame->preferences.get() : nullptr;
     drawer->services.randomTable = randomTable.get();
-    DataSequence_cls& sequence = particleData->Sequence();
-    const int index = sequence.ClampIndex(dataFrame);
-    SnapData_cls* snapshot = sequence.Slot(index).Snapshot.get();
-    if (!snapshot || snapshot->Count <= 0) return;
-    const double timeOffset = (sequence.Slot(index + 1).Time - sequence.Slot(index).Time) * (dataTime - dataFrame);
-    PrepareParticleFrame(*drawer, snapshot, renderAttributes->ForDrawer(), timeOffset, std::min(normalizedTime, 1.0),
-                         timeLineFrame, *timeLine, poses);
+    project->PrepareParticles(dataFrame, dataTime, normalizedTime, timeLineFrame, poses);
 }
 
 void AppCore::SetSortView(const Pose& eye, const Pose& view) {
@@ -609,66 +604,49 @@ AppCore::~AppCore() {
     TheAppCore = nullptr;
 }
 
-namespace {
-
-// A settings owner made of two functions, for owners whose sections are not a plain group.
-class FunctionSettingsOwner : public SettingsOwner {
-public:
-    using Writer = std::function<void(std::string&)>;
-    // A reader may leave the next unread line in `line` (see SettingsOwner).
-    using Reader = std::function<bool(std::istream&, std::string& line)>;
-    FunctionSettingsOwner(Writer writer, Reader reader)
-        : writer_(std::move(writer)), reader_(std::move(reader)) {}
-    void WriteSettingsSection(SettingsSection, SettingsFileKind, std::string& text) override {
-        if (writer_) writer_(text);
-    }
-    bool ReadSettingsLineAndNext(SettingsReadPlace, SettingsFileKind, std::istream& in,
-                                 std::string& line) override {
-        return reader_ ? reader_(in, line) : false;
-    }
-
-private:
-    Writer writer_;
-    Reader reader_;
-};
-
-}  // namespace
-
 void AppCore::RegisterSettingsOwners() {
     using S = SettingsSection;
     using R = SettingsReadPlace;
-    settings.ClearOwners();
-    settingsAdapters.clear();
-    auto addOwner = [this](S section, R place, FunctionSettingsOwner::Writer writer,
-                           FunctionSettingsOwner::Reader reader) {
-        settingsAdapters.push_back(
-            std::make_unique<FunctionSettingsOwner>(std::move(writer), std::move(reader)));
-        settings.AddWriter(section, settingsAdapters.back().get());
-        settings.AddReader(place, settingsAdapters.back().get());
+    // The scene's own sections; the owners above that layer and the frame's follow.
+    ProjectScene scene;
+    scene.data = particleData.get();
+    scene.attributes = renderAttributes.get();
+    scene.timeLine = timeLine.get();
+    scene.drawOptions = drawOptions.get();
+    scene.overlay = overlaySettings.get();
+    scene.exposure = exposureSettings.get();
+    scene.cameraPath = cameraPath.get();
+    scene.anchorPath = anchorPath.get();
+    scene.lights = lightSources.get();
+    scene.graphEditor = graphEditorSettings.get();
+    for (int i = 0; i < 3; ++i) scene.filterLists[i] = filterLists[i].get();
+    if (frame->topHalf) {
+        for (GLCanvasCtrl_cls* view : frame->topHalf->AllViews()) {
+            if (view) {
+                scene.views.push_back({&view->view->canvasSettings, &view->view->depthSettings, &view->view->poseBlock});
+            }
+        }
+    }
+    project = std::make_unique<ProjectEntry>(scene, &settings);
+
+    auto addOwner = [this](S section, R place, SettingsFile::SectionWriter writer, SettingsFile::SectionReader reader) {
+        settings.AddSection(section, place, std::move(writer), std::move(reader));
     };
 
-    settings.AddGroupBlock(S::DataLoaderBlock, R::LoaderGroups, &dataLoader->Group);
-    settings.AddGroupBlock(S::GrammarPDCBlock, R::LoaderGroups, &dataLoader->PDCGroup);
-    settings.AddGroupBlock(S::GrammarHDF5Block, R::LoaderGroups, &dataLoader->HDF5Group);
-    settings.AddGroupBlock(S::ReadPDCBlock, R::LoaderGroups, &pdcReader->Group);
-    if (hdf5Reader->Group.name.empty()) {
-        // Without HDF5 the block is a nameless stub without items. Read, it would swallow the
-        // next nameless block of the file (the views' render and label settings).
-        ConfItemGroup* stub = &hdf5Reader->Group;
-        addOwner(S::ReadHDF5Block, R::LoaderGroups, [stub](std::string& text) { stub->WriteBlock(text); }, nullptr);
-    } else {
-        settings.AddGroupBlock(S::ReadHDF5Block, R::LoaderGroups, &hdf5Reader->Group);
-    }
     settings.AddGroupLines(S::DataExporterLines, R::DataExporter, &dataExporter->Group);
     settings.AddGroupBlock(S::FrameMainConfList, R::FrameMainConfList, &frame->FrameMainConfList);
     PovRayCtrl_cls* pov = povRayCtrl.get();
     addOwner(S::PovRayPaths, R::PovRay, [pov](std::string& text) { text += pov->PathLines(); },
              [pov](std::istream&, const std::string& line) { return pov->ReadConfig(line); });
+    settings.AddLineHead("PathPovRay=");
+    settings.AddLineHead("PathPovWork=");
     settings.AddGroupLines(S::ImageSaveLines, R::ImageSave, &TheImageSaveSettings().Group);
     if (frame->preferences) {
         settings.AddWriter(S::PreferenceLines, frame->preferences.get());
         settings.AddWriter(S::PreferenceBlocks, frame->preferences.get());
         settings.AddReader(R::PreferenceBlocks, frame->preferences.get());
+        settings.AddLineHead("PREF_");
+        settings.AddLineHead("-BeginConfItemPREF_");
     }
     ShortcutMap_cls* shortcuts = frame->shortcutMap.get();
     addOwner(S::Shortcuts, R::Shortcuts,
@@ -676,17 +654,7 @@ void AppCore::RegisterSettingsOwners() {
              [shortcuts](std::istream& in, const std::string& line) {
                  return shortcuts && shortcuts->ReadShortcuts(in, line);
              });
-    FrameMain_cls* mainFrame = frame;
-    addOwner(S::ViewSettings, R::ViewSettings,
-             [mainFrame](std::string& text) { mainFrame->AppendViewSettings(text); },
-             [mainFrame](std::istream& in, const std::string& line) {
-                 return mainFrame->topHalf && mainFrame->topHalf->ReadViewSettings(in, line);
-             });
-    settings.AddWriter(S::TimeLine, timeLine.get());
-    settings.AddReader(R::TimeLine, timeLine.get());
-    settings.AddGroupLines(S::DrawOptions, R::DrawOptions, &drawOptions->Group);
-    settings.AddGroupLines(S::OverlaySettings, R::OverlaySettings, &overlaySettings->Group);
-    settings.AddGroupLines(S::ExposureSettings, R::ExposureSettings, &exposureSettings->Group);
+    settings.AddLineHead("-ShortcutBegin");
     LuaTable_cls* tables = luaTables.get();
     addOwner(S::LuaTables, R::LuaTables, [tables](std::string& text) { tables->Group.WriteBlock(text); },
              [tables](std::istream& in, const std::string& line) {
@@ -694,56 +662,14 @@ void AppCore::RegisterSettingsOwners() {
                  ReloadLuaTables(*tables, false);
                  return true;
              });
-    DataLoadEntry* data = particleData.get();
-    addOwner(S::DataSequence, R::DataSequence, [data](std::string& text) { text += data->sequences->ToText(); },
-             [data](std::istream& in, const std::string& line) { return data->ReadSequenceLine(in, line); });
-    settings.AddGroupLines(S::PeriodicBoundary, R::PeriodicBoundary, &periodicBoundary->Group);
     settings.AddGroupBlock(S::SnapModifier, R::SnapModifier, &snapModifier->Group);
     StereoSettings* stereo = stereoSettings.get();
     addOwner(S::Stereo, R::Stereo,
              [stereo](std::string& text) { stereo->WriteText(text); },
              [stereo](std::istream& in, const std::string& line) { return stereo->ReadText(in, line); });
-    addOwner(S::PovRaySettings, R::PovRay, [pov](std::string& text) { pov->WriteConfig(text); },
-             nullptr);
-    settings.AddGroupBlock(S::GraphEditorPanel, R::GraphEditorPanel, &graphEditorSettings->Group);
+    settings.AddLineHead("--StereoGram");
+    addOwner(S::PovRaySettings, R::Count, [pov](std::string& text) { pov->WriteConfig(text); }, nullptr);
     if (TheShaderCtrl) settings.AddGroupBlock(S::ShaderCtrl, R::ShaderCtrl, &TheShaderCtrl->Group);
-    settings.AddGroupLines(S::ExternalPositionFile, R::ExternalPositionFile, &externalPositions->Group);
-    addOwner(S::FilterLists, R::FilterLists,
-             [this](std::string& text) {
-                 for (const auto& list : filterLists) list->WriteText(text);
-             },
-             [this](std::istream& in, const std::string& line) {
-                 for (const auto& list : filterLists) {
-                     if (list->ReadText(in, line, 0)) return true;
-                 }
-                 return false;
-             });
-    CameraPath_cls* camera = cameraPath.get();
-    addOwner(S::CameraPath, R::CameraPath, [camera](std::string& text) { text += camera->ToText(); },
-             [camera](std::istream& in, std::string& line) { return camera->FromText(in, line); });
-    AnchorPath_cls* anchor = anchorPath.get();
-    addOwner(S::AnchorPath, R::AnchorPath, [anchor](std::string& text) { text += anchor->ToText(); },
-             [anchor](std::istream& in, const std::string& line) { return anchor->FromText(in, line); });
-    LightSRCCtrl_cls* lights = lightSources.get();
-    addOwner(S::LightSources, R::LightSources, [lights](std::string& text) { text += lights->ToText(); },
-             [lights](std::istream& in, const std::string& line) { return lights->FromText(in, line); });
-    addOwner(S::ViewColors, R::CanvasSettings, [](std::string& text) { WriteCanvasSettings(text); },
-             [](std::istream& in, const std::string& line) {
-                 ReadCanvasSettingsLine(in, line);
-                 return false;
-             });
-    addOwner(S::Shadow, R::ShadowSettings, [](std::string& text) { text += ShadowSettingsText(); },
-             [](std::istream&, const std::string& line) { return TheShadowSettings().Group.ReadLine(line); });
-    auto addReader = [this](R place, FunctionSettingsOwner::Reader reader) {
-        settingsAdapters.push_back(std::make_unique<FunctionSettingsOwner>(nullptr, std::move(reader)));
-        settings.AddReader(place, settingsAdapters.back().get());
-    };
-    addReader(R::ShadowColorItems, [](std::istream&, const std::string& line) {
-        return ShadowColor && ShadowColor->Group.ReadLine(line);
-    });
-    addReader(R::ShadowColorGroup, [](std::istream& in, const std::string& line) {
-        return ShadowColor && ShadowColor->tracks->FromText(in, line);
-    });
 
     settings.SetProjectPathItem(&frame->LastFileKVP);
     settings.SetVersionItem(&frame->VersionProject);
@@ -757,25 +683,15 @@ bool AppCore::WriteSettings(const std::string& path, SettingsFileKind kind) {
     return result.ok;
 }
 
-void AppCore::ReadSettings(const std::string& path) {
-    std::string text;
-    if (LoadSettingsText(path, text)) ApplySettingsText(path, text);
-}
+void AppCore::ReadSettings(const std::string& path) { ReportSettingsResult(settings.Read(path)); }
 
-bool AppCore::LoadSettingsText(const std::string& path, std::string& text) {
-    const SettingsFileResult result = settings.Load(path, text);
-    if (result.ok || result.message.empty()) return result.ok;
+void AppCore::ReportSettingsResult(const SettingsFileResult& result) {
+    if (result.ok || result.message.empty()) return;
     if (wxIsMainThread()) {
         ShowByteTextBox(result.caption.c_str(), result.message.c_str());
     } else {
         wxLogMessage("%s", wxString::FromUTF8(result.message));
     }
-    return false;
-}
-
-void AppCore::ApplySettingsText(const std::string& path, const std::string& text) {
-    settings.Apply(text, SettingsFile::IsConfigurationPath(path) ? SettingsFileKind::Configuration
-                                                                 : SettingsFileKind::Project);
 }
 
 void AppCore::SaveOnExit() {
@@ -787,4 +703,3 @@ void AppCore::SaveOnExit() {
 
 void AppCore::ReadRecentList(const std::string& path) { recentList.Read(path); }
 
-void AppCore::AddRecentPath(const std::string& path) { recentList.Add(path); }

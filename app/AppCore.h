@@ -42,6 +42,7 @@ class Parameter_cls;
 class PeriodicBoundary_cls;
 class PeriodicBoundaryCtrl_cls;
 class PovRayCtrl_cls;
+class ProjectEntry;
 class SceneObj_cls;
 class ShaderCtrl_cls;
 class Pose;
@@ -103,15 +104,11 @@ public:
     bool WriteSettings(const std::string& path, SettingsFileKind kind);
     // A project that cannot be read is reported in a box (GUI thread) or the log.
     void ReadSettings(const std::string& path);
-    // The two halves of ReadSettings, for a project that replaces the scene only when it
-    // could be read: the file's text (false, reported, nothing changed when unreadable),
-    // then its lines offered to the settings owners.
-    bool LoadSettingsText(const std::string& path, std::string& text);
-    void ApplySettingsText(const std::string& path, const std::string& text);
+    // A failed read or write's message: a box on the GUI thread, else the log.
+    void ReportSettingsResult(const SettingsFileResult& result);
     // The configuration file and the recent list, at close.
     void SaveOnExit();
     void ReadRecentList(const std::string& path);
-    void AddRecentPath(const std::string& path);
     // Registers every settings owner made so far with `settings`, in file order.
     void RegisterSettingsOwners();
 
@@ -199,7 +196,8 @@ public:
     std::string executableFolder;  // without a trailing separator
     RecentProjectList recentList;  // place 0 the newest
     SettingsFile settings;
-    std::vector<std::unique_ptr<SettingsOwner>> settingsAdapters;
+    // The project's reader and writer over `settings`, remade with the owners.
+    std::unique_ptr<ProjectEntry> project;
     std::int32_t displayWidth = 0;   // client area of the primary display at start-up
     std::int32_t displayHeight = 0;
     std::int32_t hungAppTimeout = -1;  // -1: not available

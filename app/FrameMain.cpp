@@ -195,7 +195,7 @@ void FrameMain_cls::UpdateTitle() {
     if (path.empty()) {
         SetTitle(buildvariant::ProgramTitle());
     } else if (projectBound) {
-        SetTitle("Tessevar3 - " + path);
+        SetTitle("Tessevar3 - " + path + (projectProblems.empty() ? "" : " (read with problems)"));
     }
     // Otherwise ("None", or a path read from the configuration but not opened) it stays.
 }
@@ -220,15 +220,6 @@ void FrameMain_cls::UpdateRecentMenu() {
     if (!added) {
         recentMenu->Append(ID_RECENT_EMPTY, "empty...", wxEmptyString);
         recentMenu->Enable(ID_RECENT_EMPTY, false);
-    }
-}
-
-void FrameMain_cls::AppendViewSettings(std::string& text) const {
-    if (!topHalf) return;
-    for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {
-        if (!view) continue;
-        view->view->canvasSettings.group.WriteBlock(text);
-        view->view->depthSettings.group.WriteBlock(text);
     }
 }
 

@@ -11,6 +11,8 @@
 // (FrameProject.cpp) are handled here too.
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -52,7 +54,6 @@ public:
     void UpdateRecentMenu();
     // Appends the two settings blocks ("Panel<n>Canvas", "Panel<n>Camera") of each of the
     // five views, view 0 first, the extra view last.
-    void AppendViewSettings(std::string& text) const;
     // ID_KEY_CAMERA_POS, ID_KEY_CAMERA_POS_ROT and ID_KEY_ANCHOR_POS on the active view.
     void BindCameraKeyCommands();
 
@@ -161,6 +162,9 @@ public:
     std::unique_ptr<IdleLoopState> idleLoop;
     bool playbackRestarted = false;
     bool projectBound = false;
+    // What was wrong with the project opened last (data files it names that cannot be
+    // read, a block it ends inside); the title says so until the project is saved.
+    std::vector<std::string> projectProblems;
 
     ConfItemGroup FrameMainConfList;
     ConfItemSTR_cls LastFileKVP;

@@ -17,6 +17,7 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "filters/FilterCtrl.h"
+#include "filters/ProjectEntry.h"
 #include "params/TimeLine.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/ShaderCtrl.h"
@@ -86,6 +87,7 @@ void FrameMain_cls::OnSaveProject(wxCommandEvent&) {
     FrameBusy = true;
     wxBeginBusyCursor();
     const bool written = WriteProject(LastFileKVP.valueText);
+    if (written) projectProblems.clear();
     UpdateRecentMenu();
     wxMilliSleep(500);
     wxEndBusyCursor();
@@ -113,6 +115,7 @@ void FrameMain_cls::SaveProjectAs() {
         return;
     }
     projectBound = true;
+    projectProblems.clear();
     UpdateTitle();
     UpdateRecentMenu();
 }
@@ -136,23 +139,15 @@ void FrameMain_cls::LoadProject(const wxString& path) {
     wxBeginBusyCursor();
     if (wxStatusBar* status = GetStatusBar()) status->SetStatusText("Reading Project...", kLoadingStatusField);
 
-    // Read first: a project that cannot be read leaves the current scene as it is.
-    std::string text;
-    if (!core->LoadSettingsText(filePath, text)) {
+    // Read first: a file that cannot be read, or is no project, leaves the current scene as
+    // it is; the scene is torn down only for one that is.
+    const ProjectOpenResult opened = core->project ? core->project->Open(filePath) : ProjectOpenResult{};
+    if (!opened.ok) {
         if (wxStatusBar* status = GetStatusBar()) status->SetStatusText(wxEmptyString, kLoadingStatusField);
         wxEndBusyCursor();
+        if (!opened.message.empty()) ShowByteTextBox(opened.caption.c_str(), opened.message.c_str());
         return;
     }
-
-    if (core->timeLine) {
-        core->timeLine->currentFrame = 0;
-        core->timeLine->currentSubFrame = 0;
-    }
-    if (core->dataSequences && core->dataSequences->Current()) core->dataSequences->Current()->ResetSlots(-2, true);
-    // Every filter goes with its panel, its rows and the manipulator's hold on it.
-    for (auto& list : core->filterLists) list->DeleteAll();
-
-    core->ApplySettingsText(filePath, text);
     LastFileKVP.valueText = filePath;
     core->ApplySettingsToGui();
     projectBound = true;
@@ -184,8 +179,14 @@ void FrameMain_cls::LoadProject(const wxString& path) {
 
     wxEndBusyCursor();
     if (wxStatusBar* status = GetStatusBar()) status->SetStatusText(wxEmptyString, kLoadingStatusField);
+    projectProblems = opened.problems;
     UpdateTitle();
     UpdateRecentMenu();
+    if (!opened.problems.empty()) {
+        std::string text;
+        for (const std::string& problem : opened.problems) text += (text.empty() ? "" : "\n") + problem;
+        ShowInfoBox(this, wxString::FromUTF8(text), "Warning");
+    }
 }
 
 void FrameMain_cls::OnKeyDown(wxKeyEvent& event) {

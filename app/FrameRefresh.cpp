@@ -286,8 +286,11 @@ void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
     wxLog::SetActiveTarget(logWindow.get());
     wxLog::SetLogLevel(static_cast<wxLogLevel>(6));
     if (wxLog::IsEnabled()) {
-        wxLog::OnLog(wxLOG_Message, "Log::" + event.GetString(),
-                     wxLogRecordInfo("clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", nullptr));
+        // A record made by hand carries no time until it is given one; the window shows it.
+        wxLogRecordInfo info("clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", nullptr);
+        info.timestampMS = wxGetUTCTimeMillis().GetValue();
+        info.timestamp = static_cast<time_t>(info.timestampMS / 1000);
+        wxLog::OnLog(wxLOG_Message, "Log::" + event.GetString(), info);
     }
     logWindow->Flush();
 }

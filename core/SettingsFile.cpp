@@ -56,6 +56,23 @@ private:
     ConfItemGroup* group_;
 };
 
+// A section written and read by two functions.
+class FunctionOwner : public SettingsOwner {
+public:
+    FunctionOwner(SettingsFile::SectionWriter writer, SettingsFile::SectionReader reader)
+        : writer_(std::move(writer)), reader_(std::move(reader)) {}
+    void WriteSettingsSection(SettingsSection, SettingsFileKind, std::string& text) override {
+        if (writer_) writer_(text);
+    }
+    bool ReadSettingsLineAndNext(SettingsReadPlace, SettingsFileKind, std::istream& in, std::string& line) override {
+        return reader_ ? reader_(in, line) : false;
+    }
+
+private:
+    SettingsFile::SectionWriter writer_;
+    SettingsFile::SectionReader reader_;
+};
+
 void ReportExitFailure(const std::string& what, const std::string& detail) {
     const std::string text = what + (detail.empty() ? std::string() : ": " + detail);
     commandpost::PostLog(text);
@@ -106,6 +123,7 @@ void SettingsFile::AddGroupBlock(SettingsSection section, SettingsReadPlace plac
     adapters_.push_back(std::make_unique<GroupBlockOwner>(group));
     AddWriter(section, adapters_.back().get());
     AddReader(place, adapters_.back().get());
+    blockGroups_.push_back(group);
 }
 
 void SettingsFile::AddGroupLines(SettingsSection section, SettingsReadPlace place,
@@ -114,12 +132,55 @@ void SettingsFile::AddGroupLines(SettingsSection section, SettingsReadPlace plac
     adapters_.push_back(std::make_unique<GroupLinesOwner>(group));
     AddWriter(section, adapters_.back().get());
     AddReader(place, adapters_.back().get());
+    lineGroups_.push_back(group);
+}
+
+void SettingsFile::AddSection(SettingsSection section, SettingsReadPlace place, SectionWriter writer,
+                              SectionReader reader) {
+    adapters_.push_back(std::make_unique<FunctionOwner>(std::move(writer), std::move(reader)));
+    if (section != SettingsSection::Count) AddWriter(section, adapters_.back().get());
+    if (place != SettingsReadPlace::Count) AddReader(place, adapters_.back().get());
+}
+
+void SettingsFile::AddLineHead(const std::string& head) {
+    if (!head.empty()) lineHeads_.push_back(head);
+}
+
+bool SettingsFile::IsSettingsText(const std::string& text) const {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && byte != 0x1B) return false;
+    }
+    if (blockGroups_.empty() && lineGroups_.empty() && lineHeads_.empty()) return true;
+    auto startsWith = [](const std::string& line, const std::string& head) {
+        return !head.empty() && line.compare(0, head.size(), head) == 0;
+    };
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        StripTrailingCR(line);
+        for (const ConfItemGroup* group : blockGroups_) {
+            if (line == "-BeginConfItem" + group->name) return true;
+        }
+        for (const ConfItemGroup* group : lineGroups_) {
+            for (const ConfItem_cls* item : group->items) {
+                if (startsWith(line, item->key)) return true;
+            }
+        }
+        for (const std::string& head : lineHeads_) {
+            if (startsWith(line, head)) return true;
+        }
+    }
+    return false;
 }
 
 void SettingsFile::ClearOwners() {
     for (auto& owners : writers_) owners.clear();
     for (auto& owners : readers_) owners.clear();
     adapters_.clear();
+    blockGroups_.clear();
+    lineGroups_.clear();
+    lineHeads_.clear();
 }
 
 std::string SettingsFile::BuildText(SettingsFileKind kind) {
@@ -177,6 +238,15 @@ SettingsFileResult SettingsFile::Load(const std::string& path, std::string& text
     if (!text.empty() && text.back() == '\0') text.pop_back();
     // A byte-order mark left by an editor would hide the first header.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (!IsConfigurationPath(path) && !IsSettingsText(text)) {
+        // A snapshot or an image chosen by mistake: nothing is applied, and the path does
+        // not become a project that Save would write over.
+        text.clear();
+        result.message = "Not a Project File " + path;
+        result.caption = "Warning";
+        result.detail = path + " is not a project file";
+        return result;
+    }
     if (!IsConfigurationPath(path) && recentList_) recentList_->Add(path);
     result.ok = true;
     return result;
@@ -186,22 +256,31 @@ void SettingsFile::KeepFromProjects(ConfItemSTR_cls* item) {
     if (item) userOnlyItems_.push_back(item);
 }
 
-void SettingsFile::Apply(const std::string& text, SettingsFileKind kind) {
+SettingsApplyResult SettingsFile::Apply(const std::string& text, SettingsFileKind kind) {
     if (readStartHook_) readStartHook_();
+    SettingsApplyResult result;
     std::vector<std::string> userValues;
     for (const ConfItemSTR_cls* item : userOnlyItems_) userValues.push_back(item->valueText);
-    std::istringstream in(text);
+    // With a last line end, a block read to its end line never reaches the end of the
+    // stream: one that does was cut off.
+    std::istringstream in(!text.empty() && text.back() != '\n' ? text + "\n" : text);
     std::string line;
     while (std::getline(in, line)) {
         StripTrailingCR(line);
         if (kind == SettingsFileKind::Project && line.find(kRendererPathKey) != std::string::npos) {
             continue;
         }
+        const bool blockHeader = line.compare(0, 14, "-BeginConfItem") == 0;
+        const std::string offered = line;
         for (int index = 0; index < kPlaceCount; ++index) {
             const auto place = static_cast<SettingsReadPlace>(index);
             for (SettingsOwner* owner : readers_[index]) {
                 owner->ReadSettingsLineAndNext(place, kind, in, line);
             }
+        }
+        if (blockHeader && in.eof() && !result.cutOff) {
+            result.cutOff = true;
+            result.cutOffLine = offered;
         }
     }
     if (kind == SettingsFileKind::Project) {
@@ -209,6 +288,7 @@ void SettingsFile::Apply(const std::string& text, SettingsFileKind kind) {
             userOnlyItems_[i]->valueText = userValues[i];
         }
     }
+    return result;
 }
 
 SettingsFileResult SettingsFile::Read(const std::string& path) {

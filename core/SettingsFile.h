@@ -40,6 +40,13 @@ struct SettingsFileResult {
     std::string detail;
 };
 
+// What applying a text found. `cutOff`: the text ends inside a configuration block
+// ("-BeginConfItem..." without its "-EndConfItem"), whose header is `cutOffLine`.
+struct SettingsApplyResult {
+    bool cutOff = false;
+    std::string cutOffLine;
+};
+
 class SettingsFile {
 public:
     static constexpr const char* kConfigurationFileName = "Tessevar3Configure.txt";
@@ -67,8 +74,23 @@ public:
     void AddGroupBlock(SettingsSection section, SettingsReadPlace place, ConfItemGroup* group);
     // The group's items as bare lines; each line read is offered to every item.
     void AddGroupLines(SettingsSection section, SettingsReadPlace place, ConfItemGroup* group);
+    // A line starting with `head` belongs to a settings file (a section's header or a key
+    // an owner reads). Group blocks and group lines register theirs; owners of their own
+    // format register their headers here.
+    void AddLineHead(const std::string& head);
+    // An owner made of two functions, for sections in a format of their own; either may
+    // be empty. The reader may leave the next unread line in `line` (see SettingsOwner).
+    // SettingsSection::Count or SettingsReadPlace::Count: not registered for that side.
+    using SectionWriter = std::function<void(std::string& text)>;
+    using SectionReader = std::function<bool(std::istream& in, std::string& line)>;
+    void AddSection(SettingsSection section, SettingsReadPlace place, SectionWriter writer, SectionReader reader);
     // Forgets every owner.
     void ClearOwners();
+
+    // Whether a file's text can be a settings file: text (no control bytes but tab, line
+    // and page ends, escape) with at least one line a registered owner reads (with nothing
+    // registered, any text). A snapshot or an image chosen as a project is not.
+    bool IsSettingsText(const std::string& text) const;
 
     // What the core links in: the main frame's LastFileKVP= and VersionProject= items and
     // the recent list (each may be left null).
@@ -94,14 +116,16 @@ public:
 
     // Reads the whole file (gunzipped when its extension is "gz") into `text` without
     // applying it. A project that cannot be read gives "Read Configure Fails " and the
-    // path with the caption "Warning"; a missing configuration file is silent. On success
-    // a project path goes to the front of the recent list.
+    // path with the caption "Warning"; a missing configuration file is silent. A project
+    // file that is not settings text (IsSettingsText) is refused with "Not a Project File "
+    // and the path, caption "Warning". On success a project path goes to the front of the
+    // recent list.
     SettingsFileResult Load(const std::string& path, std::string& text);
 
     // Offers every line of the text to the readers (the read-start hook runs first). A
     // project's PathPovRay= line is offered to nobody: the renderer's executable is the
     // user's own (see also KeepFromProjects).
-    void Apply(const std::string& text, SettingsFileKind kind);
+    SettingsApplyResult Apply(const std::string& text, SettingsFileKind kind);
 
     // Load, then Apply with the kind the path names. Nothing changes on failure.
     SettingsFileResult Read(const std::string& path);
@@ -115,6 +139,9 @@ private:
     std::vector<std::vector<SettingsOwner*>> writers_;
     std::vector<std::vector<SettingsOwner*>> readers_;
     std::vector<std::unique_ptr<SettingsOwner>> adapters_;
+    std::vector<const ConfItemGroup*> blockGroups_;
+    std::vector<const ConfItemGroup*> lineGroups_;
+    std::vector<std::string> lineHeads_;
     ConfItemSTR_cls* projectPathItem_ = nullptr;
     ConfItemSTR_cls* versionItem_ = nullptr;
     RecentProjectList* recentList_ = nullptr;

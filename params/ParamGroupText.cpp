@@ -49,8 +49,9 @@ bool ParamGroup_cls::FromText(std::istream& in, const std::string& header, std::
     std::string line;
     bool started = false;
     while (std::getline(in, line)) {
-        line = TrimRight(line);
-        if (line == "Start") {
+        // Only the line end goes: a text item keeps its trailing blanks ("return ").
+        StripTrailingCR(line);
+        if (TrimRight(line) == "Start") {
             started = true;
             break;
         }

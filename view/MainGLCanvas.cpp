@@ -67,7 +67,8 @@ MainGLCanvas_cls::MainGLCanvas_cls(GLCanvasCtrl_cls* ownerBar, wxWindow* frame, 
       mainFrame(frame),
       viewNumber(number),
       depthSettings(ViewCanvasSettings::GroupName(number, "Camera")),
-      canvasSettings(number) {
+      canvasSettings(number),
+      poseBlock(number, freeCamera, number == 0 ? PivotBlock : nullptr, number == 0 ? AxisPivotBlock : nullptr) {
     ++LiveViewCount;
     LiveViews().push_back(this);
     SetSceneObjLiveDragReader(&ReadManipulatorDrag);

@@ -26,6 +26,7 @@
 #include "viewmodel/MouseInput.h"
 #include "viewmodel/Pose.h"
 #include "viewmodel/ViewCanvasSettings.h"
+#include "viewmodel/ViewPoseBlock.h"
 #include "viewmodel/ViewProjection.h"
 
 class FrameBufferObject;
@@ -261,6 +262,8 @@ public:
     Pose renderPose, dataRenderPose, nextRenderPose, nextDataRenderPose;
     Pose freeCamera, linkedCameraPose, nextLinkedCameraPose, axisCamera, sparePose, facePassPose;
     Pose eyePoses[3];  // mono, left, right
+    // The free camera (and, for view 0, the pivots) as a project keeps them.
+    ViewPoseBlock poseBlock;
     SceneObj_cls* linkedCamera = nullptr;
     SceneObj_cls* linkedAnchor = nullptr;
     // The camera and anchor objects' poses at the next frame (EvaluateCameraObjects).

@@ -3,6 +3,8 @@
 // dispatch of keys through the shortcut map to the frame's real handlers.
 #include <gtest/gtest.h>
 
+#include <wx/textctrl.h>
+
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -10,6 +12,7 @@
 #include <wx/notebook.h>
 #include <wx/numdlg.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -684,6 +687,34 @@ TEST_F(FrameCommandsTest, LogDialogKeyShowsTheLogWindow) {
     Dispatch(WXK_F9);
     EXPECT_TRUE(log->IsShown());
     log->Hide();
+}
+
+// A posted log line carries the time it was logged, not midnight.
+TEST_F(FrameCommandsTest, LogLinesShowTheTimeTheyWereLogged) {
+    ASSERT_NE(frame_->logWindow, nullptr);
+    wxTextCtrl* text = nullptr;
+    for (wxWindow* child : frame_->logWindow->GetFrame()->GetChildren()) {
+        if (auto* control = dynamic_cast<wxTextCtrl*>(child)) text = control;
+    }
+    ASSERT_NE(text, nullptr);
+    const auto secondsOfDay = [](const wxDateTime& time) {
+        return time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond();
+    };
+    const int before = secondsOfDay(wxDateTime::Now());
+    wxCommandEvent event(wxEVT_MENU, ID_LOG_MESSAGE);
+    event.SetString("time check");
+    frame_->GetEventHandler()->ProcessEvent(event);
+    const int after = secondsOfDay(wxDateTime::Now());
+
+    const wxString all = text->GetValue();
+    const int at = all.Find("Log::time check");
+    ASSERT_NE(at, wxNOT_FOUND) << all;
+    const wxString lineStart = all.Left(at).AfterLast('\n');
+    wxDateTime shown;
+    wxString::const_iterator end;
+    ASSERT_TRUE(shown.ParseFormat(lineStart, "%H:%M:%S", &end)) << lineStart;
+    const int logged = secondsOfDay(shown);
+    EXPECT_TRUE(logged >= before && logged <= after) << lineStart << " not within " << before << ".." << after;
 }
 
 }  // namespace

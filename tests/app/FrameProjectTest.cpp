@@ -450,6 +450,86 @@ TEST_F(FrameProjectTest, OpenEvaluatesTheFiltersAtFrameZero) {
     CurrentNormalizedTime = 0.0;
 }
 
+// A snapshot chosen in Open Project is refused with a box: the scene, the title, the bound
+// path and the recent list stay, and Save then writes the bound project, never the
+// snapshot.
+TEST_F(FrameProjectTest, OpenProjectRefusesAFileThatIsNotAProjectAndSaveLeavesIt) {
+    const std::string good = Write("good.kvp", ProjectText("good"));
+    frame_->LoadProject(wxString::FromUTF8(good));
+    ASSERT_EQ(Memo(), "good");
+    const wxString title = frame_->GetTitle();
+    const auto places = core_->recentList.places;
+
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 37 % 256);
+    const std::string snapshot = dir_.File("snap_0000.dat");
+    ASSERT_TRUE(tv3test::WriteAll(snapshot, binary));
+    const std::string ascii = Write("snap_0001.txt", "0.5 2\n1 2 3 10\n4 5 6 11\n");
+    for (const std::string& path : {snapshot, ascii}) {
+        SCOPED_TRACE(path);
+        boxes_.clear();
+        {
+            auto answer = AnswerDialogs(path);
+            Command(ID_OPEN_PROJECT);
+        }
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].caption, "Warning");
+        EXPECT_EQ(boxes_[0].message, "Not a Project File " + wxString::FromUTF8(path));
+        EXPECT_EQ(Memo(), "good");
+        EXPECT_EQ(frame_->GetTitle(), title);
+        EXPECT_EQ(frame_->LastFileKVP.valueText, good);
+        EXPECT_TRUE(frame_->projectBound);
+        EXPECT_EQ(core_->recentList.places, places);
+        EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(3), "");
+    }
+
+    frame_->MemoString.valueText = "saved";
+    {
+        auto answer = AnswerDialogs("");
+        Command(ID_SAVE_PROJECT);
+    }
+    EXPECT_EQ(tv3test::ReadAll(snapshot), binary);
+    EXPECT_NE(tv3test::ReadAll(good).find("MemoString=saved\n"), std::string::npos);
+}
+
+// A project that opens with problems says so in a box and in the title: a data file it
+// names that cannot be read, a block it ends inside. Saving it clears the title's note.
+TEST_F(FrameProjectTest, ProblemsOfAnOpenedProjectAreShownInABoxAndTheTitle) {
+    const std::string gone = dir_.File("gone_0000.dat");
+    const struct {
+        const char* what;
+        std::string text;
+        std::string memo;
+        std::string message;
+    } cases[] = {
+        {"data file missing", ProjectText("missing") + "DataSequence0=\n" + gone + "\n", "missing",
+         "Can't read the data file " + gone},
+        {"cut inside a block", "-BeginConfItemFrameMainConfList\nMemoString=cut\n", "cut",
+         "The project ends inside the block FrameMainConfList"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Write("problem.kvp", c.text);
+        boxes_.clear();
+        {
+            auto answer = AnswerDialogs("");
+            frame_->LoadProject(wxString::FromUTF8(path));
+        }
+        EXPECT_EQ(Memo(), c.memo);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].caption, "Warning");
+        EXPECT_EQ(boxes_[0].message, wxString::FromUTF8(c.message));
+        EXPECT_EQ(frame_->GetTitle(), "Tessevar3 - " + wxString::FromUTF8(path) + " (read with problems)");
+        EXPECT_EQ(core_->recentList.Place(0), path);
+    }
+    {
+        auto answer = AnswerDialogs("");
+        Command(ID_SAVE_PROJECT);
+    }
+    EXPECT_EQ(frame_->GetTitle(), "Tessevar3 - " + wxString::FromUTF8(dir_.File("problem.kvp")));
+    core_->CloseParticleData();
+}
+
 TEST_F(FrameProjectTest, QuitAnsweredNoKeepsRunningAndASecondQuitOrSaveWaits) {
     int questions = 0;
     ModalAnswer answer([&](wxDialog* dialog) {

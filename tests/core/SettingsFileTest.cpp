@@ -118,6 +118,9 @@ struct Scene {
         settings.AddGroupBlock(SettingsSection::ReadHDF5Block, SettingsReadPlace::LoaderGroups, &hdf5Stub);
         settings.AddGroupBlock(SettingsSection::DataLoaderBlock, SettingsReadPlace::LoaderGroups,
                                &loaderGroup);
+        for (const char* head : {"-ShortcutBegin", "---CameraPath", "---FilterCtrl0Begin", "PREF_"}) {
+            settings.AddLineHead(head);
+        }
         settings.SetProjectPathItem(&lastFileKVP);
         settings.SetVersionItem(&version);
         settings.SetRecentList(&recent);
@@ -333,7 +336,7 @@ TEST(SettingsFile, OwnersAreTheKindOfFileTheyRead) {
     Scene scene;
     LineRecorder recorder;
     scene.settings.AddReader(SettingsReadPlace::LoaderGroups, &recorder);
-    ASSERT_TRUE(WriteAll(dir.File("a.kvp"), "x\n"));
+    ASSERT_TRUE(WriteAll(dir.File("a.kvp"), "DataExportLastSavedFile=x\n"));
     ASSERT_TRUE(WriteAll(dir.File("Tessevar3Configure.txt"), "y\n"));
     ASSERT_TRUE(scene.settings.Read(dir.File("a.kvp")).ok);
     ASSERT_TRUE(scene.settings.Read(dir.File("Tessevar3Configure.txt")).ok);
@@ -399,6 +402,45 @@ TEST(SettingsFile, MissingProjectGivesTheWarningAndChangesNothing) {
     EXPECT_EQ(scene.recent.Place(1), "");
 }
 
+// A file chosen as a project that holds no line any owner reads, or bytes that are not
+// text, is refused before anything is applied: no setting, no recent entry, no read start.
+TEST(SettingsFile, FileThatIsNotAProjectIsRefusedAndChangesNothing) {
+    const std::string binarySnapshot("\x00\x00\x80\x40\x05\x00\x00\x00\x00\x00\x80\x3f-BeginConfItemTimeLine\n", 35);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool project;
+    } cases[] = {
+        {"binary snapshot", binarySnapshot, false},
+        {"ASCII snapshot", "0.5 5\n1 2 3 10\n4 5 6 11\n", false},
+        {"empty file", "", false},
+        {"key of a block outside its block", "MemoString=m\nTimeMaxFrame=5\n", false},
+        {"unknown block", "-BeginConfItemSomethingElse\nMemoString=m\n-EndConfItem\n", false},
+        {"one block", "-BeginConfItemTimeLine\nTimeMaxFrame=7\n-EndConfItem\n", true},
+        {"one bare line after notes", "notes\nDataExportLastSavedFile=/d.txt\n", true},
+        {"a section of its own, Windows line ends", "\xEF\xBB\xBF---CameraPath\r\nx\r\n---CameraPathEnd\r\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Scene scene;
+        scene.recent.Add("/p/earlier.kvp");
+        const std::string path = dir.File("chosen.kvp");
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        const std::string before = scene.settings.BuildText(SettingsFileKind::Project);
+
+        const SettingsFileResult result = scene.settings.Read(path);
+        EXPECT_EQ(result.ok, c.project);
+        EXPECT_EQ(scene.recent.Place(0), c.project ? path : "/p/earlier.kvp");
+        if (c.project) continue;
+        EXPECT_EQ(result.message, "Not a Project File " + path);
+        EXPECT_EQ(result.caption, "Warning");
+        EXPECT_EQ(scene.readStarts, 0);
+        EXPECT_EQ(scene.settings.BuildText(SettingsFileKind::Project), before);
+        EXPECT_EQ(scene.recent.Place(1), "");
+    }
+}
+
 TEST(SettingsFile, MissingConfigurationIsSilent) {
     TempDir dir;
     Scene scene;
@@ -437,7 +479,7 @@ TEST(SettingsFile, OpeningTheSameProjectTwiceKeepsOneRecentEntry) {
     std::vector<std::string> paths;
     for (int i = 0; i < 11; ++i) {
         paths.push_back(dir.File("p" + std::to_string(i) + ".kvp"));
-        ASSERT_TRUE(WriteAll(paths.back(), "MemoString=m\n"));
+        ASSERT_TRUE(WriteAll(paths.back(), "-BeginConfItemFrameMainConfList\nMemoString=m\n-EndConfItem\n"));
     }
     ASSERT_TRUE(scene.settings.Read(paths[0]).ok);
     ASSERT_TRUE(scene.settings.Read(paths[1]).ok);

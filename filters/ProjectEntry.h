@@ -1,0 +1,111 @@
+#pragma once
+// The one way a project file is read and written, without a display. The scene parts a
+// project holds up to this layer (the data sequence with its loader and render attributes,
+// the time line, the drawing, overlay and exposure settings, the views' two blocks each,
+// the camera and anchor paths, the lights, the view colours and shadows, the graph
+// editor's settings and the three filter lists) are registered with one settings file in
+// the file's order; the application adds the owners that live above this layer (its
+// frame's items, preferences, shortcuts, POV-Ray and image settings, Lua tables, the snap
+// modifier, stereo, shaders) to the same file and only connects the entry to its windows.
+//
+// What can go wrong with the input: the chosen file is no project (refused before anything
+// changes, see SettingsFile::Load), it is cut off inside a block, or the data files it
+// names are gone or unreadable. Opening reads first and tears the scene down only when the
+// file was a project; problems found after that are listed for the caller to show.
+//
+// GUI thread, like the scene it fills.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/SettingsFile.h"
+
+class AnchorPath_cls;
+class CameraPath_cls;
+class DataLoadEntry;
+class DrawOptionSettings;
+class ExposureSettings;
+class FilterCtrl;
+class GLDepthSettings;
+class GraphEditorSettings;
+class LightSRCCtrl_cls;
+class OverlaySettings;
+class SequenceAttributes;
+class TimeLine_cls;
+class ViewCanvasSettings;
+class ViewPoseBlock;
+struct ViewCameraRecord;
+
+// The scene parts a project holds, owned elsewhere; a part left null is neither written
+// nor read.
+struct ProjectScene {
+    DataLoadEntry* data = nullptr;
+    SequenceAttributes* attributes = nullptr;
+    TimeLine_cls* timeLine = nullptr;
+    DrawOptionSettings* drawOptions = nullptr;
+    OverlaySettings* overlay = nullptr;
+    ExposureSettings* exposure = nullptr;
+    CameraPath_cls* cameraPath = nullptr;
+    AnchorPath_cls* anchorPath = nullptr;
+    LightSRCCtrl_cls* lights = nullptr;
+    GraphEditorSettings* graphEditor = nullptr;
+    std::array<FilterCtrl*, 3> filterLists{};
+    // Each view's "Panel<n>Canvas" and "Panel<n>Camera" groups, in view order, and the
+    // place it looks from ("Panel<n>Pose", written after every view's two groups).
+    struct View {
+        ViewCanvasSettings* canvas = nullptr;
+        GLDepthSettings* depth = nullptr;
+        ViewPoseBlock* pose = nullptr;
+    };
+    std::vector<View> views;
+};
+
+// What opening found. `ok`: the file was a project and its lines were applied; otherwise
+// `message` and `caption` are the box to show and nothing changed. `problems` lists what
+// was wrong with a project that was applied (one line each, for one box).
+struct ProjectOpenResult {
+    bool ok = false;
+    std::string message;
+    std::string caption;
+    std::vector<std::string> problems;
+};
+
+class ProjectEntry {
+public:
+    // Registers the scene's owners with `settings` (the entry's own when null), after
+    // forgetting every owner it had; the caller then adds its own.
+    explicit ProjectEntry(const ProjectScene& scene, SettingsFile* settings = nullptr);
+    ProjectEntry(const ProjectEntry&) = delete;
+    ProjectEntry& operator=(const ProjectEntry&) = delete;
+
+    SettingsFile& Settings() { return *settings_; }
+    const ProjectScene& Scene() const { return scene_; }
+
+    // Reads the file; when it is a project, tears the scene down (TearDown) and applies
+    // it, then checks what it names.
+    ProjectOpenResult Open(const std::string& path);
+    // Writes the project (see SettingsFile::Write): a temporary file renamed over `path`
+    // only when complete.
+    SettingsFileResult Write(const std::string& path);
+    // The project text as it would be written now.
+    std::string Text();
+
+    // What opening clears before a project's lines are applied: the time line's position,
+    // every snapshot slot with its file names and times, every filter of the three lists.
+    void TearDown();
+
+    // The displayed particle frame for a view's time, made by the sequence's drawer from the
+    // snapshot at the data frame (nothing while that snapshot is empty or loading).
+    void PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int frame,
+                          const ViewCameraRecord& poses);
+
+private:
+    void RegisterOwners();
+    // The problems of a project just applied: its data files that cannot be read, a block
+    // the text ends inside.
+    std::vector<std::string> CheckApplied(const std::string& text, const SettingsApplyResult& applied) const;
+
+    ProjectScene scene_;
+    SettingsFile ownSettings_;
+    SettingsFile* settings_;
+};

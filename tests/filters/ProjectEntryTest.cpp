@@ -1,0 +1,335 @@
+// Projects without a display: a scene of data, filters and two views written by the
+// project entry, read back into another scene, builds the same frame half-way between its
+// snapshots and writes the same text; reading the same file twice in one process gives the
+// same frame; files that are not projects, cut off or naming missing data are reported.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Preference.h"
+#include "data/DataLoadEntry.h"
+#include "data/DataLoader.h"
+#include "data/DataSequence.h"
+#include "data/GrammerBase.h"
+#include "data/PeriodicBoundary.h"
+#include "data/SnapFrame.h"
+#include "data/SnapSlot.h"
+#include "data/ThreadInterpolator.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterData.h"
+#include "filters/FilterKind.h"
+#include "filters/FilterVisibility.h"
+#include "filters/ProjectEntry.h"
+#include "params/GraphEditorSettings.h"
+#include "params/ParamGroup.h"
+#include "params/TimeLine.h"
+#include "render/DrawOptionSettings.h"
+#include "render/ExposureSettings.h"
+#include "render/ParticleDrawer.h"
+#include "render/SequenceAttributes.h"
+#include "scene/CameraPath.h"
+#include "scene/LightSRCCtrl.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/TestSupport.h"
+#include "viewmodel/CameraView.h"
+#include "viewmodel/GLDepthSettings.h"
+#include "viewmodel/OverlaySettings.h"
+#include "viewmodel/Pose.h"
+#include "viewmodel/ViewCanvasSettings.h"
+#include "viewmodel/ViewPoseBlock.h"
+
+namespace {
+
+constexpr int kParticles = 6;
+constexpr float kTimeStep = 4.0f;  // T, the time between the two snapshots
+
+// Snapshot k: time k T, particle i (id 20 + i) at (3 i, 2 k, -i k); the second file lists
+// the particles backwards, so pairing has to go by identifier.
+std::string SnapshotFile(int k) {
+    std::string bytes;
+    tv3test::AppendBytes(bytes, k * kTimeStep);
+    tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kParticles));
+    for (int n = 0; n < kParticles; ++n) {
+        const int i = k == 0 ? n : kParticles - 1 - n;
+        tv3test::AppendBytes(bytes, static_cast<float>(3 * i));
+        tv3test::AppendBytes(bytes, static_cast<float>(2 * k));
+        tv3test::AppendBytes(bytes, static_cast<float>(-i * k));
+        tv3test::AppendBytes(bytes, static_cast<std::int32_t>(20 + i));
+    }
+    return bytes;
+}
+
+// Every part a project holds up to the filters, made as the program makes them, with two
+// views; the drawer connected as the program connects it.
+struct Scene {
+    Scene() {
+        drawOptions.InitConfig();
+        data.UseTimeLine(&timeLine);
+        for (const auto& record : attributes.records) record->timeLine = &timeLine;
+        InstallCameraPathRoot(camera, anchor);
+        for (int i = 0; i < 3; ++i) {
+            lists[static_cast<std::size_t>(i)] = std::make_unique<FilterCtrl>(i);
+            lists[static_cast<std::size_t>(i)]->timeLine = &timeLine;
+            lists[static_cast<std::size_t>(i)]->periodicBoundary = data.periodicBoundary.get();
+        }
+        SetFilterLists({lists[0].get(), lists[1].get(), lists[2].get()});
+        preferences.downsizeType.value = 0;
+        ParticleDrawer_cls& drawer = *attributes.Drawer();
+        drawer.services.drawOptions = &drawOptions;
+        drawer.services.preferences = &preferences;
+        drawer.services.frameSettings = [this] { return data.CurrentFrameSettings(); };
+        drawer.services.selectionListText = [this] {
+            std::string text;
+            lists[0]->WriteText(text);
+            return text;
+        };
+        drawer.services.wrapPeriodic = WrapPeriodicFilters;
+        drawer.services.startWorker = [](ThreadPrepareNextStep_cls&) { return false; };
+
+        ProjectScene parts;
+        parts.data = &data;
+        parts.attributes = &attributes;
+        parts.timeLine = &timeLine;
+        parts.drawOptions = &drawOptions;
+        parts.overlay = &overlay;
+        parts.exposure = &exposure;
+        parts.cameraPath = &camera;
+        parts.anchorPath = &anchor;
+        parts.lights = &lights;
+        parts.graphEditor = &graphEditor;
+        for (int i = 0; i < 3; ++i) parts.filterLists[static_cast<std::size_t>(i)] = lists[static_cast<std::size_t>(i)].get();
+        for (int v = 0; v < 2; ++v) parts.views.push_back({&canvas[v], &depth[v], poses[v].get()});
+        entry = std::make_unique<ProjectEntry>(parts);
+    }
+    ~Scene() {
+        data.WaitForDataThreads();
+        if (ParticleDrawer_cls* drawer = attributes.Drawer()) drawer->WaitForWorker();
+        SetFilterLists({});
+        for (auto& list : lists) list->DeleteAll();
+    }
+
+    // The frame a view at the time line's position shows, data frame and time from the
+    // time line, all read and paired first.
+    SnapFrame_cls* FrameAt(int frame, int subFrame) {
+        timeLine.currentFrame = frame;
+        timeLine.currentSubFrame = subFrame;
+        const double nt = timeLine.GetNormalizedTime(frame, subFrame, 0);
+        for (auto& list : lists) list->EvaluateAll(nt);
+        const double dataTime = timeLine.GetDataTime(frame, subFrame, 0);
+        const int dataFrame = static_cast<int>(dataTime);
+        DataSequence_cls& sequence = data.Sequence();
+        sequence.PrepareSnap(dataFrame, dataTime - dataFrame, false, true);
+        sequence.WaitForLoaders();
+        ViewCameraRecord viewPoses;
+        entry->PrepareParticles(dataFrame, dataTime, nt, frame, viewPoses);
+        return DisplayedFrame;
+    }
+
+    TimeLine_cls timeLine;
+    DataLoadEntry data{512};
+    SequenceAttributes attributes{data.Sequence()};
+    DrawOptionSettings drawOptions;
+    OverlaySettings overlay;
+    ExposureSettings exposure;
+    CameraPath_cls camera;
+    AnchorPath_cls anchor;
+    LightSRCCtrl_cls lights;
+    GraphEditorSettings graphEditor;
+    Preference_cls preferences;
+    std::array<std::unique_ptr<FilterCtrl>, 3> lists;
+    ViewCanvasSettings canvas[2] = {ViewCanvasSettings(0), ViewCanvasSettings(1)};
+    GLDepthSettings depth[2] = {GLDepthSettings("Panel0Camera"), GLDepthSettings("Panel1Camera")};
+    Pose freeCamera[2];
+    double pivot[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+    double axisPivot[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+    std::unique_ptr<ViewPoseBlock> poses[2] = {std::make_unique<ViewPoseBlock>(0, freeCamera[0], pivot, axisPivot),
+                                               std::make_unique<ViewPoseBlock>(1, freeCamera[1])};
+    std::unique_ptr<ProjectEntry> entry;
+};
+
+struct FrameCopy {
+    std::vector<std::int64_t> ids;
+    std::vector<float> positions;
+    double time = 0;
+};
+
+FrameCopy Copy(const SnapFrame_cls* frame) {
+    FrameCopy copy;
+    if (!frame) return copy;
+    copy.time = frame->Time;
+    for (std::int32_t n = 0; n < frame->Count; ++n) {
+        copy.ids.push_back(frame->Ids[n]);
+        for (int a = 0; a < 3; ++a) copy.positions.push_back(frame->Positions[3 * n + a]);
+    }
+    return copy;
+}
+
+class ProjectEntryTest : public tv3test::ProcessStateTest {
+protected:
+    void SetUp() override {
+        tv3test::ProcessStateTest::SetUp();
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(tv3test::WriteAll(dir.File("run_00" + std::to_string(k) + ".bin"), SnapshotFile(k)));
+        }
+        previousPass = SetVisibilityPass({});
+        previousHooks = SetSnapFrameHooks({});
+        InstallSelectionFilterPasses();
+    }
+    void TearDown() override {
+        SetVisibilityPass(previousPass);
+        SetSnapFrameHooks(previousHooks);
+        tv3test::ProcessStateTest::TearDown();
+    }
+
+    // A scene as a user leaves it: the two-file sequence open, a scene of 40 frames, a
+    // Periodic filter that wraps the particles into a cell of 8, the second view from the
+    // side with its own angle, a keyed camera.
+    std::string MakeProject(const std::string& name, FrameCopy* frame = nullptr) {
+        Scene scene;
+        DataLoader_cls& loader = *scene.data.loader;
+        loader.DataType.value = DATA_FORMAT_SIMPLE_BINARY;
+        loader.InterpolateType.value = SNAP_INTERPOLATE_LINEAR;
+        loader.ReadAsSequence.value = 1;
+        loader.VariableNumber.value = PAIRING_BY_ID_WINDOWS;
+        loader.SetHeadCodes({GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER});
+        loader.SetBodyCodes({GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_ID});
+        loader.CopyToWorkingSettings();
+        scene.data.OpenDataFile(dir.File("run_000.bin"));
+        // Two sub-frames per frame: the second is half-way between the snapshots.
+        scene.timeLine.TimeAnimInterp.value = 2;
+        scene.lists[0]->Create(FILTER_PERIODIC, -1);
+        scene.canvas[1].SetDirection(VIEW_FROM_PLUS_X);
+        scene.depth[1].GLPersAngle.value = 52.5f;
+        const double place[3] = {0.1, -9.7, 1.0 / 3.0};
+        for (int a = 0; a < 3; ++a) scene.freeCamera[0].position[a] = place[a];
+        scene.pivot[1] = 2.0 / 7.0;
+        scene.camera.translateGroup->SetKeyFrame({1.5, -2.0, 7.25}, 0.0);
+        scene.camera.translateGroup->SetKeyFrame({-4.0, 3.0, 9.5}, 1.0);
+        if (frame) *frame = Copy(scene.FrameAt(0, 1));
+        const std::string path = dir.File(name);
+        EXPECT_TRUE(scene.entry->Write(path).ok);
+        return path;
+    }
+
+    tv3test::TempDir dir;
+    VisibilityPass previousPass;
+    SnapFrameHooks previousHooks;
+};
+
+TEST_F(ProjectEntryTest, ProjectReadBackBuildsTheSameFrameAtHalfTimeAndWritesTheSameText) {
+    FrameCopy original;
+    const std::string path = MakeProject("scene.kvp", &original);
+    ASSERT_EQ(original.ids.size(), static_cast<std::size_t>(kParticles));
+    const std::string written = tv3test::ReadAll(path);
+    ASSERT_NE(written.find("---FilterCtrl0Begin\n-FilterBegin\n"), std::string::npos) << written;
+    ASSERT_NE(written.find("-BeginConfItemPanel1Camera\n"), std::string::npos);
+
+    Scene scene;
+    const ProjectOpenResult opened = scene.entry->Open(path);
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+    EXPECT_EQ(scene.timeLine.SubFrames(), 2);
+    EXPECT_EQ(scene.data.CurrentDataPattern(), dir.File("run_000.bin"));
+    ASSERT_EQ(scene.lists[0]->Count(), 1);
+    EXPECT_EQ(scene.canvas[1].DisplayMode.value, VIEW_FROM_PLUS_X);
+    EXPECT_FLOAT_EQ(scene.depth[1].GLPersAngle.value, 52.5f);
+    EXPECT_EQ(scene.freeCamera[0].position[2], 1.0 / 3.0) << "every digit comes back";
+    EXPECT_EQ(scene.freeCamera[0].position[1], -9.7);
+    EXPECT_EQ(scene.pivot[1], 2.0 / 7.0);
+
+    // Half-way between the snapshots every particle is paired by id and moved half-way;
+    // the filter read back wraps them into the cell as the written one did.
+    const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+    ASSERT_EQ(frame.ids.size(), static_cast<std::size_t>(kParticles));
+    EXPECT_DOUBLE_EQ(frame.time, kTimeStep / 2);
+    EXPECT_EQ(frame.ids, original.ids);
+    EXPECT_EQ(frame.positions, original.positions);
+    int wrapped = 0;
+    for (int n = 0; n < kParticles; ++n) {
+        const int i = static_cast<int>(frame.ids[static_cast<std::size_t>(n)]) - 20;
+        ASSERT_TRUE(i >= 0 && i < kParticles);
+        const float halfWay[3] = {3.0f * i, 1.0f, -0.5f * i};
+        for (int a = 0; a < 3; ++a) wrapped += frame.positions[static_cast<std::size_t>(3 * n + a)] != halfWay[a];
+    }
+    EXPECT_GT(wrapped, 0) << "the filter changed no position";
+
+    const std::string again = dir.File("again.kvp");
+    ASSERT_TRUE(scene.entry->Write(again).ok);
+    EXPECT_EQ(tv3test::ReadAll(again), written);
+}
+
+// The second read starts from what the first left in the process (the shown frame, the key
+// grid, the filter lists' registry) and still gives the same scene and frame.
+TEST_F(ProjectEntryTest, ReadingTheSameProjectTwiceInOneProcessGivesTheSameFrame) {
+    const std::string path = MakeProject("twice.kvp");
+    FrameCopy first;
+    std::string firstText;
+    {
+        Scene scene;
+        ASSERT_TRUE(scene.entry->Open(path).ok);
+        first = Copy(scene.FrameAt(0, 1));
+        firstText = scene.entry->Text();
+        // The same entry reads it again over its own scene.
+        ASSERT_TRUE(scene.entry->Open(path).ok);
+        EXPECT_EQ(scene.lists[0]->Count(), 1);
+        const FrameCopy same = Copy(scene.FrameAt(0, 1));
+        EXPECT_EQ(same.ids, first.ids);
+        EXPECT_EQ(same.positions, first.positions);
+        EXPECT_EQ(scene.entry->Text(), firstText);
+    }
+    ASSERT_EQ(first.ids.size(), static_cast<std::size_t>(kParticles));
+    Scene fresh;
+    ASSERT_TRUE(fresh.entry->Open(path).ok);
+    const FrameCopy second = Copy(fresh.FrameAt(0, 1));
+    EXPECT_EQ(second.ids, first.ids);
+    EXPECT_EQ(second.positions, first.positions);
+    EXPECT_DOUBLE_EQ(second.time, first.time);
+    EXPECT_EQ(fresh.entry->Text(), firstText);
+}
+
+// A project whose data files are gone opens with the problem listed; one cut inside a block
+// or before its last section is reported; neither counts as not a project.
+TEST_F(ProjectEntryTest, MissingDataAndCutProjectsAreReported) {
+    const std::string path = MakeProject("whole.kvp");
+    const std::string text = tv3test::ReadAll(path);
+    const std::size_t filters = text.find("---FilterCtrl0Begin");
+    const std::size_t timeLine = text.find("-BeginConfItemTimeLine");
+    ASSERT_NE(filters, std::string::npos);
+    ASSERT_NE(timeLine, std::string::npos);
+    const std::string renamed = dir.File("moved_000.bin");
+    const struct {
+        const char* what;
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"cut inside the time line block", text.substr(0, text.find("TimeRepeat=", timeLine)),
+         "The project ends inside the block TimeLine"},
+        {"cut inside the filter lists", text.substr(0, filters + 40), "The project ends before its last section"},
+        {"data file gone", [&] {
+             std::string moved = text;
+             const std::string old = dir.File("run_000.bin");
+             for (std::size_t at = moved.find(old); at != std::string::npos; at = moved.find(old, at)) {
+                 moved.replace(at, old.size(), renamed);
+             }
+             return moved;
+         }(),
+         "Can't read the data file " + renamed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string damaged = dir.File("damaged.kvp");
+        ASSERT_TRUE(tv3test::WriteAll(damaged, c.text));
+        Scene scene;
+        const ProjectOpenResult opened = scene.entry->Open(damaged);
+        ASSERT_TRUE(opened.ok);
+        ASSERT_EQ(opened.problems.size(), 1u);
+        EXPECT_EQ(opened.problems[0], c.problem);
+    }
+}
+
+}  // namespace
