@@ -131,8 +131,7 @@ void FrameMain_cls::BindMenuCommands() {
         },
         ID_VIEW_MENU_FIRST, ID_VIEW_MENU_LAST);
 
-    // Still missing, with the data exporter and the POV-Ray export: 6017, 6088 and 6128 to
-    // 6131.
+    // 6017, 6088 and 6128-6131 are bound by the data exporter and the POV-Ray controller.
 }
 
 void FrameMain_cls::OnCloseParticleData() {
