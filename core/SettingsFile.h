@@ -49,6 +49,9 @@ struct SettingsApplyResult {
 
 class SettingsFile {
 public:
+    // GUI-only: ConfigurationPath and RecentListPath are defined with the application
+    // (app/AppCore.cpp).
+
     static constexpr const char* kConfigurationFileName = "Tessevar3Configure.txt";
     static constexpr const char* kRecentFileName = "Tessevar3Recent.txt";
     // The version every written file carries in VersionProject=.

@@ -44,6 +44,8 @@ struct PeriodicBoxEdge {
 
 class PeriodicBoundary_cls {
 public:
+    // GUI-only: DrawBox draws with GL (data/gui/PeriodicBoundaryGL.cpp).
+
     PeriodicBoundary_cls() = default;
     // The group points at this object's items.
     PeriodicBoundary_cls(const PeriodicBoundary_cls&) = delete;

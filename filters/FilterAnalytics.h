@@ -27,6 +27,8 @@ public:
 
 class FilterAnalytics_cls : public FilterBase_cls {
 public:
+    // GUI-only: Edit opens the script editor (filters/gui/FilterAnalyticsGUI.cpp).
+
     explicit FilterAnalytics_cls(FilterCtrl* ownerList);
     FilterAnalyticsData_cls* AnalyticsData() const { return static_cast<FilterAnalyticsData_cls*>(data.get()); }
 

@@ -26,6 +26,8 @@ enum FilterCentering : int {
 
 class FilterBase_cls : public PovSerialize_cls {
 public:
+    // GUI-only: ShowCenteringDialog opens a dialog (filters/gui/FilterCentering.cpp).
+
     FilterBase_cls(FilterCtrl* ownerList, ::FilterKind filterKind, std::unique_ptr<FilterData_cls> parameters);
     // The kinds release what they hold in their own destructors; lists destroy filters
     // only through DestroyFilter, under FilterMutex.

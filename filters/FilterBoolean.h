@@ -42,6 +42,8 @@ struct BooleanRegionTest {
 
 class FilterBooleanData_cls : public FilterData_cls {
 public:
+    // GUI-only: DrawWedgeOutline draws with GL (filters/gui/FilterBooleanGL.cpp).
+
     FilterBooleanData_cls();
 
     // The wedge's outline in GL lines in the object frame (filters/gui).

@@ -31,6 +31,9 @@ public:
 
 class FilterBoxCulling_cls : public FilterBase_cls {
 public:
+    // GUI-only: MarkVisibleBoxes without arguments reads the view's GL state
+    // (filters/gui/FilterBoxCullingGL.cpp).
+
     explicit FilterBoxCulling_cls(FilterCtrl* ownerList);
 
     FilterBoxCullingData_cls& Data() const { return static_cast<FilterBoxCullingData_cls&>(*data); }

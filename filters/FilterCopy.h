@@ -31,6 +31,9 @@ public:
 
 class FilterCopy_cls : public FilterBase_cls {
 public:
+    // GUI-only: GLTranslateCopy and CullCopies use the GL matrices (filters/gui/FilterCopyGL.cpp);
+    // EditExpression opens the script editor (filters/gui/FilterCopyGUI.cpp).
+
     // More copies than this (or than 32 bits count) are refused: the scene is drawn once.
     static constexpr std::int64_t kMaxCopies = 1000000;
 

@@ -44,6 +44,8 @@ void DestroyFilter(std::unique_ptr<FilterBase_cls> filter);
 
 class FilterCtrl {
 public:
+    // GUI-only: DrawHandles draws with GL (filters/gui/FilterCtrlGL.cpp).
+
     explicit FilterCtrl(int listIndex);
     // Every filter destroyed through DestroyFilter.
     ~FilterCtrl();

@@ -38,6 +38,8 @@ struct FogGLState {
 
 class FilterFog_cls : public FilterBase_cls {
 public:
+    // GUI-only: ApplyGLFog sets the GL fog (filters/gui/FilterFogGL.cpp).
+
     static constexpr std::uint32_t kGLExp = 0x0800, kGLExp2 = 0x0801, kGLLinear = 0x2601;
 
     explicit FilterFog_cls(FilterCtrl* ownerList);

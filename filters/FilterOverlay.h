@@ -64,6 +64,8 @@ struct OverlayQuad {
 
 class FilterOverlay_cls : public FilterBase_cls {
 public:
+    // GUI-only: Draw draws with GL (filters/gui/FilterOverlayGL.cpp).
+
     explicit FilterOverlay_cls(FilterCtrl* ownerList);
     ~FilterOverlay_cls() override;
     FilterOverlayData_cls* OverlayData() const { return static_cast<FilterOverlayData_cls*>(data.get()); }

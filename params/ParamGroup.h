@@ -47,6 +47,8 @@ constexpr std::uint64_t PARAM_GROUP_PASTE_REFRESH_FLAGS = 6179;
 
 class ParamGroup_cls : public HookItem_cls, public LuaBase_cls, public ParamTrackOwner {
 public:
+    // GUI-only: EditExpression opens the script editor (params/gui/ParamGroupExpression.cpp).
+
     // One track per component named "<name> <component>". The component names also name
     // the expression's arguments; a name that is not a Lua identifier is passed under its
     // identifier form (LuaName). A negative dimension counts as 0; the group never holds

@@ -32,7 +32,6 @@ CanvasSettings::CanvasSettings(const std::function<std::string(const char*)>& tr
     renderGroup.Add(LineWidth, "LineWidth=", "5");
     renderGroup.Add(GLRenderType, "GLRenderType=", "0");
     legendBox.y = 80;
-    projectionPass = std::make_unique<ProjectionPass>();
     for (int kind = 0; kind < 3; ++kind) manipulators[kind].kind = kind;
     distortionMesh = std::make_unique<DistortionMesh>();
 }
@@ -97,13 +96,11 @@ void DeleteCanvasSettings() {
 
 void ReleaseSharedViewObjects() {
     if (!TheCanvasSettings) return;
-    TheCanvasSettings->projectionPass.reset();
     TheCanvasSettings->distortionMesh.reset();
 }
 
 void EnsureSharedViewObjects(const std::string& distortionPath) {
     if (!TheCanvasSettings) return;
-    if (!TheCanvasSettings->projectionPass) TheCanvasSettings->projectionPass = std::make_unique<ProjectionPass>();
     if (!TheCanvasSettings->distortionMesh) {
         TheCanvasSettings->distortionMesh = std::make_unique<DistortionMesh>();
         ReadObjFile(distortionPath.empty() ? DistortionPathOfLastInit : distortionPath,

@@ -2,8 +2,8 @@
 // The settings and shared objects all views use together: the render group
 // (FBOBufferSize=, FBOBufferFishEye=, LineWidth=, GLRenderType=), the background and
 // outside colour curves, the label settings with their colour curve, the three
-// manipulators, the projection-pass state, the distortion mesh and the two overlay boxes
-// of the main window. Made once by the main frame's layout (InitCanvasSettings), before any
+// manipulators, the distortion mesh and the two overlay boxes of the main window (the
+// projection pass's GL state is the views' own: view/ProjectionPass.h). Made once by the main frame's layout (InitCanvasSettings), before any
 // view draws; written as the project's "ViewColors" section and read line by line at the
 // "CanvasSettings" place. GUI thread only.
 #include <functional>
@@ -17,13 +17,14 @@
 #include "viewmodel/OverlayBox.h"
 
 class ColorCurve_cls;
-
-class FrameBufferObject;
 class Pose;
 
 // One of the three shared 3-D manipulators: kind 0 translation (arrow heads), 1 scale (box
-// heads), 2 rotation (rings). Its drawing is defined with the views (view/ManipulatorGL.cpp).
+// heads), 2 rotation (rings).
 struct Manipulator {
+    // GUI-only: Draw, DrawRotation and TestAxisFacing draw with the current GL matrices,
+    // defined with the views (view/ManipulatorGL.cpp).
+
     // At the target pose: the three handles (pick names 0, then the axis), and the chosen
     // axis's line; with angles (x, y, z degrees) turned by them. Keeps its size on screen.
     void Draw(const Pose& target, int axis, const double* angles);
@@ -39,60 +40,6 @@ struct Manipulator {
     double projection[16] = {};
     int viewport[4] = {0, 0, 1, 1};
 };
-struct ViewProjection;
-
-// The state of the projection pass that renders a view's faces and warps them into one
-// picture: the face edge, the output size, the face and ensemble targets and the display
-// lists of the warp meshes. The targets and lists are GL objects the views make and free
-// (ReleaseGLObjects, with their context current). Its operations are defined with the views
-// (view/ProjectionPassGL.cpp).
-struct ProjectionPass {
-    int faceSize = 2048;
-    int outputWidth = 0, outputHeight = 0;
-    int maskSize = 0;
-    FrameBufferObject* faceTargets[6] = {};
-    FrameBufferObject* ensembleTargets[6] = {};
-    // The exact view angle the fisheye lists were built for (0: none yet); a whole-number
-    // copy would rebuild them on every warp for a fractional angle.
-    double fisheyeListsAngle = 0;
-    int fisheyeListBuilds = 0;  // how often the fisheye lists were built
-    // 0 to 3: Fisheye faces, 4 to 6: FisheyeB faces, 7: empty.
-    unsigned fisheyeLists[8] = {};
-    bool equirectListsBuilt = false, dualFisheyeListsBuilt = false, sphericalFisheyeListsBuilt = false;
-    unsigned equirectLists[6] = {};
-    unsigned sphericalFisheyeLists[6] = {};
-    unsigned dualFisheyeLists[6] = {};
-
-    // Turns the pose and fills the projection for face `face` of `mode` (NonPlanarMode);
-    // the caller then applies the projection and loads the pose.
-    void SetupFace(ViewProjection& projection, Pose& pose, unsigned face, int mode);
-    // Draws the face mask into the stencil buffer of the bound face target; false when the
-    // face needs none.
-    bool MarkFaceStencil(int face, int mode);
-    // Closes the target bound for the sample and, when accumulating, adds the sample to the
-    // face target with weight 1 / count (sample 0 clears it first).
-    void AccumulateEnsembleSample(int face, bool accumulate, bool linear, int sample, int count);
-    // The warps of the faces into the bound target of width x height (angle in degrees, eye
-    // for the stereo colour mask, depth output: the faces' depth textures).
-    void WarpFisheye(double angle, int width, int height, int eye, bool depthOutput, bool fisheyeB);
-    void WarpPanoramic(double angle, int width, int height, int eye, bool depthOutput);
-    void WarpEquirect(int width, int height, int eye, bool depthOutput);
-    void WarpDualFisheye(int width, int height, int eye, bool depthOutput);
-    void WarpSphericalFisheye(int width, int height, int eye, bool depthOutput);
-    void ReleaseGLObjects();
-
-private:
-    void DrawFace(int face, unsigned list, bool depthOutput) const;
-};
-
-// The Fisheye (and Dual and Spherical) turn of a face: faces 0 to 5; others keep the pose.
-void OrientCubeFace(Pose& pose, unsigned face);
-// The warps' display lists (GL context current).
-void BuildFisheyeLists(ProjectionPass& pass, double angle);
-void BuildEquirectLists(ProjectionPass& pass);
-void BuildDualFisheyeLists(ProjectionPass& pass);
-void BuildSphericalFisheyeLists(ProjectionPass& pass);
-
 class CanvasSettings {
 public:
     // Edges of the eye and face targets (FBOBufferSize=) and of the non-planar eye and
@@ -141,7 +88,6 @@ public:
 
     // Shared with the views' GL objects: freed after the last view is gone
     // (ReleaseSharedViewObjects), not with the settings' other members.
-    std::unique_ptr<ProjectionPass> projectionPass;
     std::unique_ptr<DistortionMesh> distortionMesh;
 
 private:
@@ -160,7 +106,7 @@ void ReadCanvasSettingsLine(std::istream& in, const std::string& line);
 void WriteCanvasSettings(std::string& text);
 // At exit, after the views.
 void DeleteCanvasSettings();
-// The shared objects of the views (projection-pass state, distortion mesh), freed by the
-// last view destroyed while the settings stay; the next view's start makes them again.
+// The shared objects of the views (the distortion mesh), freed by the last view destroyed
+// while the settings stay; the next view's start makes them again.
 void ReleaseSharedViewObjects();
 void EnsureSharedViewObjects(const std::string& distortionPath);

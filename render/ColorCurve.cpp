@@ -246,6 +246,42 @@ DisplayRGB ColorCurve_cls::GetDisplayColour(double t, DisplayRGB background, boo
     return {over(v[0], background.r), over(v[1], background.g), over(v[2], background.b)};
 }
 
+void ColorCurve_cls::DrawGradient(GradientCanvas& canvas, bool withIcon, const PixelRect& rect, int startX,
+                                  bool opaque) {
+    const int right = rect.x + rect.width;
+    int bottom = rect.y + rect.height - 1;
+    if (withIcon) {
+        const int iconHeight = canvas.IconHeight();
+        if (iconHeight > 0 && iconHeight < bottom) bottom = iconHeight - 1;
+    }
+    canvas.Clear();
+    if (!UseColorCurve.value) {
+        const DisplayRGB constant = GetDisplayColour(0.0, DisplayRGB{}, false);
+        canvas.DrawRectangle({0, 0, right, bottom + 1}, &constant, true);
+        if (withIcon) canvas.DrawIcon(false);
+        return;
+    }
+    const DisplayRGB dark{64, 64, 64}, light{192, 192, 192}, black{0, 0, 0};
+    const int half = bottom / 2;
+    for (int x = startX; x <= right - 2; ++x) {
+        const float s = static_cast<float>(static_cast<double>(x - startX) / (right - startX - 1));
+        const float value = gradientMinimum + (gradientMaximum - gradientMinimum) * s;
+        // A checkerboard of 11 and 9 columns shows through the curve's alpha.
+        DisplayRGB upper = black, lower = black;
+        if (!opaque) {
+            const bool first = x % 20 <= 10;
+            upper = first ? dark : light;
+            lower = first ? light : dark;
+        }
+        const DisplayRGB upperColour = GetDisplayColour(value, upper, opaque);
+        canvas.DrawRectangle({x, 1, 1, half}, &upperColour, false);
+        const DisplayRGB lowerColour = GetDisplayColour(value, lower, opaque);
+        canvas.DrawRectangle({x, half + 1, 1, half}, &lowerColour, false);
+    }
+    canvas.DrawRectangle({0, 0, right, bottom + 1}, nullptr, true);
+    if (withIcon) canvas.DrawIcon(true);
+}
+
 void ColorCurve_cls::WritePovColorMap(std::string& out, std::string indent, bool filterAlpha, float alphaScale,
                                       bool clrMod) const {
     out += indent + "color_map{\n";

@@ -4,8 +4,8 @@
 // key-framed tracks R, G, B and A. It also records which particle quantity feeds it.
 //
 // Besides the value lookup it gives a 256-entry byte colour table, the colours a painter
-// shows, a POV-Ray colour_map and its text form; DrawGradient, which paints on a window's
-// device context, lives with the panels (render/gui).
+// shows, the gradient a painter paints (through GradientCanvas, which render/gui gives over a
+// window's device context), a POV-Ray colour_map and its text form.
 //
 // Threads: GetColor and MakeColorTable only read the tracks and may run on workers while
 // nothing edits the curve; EvalScaleExpression and UpdateScaleRange belong to one thread
@@ -23,13 +23,31 @@
 #include "render/ParticleExprStates.h"
 
 class ParamGroup_cls;
-class wxDC;
-class wxRect;
 
 // A colour as a painter shows it, 0..255 a channel.
 struct DisplayRGB {
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const DisplayRGB& other) const { return r == other.r && g == other.g && b == other.b; }
+};
+
+// A rectangle in pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// What DrawGradient paints on: a device context, seen through the few calls a gradient makes.
+class GradientCanvas {
+public:
+    virtual void Clear() = 0;
+    // A rectangle filled with `fill` (null: hollow), with a one-pixel black outline or none.
+    virtual void DrawRectangle(const PixelRect& rect, const DisplayRGB* fill, bool outline) = 0;
+    // The icon of a curve that is on (or off), at the top left corner.
+    virtual void DrawIcon(bool curveOn) = 0;
+    // The height of the icons (0: none).
+    virtual int IconHeight() const = 0;
+
+protected:
+    ~GradientCanvas() = default;
 };
 
 // One initial key: position, then R, G, B, A.
@@ -91,10 +109,9 @@ public:
     // current values) or the constant colour; unless opaque, the tracks' colour is laid
     // over the background by its alpha. Channels are clamped into 0..1 first.
     DisplayRGB GetDisplayColour(double t, DisplayRGB background, bool opaque);
-    // Paints the curve over [gradientMinimum, gradientMaximum] into rect on the device
-    // context, from column startX; a checkerboard shows through the alpha unless opaque.
-    // Defined with the panels (render/gui).
-    void DrawGradient(wxDC& dc, bool withIcon, const wxRect& rect, int startX, bool opaque);
+    // Paints the curve over [gradientMinimum, gradientMaximum] into rect on the canvas, from
+    // column startX; a checkerboard shows through the alpha unless opaque.
+    void DrawGradient(GradientCanvas& canvas, bool withIcon, const PixelRect& rect, int startX, bool opaque);
     // Appends a POV-Ray color_map: one entry per distinct key position of the four tracks.
     void WritePovColorMap(std::string& out, std::string indent, bool filterAlpha, float alphaScale, bool clrMod) const;
 

@@ -6,6 +6,9 @@ class ColorCurvePanel_cls;
 
 class ColorCurveEditorState {
 public:
+    // GUI-only: EditScaleExpression and EditDependExpression open the script editor
+    // (render/gui/ColorCurvePanel.cpp).
+
     // Points the editor at a curve, or at none, and the page (once it exists) shows it.
     // Called by the colour curve buttons and by a curve that goes away.
     void SetTarget(ColorCurve_cls* curve) {

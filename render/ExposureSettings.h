@@ -14,6 +14,8 @@ class ExposureGUI_cls;
 
 class ExposureSettings {
 public:
+    // GUI-only: InitShader and Apply use GL (view/ExposureSettingsGL.cpp).
+
     // The uniforms of the program, in the order of their locations.
     enum Uniform : int {
         TEXTURE_IMAGE = 0,

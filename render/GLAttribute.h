@@ -7,7 +7,8 @@
 // The model side here: settings, text form, change test, material colours and the alpha
 // expression's per-worker states. The GL services (blend, programs, texture slots, the
 // baked pseudo textures) are defined with the views' GL code in render/gui and run on the
-// GUI thread with the shared context current; their GL objects live in `resources`.
+// GUI thread with the shared context current; their GL objects live in `resources`, and
+// render/gui/GLAttributeGL.h reads the baked textures.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,11 +24,9 @@
 #include "render/SceneObjTexture.h"
 
 class DataSequence_cls;
-class FrameBufferObject;
 class LightSRCCtrl_cls;
 class Pose;
 class TimeLine_cls;
-class wxImage;
 struct GLAttributeResources;
 struct LightDataBox;
 
@@ -84,7 +83,10 @@ public:
     // material's curves and the settings group.
     void FromText(std::istream& in, const std::string& line);
 
-    // --- GL services (render/gui; GUI thread, shared context current) ---
+    // GUI-only: ApplyBlend, ApplyBlendType, ApplyBlendTypeObj, UsePointShader,
+    // UseSpriteShader, UpdateTexture, ImageToRGBA, BindTexture, BakePseudoTextures,
+    // BakePseudoSphere, TextureName and TextureLoaded are the GL services, defined in
+    // render/gui/GLAttributeGL.cpp; they run on the GUI thread with the shared context current.
     void ApplyBlend() const;
     void ApplyBlendType() const;
     void ApplyBlendTypeObj() const;
@@ -97,18 +99,16 @@ public:
     // tried again on the next call.
     bool UpdateTexture(int slot);
     // The upload buffer filled with the image's RGBA rows, and the slot's size.
-    void ImageToRGBA(int slot, const wxImage& image);
+    void ImageToRGBA(int slot, const PixelImage& image);
     // Binds what the draw type draws with (-1: the current DrawType).
     void BindTexture(int drawType = -1) const;
     // Renders the textures Pseudo Sphere and Pseudo Object particles are drawn with, as
     // seen along the view's direction; nothing for the other draw types.
     void BakePseudoTextures(const Pose& viewCamera, LightSRCCtrl_cls* lights, double normalizedTime,
                             const LightDataBox* dataBox);
-    // What the GL services hold (0 or null before their first use).
+    // What the GL services hold (0 or false before their first use).
     unsigned TextureName(int slot) const;
     bool TextureLoaded(int slot) const;
-    const FrameBufferObject* BakedTexture(int pass) const;
-    const FrameBufferObject* BakeWorkBuffer() const;
 
     const std::string& Prefix() const { return prefix_; }
     int Type() const { return type_; }

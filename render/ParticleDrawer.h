@@ -95,6 +95,12 @@ struct ParticleDrawCounters {
 
 class ParticleDrawer_cls final : public SequenceDrawer {
 public:
+    // GUI-only: Draw, DrawPass, DrawPoints, DrawPointsPerParticle, DrawPointsImmediate,
+    // DrawPointsVBO, DrawBillboards, BillboardJobFor, DrawBillboardsThreaded, DrawPointSprites,
+    // DrawSpheres, DrawObjects and ReleaseBuffers (render/gui/ParticleDrawerGL.cpp), DrawClassified
+    // (render/gui/ParticleDrawerClassified.cpp), ShadowRecord and DrawShadowVolumes
+    // (render/gui/ParticleDrawerShadow.cpp) draw with GL on the GUI thread.
+
     ParticleDrawer_cls();
     // Waits for a running worker, then releases the frames and frees both key arrays.
     ~ParticleDrawer_cls() override;

@@ -77,6 +77,9 @@ protected:
 // One light slot: the scene object "LightSRC<slot>", id slot + 10.
 class LightSRC_cls : public SceneObj_cls, public Halton_cls {
 public:
+    // GUI-only: ApplyAttenuation, ApplySpot, ApplyGL, ApplyGLForPass and DrawGizmo use GL
+    // (scene/gui/LightSRCGL.cpp).
+
     // Keys the start placement and strength (slot 1 dim and opposite, the others at
     // (2, 2, 2.83) with strength 1) and registers the items under the light's name.
     LightSRC_cls(LightSRCCtrl_cls* owner, int slot, const std::string& name);
@@ -156,6 +159,8 @@ public:
 
 class LightSRCCtrl_cls {
 public:
+    // GUI-only: ApplyGLLights and ApplyGLLightsForPass set the GL lights (scene/gui/LightSRCGL.cpp).
+
     static constexpr int kSlotCount = 7;
 
     LightSRCCtrl_cls();

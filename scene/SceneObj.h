@@ -37,6 +37,9 @@ constexpr std::uint64_t SCENE_OBJECT_TRACK_REFRESH_FLAGS = 67590;
 
 class SceneObj_cls : public PovSerialize_cls, public ParamGroupObject {
 public:
+    // GUI-only: MultGLMatrix, MultGLInverseMatrix, DrawPath and DrawGizmo use GL
+    // (scene/gui/SceneObjGL.cpp).
+
     // With `listed` the transform groups are the root's children (shown in the parameter
     // rows and saved with it); without, the root is not listed and has no children.
     SceneObj_cls(const std::string& name, bool listed);

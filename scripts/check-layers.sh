@@ -66,8 +66,121 @@ done < <(find "$root" \( "${prune[@]}" \) -prune -o -type f \
              s = $0; sub(/^[^"]*"/, "", s); sub(/".*/, "", s); print rel "\t" FNR "\t" s
            }')
 
+# The model (layers core to pov, the display-free library) names no drawing type: no type
+# of the window toolkit (wxBase's strings, file names and threads are the model's), of GL or
+# of the toolkit and view layers (widgets/, scripting/gui/, view/), not even as a forward
+# declaration, so that its users need no display. Comments do not count. A member of a
+# model class defined in the GUI library is named in one comment block of the class's header
+# that starts with "GUI-only", so a reader of the model sees which calls need a display.
+model_layers=10
+view_layers=(widgets scripting/gui view)
+wx_base="wxString wxFileName wxArrayString wxDateTime wxTimeSpan wxThread wxMutex wxMutexLocker \
+wxCriticalSection wxCriticalSectionLocker wxCondition wxSemaphore wxLogNull wxUniChar wxScopedCharBuffer"
+wx_base_headers="string filename arrstr datetime thread log intl defs"
+
+is_model() { layer_of "$1"; [ -n "$layer" ] && [ -n "${rank[$layer]+x}" ] && [ "${rank[$layer]}" -lt "$model_layers" ]; }
+is_view() { layer_of "$1"; local v; for v in "${view_layers[@]}"; do [ "$layer" = "$v" ] && return 0; done; return 1; }
+
+model_headers=() view_headers=() gui_sources=()
+while IFS= read -r -d '' file; do
+  rel="${file#"$root"/}"
+  layer_of "$rel"
+  [ -n "$layer" ] && [ -n "${rank[$layer]+x}" ] || continue
+  if is_model "$rel"; then
+    case "$rel" in *.h|*.hpp) model_headers+=("$rel") ;; esac
+  else
+    case "$rel" in *.h|*.hpp) is_view "$rel" && view_headers+=("$rel") ;; *) gui_sources+=("$rel") ;; esac
+  fi
+done < <(find "$root" \( "${prune[@]}" \) -prune -o -type f \
+           \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print0 | sort -z)
+
+# Type names the toolkit and view headers define at their top level (not mere declarations).
+view_types=""
+if [ ${#view_headers[@]} -gt 0 ]; then
+  view_types="$(cd "$root" && awk '/^(class|struct|union|enum)[ \t]/ && !/^(class|struct|enum)[ \t]+[A-Za-z_0-9]+[ \t]*;/ {
+      s = $0; sub(/^(class|struct|union|enum)[ \t]+((class|struct)[ \t]+)?/, "", s)
+      if (match(s, /^[A-Za-z_][A-Za-z0-9_]*/)) print substr(s, 1, RLENGTH)
+    }' "${view_headers[@]}" | sort -u | tr '\n' ' ')"
+fi
+
+if [ ${#model_headers[@]} -gt 0 ]; then
+  while IFS= read -r problem; do
+    echo "$problem"
+    failures=$((failures + 1))
+  done < <(cd "$root" && awk -v viewTypes="$view_types" -v wxBase="$wx_base" -v wxHeaders="$wx_base_headers" '
+    BEGIN {
+      n = split(viewTypes, a, " "); for (i = 1; i <= n; i++) view[a[i]] = 1
+      n = split(wxBase, a, /[ \t\n\\]+/); for (i = 1; i <= n; i++) base[a[i]] = 1
+      n = split(wxHeaders, a, " "); for (i = 1; i <= n; i++) baseHeader["wx/" a[i] ".h"] = 1
+    }
+    FNR == 1 { inBlock = 0 }
+    {
+      line = $0
+      if (match(line, /^[ \t]*#[ \t]*include[ \t]*<[^>]*>/)) {
+        h = line; sub(/^[^<]*</, "", h); sub(/>.*/, "", h)
+        if (h ~ /^(GL|GLES[0-9]*|EGL)\//) print FILENAME ":" FNR ": the model header includes <" h ">, a GL header"
+        else if (h ~ /^wx\// && !(h in baseHeader)) print FILENAME ":" FNR ": the model header includes <" h ">, a window toolkit header"
+        next
+      }
+      # Code only: block comments, line comments and string literals go.
+      code = ""
+      while (line != "") {
+        if (inBlock) { p = index(line, "*/"); if (p == 0) { line = "" } else { line = substr(line, p + 2); inBlock = 0 } ; continue }
+        if (match(line, /\/\*|\/\/|"/) == 0) { code = code line; break }
+        code = code substr(line, 1, RSTART - 1); tok = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+        if (tok == "//") break
+        if (tok == "/*") { inBlock = 1; continue }
+        if (match(line, /^([^"\\]|\\.)*"/)) line = substr(line, RLENGTH + 1); else line = ""
+        code = code "\"\""
+      }
+      while (match(code, /[A-Za-z_][A-Za-z0-9_]*/)) {
+        w = substr(code, RSTART, RLENGTH); rest = substr(code, RSTART + RLENGTH); code = rest
+        what = ""
+        if (w ~ /^wx[A-Z]/ && !(w in base)) what = "a window toolkit type"
+        else if (w ~ /^GL(enum|boolean|bitfield|byte|short|int|sizei|ubyte|ushort|uint|float|clampf|double|clampd|void|char|intptr|sizeiptr|int64|uint64|sync|half)$/ || w ~ /^GLU[a-z]/ || w ~ /^GLX[A-Z]/ || w ~ /^GL_[A-Z0-9_]+$/) what = "a GL name"
+        else if (w ~ /^gl[A-Z]/ && rest ~ /^[ \t]*\(/) what = "a GL call"
+        else if (w in view) what = "a type of the views"
+        if (what != "" && !((FILENAME, w) in seen)) { seen[FILENAME, w] = 1; print FILENAME ":" FNR ": the model header names " w ", " what }
+      }
+    }' "${model_headers[@]}")
+
+  # GUI-only members: Class::Member definitions in the GUI library, for classes the model
+  # headers define, must be named in the header's "GUI-only" comment block.
+  if [ ${#gui_sources[@]} -gt 0 ]; then
+    while IFS= read -r problem; do
+      echo "$problem"
+      failures=$((failures + 1))
+    done < <(cd "$root" && awk '
+      NR == FNR { models[$0] = 1; next }
+      FNR == 1 { header = (FILENAME ~ /\.(h|hpp)$/) && (FILENAME in models); inList = 0 }
+      header {
+        if (match($0, /^(class|struct)[ \t]+[A-Za-z_][A-Za-z0-9_]*/) && $0 !~ /^(class|struct)[ \t]+[A-Za-z_0-9]+[ \t]*;/) {
+          s = $0; sub(/^(class|struct)[ \t]+/, "", s); match(s, /^[A-Za-z_][A-Za-z0-9_]*/); owner[substr(s, 1, RLENGTH)] = FILENAME
+        }
+        if ($0 ~ /^[ \t]*\/\//) {
+          if ($0 ~ /GUI-only/) inList = 1
+          if (inList) { s = $0; while (match(s, /[A-Za-z_~][A-Za-z0-9_]*/)) { listed[FILENAME, substr(s, RSTART, RLENGTH)] = 1; s = substr(s, RSTART + RLENGTH) } }
+        } else inList = 0
+        next
+      }
+      !header && FILENAME !~ /\.(h|hpp)$/ && match($0, /^[A-Za-z].*[ *&]~?[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_][A-Za-z0-9_]*\(/) {
+        s = substr($0, 1, RSTART + RLENGTH - 2); sub(/^.*[ *&]/, "", s)
+        split(s, part, "::"); defs[++count] = part[1] SUBSEP part[2] SUBSEP FILENAME SUBSEP FNR
+      }
+      END {
+        for (i = 1; i <= count; i++) {
+          split(defs[i], d, SUBSEP)
+          if (!(d[1] in owner) || ((owner[d[1]], d[2]) in listed)) continue
+          if ((d[1], d[2]) in told) continue
+          told[d[1], d[2]] = 1
+          print owner[d[1]] ": " d[1] "::" d[2] " is defined in the GUI library (" d[3] ":" d[4] ") and not named in the header'"'"'s \"GUI-only\" comment block"
+        }
+      }' <(printf '%s\n' "${model_headers[@]}") "${model_headers[@]}" "${gui_sources[@]}")
+  fi
+fi
+
 if [ "$failures" -gt 0 ]; then
-  echo "check-layers: $failures problem(s) with the layer order (README \"Layout\")"
+  echo "check-layers: $failures problem(s) with the layer order or the model's headers (README \"Layout\")"
   exit 1
 fi
-echo "check-layers: every include runs downwards"
+echo "check-layers: every include runs downwards; the model's headers name no drawing type"

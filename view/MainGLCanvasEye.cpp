@@ -26,6 +26,7 @@
 #include "view/GLProcAddress.h"
 #include "view/GLTexture.h"
 #include "view/MainGLCanvas.h"
+#include "view/ProjectionPass.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
 
@@ -37,7 +38,7 @@ const LightDataBox* ValidDataBox() {
     return world ? world->FindValidDataBox() : nullptr;
 }
 
-ProjectionPass* ThePass() { return TheCanvasSettings ? TheCanvasSettings->projectionPass.get() : nullptr; }
+ProjectionPass* ThePass() { return TheCanvasSettings ? SharedProjectionPass() : nullptr; }
 
 // Face targets by non-planar mode.
 int FaceCountOf(NonPlanarMode mode) {

@@ -19,6 +19,7 @@
 #include "view/GLTexture.h"
 #include "view/MainGLCanvas.h"
 #include "view/OverlayDrawer.h"
+#include "view/ProjectionPass.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderProgram.h"
 #include "view/StereoSettings.h"
@@ -141,6 +142,7 @@ void MainGLCanvas_cls::InitGL() {
     if (glReady) return;
     if (!SharedGLReady) {
         EnsureSharedViewObjects(ResourcePath("Resource/distortion.obj").utf8_string());
+        EnsureProjectionPass();
         InitSharedGL(this);
         SharedGLReady = true;
     }
@@ -199,13 +201,12 @@ void MainGLCanvas_cls::ReleaseSharedGL() {
         for (GLTexture* texture : {&WhiteTexture, &DefaultMaskTexture, &CheckerboardTexture, &FisheyeGridTexture}) {
             texture->DeleteTexture();
         }
-        if (TheCanvasSettings && TheCanvasSettings->projectionPass) {
-            TheCanvasSettings->projectionPass->ReleaseGLObjects();
-        }
+        if (ProjectionPass* pass = SharedProjectionPass()) pass->ReleaseGLObjects();
         if (TheViewServices.stereo) TheViewServices.stereo->ReleaseGLObjects();
         ThePickState.ReleaseGLObjects();
     }
     ReleaseSharedViewObjects();
+    ReleaseProjectionPass();
 }
 
 void MainGLCanvas_cls::ReleaseViewGL() {

@@ -25,6 +25,7 @@
 #include "view/MainGLCanvas.h"
 #include "view/ManipulatorState.h"
 #include "view/OverlayDrawer.h"
+#include "view/ProjectionPass.h"
 #include "view/StereoSettings.h"
 #include "viewmodel/OverlaySettings.h"
 #include "view/ViewStatusText.h"
@@ -107,8 +108,8 @@ bool MainGLCanvas_cls::SaveSequenceImage(int eye, FrameBufferObject* overlay, in
         const int renderType = TheCanvasSettings ? TheCanvasSettings->GLRenderType.value : 0;
         // Depth output reads the face's depth texture: the eye target has none.
         FrameBufferObject* source = eyeTarget;
-        if (renderType == 2 && TheCanvasSettings->projectionPass) {
-            source = TheCanvasSettings->projectionPass->faceTargets[0];
+        if (renderType == 2 && SharedProjectionPass()) {
+            source = SharedProjectionPass()->faceTargets[0];
         }
         saved = SaveSequenceFrame(source, overlay, renderType, width, height, number, tag, sideBySide,
                                   renderType == 2);

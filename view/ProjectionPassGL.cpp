@@ -1,9 +1,12 @@
 // The projection pass in GL: the set-up of one face, its stencil mask, the accumulation
 // of the ensemble samples into the face targets, and the warps of the faces into one
 // picture through the display lists of the warp meshes.
+#include "view/ProjectionPass.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
+#include <memory>
 
 #include "render/CanvasSettings.h"
 #include "view/FrameBufferObject.h"
@@ -454,3 +457,20 @@ void ProjectionPass::ReleaseGLObjects() {
     fisheyeListsAngle = 0;
     equirectListsBuilt = dualFisheyeListsBuilt = sphericalFisheyeListsBuilt = false;
 }
+
+namespace {
+
+std::unique_ptr<ProjectionPass>& SharedProjectionPassHolder() {
+    static std::unique_ptr<ProjectionPass> pass;
+    return pass;
+}
+
+}  // namespace
+
+ProjectionPass* SharedProjectionPass() { return SharedProjectionPassHolder().get(); }
+
+void EnsureProjectionPass() {
+    if (!SharedProjectionPassHolder()) SharedProjectionPassHolder() = std::make_unique<ProjectionPass>();
+}
+
+void ReleaseProjectionPass() { SharedProjectionPassHolder().reset(); }

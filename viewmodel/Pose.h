@@ -40,6 +40,8 @@ struct Orientation {
 
 class Pose {
 public:
+    // GUI-only: LoadViewMatrix loads the GL matrix (view/ViewMatrices.cpp).
+
     // Position 0, scale 1, looking down -z with +y up; angles updated with counting on.
     Pose();
     // Copies position, auxiliary vector, scale and orientation; the target goes back to 0

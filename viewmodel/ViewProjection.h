@@ -13,6 +13,8 @@ struct ProjectionBounds {
 };
 
 struct ViewProjection {
+    // GUI-only: Apply loads the GL matrix (view/ViewMatrices.cpp).
+
     bool tiled = false;        // the frustum is one tile of an n x n grid
     int tileIndex = 0;         // row-major: column = index mod n, row = index / n
     int tilesPerSide = 2;

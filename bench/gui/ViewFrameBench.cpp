@@ -40,6 +40,7 @@
 #include "view/FrameBufferObject.h"
 #include "view/GLProcAddress.h"
 #include "view/MainGLCanvas.h"
+#include "view/ProjectionPass.h"
 #include "view/StereoSettings.h"
 
 namespace {
@@ -210,7 +211,7 @@ void BM_WarpFisheyeListsBuilt(benchmark::State& state) {
     TheScene->prefs.useFbo.value = 1;
     view->SetViewDirection(VIEW_FREE, PROJECTION_FISHEYE);
     ViewFrame();  // faces, composite target and lists made outside the timing
-    ProjectionPass& pass = *TheCanvasSettings->projectionPass;
+    ProjectionPass& pass = *SharedProjectionPass();
     FrameBufferObject* composite = view->compositeTarget;
     const double angle = view->eyeProjection.viewAngle;
     double total = 0;

@@ -14,6 +14,7 @@
 #include "params/gui/ParamClipboard.h"
 #include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
+#include "render/gui/ColorCurveGradient.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/CommandEvents.h"
 
@@ -84,7 +85,10 @@ void ColorCurveBtn_cls::OnPaint(wxPaintEvent& event) {
     const int iconWidth = clickable && toggleArea ? kToggleWidth : 0;
     const wxSize size = GetClientSize();
     const wxRect rect(iconWidth, 0, size.x - iconWidth, size.y);
-    if (IsExposed(rect)) curve->DrawGradient(dc, iconWidth > 0, rect, iconWidth, false);
+    if (IsExposed(rect)) {
+        DCGradientCanvas canvas(dc);
+        curve->DrawGradient(canvas, iconWidth > 0, {rect.x, rect.y, rect.width, rect.height}, iconWidth, false);
+    }
     curve->gradientMinimum = 0.0f;
     curve->gradientMaximum = 1.0f;
     event.Skip();

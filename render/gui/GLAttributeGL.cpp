@@ -15,6 +15,7 @@
 
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
+#include "render/gui/GLAttributeGL.h"
 #include "scene/LightSRCCtrl.h"
 #include "view/FrameBufferObject.h"
 #include "view/GLDrawUtil.h"
@@ -264,13 +265,13 @@ void GLAttribute_cls::UseSpriteShader(bool highQuality, int lightCount, const bo
     }
 }
 
-void GLAttribute_cls::ImageToRGBA(int slot, const wxImage& image) {
+void GLAttribute_cls::ImageToRGBA(int slot, const PixelImage& image) {
     GLAttributeResources& r = ResourcesOf(*this);
-    const int width = image.GetWidth(), height = image.GetHeight();
+    const int width = image.width, height = image.height;
     const std::size_t count = static_cast<std::size_t>(width) * height;
     r.upload.resize(4 * count);
-    const unsigned char* rgb = image.GetData();
-    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    const unsigned char* rgb = image.rgb.data();
+    const unsigned char* alpha = image.HasAlpha() ? image.alpha.data() : nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         r.upload[4 * i] = rgb[3 * i];
         r.upload[4 * i + 1] = rgb[3 * i + 1];
@@ -318,7 +319,7 @@ bool GLAttribute_cls::UpdateTexture(int slot) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     // GL's rows start at the bottom.
-    ImageToRGBA(slot, image.Mirror(false));
+    ImageToRGBA(slot, ToPixelImage(image.Mirror(false)));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, r.imageWidth[s], r.imageHeight[s], 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  r.upload.data());
@@ -339,13 +340,13 @@ bool GLAttribute_cls::TextureLoaded(int slot) const {
     return r != nullptr && (slot == 0 || slot == 1) && r->imageLoaded[static_cast<std::size_t>(slot)];
 }
 
-const FrameBufferObject* GLAttribute_cls::BakedTexture(int pass) const {
-    const GLAttributeResources* r = ResourcesOf(*this);
+const FrameBufferObject* BakedTexture(const GLAttribute_cls& attribute, int pass) {
+    const GLAttributeResources* r = ResourcesOf(attribute);
     return r != nullptr && (pass == 0 || pass == 1) ? r->baked[static_cast<std::size_t>(pass)] : nullptr;
 }
 
-const FrameBufferObject* GLAttribute_cls::BakeWorkBuffer() const {
-    const GLAttributeResources* r = ResourcesOf(*this);
+const FrameBufferObject* BakeWorkBuffer(const GLAttribute_cls& attribute) {
+    const GLAttributeResources* r = ResourcesOf(attribute);
     return r != nullptr ? r->work : nullptr;
 }
 
@@ -362,8 +363,8 @@ void GLAttribute_cls::BindTexture(int drawType) const {
         break;
     case DRAW_PSEUDO_SPHERE:
     case DRAW_PSEUDO_OBJECT: {
-        const FrameBufferObject* colour = BakedTexture(0);
-        const FrameBufferObject* normals = BakedTexture(1);
+        const FrameBufferObject* colour = BakedTexture(*this, 0);
+        const FrameBufferObject* normals = BakedTexture(*this, 1);
         const PFNGLACTIVETEXTUREPROC active = glproc::SharedEntryPoints().ActiveTexture;
         if (texture.GasShader.value == 3 && normals != nullptr && active != nullptr) {
             active(GL_TEXTURE1);

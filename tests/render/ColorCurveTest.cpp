@@ -369,6 +369,59 @@ TEST(ColorCurve, DestroyedCurveReleasesTheEditor) {
     TheColorCurveEditor = nullptr;
 }
 
+// What a gradient paints, call by call.
+class RecordingCanvas final : public GradientCanvas {
+public:
+    explicit RecordingCanvas(int iconHeight) : iconHeight_(iconHeight) {}
+    void Clear() override { calls.push_back("clear"); }
+    void DrawRectangle(const PixelRect& r, const DisplayRGB* fill, bool outline) override {
+        std::string call = "rect " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
+                           " " + std::to_string(r.height) + (outline ? " outline" : "");
+        if (fill != nullptr) {
+            call += " fill " + std::to_string(fill->r) + " " + std::to_string(fill->g) + " " + std::to_string(fill->b);
+        }
+        calls.push_back(call);
+    }
+    void DrawIcon(bool curveOn) override { calls.push_back(curveOn ? "icon on" : "icon off"); }
+    int IconHeight() const override { return iconHeight_; }
+    std::vector<std::string> calls;
+
+private:
+    int iconHeight_;
+};
+
+TEST(ColorCurveGradient, AnIconShorterThanTheRectangleLimitsTheBarsAndTheOutline) {
+    ColorCurve_cls curve("P", "label", "0.2 0.4 1 1");
+    struct Case {
+        bool on, withIcon;
+        int iconHeight;
+        std::vector<std::string> first, last;
+    };
+    const Case cases[] = {
+        // Off: the constant colour with its outline, then the off icon.
+        {false, true, 16, {"clear", "rect 0 0 12 16 outline fill 51 102 255"}, {"icon off"}},
+        {false, false, 16, {"clear", "rect 0 0 12 40 outline fill 51 102 255"}, {}},
+        // On: columns 4..10 (right - 2) of two bars each, then the outline and the on icon;
+        // an icon of 16 rows limits the bars to 7 rows each.
+        {true, true, 16, {"clear", "rect 4 1 1 7 fill 0 255 0", "rect 4 8 1 7 fill 0 255 0"}, {"rect 0 0 12 16 outline", "icon on"}},
+        {true, false, 16, {"clear", "rect 4 1 1 19 fill 0 255 0"}, {"rect 0 0 12 40 outline"}},
+        // An icon as tall as the rectangle, or none, limits nothing.
+        {true, true, 60, {"clear", "rect 4 1 1 19 fill 0 255 0"}, {"rect 0 0 12 40 outline", "icon on"}},
+        {true, true, 0, {"clear", "rect 4 1 1 19 fill 0 255 0"}, {"rect 0 0 12 40 outline", "icon on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on ? "on" : "off") + (c.withIcon ? " with icon " : " without icon ") +
+                     std::to_string(c.iconHeight));
+        curve.UseColorCurve.value = c.on;
+        RecordingCanvas canvas(c.iconHeight);
+        curve.DrawGradient(canvas, c.withIcon, {2, 0, 10, 40}, 4, true);
+        ASSERT_GE(canvas.calls.size(), c.first.size() + c.last.size());
+        EXPECT_EQ(std::vector<std::string>(canvas.calls.begin(), canvas.calls.begin() + c.first.size()), c.first);
+        EXPECT_EQ(std::vector<std::string>(canvas.calls.end() - c.last.size(), canvas.calls.end()), c.last);
+        if (c.on) EXPECT_EQ(canvas.calls.size(), 1 + 2 * 7 + c.last.size()) << "two bars for each of columns 4..10";
+    }
+}
+
 TEST(ColorCurveTemplates, TwelveCurvesAsWritten) {
     const std::vector<ColorCurveTemplateData>& templates = ColorCurveTemplates();
     ASSERT_EQ(templates.size(), 12u);

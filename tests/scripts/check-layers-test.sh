@@ -7,12 +7,16 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/layers.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 failed=0
-# case: expected (pass|fail), file, include line
+# case: expected (pass|fail), file, its line, then more files and their lines planted beside it
 check() {
   local expected="$1" file="$2" include="$3" tree out status
   tree="$work/tree$RANDOM$RANDOM"
-  mkdir -p "$tree/$(dirname "$file")"
-  printf '// planted\n%s\n' "$include" >"$tree/$file"
+  shift
+  while [ $# -ge 2 ]; do
+    mkdir -p "$tree/$(dirname "$1")"
+    printf '// planted\n%s\n' "$2" >>"$tree/$1"
+    shift 2
+  done
   out="$(bash "$script" "$tree" 2>&1)"
   status=$?
   if { [ "$expected" = pass ] && [ $status -ne 0 ]; } || { [ "$expected" = fail ] && [ $status -eq 0 ]; }; then
@@ -42,6 +46,38 @@ check pass data/hdf5list/Main.cpp   '#include "data/HDF5Reader.h"'
 check pass core/TextUtil.cpp        '#include "TextUtil.h"'
 check pass core/Platform.cpp        '#include <wx/app.h>'
 check pass tests/core/SomeTest.cpp  '#include "app/AppCore.h"'
+
+# Model headers (layers core to pov) name no type of the window toolkit, GL or the views.
+view_fbo=(view/FrameBufferObject.h 'class FrameBufferObject {')
+check fail render/ColorCurve.h      'void DrawGradient(wxDC& dc, const wxRect& rect);'
+check fail render/GLAttribute.h     'class wxImage;'
+check fail data/hdf5list/Lister.h   'wxWindow* parent = nullptr;'
+check fail data/SnapSlot.h          '    GLuint buffer = 0;'
+check fail scene/Light.h            'inline void Apply() { glEnable(0x4000); }'
+check fail filters/FilterFog.h      'std::uint32_t mode = GL_EXP;'
+check fail pov/Preview.h            '#include <GL/gl.h>'
+check fail render/Curve.h           '#include <wx/dc.h>'
+check fail render/CanvasSettings.h  'FrameBufferObject* faceTargets[6] = {};' "${view_fbo[@]}"
+check fail render/GLAttribute.h     'class FrameBufferObject;' "${view_fbo[@]}"
+check fail render/Texture.h         'struct Slot { const GLTexture* texture; };' widgets/Tex.h 'struct GLTexture : Base {'
+check pass core/Paths.h             'wxString NameOf(const wxFileName& file, const wxArrayString& parts);'
+check pass core/Text.h              '#include <wx/string.h>'
+check pass render/ColorCurve.h      '// painted on a wxDC by DCGradientCanvas (render/gui); glColor4f stays there'
+check pass render/ColorCurve.h      '/* a wxDC and a GLuint */ int x = 0;'
+check pass render/ColorCurve.h      'const char* kName = "wxDC GLuint";'
+check pass render/GLAttribute.h     'class GLAttribute_cls { std::uint32_t GLRenderType = 0; void glow(); };'
+check pass render/gui/Drawer.h      'void Paint(wxDC& dc, GLuint texture, FrameBufferObject* target);' "${view_fbo[@]}"
+check pass view/Canvas.h            'class wxGLContext; GLuint name = 0;'
+check pass render/CanvasSettings.h  'FrameBufferObject* faceTargets[6] = {};' view/Fbo.h 'class FrameBufferObject;'
+check pass render/Settings.h        'int pass = 0;  // FrameBufferObject in view/' "${view_fbo[@]}"
+
+# A member of a model class defined in the GUI library is named in the header's "GUI-only" block.
+check fail render/Curve.h           'class Curve_cls {' render/gui/CurveGL.cpp 'void Curve_cls::Paint(int x) {'
+check fail render/Curve.h           $'class Curve_cls {\n    // Paint draws with GL.\n    void Paint(int x);' render/gui/CurveGL.cpp 'void Curve_cls::Paint(int x) {'
+check fail render/Curve.h           $'class Curve_cls {\n    // GUI-only: Paint.\n\n    // Show shows.' view/CurveGL.cpp $'void Curve_cls::Paint(int x) {\nbool Curve_cls::Show() {'
+check pass render/Curve.h           $'class Curve_cls {\n    // GUI-only: Paint and\n    // Show (render/gui).' render/gui/CurveGL.cpp $'void Curve_cls::Paint(int x) {\nbool Curve_cls::Show() {'
+check pass render/Curve.h           'class Curve_cls {' render/Curve.cpp 'void Curve_cls::Paint(int x) {'
+check pass render/Curve.h           'class Curve_cls {' render/gui/CurveGL.cpp 'void Other_cls::Paint(int x) {'
 
 if ! bash "$script" >"$work/real.log" 2>&1; then
   echo "FAILED: the source tree itself:"

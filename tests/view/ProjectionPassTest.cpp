@@ -6,6 +6,7 @@
 
 #include "tests/view/RenderPassFixture.h"
 #include "view/GLDrawUtil.h"
+#include "view/ProjectionPass.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ protected:
     // The picture of eye image 0 (the composite before it is fitted into the window).
     Picture EyeImage() { return ReadTarget(*stereo->eyeImages[0]); }
 
-    ProjectionPass& Pass() { return *TheCanvasSettings->projectionPass; }
+    ProjectionPass& Pass() { return *SharedProjectionPass(); }
 };
 
 TEST_F(ProjectionPassTest, EquirectangularInATwoToOneWindowPutsEachFaceWhereItsDirectionLies) {

@@ -17,11 +17,13 @@
 
 #include "core/MainMenuId.h"
 #include "render/GLAttribute.h"
+#include "render/gui/GLAttributeGL.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/view/RenderPassFixture.h"
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
 #include "view/OverlayDrawer.h"
+#include "view/ProjectionPass.h"
 #include "viewmodel/OverlaySettings.h"
 #include "widgets/FileDialogEX.h"
 
@@ -206,7 +208,7 @@ TEST_F(RenderPassTest, AFrameForTheExporterDrawsNothingAndTheEyeTargetsKeepTheir
     view->exportDataRequest = false;
     const Picture after = ReadTarget(*stereo->eyeImages[0]);
     EXPECT_EQ(after.rgba, before.rgba);
-    const Picture face = ReadTarget(*TheCanvasSettings->projectionPass->faceTargets[0]);
+    const Picture face = ReadTarget(*SharedProjectionPass()->faceTargets[0]);
     EXPECT_TRUE(Near(face.At(10, 10), kSceneBackground));
 }
 
@@ -234,8 +236,8 @@ TEST_F(RenderPassTest, EachFrameUpdatesTheTextureSlotsAndBakesThePseudoSpheresOf
     }
     EXPECT_TRUE(records[1]->TextureLoaded(0));
     EXPECT_EQ(refreshes, 1);
-    for (const int type : {0, 1, 3}) EXPECT_EQ(records[type]->BakedTexture(0), nullptr) << type;
-    const FrameBufferObject* baked = records[2]->BakedTexture(0);
+    for (const int type : {0, 1, 3}) EXPECT_EQ(BakedTexture(*records[type], 0), nullptr) << type;
+    const FrameBufferObject* baked = BakedTexture(*records[2], 0);
     ASSERT_NE(baked, nullptr);
     ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
     const Picture sphere = ReadTarget(*baked);

@@ -9,6 +9,7 @@
 
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
+#include "render/gui/ColorCurveGradient.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ wxImage Paint(ColorCurve_cls& curve, int width, int height, bool opaque) {
     {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
-        curve.DrawGradient(dc, false, wxRect(0, 0, width, height), 0, opaque);
+        DCGradientCanvas canvas(dc);
+        curve.DrawGradient(canvas, false, {0, 0, width, height}, 0, opaque);
     }
     return bitmap.ConvertToImage();
 }

@@ -13,6 +13,7 @@
 
 #include "core/CommandItem.h"
 #include "render/GLAttribute.h"
+#include "render/gui/GLAttributeGL.h"
 #include "scene/LightSRCCtrl.h"
 #include "tests/scene/SceneObjTestSupport.h"
 #include "tests/support/GLTestHarness.h"
@@ -203,12 +204,12 @@ TEST_F(GLAttributeGLTest, PseudoSphereBakesALitSphere) {
     glEnable(GL_LIGHT0);
     attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
     glPopAttrib();
-    const FrameBufferObject* baked = attribute.BakedTexture(0);
+    const FrameBufferObject* baked = BakedTexture(attribute, 0);
     ASSERT_NE(baked, nullptr);
     EXPECT_EQ(baked->CreatedWidth(), 128);
     EXPECT_EQ(baked->CreatedHeight(), 128);
-    EXPECT_EQ(attribute.BakedTexture(1), nullptr) << "one pass without a normal map";
-    EXPECT_EQ(attribute.BakeWorkBuffer()->CreatedWidth(), 256);
+    EXPECT_EQ(BakedTexture(attribute, 1), nullptr) << "one pass without a normal map";
+    EXPECT_EQ(BakeWorkBuffer(attribute)->CreatedWidth(), 256);
     const RGBA8 centre = TargetPixel(*baked, 64, 64);
     EXPECT_GT(centre.r, 100) << centre;
     EXPECT_EQ(centre.a, 255);
@@ -221,14 +222,14 @@ TEST_F(GLAttributeGLTest, PseudoSphereBakesALitSphere) {
     attribute.texture.TextureSize.value = 4;
     attribute.texture.GasShader.value = 3;
     attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
-    EXPECT_EQ(attribute.BakedTexture(0)->CreatedWidth(), 1536);
-    ASSERT_NE(attribute.BakedTexture(1), nullptr);
-    EXPECT_EQ(attribute.BakedTexture(1)->CreatedWidth(), 1536);
-    EXPECT_EQ(attribute.BakeWorkBuffer()->CreatedWidth(), 3072);
+    EXPECT_EQ(BakedTexture(attribute, 0)->CreatedWidth(), 1536);
+    ASSERT_NE(BakedTexture(attribute, 1), nullptr);
+    EXPECT_EQ(BakedTexture(attribute, 1)->CreatedWidth(), 1536);
+    EXPECT_EQ(BakeWorkBuffer(attribute)->CreatedWidth(), 3072);
     // Other draw types bake nothing.
     GLAttribute_cls billboard(nullptr, 0, 0);
     billboard.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
-    EXPECT_EQ(billboard.BakedTexture(0), nullptr);
+    EXPECT_EQ(BakedTexture(billboard, 0), nullptr);
 }
 
 TEST_F(GLAttributeGLTest, TheBakeLightsTheSphereFromWhereTheScenesLightsAreAsTheViewSeesThem) {
@@ -252,7 +253,7 @@ TEST_F(GLAttributeGLTest, TheBakeLightsTheSphereFromWhereTheScenesLightsAreAsThe
         // The brightness of the baked sphere's left and right edges (128 square, radius 64).
         auto leftAndRight = [&](const Pose& camera) {
             attribute.BakePseudoTextures(camera, &lights, 0.0, nullptr);
-            const FrameBufferObject& baked = *attribute.BakedTexture(0);
+            const FrameBufferObject& baked = *BakedTexture(attribute, 0);
             return std::make_pair(TargetPixel(baked, 14, 64).r, TargetPixel(baked, 113, 64).r);
         };
         const auto ahead = leftAndRight(Pose());  // looking along -z: +x to the right

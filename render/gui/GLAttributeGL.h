@@ -1,0 +1,11 @@
+#pragma once
+// What the GL services of a particle type's render attributes (render/gui/GLAttributeGL.cpp)
+// hold besides its texture slots: the baked pseudo textures.
+class FrameBufferObject;
+class GLAttribute_cls;
+
+// The baked texture of pass 0 (colour) or 1 (normal map), and the buffer each bake pass
+// renders into first; null before the first bake, for a pass not baked, or for draw types
+// that bake nothing.
+const FrameBufferObject* BakedTexture(const GLAttribute_cls& attribute, int pass);
+const FrameBufferObject* BakeWorkBuffer(const GLAttribute_cls& attribute);
