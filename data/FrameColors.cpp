@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/DrawTypes.h"
 #include "data/FrameWorkers.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
@@ -138,7 +139,7 @@ bool NeedsInterpolationData(const FrameAttributes& attributes, std::uint32_t cla
     for (const FrameTypeAttributes* attribute : attributes) {
         if (attribute == nullptr) continue;
         if (attribute->AlphaTypeCode() == ALPHA_EXPRESSION) return true;
-        if (attribute->DrawTypeCode() == DRAW_SPHERE) {
+        if (DrawTypeRow(attribute->DrawTypeCode()).materialColours) {
             for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
                 if (attribute->Curve(slot).Depend() > DEPEND_RADIUS) return true;
             }

@@ -3,6 +3,7 @@
 #include <istream>
 
 #include "core/LuaOptimize.h"
+#include "data/DrawTypes.h"
 #include "params/ParamGroup.h"
 
 std::function<bool(int objectIndex)> GLAttribute_cls::objectUsesMeshGrid;
@@ -68,7 +69,7 @@ GLAttribute_cls::GLAttribute_cls(DataSequence_cls* ownerSequence, int sequenceNu
 GLAttribute_cls::~GLAttribute_cls() = default;
 
 bool GLAttribute_cls::UsesMeshGrid() const {
-    if (DrawType.value != DRAW_OBJECT && DrawType.value != DRAW_PSEUDO_OBJECT) return false;
+    if (!DrawTypeRow(DrawType.value).meshGrid) return false;
     return objectUsesMeshGrid && objectUsesMeshGrid(ObjectIndex.value);
 }
 
@@ -80,16 +81,13 @@ std::string GLAttribute_cls::SignatureText() const {
 }
 
 bool GLAttribute_cls::NeedsRefresh(const std::string& currentSignature) const {
-    const std::uint32_t d = DrawType.value;
-    const bool materialDrawn = d == DRAW_SPHERE || d == DRAW_OBJECT || d == DRAW_PSEUDO_SPHERE || d == DRAW_BILL_OBJECT;
-    if (materialDrawn) {
+    const DrawTypeInfo& row = DrawTypeRow(DrawType.value);
+    if (row.materialRebuild) {
         for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
             if (Curve(slot).DependsOnTime()) return true;
         }
     }
-    const bool colourDrawn = d == DRAW_POINT || d == DRAW_BILLBOARD || d == DRAW_PSEUDO_SPHERE ||
-                             d == DRAW_PSEUDO_OBJECT || d == DRAW_BILL_OBJECT;
-    if (colourDrawn && Curve(CURVE_COLOR).DependsOnTime()) return true;
+    if (row.colourRebuild && Curve(CURVE_COLOR).DependsOnTime()) return true;
     if (AlphaType.value == ALPHA_EXPRESSION && NamesTime(ExpAlpha.valueText)) return true;
     return currentSignature != signature;
 }

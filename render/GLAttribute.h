@@ -18,6 +18,7 @@
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
+#include "data/DrawTypes.h"
 #include "data/FrameAttributes.h"
 #include "render/ColorCurve.h"
 #include "render/ParticleExprStates.h"
@@ -41,7 +42,7 @@ public:
     ColorCurve_cls& Curve(int slot) override { return *curves[static_cast<std::size_t>(slot & 3)]; }
     const ColorCurve_cls& Curve(int slot) const override { return *curves[static_cast<std::size_t>(slot & 3)]; }
     // Sphere and Object draw solid: their alpha factor is AlphaFactorObj.
-    bool IsSolid() const { return DrawType.value == DRAW_SPHERE || DrawType.value == DRAW_OBJECT; }
+    bool IsSolid() const { return DrawTypeRow(DrawType.value).solid; }
 
     // FrameTypeAttributes
     std::uint32_t DrawTypeCode() const override { return DrawType.value; }

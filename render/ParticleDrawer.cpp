@@ -9,6 +9,7 @@
 #include "core/NumberFormat.h"
 #include "core/Preference.h"
 #include "data/DataSequence.h"
+#include "data/DrawTypes.h"
 #include "data/SnapData.h"
 #include "data/SnapSlot.h"
 #include "params/KeyTiming.h"
@@ -304,8 +305,7 @@ NextStep NextPlayStep(const TimeLine_cls& timeLine, DataSequence_cls& sequence) 
 // Bill+Sphere and Bill+Object, whose prepared sorts the take-over then rejects).
 std::int32_t WorkerKeyMode(const GLAttribute_cls* attribute) {
     if (attribute == nullptr) return 1;
-    const std::uint32_t type = attribute->DrawType.value;
-    const bool facing = type == DRAW_BILLBOARD || type == DRAW_PSEUDO_SPHERE || type == DRAW_PSEUDO_OBJECT;
+    const bool facing = DrawTypeRow(attribute->DrawType.value).workerSortsFacing;
     return facing && attribute->DrawQuality.value != 0 ? 0 : 1;
 }
 

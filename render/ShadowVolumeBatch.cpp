@@ -5,6 +5,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/ParallelFor.h"
+#include "data/DrawTypes.h"
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
 #include "render/ShadowCylinder.h"
@@ -35,7 +36,7 @@ struct ThreadCheckShadowSequential_cls {
             const std::uint8_t c = classOf != nullptr ? classOf[p] : 0;
             if (c > 3) continue;
             const std::uint32_t drawType = classes->drawType[c];
-            if (drawType == DRAW_BILLBOARD || drawType == DRAW_HIDE) continue;
+            if (!DrawTypeRow(drawType).shadowEyeTest) continue;
             float r = classes->radiusFactor[c];
             if (classes->radiusType[c] != 1 && radii != nullptr) r *= radii[p];
             flags[i] = ShadowVolumeBatch::VolumeHoldsEye(eye, positions + 3 * p, light, r) ? 1 : 0;

@@ -512,8 +512,12 @@ void MultiInputBase_cls::TintXYZ(int index) {
 }
 
 wxArrayString TranslatedTexts(std::initializer_list<const char*> texts) {
+    return TranslatedTexts(texts.begin(), static_cast<int>(texts.size()));
+}
+
+wxArrayString TranslatedTexts(const char* const* texts, int count) {
     wxArrayString list;
-    for (const char* text : texts) list.Add(wxGetTranslation(text));
+    for (int i = 0; i < count; ++i) list.Add(wxGetTranslation(texts[i]));
     return list;
 }
 

@@ -18,6 +18,7 @@ class wxSizerItem;
 
 // The texts looked up in the message catalogue, in order.
 wxArrayString TranslatedTexts(std::initializer_list<const char*> texts);
+wxArrayString TranslatedTexts(const char* const* texts, int count);
 // A choice over all the texts, its label looked up in the catalogue (none: empty or null).
 int AddTranslatedChoice(MultiInputBase_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DrawTypes.h"
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
 #include "render/gui/GLAttributeGL.h"
@@ -170,21 +171,12 @@ void CopyWorkInto(FrameBufferObject& target, const FrameBufferObject& work, int 
 }  // namespace
 
 void GLAttribute_cls::ApplyBlend() const {
-    switch (DrawType.value) {
-    case DRAW_SPHERE:
-    case DRAW_OBJECT:
+    const DrawTypeInfo& row = DrawTypeRow(DrawType.value);
+    if (!row.blended) return;  // Hide draws nothing
+    if (row.solid) {
         ApplyBlendTypeObj();
-        break;
-    case DRAW_POINT:
-    case DRAW_BILLBOARD:
-    case DRAW_PSEUDO_SPHERE:
-    case DRAW_PSEUDO_OBJECT:
-    case DRAW_BILL_SPHERE:
-    case DRAW_BILL_OBJECT:
+    } else {
         ApplyBlendType();
-        break;
-    default:  // Hide draws nothing
-        break;
     }
 }
 
@@ -352,17 +344,14 @@ const FrameBufferObject* BakeWorkBuffer(const GLAttribute_cls& attribute) {
 
 void GLAttribute_cls::BindTexture(int drawType) const {
     const std::uint32_t d = drawType < 0 ? DrawType.value : static_cast<std::uint32_t>(drawType);
-    switch (d) {
-    case DRAW_BILLBOARD:
-    case DRAW_BILL_SPHERE:
-    case DRAW_BILL_OBJECT:
+    switch (DrawTypeRow(d).texture) {
+    case DrawTexture::Slot0:
         glBindTexture(GL_TEXTURE_2D, TextureName(0));
         break;
-    case DRAW_SPHERE:
+    case DrawTexture::Slot1:
         glBindTexture(GL_TEXTURE_2D, TextureName(1));
         break;
-    case DRAW_PSEUDO_SPHERE:
-    case DRAW_PSEUDO_OBJECT: {
+    case DrawTexture::Baked: {
         const FrameBufferObject* colour = BakedTexture(*this, 0);
         const FrameBufferObject* normals = BakedTexture(*this, 1);
         const PFNGLACTIVETEXTUREPROC active = glproc::SharedEntryPoints().ActiveTexture;
@@ -374,7 +363,7 @@ void GLAttribute_cls::BindTexture(int drawType) const {
         glBindTexture(GL_TEXTURE_2D, colour != nullptr ? colour->ColorTexture() : 0);
         break;
     }
-    default:  // Point, Object and Hide bind nothing of this record
+    case DrawTexture::None:  // Point, Object and Hide bind nothing of this record
         break;
     }
 }

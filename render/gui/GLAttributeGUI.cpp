@@ -7,6 +7,7 @@
 
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "data/DrawTypes.h"
 #include "data/LuaReadSnapData.h"
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
@@ -17,14 +18,11 @@
 
 namespace glattributegui {
 
-// The draw types as the rows follow them.
-enum DrawKind : std::uint32_t { kPoint = 0, kBillboard = 1, kSphere = 2, kObject = 3, kHide = 8 };
-
-bool OneOf(std::uint32_t d, std::initializer_list<std::uint32_t> kinds) {
-    for (std::uint32_t k : kinds) {
-        if (d == k) return true;
-    }
-    return false;
+// The draw types' names in "DrawType=" order.
+wxArrayString DrawTypeNames() {
+    const char* names[kDrawTypeCount];
+    for (int d = 0; d < kDrawTypeCount; ++d) names[d] = DrawTypeRow(static_cast<std::uint32_t>(d)).name;
+    return TranslatedTexts(names, kDrawTypeCount);
 }
 
 // The alpha expression is read by the frame builder: redraw and rebuild the frame.
@@ -49,10 +47,7 @@ void GLAttributeGUI_cls::BuildPage() {
     f.rowChoiceWidth = 98;
 
     f.AddRow(3, wxGetTranslation("Type/Quality"));
-    AddTranslatedChoice(f, &a.DrawType.value,
-                        TranslatedTexts({"Point", "Billboard", "Sphere", "Object", "Pseudo Sphere", "Pseudo Object",
-                                         "Bill+Sphere", "Bill+Object", "Hide"}),
-                        "");
+    AddTranslatedChoice(f, &a.DrawType.value, glattributegui::DrawTypeNames(), "");
     drawQualityItem = AddTranslatedChoice(f, &a.DrawQuality.value, TranslatedTexts({"Low", "Middle", "High"}), "");
     objectIndexItem = f.AddItem(KindIntSpin, &a.ObjectIndex.value, wxString());
     f.SetItemRange(-1, 0, 99, 1);
@@ -65,9 +60,9 @@ void GLAttributeGUI_cls::BuildPage() {
     shadingItem = AddTranslatedChoice(f, &texture.ShaderType.value, shadings, "");
     f.controlWidth = -1;
     billboardShaderItem = AddTranslatedChoice(
-        f, &texture.GasShader.value, TranslatedTexts({"original", "Scatter", "Alpha Clip", "NormalMap", "PointSprite"}), "");
+        f, &texture.GasShader.value, TranslatedTexts(GasShaderNames, kGasShaderCount), "");
     pointShaderItem =
-        AddTranslatedChoice(f, &texture.PointShader.value, TranslatedTexts({"original", "Point", "Circular"}), "");
+        AddTranslatedChoice(f, &texture.PointShader.value, TranslatedTexts(PointShaderNames, kPointShaderCount), "");
 
     radiusItem = AddTranslatedChoice(f, &a.RadiusType.value, TranslatedTexts({"Use Data", "Constant (unity)"}), "Radius");
     radiusFactorItem = f.AddItem(KindFloatText, &a.RadiusFactor.value, wxGetTranslation("Radius Factor"));
@@ -128,24 +123,27 @@ void GLAttributeGUI_cls::UpdateRows() {
 
     MultiInputPanel_cls& f = *form;
     f.Freeze();
-    f.ShowItem(pointSizeRow, d == kPoint);
-    f.ShowItem(radiusFactorItem, d != kPoint && radiusType != 1);
-    f.ShowItem(radiusFactorConstItem, d != kPoint && radiusType == 1);
-    f.ShowItem(colorRow, OneOf(d, {0, 1, 3, 4, 5}));
-    f.ShowItem(materialRow, OneOf(d, {2, 6, 7, 8}));
+    const DrawTypeInfo& row = DrawTypeRow(d);
+    // Points have a point size where the other types have a radius factor.
+    const bool points = row.fastForm == FastDrawForm::Points;
+    f.ShowItem(pointSizeRow, points);
+    f.ShowItem(radiusFactorItem, !points && radiusType != 1);
+    f.ShowItem(radiusFactorConstItem, !points && radiusType == 1);
+    f.ShowItem(colorRow, row.colourRow);
+    f.ShowItem(materialRow, row.materialRow);
     // Hide draws nothing: its blend and shader rows stay as the type before left them.
-    if (d != kHide) {
-        const bool billboards = OneOf(d, {1, 4, 5, 6, 7});
-        f.ShowItem(blendTypeItem, OneOf(d, {0, 1, 4, 5, 6, 7}));
-        f.ShowItem(blendTypeObjItem, d == kSphere || d == kObject);
-        f.ShowItem(shadingItem, d == kSphere || d == kObject);
-        f.ShowItem(pointShaderItem, d == kPoint);
+    if (!row.keepsModeRows) {
+        const bool billboards = row.shaders == DrawShaderList::Billboard;
+        f.ShowItem(blendTypeItem, row.blended && !row.solid);
+        f.ShowItem(blendTypeObjItem, row.solid);
+        f.ShowItem(shadingItem, row.shaders == DrawShaderList::Shading);
+        f.ShowItem(pointShaderItem, row.shaders == DrawShaderList::Point);
         f.ShowItem(billboardShaderItem, billboards);
         f.ShowItem(scatteringItem, billboards && gasShader == 1);
     }
-    f.ShowItem(drawQualityItem, d != kObject);
-    f.ShowItem(objectIndexItem, d == kObject);
-    const bool solid = d == kSphere || d == kObject;
+    f.ShowItem(drawQualityItem, !row.objectIndexRow);
+    f.ShowItem(objectIndexItem, row.objectIndexRow);
+    const bool solid = row.solid;
     f.ShowItem(alphaFactorRow, alphaType != 1 && !solid);
     f.ShowItem(alphaFactorObjRow, alphaType != 1 && solid);
     f.ShowItem(baseMaxRow, alphaType == 1);

@@ -14,6 +14,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "data/DrawTypes.h"
 #include "data/SnapFrame.h"
 #include "filters/FilterVisibility.h"
 #include "params/TimeLine.h"
@@ -74,11 +75,6 @@ struct ClassSettings {
     bool scaledRadius = false;
 };
 
-bool IsBillboardKind(std::uint32_t drawType) {
-    return drawType == DRAW_BILLBOARD || drawType == DRAW_PSEUDO_SPHERE || drawType == DRAW_PSEUDO_OBJECT ||
-           drawType == DRAW_BILL_SPHERE || drawType == DRAW_BILL_OBJECT;
-}
-bool IsSolidKind(std::uint32_t drawType) { return drawType == DRAW_SPHERE || drawType == DRAW_OBJECT; }
 
 ClassSettings SettingsOf(GLAttribute_cls* a, int c, const SnapFrame_cls& frame, float sizeFactor) {
     ClassSettings s;
@@ -99,16 +95,15 @@ ClassSettings SettingsOf(GLAttribute_cls* a, int c, const SnapFrame_cls& frame, 
     s.alphaBase = a->AlphaDependBase.value;
     s.alphaMax = a->AlphaMax.value;
     s.drawType = t.CastShadow.value == 3 ? static_cast<std::uint32_t>(DRAW_HIDE) : a->DrawType.value;
-    const bool solid = IsSolidKind(a->DrawType.value);
+    const DrawTypeInfo& row = DrawTypeRow(a->DrawType.value);
+    const bool solid = row.solid;
     s.blendType = solid ? a->BlendTypeObj.value : a->BlendType.value;
     s.alphaFactor = solid ? a->AlphaFactorObj.value : a->AlphaFactor.value;
     s.alphaRatio = a->AlphaFactor.value != 0.0f ? a->AlphaFactorObj.value / a->AlphaFactor.value : 1.0f;
     s.size = RadiusFactorOf(*a) * sizeFactor;
     s.shininess = 128.0f / (static_cast<float>(t.Shininess.value) + 1.0f);
     for (std::size_t l = 0; l < s.shadow.size(); ++l) s.shadow[l] = t.CastShadow.value != 0 && t.CastShadowRespective.values[l];
-    const std::uint32_t d = a->DrawType.value;
-    s.facing = (d == DRAW_POINT || d == DRAW_BILLBOARD || d == DRAW_PSEUDO_SPHERE || d == DRAW_PSEUDO_OBJECT) &&
-               a->DrawQuality.value != 0;
+    s.facing = row.classFacing && a->DrawQuality.value != 0;
     s.gas = t.GasShader.value == 1 || t.GasShader.value == 3 || t.GasShader.value == 4;
     s.depthMask = t.UseDepthMask.value != 0;
     s.depthMaskPoint = t.UseDepthMaskPoint.value != 0;
@@ -116,10 +111,10 @@ ClassSettings SettingsOf(GLAttribute_cls* a, int c, const SnapFrame_cls& frame, 
     s.dissolve = static_cast<int>(t.UseDissolve.value);
     s.dissolvePoint = static_cast<int>(t.UseDissolvePoint.value);
     s.clipping = t.AlphaClipping.value;
-    s.gridSide = (d == DRAW_OBJECT || d == DRAW_PSEUDO_OBJECT) && a->UsesMeshGrid() ? ObjectGridSide(*a) : 0;
-    if (d == DRAW_BILLBOARD) {
+    s.gridSide = row.meshGrid && a->UsesMeshGrid() ? ObjectGridSide(*a) : 0;
+    if (row.textureKey == 'B') {
         s.textureKey = "B" + t.TexFormat0.valueText;
-    } else if (d == DRAW_SPHERE) {
+    } else if (row.textureKey == 'S') {
         s.textureKey = "S" + t.TexFormat1.valueText;
     } else {
         s.textureKey = "#" + std::to_string(c);
@@ -429,7 +424,7 @@ void DrawClassifiedShadowForm(ParticleDrawer_cls& d, const std::array<ClassSetti
         if (c > 3) continue;
         const ClassSettings& s = classes[static_cast<std::size_t>(c)];
         if (s.attribute == nullptr || !s.shadow[static_cast<std::size_t>(light)]) continue;
-        if (s.drawType == DRAW_POINT || s.drawType == DRAW_HIDE) continue;
+        if (!DrawTypeRow(s.drawType).shadowVolume) continue;
         if (!ShadowVolumeBatch::EnsembleKeeps(inputs[static_cast<std::size_t>(c)], i)) continue;
         const float r = s.scaledRadius ? s.size * frame.Radius[i] : s.size;
         record.AddParticle(frame.Positions + 3 * static_cast<std::int64_t>(i), r, k, false);
@@ -542,7 +537,7 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
         // The blend function, flushing first.
         if (static_cast<std::int32_t>(s.blendType) != blendInForce) {
             batch.Flush();
-            if (IsSolidKind(s.drawType)) {
+            if (DrawTypeRow(s.drawType).solid) {
                 a.ApplyBlendTypeObj();
             } else {
                 a.ApplyBlendType();
@@ -586,10 +581,10 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
         case DRAW_PSEUDO_OBJECT:
         case DRAW_BILL_SPHERE:
         case DRAW_BILL_OBJECT: {
-            const bool billPlus = s.drawType == DRAW_BILL_SPHERE || s.drawType == DRAW_BILL_OBJECT;
+            const bool billPlus = DrawTypeRow(s.drawType).squareAndMesh;
             const float square = billPlus ? 2.0f * R : R;
             if (classChanged) {
-                if (!IsBillboardKind(drawnType)) {
+                if (!DrawTypeRow(drawnType).square) {
                     SetCached(GL_LIGHTING, false, lighting);
                     SetCached(GL_TEXTURE_2D, true, texturing);
                 }

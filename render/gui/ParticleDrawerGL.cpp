@@ -19,6 +19,7 @@
 #include "core/CommandPost.h"
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "data/DrawTypes.h"
 #include "filters/FilterVisibility.h"
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
@@ -151,8 +152,7 @@ void SetOneColor(const SnapFrame_cls& frame, const SortKey* keys, std::int32_t c
 }
 
 void SetNormalMapMaterial(const GLAttribute_cls& a) {
-    if ((a.DrawType.value == DRAW_PSEUDO_SPHERE || a.DrawType.value == DRAW_PSEUDO_OBJECT) &&
-        a.texture.GasShader.value == 3) {
+    if (DrawTypeRow(a.DrawType.value).texture == DrawTexture::Baked && a.texture.GasShader.value == 3) {
         float material[3][4] = {};
         a.GetMaterialColors(material, 1.0f);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material[0]);
@@ -272,11 +272,9 @@ void ParticleDrawer_cls::Draw(std::int32_t face, std::int32_t sample, bool copyR
     SnapFrame_cls* frame = DisplayedFrame;
     if (attribute == nullptr || frame == nullptr || frame->Count <= 0) return;
 
-    const std::uint32_t drawType = attribute->DrawType.value;
-    const bool classified =
-        CurrentSortSettings().classify != 0 || drawType == DRAW_BILL_SPHERE || drawType == DRAW_BILL_OBJECT;
-    const bool facingTypes = drawType == DRAW_BILLBOARD || (drawType >= DRAW_PSEUDO_SPHERE && drawType <= DRAW_HIDE);
-    KeyMode = facingTypes && attribute->DrawQuality.value != 0 ? 0 : 1;
+    const DrawTypeInfo& row = DrawTypeRow(attribute->DrawType.value);
+    const bool classified = CurrentSortSettings().classify != 0 || row.squareAndMesh;
+    KeyMode = row.drawSortsFacing && attribute->DrawQuality.value != 0 ? 0 : 1;
     idMode = static_cast<std::int32_t>(DownsizeTypePreference());
 
     const bool firstPass = face == 0 && !copyRepeat && !shadowPass;
@@ -296,8 +294,8 @@ void ParticleDrawer_cls::Draw(std::int32_t face, std::int32_t sample, bool copyR
         attribute->texture.PointShader.value != 0 && frame->Radius != nullptr && attribute->RadiusType.value == 0;
     // Shadow Only: only the shadow pass sees the type.
     if (!shadowPass && attribute->texture.CastShadow.value == 3) return;
-    switch (drawType) {
-    case DRAW_POINT:
+    switch (row.fastForm) {
+    case FastDrawForm::Points:
         // The shadow volumes of points come with the stencil shadows.
         if (shadowPass) return;
         if (perParticleColor || perParticleSize) {
@@ -306,18 +304,16 @@ void ParticleDrawer_cls::Draw(std::int32_t face, std::int32_t sample, bool copyR
             DrawPoints(drawCount, sample, *frame, *attribute);
         }
         break;
-    case DRAW_BILLBOARD:
-    case DRAW_PSEUDO_SPHERE:
-    case DRAW_PSEUDO_OBJECT:
+    case FastDrawForm::Squares:
         DrawBillboards(drawCount, *attribute, sample);
         break;
-    case DRAW_SPHERE:
+    case FastDrawForm::Spheres:
         DrawSpheres(drawCount, *attribute, sample);
         break;
-    case DRAW_OBJECT:
+    case FastDrawForm::Meshes:
         DrawObjects(drawCount, *attribute, sample);
         break;
-    default:  // Hide, and values no page offers
+    case FastDrawForm::Nothing:  // Hide, and values no page offers
         break;
     }
 }

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "core/MainMenuId.h"
+#include "data/DrawTypes.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "view/ShaderCtrl.h"
 #include "view/ViewState.h"
@@ -162,7 +163,7 @@ void TexPropertyGUI_cls::BuildBillboardPage() {
     SceneObjTexture& p = placeholder;
     billboard.shaderRow = form.AddRow(2, wxGetTranslation("Shader"));
     billboard.gasShader = AddTranslatedChoice(form, &p.GasShader.value,
-                                    TranslatedTexts({"original", "Scatter", "Alpha Clip", "NormalMap", "PointSprite"}), "");
+                                    TranslatedTexts(GasShaderNames, kGasShaderCount), "");
     billboard.dissolve = AddTranslatedChoice(form, &p.UseDissolve.value, DissolveTexts(), "");
     billboard.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));
     billboard.depthMask = AddTranslatedChoice(form, &p.UseDepthMask.value, DepthMaskTexts(), "Depth Mask");
@@ -175,7 +176,7 @@ void TexPropertyGUI_cls::BuildPointPage() {
     MultiInputPanel_cls& form = *(pages[PAGE_POINT] = NewPage(0));
     SceneObjTexture& p = placeholder;
     point.shaderRow = form.AddRow(2, wxGetTranslation("Shader"));
-    point.pointShader = AddTranslatedChoice(form, &p.PointShader.value, TranslatedTexts({"original", "point", "circular"}), "");
+    point.pointShader = AddTranslatedChoice(form, &p.PointShader.value, TranslatedTexts(PointShaderNamesTextureDialog, kPointShaderCount), "");
     point.dissolve = AddTranslatedChoice(form, &p.UseDissolvePoint.value,
                                TranslatedTexts({"No Dissolve", "Dissolve", "Dissolve Full", "Dissolve Particle"}), "");
     point.smoothClip = form.AddItem(KindCheck, SmoothClipOption(), wxGetTranslation("Smooth Clip"));

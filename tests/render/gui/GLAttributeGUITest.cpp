@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <wx/artprov.h>
+#include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "data/DrawTypes.h"
 #include "params/EditRecording.h"
 #include "render/GLAttribute.h"
 #include "render/gui/ColorCurveBtn.h"
@@ -195,6 +198,38 @@ TEST_F(GLAttributeGUITest, AlphaExpressionEditorStoresTheTrimmedTextAsOneStep) {
     EXPECT_EQ(user.calls, 2);
     EXPECT_EQ(attribute.ExpAlpha.valueText, "return 1");
     EXPECT_FALSE(CanUndoCommand());
+}
+
+TEST_F(GLAttributeGUITest, EveryDrawTypeRowNamesItsChoiceAndArrangesItsRows) {
+    const auto& form = *page->form;
+    auto* drawType = static_cast<wxChoice*>(form.Item(1).GetControl());
+    ASSERT_EQ(drawType->GetCount(), static_cast<unsigned>(kDrawTypeCount));
+    auto* pointShaders = static_cast<wxChoice*>(form.Item(page->pointShaderItem).GetControl());
+    auto* billboardShaders = static_cast<wxChoice*>(form.Item(page->billboardShaderItem).GetControl());
+    ASSERT_EQ(pointShaders->GetCount(), static_cast<unsigned>(kPointShaderCount));
+    for (int s = 0; s < kPointShaderCount; ++s) EXPECT_EQ(pointShaders->GetString(s), wxGetTranslation(PointShaderNames[s]));
+    ASSERT_EQ(billboardShaders->GetCount(), static_cast<unsigned>(kGasShaderCount));
+    for (int s = 0; s < kGasShaderCount; ++s) EXPECT_EQ(billboardShaders->GetString(s), wxGetTranslation(GasShaderNames[s]));
+    // Chosen one after the other, as a user walks the choice.
+    for (int d = 0; d < kDrawTypeCount; ++d) {
+        const DrawTypeInfo& row = DrawTypeRow(static_cast<std::uint32_t>(d));
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(drawType->GetString(d), wxGetTranslation(row.name));
+        formtest::SelectChoice(drawType, d);
+        ASSERT_EQ(attribute.DrawType.value, static_cast<std::uint32_t>(d));
+        EXPECT_EQ(Shown(page->colorRow), row.colourRow);
+        EXPECT_EQ(Shown(page->materialRow), row.materialRow);
+        EXPECT_EQ(Shown(page->objectIndexItem), row.objectIndexRow);
+        EXPECT_EQ(Shown(page->drawQualityItem), !row.objectIndexRow);
+        EXPECT_EQ(Shown(page->alphaFactorObjRow), row.solid);
+        EXPECT_EQ(Shown(page->alphaFactorRow), !row.solid);
+        if (!row.keepsModeRows) {
+            EXPECT_EQ(Shown(page->blendTypeObjItem), row.solid);
+            EXPECT_EQ(Shown(page->pointShaderItem), row.shaders == DrawShaderList::Point);
+            EXPECT_EQ(Shown(page->billboardShaderItem), row.shaders == DrawShaderList::Billboard);
+            EXPECT_EQ(Shown(page->shadingItem), row.shaders == DrawShaderList::Shading);
+        }
+    }
 }
 
 }  // namespace glattributeguitest

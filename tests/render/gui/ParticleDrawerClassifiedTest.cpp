@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Preference.h"
+#include "data/DrawTypes.h"
 #include "render/ColorCurve.h"
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
@@ -158,6 +159,33 @@ TEST_F(ClassifiedDrawTest, ClassifiedAndFastPathAgreeOnOneType) {
         EXPECT_LE(differing, 40) << "draw type " << drawType;
     }
 }
+
+TEST_F(ClassifiedDrawTest, EveryDrawTypeRowDrawsAlikeOnBothPaths) {
+    particles.attributes.Constant(0, 0.2f, 0.8f, 0.4f, 1);
+    particles.attributes[0].RadiusFactor.value = 0.7f;
+    for (int d = 0; d < kDrawTypeCount; ++d) {
+        const DrawTypeInfo& row = DrawTypeRow(static_cast<std::uint32_t>(d));
+        SCOPED_TRACE(row.name);
+        particles.attributes[0].DrawType.value = static_cast<std::uint32_t>(d);
+        std::vector<RGBA8> shown[2];
+        int lit[2] = {0, 0};
+        for (std::uint32_t classify : {0u, 1u}) {
+            options.Classify.value = classify;
+            Show({{-4, -2, 0}, {0, 0, 0}, {4, 3, 0}}, {1, 0.5f, 2}, {0, 0, 0});
+            shown[classify] = Paint();
+            for (const RGBA8& p : shown[classify]) lit[classify] += p.r + p.g + p.b > 0;
+        }
+        // The fast path draws its form (meshes only with an Object filter, which this frame
+        // has not); the Bill+ types always take the classified path.
+        const bool drawn = row.squareAndMesh || (row.fastForm != FastDrawForm::Nothing && row.fastForm != FastDrawForm::Meshes);
+        EXPECT_EQ(lit[0] > 0, drawn) << lit[0];
+        EXPECT_EQ(lit[1] > 0, drawn) << lit[1];
+        int differing = 0;
+        for (std::size_t i = 0; i < shown[0].size(); ++i) differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 8;
+        EXPECT_LE(differing, 40);
+    }
+}
+
 
 // A small sphere between the light and a large one: its volume reaches the large sphere's
 // top at (0, 0, 4), seen from above at the view's centre.

@@ -5,6 +5,7 @@
 
 #include <wx/artprov.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/colordlg.h>
 #include <wx/filedlg.h>
 #include <wx/notebook.h>
@@ -14,9 +15,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "data/DrawTypes.h"
 #include "render/ColorCurve.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "render/gui/CurveSwatchInstall.h"
@@ -661,6 +664,20 @@ TEST_F(TextureDialogTest, SwatchesShowTheRecordsCurvesAndTakeTheirOwnClicks) {
     owner.SetTexture(nullptr, "");
     EXPECT_EQ(custom->curve, nullptr);
     for (ColorCurveBtn_cls* swatch : media) EXPECT_EQ(swatch->curve, nullptr);
+}
+
+TEST_F(TextureDialogTest, ShaderChoicesSpellTheirNamesAsTheDrawTypeTableGivesThem) {
+    auto texts = [this](Gui::Page page, int item) {
+        auto* choice = static_cast<wxChoice*>(Page(page).Item(item).GetControl());
+        std::vector<wxString> shown;
+        for (unsigned i = 0; i < choice->GetCount(); ++i) shown.push_back(choice->GetString(i));
+        return shown;
+    };
+    std::vector<wxString> points, gas;
+    for (const char* name : PointShaderNamesTextureDialog) points.push_back(wxGetTranslation(name));
+    for (const char* name : GasShaderNames) gas.push_back(wxGetTranslation(name));
+    EXPECT_EQ(texts(Gui::PAGE_POINT, gui->point.pointShader), points);
+    EXPECT_EQ(texts(Gui::PAGE_BILLBOARD, gui->billboard.gasShader), gas);
 }
 
 }  // namespace
