@@ -163,7 +163,7 @@ public:
     std::unique_ptr<SequenceAttributes> renderAttributes;
     DataSequenceList_cls* dataSequences = nullptr;
     PeriodicBoundary_cls* periodicBoundary = nullptr;
-    std::unique_ptr<PeriodicBoundaryCtrl_cls> periodicBoundaryCtrl;  // its dialog (6072)
+    std::unique_ptr<PeriodicBoundaryCtrl_cls> periodicBoundaryCtrl;  // its dialog (ID_PERIODIC_BOUNDARY)
     DataLoader_cls* dataLoader = nullptr;
     ExternalPositionFile_cls* externalPositions = nullptr;
     PDCReader_cls* pdcReader = nullptr;

@@ -146,8 +146,8 @@ public:
     // Owned by the frame; never rebuilt, so they carry no key texts.
     std::unique_ptr<wxMenu> filterMenu;
     std::array<std::unique_ptr<wxMenu>, 3> addFilterMenus;
-    // Export and render of the current frame and of the animation (6128 ... 6131); the
-    // POV-Ray controller enables them.
+    // Export and render of the current frame and of the animation (ID_POV_EXPORT_SNAPSHOT
+    // ... ID_POV_RENDER_ANIMATION); the POV-Ray controller enables them.
     std::array<wxMenuItem*, 4> povRayItems{};
     GLExtraFrame_cls* extraFrame = nullptr;
     wxTimer timer;

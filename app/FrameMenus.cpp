@@ -4,12 +4,11 @@
 #include <wx/menu.h>
 #include <wx/translation.h>
 
-#include <vector>
-
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "core/MainMenuId.h"
 #include "app/ShortcutMap.h"
+#include "filters/FilterKind.h"
 #include "params/TimeLine.h"
 #include "widgets/ArtIds.h"
 
@@ -20,24 +19,12 @@ wxString WithMnemonic(const char* word, char mnemonic) {
     return wxString::Format("%s(&%c)", wxGetTranslation(word), mnemonic);
 }
 
-struct AddFilterItem {
-    int id;
-    const char* word;
-    char mnemonic;
-};
-
-// The add-filter items of each filter list, in menu order.
-const std::vector<AddFilterItem> kAddFilterItems[3] = {
-    {{6094, "Boolean", 'B'}, {6100, "Filtering", 'T'}, {6101, "Periodic", 'P'}, {6102, "Box Culling", 'C'},
-     {6105, "Information", 'I'}},
-    {{6096, "Object", 'O'}, {6098, "Text", 'T'}, {6107, "Stick", 'S'}, {6097, "Grid", 'G'}, {6104, "Locus", 'L'}},
-    {{6095, "DataBox", 'D'}, {6106, "CopyBox", 'C'}, {6099, "Fog", 'F'}, {6108, "BG", 'B'}, {6109, "Overlay", 'O'},
-     {6103, "Analytics", 'A'}},
-};
-
 void AppendAddFilterItems(wxMenu* menu, int list) {
-    for (const AddFilterItem& item : kAddFilterItems[list]) {
-        menu->Append(item.id, WithMnemonic(item.word, item.mnemonic), wxEmptyString);
+    FilterKind kinds[kFilterKindCount];
+    const int count = AddFilterMenuKinds(list, kinds);
+    for (int i = 0; i < count; ++i) {
+        const FilterKindInfo& item = *FilterKindInfoOf(kinds[i]);
+        menu->Append(item.addMenuId, WithMnemonic(item.addMenuWord, item.addMenuMnemonic), wxEmptyString);
     }
 }
 

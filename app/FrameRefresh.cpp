@@ -1,6 +1,6 @@
-// The refresh commands (6032 to 6093) that code everywhere posts to the main frame, and
-// the status bar they keep up to date. Handlers whose window does not exist yet do
-// nothing; they run on the GUI thread in posting order.
+// The refresh commands (ID_REDRAW_VIEWS ... ID_RELAYOUT_FILTER_PAGES) that code everywhere
+// posts to the main frame, and the status bar they keep up to date. Handlers whose window
+// does not exist yet do nothing; they run on the GUI thread in posting order.
 #include <algorithm>
 
 #include <wx/gauge.h>

@@ -63,7 +63,7 @@ public:
     std::vector<std::uint8_t> visibleBoxes;  // one byte per sub-box, nonzero when visible
 };
 
-// Posts the periodic boundary dialog's command (6072) to the main frame.
+// Posts the periodic boundary dialog's command (ID_PERIODIC_BOUNDARY) to the main frame.
 void PostPeriodicBoundaryCommand();
 
 // The first valid BoxCulling filter of list 0 marks the sub-boxes the current GL view can

@@ -2,13 +2,14 @@
 
 #include <array>
 
+#include "core/CommandItem.h"
 #include "params/ParamGroup.h"
 #include "viewmodel/Pose.h"
 
 namespace {
 
 // Track refresh flags of the anchor: views, filters, time controls.
-constexpr std::uint64_t kAnchorTrackRefreshFlags = 2054;
+constexpr RefreshFlags kAnchorTrackRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_TIME_CONTROLS | REFRESH_REDRAW_VIEWS;
 
 SceneObjLiveDragReader g_dragReader = nullptr;
 

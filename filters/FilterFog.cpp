@@ -1,5 +1,6 @@
 #include "filters/FilterFog.h"
 
+#include "core/CommandItem.h"
 #include "core/NumberFormat.h"
 #include "core/PovText.h"
 #include "params/EditRecording.h"
@@ -9,7 +10,7 @@
 namespace {
 
 // Track refresh flags of the fog's tracks: views, filters, time controls.
-constexpr std::uint64_t kFogTrackRefreshFlags = 2054;
+constexpr RefreshFlags kFogTrackRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_TIME_CONTROLS | REFRESH_REDRAW_VIEWS;
 
 }  // namespace
 

@@ -1,39 +1,32 @@
 #include "filters/FilterKind.h"
+#include "core/MainMenuId.h"
 
 namespace {
 
+constexpr int kAdd = ID_ADD_FILTER_FIRST;
+
+// clang-format off
 constexpr FilterKindInfo kKinds[kFilterKindCount] = {
-    {FILTER_BOOLEAN, "FilterBoolean_cls", "Boolean", "Boolean", 0, true},
-    {FILTER_DATABOX, "FilterDataBox_cls", "DataBox", "DataBox", 2, true},
-    {FILTER_OBJECT, "FilterObject_cls", "Object", "Object", 1, true},
-    {FILTER_GRID, "FilterGrid_cls", "Grid", "Grid", 1, true},
-    {FILTER_TEXT, "FilterText_cls", "Text", "Text", 1, true},
-    {FILTER_FOG, "FilterFog_cls", "Fog", "Fog", 2, true},
-    {FILTER_FILTERING, "FilterFiltering_cls", "Filtering", "Filtering", 0, false},
-    {FILTER_COPY, "FilterCopy_cls", "CopyBox", "CopyBox", 2, false},
-    {FILTER_STICK, "FilterStick_cls", "Stick", "Stick", 1, false},
-    {FILTER_BG, "FilterBG_cls", "BG", "BG", 2, true},
-    {FILTER_PERIODIC, "FilterPeriodic_cls", "Periodic", "Periodic", 0, true},
+    //                                                                         list listed add-filter item: id, text, mnemonic, place
+    {FILTER_BOOLEAN, "FilterBoolean_cls", "Boolean", "Boolean", 0, true,          kAdd + 0, "Boolean", 'B', 0},
+    {FILTER_DATABOX, "FilterDataBox_cls", "DataBox", "DataBox", 2, true,          kAdd + 1, "DataBox", 'D', 0},
+    {FILTER_OBJECT, "FilterObject_cls", "Object", "Object", 1, true,              kAdd + 2, "Object", 'O', 0},
+    {FILTER_GRID, "FilterGrid_cls", "Grid", "Grid", 1, true,                      kAdd + 3, "Grid", 'G', 3},
+    {FILTER_TEXT, "FilterText_cls", "Text", "Text", 1, true,                      kAdd + 4, "Text", 'T', 1},
+    {FILTER_FOG, "FilterFog_cls", "Fog", "Fog", 2, true,                          kAdd + 5, "Fog", 'F', 2},
+    {FILTER_FILTERING, "FilterFiltering_cls", "Filtering", "Filtering", 0, false, kAdd + 6, "Filtering", 'T', 1},
+    {FILTER_COPY, "FilterCopy_cls", "CopyBox", "CopyBox", 2, false,               kAdd + 12, "CopyBox", 'C', 1},
+    {FILTER_STICK, "FilterStick_cls", "Stick", "Stick", 1, false,                 kAdd + 13, "Stick", 'S', 2},
+    {FILTER_BG, "FilterBG_cls", "BG", "BG", 2, true,                              kAdd + 14, "BG", 'B', 3},
+    {FILTER_PERIODIC, "FilterPeriodic_cls", "Periodic", "Periodic", 0, true,      kAdd + 7, "Periodic", 'P', 2},
     // The default name has a space, the kind word none.
-    {FILTER_BOX_CULLING, "FilterBoxCulling_cls", "BoxCulling", "Box Culling", 0, true},
-    {FILTER_ANALYTICS, "FilterAnalytics_cls", "Analytics", "Analytics", 2, false},
-    {FILTER_LOCUS, "FilterLocus_cls", "Locus", "Locus", 1, true},
-    {FILTER_INFO, "FilterInfo_cls", nullptr, "Info", 0, false},
-    {FILTER_OVERLAY, "FilterOverlay_cls", nullptr, "Overlay", 2, false},
+    {FILTER_BOX_CULLING, "FilterBoxCulling_cls", "BoxCulling", "Box Culling", 0, true, kAdd + 8, "Box Culling", 'C', 3},
+    {FILTER_ANALYTICS, "FilterAnalytics_cls", "Analytics", "Analytics", 2, false, kAdd + 9, "Analytics", 'A', 5},
+    {FILTER_LOCUS, "FilterLocus_cls", "Locus", "Locus", 1, true,                  kAdd + 10, "Locus", 'L', 4},
+    {FILTER_INFO, "FilterInfo_cls", nullptr, "Info", 0, false,                    kAdd + 11, "Information", 'I', 4},
+    {FILTER_OVERLAY, "FilterOverlay_cls", nullptr, "Overlay", 2, false,           kAdd + 15, "Overlay", 'O', 4},
 };
-
-// The add-filter ids in menu-id order.
-struct AddMenuEntry {
-    int menuId;
-    FilterKind kind;
-};
-
-constexpr AddMenuEntry kAddMenu[] = {
-    {6094, FILTER_BOOLEAN},   {6095, FILTER_DATABOX},   {6096, FILTER_OBJECT},      {6097, FILTER_GRID},
-    {6098, FILTER_TEXT},      {6099, FILTER_FOG},       {6100, FILTER_FILTERING},   {6101, FILTER_PERIODIC},
-    {6102, FILTER_BOX_CULLING}, {6103, FILTER_ANALYTICS}, {6104, FILTER_LOCUS},     {6105, FILTER_INFO},
-    {6106, FILTER_COPY},      {6107, FILTER_STICK},     {6108, FILTER_BG},          {6109, FILTER_OVERLAY},
-};
+// clang-format on
 
 }  // namespace
 
@@ -47,8 +40,18 @@ const FilterKindInfo* FilterKindInfoOf(int kind) { return IsFilterKind(kind) ? &
 int FilterListOfKind(int kind) { return IsFilterKind(kind) ? kKinds[kind].list : 0; }
 
 FilterKind FilterKindOfAddMenuId(int menuId) {
-    for (const AddMenuEntry& entry : kAddMenu) {
-        if (entry.menuId == menuId) return entry.kind;
+    for (const FilterKindInfo& info : kKinds) {
+        if (info.addMenuId == menuId) return info.kind;
     }
     return FILTER_BOOLEAN;
+}
+
+int AddFilterMenuKinds(int list, FilterKind kinds[kFilterKindCount]) {
+    int count = 0;
+    for (int place = 0; place < kFilterKindCount; ++place) {
+        for (const FilterKindInfo& info : kKinds) {
+            if (info.list == list && info.addMenuPlace == place) kinds[count++] = info.kind;
+        }
+    }
+    return count;
 }

@@ -31,6 +31,10 @@ struct FilterKindInfo {
     const char* defaultNameWord;  // before "%02d" in a new filter's name (through the catalogue)
     int list;                     // 0 "Filtering", 1 "Object", 2 "World"
     bool listed;                  // its transform groups are rows of the parameter panel
+    int addMenuId;                // the add-filter menu item that adds the kind
+    const char* addMenuWord;      // that item's text (through the catalogue) ...
+    char addMenuMnemonic;         // ... and its mnemonic letter
+    int addMenuPlace;             // its place in the add-filter menu of its list
 };
 
 inline bool IsFilterKind(int kind) { return kind >= 0 && kind < kFilterKindCount; }
@@ -45,6 +49,8 @@ int FilterListOfKind(int kind);
 constexpr int kFilterKindWordCount = 14;
 extern const char* const FilterKindWords[kFilterKindWordCount];
 
-// The kind the add-filter menu item adds (ids 6094 ... 6109); 6094 and any id outside the
-// menus add a Boolean filter.
+// The kind the add-filter menu item adds (ID_ADD_FILTER_FIRST ... ID_ADD_FILTER_LAST); any
+// id outside the menus adds a Boolean filter.
 FilterKind FilterKindOfAddMenuId(int menuId);
+// The kinds of a list's add-filter menu (0 to 2), in menu order; other lists have none.
+int AddFilterMenuKinds(int list, FilterKind kinds[kFilterKindCount]);

@@ -16,7 +16,7 @@ class StereoGramPanel_cls : public HookItem_cls {
 public:
     explicit StereoGramPanel_cls(StereoSettings* settings) : stereo(settings) {}
 
-    // Shows the rows that apply, lays the form out and asks the dialog to refit (6076).
+    // Shows the rows that apply, lays the form out and asks the dialog to refit (ID_RELAYOUT_DIALOG).
     void UpdateEnables();
     // A choice changed: LINE BY LINE with Combined output is refused (warning, then the
     // choice is undone); the eye distance, the form and the parameter rows follow.

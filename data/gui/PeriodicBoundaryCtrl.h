@@ -1,5 +1,5 @@
 #pragma once
-// Owner of the periodic boundary dialog (command 6072). The cell itself stays display-free
+// Owner of the periodic boundary dialog (command ID_PERIODIC_BOUNDARY). The cell itself stays display-free
 // (data/PeriodicBoundary.h); this object holds the window side.
 #include "widgets/DialogControl.h"
 

@@ -17,7 +17,8 @@
 namespace {
 
 // Refresh flags of a new Copy script: attribute pages, views, time controls, filters.
-constexpr RefreshFlags kExpressionRefreshFlags = 0x807;
+constexpr RefreshFlags kExpressionRefreshFlags =
+    REFRESH_UPDATE_FILTERS | REFRESH_TIME_CONTROLS | REFRESH_REDRAW_VIEWS | REFRESH_ATTRIB_PAGES;
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 namespace {
 
 // Refresh flags of a new overlay image: views, filters.
-constexpr RefreshFlags kTextureRefreshFlags = 0x802;
+constexpr RefreshFlags kTextureRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_REDRAW_VIEWS;
 
 }  // namespace
 

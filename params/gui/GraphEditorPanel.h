@@ -98,7 +98,7 @@ public:
     // Range form changed; Velocity button.
     void OnHook0(std::int32_t id, void* data) override;
     void OnHook2(std::int32_t id, void* data) override;
-    // Handles command 6136 at once (the rulers' drags need the range applied before the
+    // Handles ID_GRAPH_RULER_CHANGED at once (the rulers' drags need the range applied before the
     // next event).
     void ApplyRulerRange();
 

@@ -7,6 +7,7 @@
 #include <istream>
 #include <sstream>
 
+#include "core/CommandItem.h"
 #include "core/CommandSetColor.h"
 #include "core/CommandSetValue.h"
 #include "core/MainMenuId.h"
@@ -22,8 +23,10 @@ namespace colorcurvebtn {
 
 // Refresh flags of a toggle or a dialog colour: attribute pages, views, filter page
 // layout, filter update; a pasted colour leaves the filter pages' layout alone.
-constexpr std::int32_t kEditFlags = 3075;
-constexpr std::int32_t kPasteColorFlags = 2051;
+constexpr auto kEditFlags = static_cast<std::int32_t>(REFRESH_UPDATE_FILTERS | REFRESH_RELAYOUT_FILTER_PAGES |
+                                                      REFRESH_REDRAW_VIEWS | REFRESH_ATTRIB_PAGES);
+constexpr auto kPasteColorFlags =
+    static_cast<std::int32_t>(REFRESH_UPDATE_FILTERS | REFRESH_REDRAW_VIEWS | REFRESH_ATTRIB_PAGES);
 
 const std::string kColorPrefix = "COLOR=";
 const std::string kGroupPrefix = "-ParamGroup=";

@@ -30,7 +30,7 @@ namespace colorcurvepanel {
 constexpr float kViewMin = -0.05f;
 constexpr float kViewMax = 1.05f;
 // Scale and depend expressions are read by the frame builder: redraw and rebuild the frame.
-constexpr std::int32_t kExpressionFlags = 4098;
+constexpr auto kExpressionFlags = static_cast<std::int32_t>(REFRESH_FRAME_REBUILD | REFRESH_REDRAW_VIEWS);
 constexpr std::uint32_t kScalingExpression = 1;
 constexpr std::uint32_t kDependExpression = 12;
 

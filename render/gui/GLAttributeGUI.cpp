@@ -26,7 +26,7 @@ wxArrayString DrawTypeNames() {
 }
 
 // The alpha expression is read by the frame builder: redraw and rebuild the frame.
-constexpr std::int32_t kAlphaExpressionFlags = 0x1002;
+constexpr auto kAlphaExpressionFlags = static_cast<std::int32_t>(REFRESH_FRAME_REBUILD | REFRESH_REDRAW_VIEWS);
 
 // Every entry of the page changes the picture: the views redraw with a rebuilt frame at
 // once, and the pages show the value again after an undo.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CommandItem.h"
 #include "core/ConfItemGroup.h"
 #include "core/HookItem.h"
 #include "render/SceneObjTexture.h"
@@ -23,7 +24,8 @@ class wxNotebook;
 
 class TexPropertyGUI_cls : public wxDialogEXKey, public HookItem_cls, public TextureRecordView {
 public:
-    static constexpr std::uint64_t kPageRefreshFlags = 0x2803;
+    static constexpr RefreshFlags kPageRefreshFlags =
+        REFRESH_TEXTURE_EDITOR | REFRESH_UPDATE_FILTERS | REFRESH_REDRAW_VIEWS | REFRESH_ATTRIB_PAGES;
     static constexpr int kFirstNotebookId = 9008;
 
     // The pages in the order they are added, bound and listed.

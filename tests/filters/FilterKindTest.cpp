@@ -1,0 +1,48 @@
+// The filter kind table's add-filter menus: each id of the range adds one kind, each list's
+// menu holds its kinds in their places.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/MainMenuId.h"
+#include "filters/FilterKind.h"
+
+namespace {
+
+TEST(FilterKind, EveryAddFilterIdAddsItsOwnKind) {
+    std::set<int> kinds;
+    for (int id = ID_ADD_FILTER_FIRST; id <= ID_ADD_FILTER_LAST; ++id) {
+        const FilterKind kind = FilterKindOfAddMenuId(id);
+        EXPECT_TRUE(kinds.insert(kind).second) << id << " adds a kind another id adds";
+        EXPECT_EQ(FilterKindInfoOf(kind)->addMenuId, id);
+    }
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(kFilterKindCount));
+}
+
+TEST(FilterKind, AddFilterMenusInTheirOrder) {
+    // id offset from ID_ADD_FILTER_FIRST, text and mnemonic of each item, in menu order.
+    const std::vector<std::string> menus[3] = {
+        {"0 Boolean B", "6 Filtering T", "7 Periodic P", "8 Box Culling C", "11 Information I"},
+        {"2 Object O", "4 Text T", "13 Stick S", "3 Grid G", "10 Locus L"},
+        {"1 DataBox D", "12 CopyBox C", "5 Fog F", "14 BG B", "15 Overlay O", "9 Analytics A"},
+    };
+    for (int list = 0; list < 3; ++list) {
+        FilterKind kinds[kFilterKindCount];
+        const int count = AddFilterMenuKinds(list, kinds);
+        std::vector<std::string> shown;
+        for (int i = 0; i < count; ++i) {
+            const FilterKindInfo& info = *FilterKindInfoOf(kinds[i]);
+            EXPECT_EQ(info.list, list);
+            shown.push_back(std::to_string(info.addMenuId - ID_ADD_FILTER_FIRST) + " " + info.addMenuWord + " " +
+                            info.addMenuMnemonic);
+        }
+        EXPECT_EQ(shown, menus[list]) << "list " << list;
+    }
+    FilterKind none[kFilterKindCount];
+    EXPECT_EQ(AddFilterMenuKinds(3, none), 0);
+    EXPECT_EQ(AddFilterMenuKinds(-1, none), 0);
+}
+
+}  // namespace
