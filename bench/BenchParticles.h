@@ -1,7 +1,9 @@
 #pragma once
-// What the per-particle benchmarks share: a millisecond clock and random positions.
+// What the per-particle benchmarks share: a millisecond clock, random positions and the
+// machine's load, reported beside each figure.
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -20,6 +22,12 @@ inline std::vector<float> RandomPositions(std::int64_t n, unsigned seed) {
     std::vector<float> positions(static_cast<std::size_t>(3 * n));
     for (float& p : positions) p = u(random);
     return positions;
+}
+
+// The one-minute load average (0 when the system gives none).
+inline double LoadAverage() {
+    double load[1] = {0.0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0.0;
 }
 
 }  // namespace benchparticles

@@ -1,14 +1,18 @@
 // The depth sort of a frame and the take-over of a prepared frame, each against its limit
 // measured in the same run:
-// - BM_DepthSort: 1M and 10M particles, "SortOrder=" 1. Each iteration sorts the same
-//   unsorted records with std::sort on one thread (the limit) and with the draw's sort;
-//   x_std_sort = std::sort time / draw sort time (at least 3 wanted). The key preparation
-//   is timed apart (prepare_ms).
+// - BM_DepthSort: 1M and 10M records of each key distribution. Each iteration sorts the
+//   same records with std::sort on one thread (the limit) and with the draw's sort;
+//   x_std_sort = std::sort time / draw sort time (at least 3 wanted). Every result is
+//   compared with std::stable_sort of the same input (mismatches, 0 wanted). Uniform keys
+//   come from random positions (their preparation timed apart, prepare_ms); the others
+//   are 16 distinct values, lognormal, already ascending, and the last frame's order: the
+//   records of a frame one step of motion on (every particle moved by up to 0.1 % of the
+//   box on each axis) in the order of the sorted frame before, as playback meets them.
 // - BM_TakeOverPreparedFrame: a paint during playback that takes over a prepared 1M frame
 //   and its sort; x_limit = 1 ms / paint time (at least 1 wanted). The worker's own build
 //   of the following step is waited for outside the timing.
-// Both report the bytes a particle costs: the frame's arrays, the two key arrays and the
-// sort's second array.
+// Each reports the one-minute load average of the machine (load) and the bytes a particle
+// costs: the frame's arrays, the two key arrays and the sort's second array.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,51 +51,120 @@ double FrameBytesPerParticle(const SnapFrame_cls& frame) {
     return bytes;
 }
 
-void BM_DepthSort(benchmark::State& state) {
-    const std::int32_t n = static_cast<std::int32_t>(state.range(0));
-    const std::vector<float> positions = RandomPositions(n, 7);
+enum KeyDistribution { UNIFORM_KEYS, SIXTEEN_VALUES, LOGNORMAL_KEYS, ASCENDING_KEYS, LAST_FRAME_ORDER };
+
+SortKeyInput ProjectionInput(const std::vector<float>& positions) {
     SortKeyInput input;
-    input.count = n;
+    input.count = static_cast<std::int32_t>(positions.size() / 3);
     input.positions = positions.data();
     input.sortOrder = SORT_DESCENDING;
     input.keyMode = 1;
     input.direction[0] = 0.3f;
     input.direction[1] = -0.4f;
     input.direction[2] = 0.866f;
-    std::unique_ptr<SortKey[]> unsorted = AllocateSortKeys(SortKeyCapacity(n, 1, false));
-    std::unique_ptr<SortKey[]> keys = AllocateSortKeys(SortKeyCapacity(n, 1, false));
-    // The drawer keeps its sort's second array from frame to frame: touched once here.
-    SortScratch scratch;
-    PrepareSortKeys(keys.get(), input);
-    SortKeysForDraw(keys.get(), n, &scratch);
-    double prepareMs = 0, stdMs = 0, drawMs = 0;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        PrepareSortKeys(unsorted.get(), input);
-        prepareMs += MsSince(start);
+    return input;
+}
 
-        std::copy(unsorted.get(), unsorted.get() + n, keys.get());
-        start = Clock::now();
-        std::sort(keys.get(), keys.get() + n, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+std::vector<SortKey> StableSorted(const SortKey* records, std::int32_t n) {
+    std::vector<SortKey> sorted(records, records + n);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
+    return sorted;
+}
+
+std::int64_t Mismatches(const SortKey* result, const std::vector<SortKey>& expected) {
+    std::int64_t wrong = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        wrong += result[i].index != expected[i].index || result[i].key != expected[i].key ||
+                 result[i].weight != expected[i].weight;
+    }
+    return wrong;
+}
+
+// One timed round: std::sort of the input (the limit), then the draw's sort of it,
+// whose result is checked.
+struct SortRound {
+    double stdMs = 0, drawMs = 0;
+    std::int64_t mismatches = 0;
+    void Run(const SortKey* input, std::int32_t n, const std::vector<SortKey>& expected, SortKey* keys,
+             SortScratch& scratch) {
+        std::copy(input, input + n, keys);
+        Clock::time_point start = Clock::now();
+        std::sort(keys, keys + n, [](const SortKey& a, const SortKey& b) { return a.key < b.key; });
         stdMs += MsSince(start);
         benchmark::DoNotOptimize(keys[0]);
 
-        std::copy(unsorted.get(), unsorted.get() + n, keys.get());
+        std::copy(input, input + n, keys);
         start = Clock::now();
-        SortKeysForDraw(keys.get(), n, &scratch);
+        SortKeysForDraw(keys, n, &scratch);
         drawMs += MsSince(start);
-        benchmark::DoNotOptimize(keys[0]);
+        mismatches += Mismatches(keys, expected);
+    }
+    void Report(benchmark::State& state, double sorts) const {
+        state.counters["std_sort_ms"] = stdMs / sorts;
+        state.counters["sort_ms"] = drawMs / sorts;
+        state.counters["x_std_sort"] = stdMs / drawMs;
+        state.counters["mismatches"] = static_cast<double>(mismatches);
+        state.counters["load"] = benchparticles::LoadAverage();
+        // Each key array holds count div k + 1 records; the scratch as many as are sorted.
+        state.counters["key_arrays_B_per_particle"] = 2.0 * sizeof(SortKey);
+        state.counters["scratch_B_per_particle"] = sizeof(SortKey);
+    }
+};
+
+void BM_DepthSort(benchmark::State& state) {
+    const std::int32_t n = static_cast<std::int32_t>(state.range(0));
+    const auto distribution = static_cast<KeyDistribution>(state.range(1));
+    const std::vector<float> positions = RandomPositions(n, 7);
+    const SortKeyInput input = ProjectionInput(positions);
+    std::unique_ptr<SortKey[]> unsorted = AllocateSortKeys(SortKeyCapacity(n, 1, false));
+    std::unique_ptr<SortKey[]> keys = AllocateSortKeys(SortKeyCapacity(n, 1, false));
+    PrepareSortKeys(unsorted.get(), input);
+    std::mt19937 random(11);
+    std::lognormal_distribution<float> lognormal(0.0f, 1.0f);
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (distribution == SIXTEEN_VALUES) unsorted[i].key = 0.25f * static_cast<float>(random() % 16) - 2.0f;
+        if (distribution == LOGNORMAL_KEYS) unsorted[i].key = lognormal(random);
+    }
+    if (distribution == LAST_FRAME_ORDER) {
+        // The sorted frame before, then this frame's records in that order.
+        std::vector<float> moved = positions;
+        std::uniform_real_distribution<float> step(-0.02f, 0.02f);  // the box is 20 wide
+        for (float& p : moved) p += step(random);
+        const std::vector<SortKey> before = StableSorted(unsorted.get(), n);
+        PrepareSortKeys(keys.get(), ProjectionInput(moved));
+        for (std::int32_t i = 0; i < n; ++i) unsorted[i] = keys[before[static_cast<std::size_t>(i)].index];
+    }
+    if (distribution == ASCENDING_KEYS) {
+        std::vector<float> ascending(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) ascending[static_cast<std::size_t>(i)] = unsorted[i].key;
+        std::sort(ascending.begin(), ascending.end());
+        for (std::int32_t i = 0; i < n; ++i) unsorted[i].key = ascending[static_cast<std::size_t>(i)];
+    }
+    const std::vector<SortKey> expected = StableSorted(unsorted.get(), n);
+    // The drawer keeps its sort's second array from frame to frame: touched once here.
+    SortScratch scratch;
+    std::copy(unsorted.get(), unsorted.get() + n, keys.get());
+    SortKeysForDraw(keys.get(), n, &scratch);
+    double prepareMs = 0;
+    SortRound round;
+    for (auto _ : state) {
+        if (distribution == UNIFORM_KEYS) {
+            const Clock::time_point start = Clock::now();
+            PrepareSortKeys(keys.get(), input);
+            prepareMs += MsSince(start);
+        }
+        round.Run(unsorted.get(), n, expected, keys.get(), scratch);
     }
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["prepare_ms"] = prepareMs / iterations;
-    state.counters["std_sort_ms"] = stdMs / iterations;
-    state.counters["sort_ms"] = drawMs / iterations;
-    state.counters["x_std_sort"] = stdMs / drawMs;
-    // Each key array holds count div k + 1 records; the scratch as many as are sorted.
-    state.counters["key_arrays_B_per_particle"] = 2.0 * sizeof(SortKey);
-    state.counters["scratch_B_per_particle"] = sizeof(SortKey);
+    round.Report(state, iterations);
+    if (distribution == UNIFORM_KEYS) state.counters["prepare_ms"] = prepareMs / iterations;
 }
-BENCHMARK(BM_DepthSort)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DepthSort)
+    ->ArgNames({"n", "keys"})
+    ->ArgsProduct({{1000000, 10000000}, {UNIFORM_KEYS, SIXTEEN_VALUES, LOGNORMAL_KEYS, ASCENDING_KEYS, LAST_FRAME_ORDER}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_TakeOverPreparedFrame(benchmark::State& state) {
     const std::int64_t n = state.range(0);

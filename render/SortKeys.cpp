@@ -79,6 +79,14 @@ void SortBucket(SortKey* first, std::int32_t m, std::uint32_t low, int shift, st
         std::copy(first, first + m, out);
         return;
     }
+    // A bucket of one key value (a few distinct keys fill their buckets alone) is in order.
+    const std::uint32_t firstBits = OrderedKeyBits(first[0].key);
+    bool oneValue = true;
+    for (std::int32_t i = 1; i < m; ++i) oneValue &= OrderedKeyBits(first[i].key) == firstBits;
+    if (oneValue) {
+        std::copy(first, first + m, out);
+        return;
+    }
     if (buffer.size() < static_cast<std::size_t>(m)) buffer.resize(static_cast<std::size_t>(m));
     SortKey* source = first;
     SortKey* target = buffer.data();
@@ -109,17 +117,23 @@ void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_
         return;
     }
     workers = std::max<std::int32_t>(1, workers);
+    // The keys' range, and whether they are in order already (each share compared with the
+    // record before it too): then there is nothing to move.
     struct Range {
         std::uint32_t low = ~0u, high = 0;
+        bool ascending = true;
     };
     std::vector<Range> ranges(static_cast<std::size_t>(workers));
     RunWorkers(workers, [&](int w) {
         const WorkerItemRange share = ItemRangeOfWorker(n, workers, w);
         Range r;
+        std::uint32_t previous = share.begin > 0 ? OrderedKeyBits(keys[share.begin - 1].key) : 0u;
         for (std::int64_t i = share.begin; i < share.end; ++i) {
             const std::uint32_t bits = OrderedKeyBits(keys[i].key);
             r.low = std::min(r.low, bits);
             r.high = std::max(r.high, bits);
+            r.ascending &= previous <= bits;
+            previous = bits;
         }
         ranges[static_cast<std::size_t>(w)] = r;
     });
@@ -127,8 +141,9 @@ void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_
     for (const Range& r : ranges) {
         all.low = std::min(all.low, r.low);
         all.high = std::max(all.high, r.high);
+        all.ascending = all.ascending && r.ascending;
     }
-    if (all.low == all.high) return;  // one key value: already in order
+    if (all.ascending) return;
     std::uint32_t bucketLimit = kFewestBuckets;
     while (bucketLimit < kMostBuckets && bucketLimit < static_cast<std::uint32_t>(n / 64)) bucketLimit *= 2;
     int shift = 0;

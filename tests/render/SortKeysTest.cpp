@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -223,6 +224,57 @@ TEST(SortKeys, EqualKeysKeepTheirOrderAndNaNGoesLast) {
     SortKeysParallel(many.data(), 300000);
     for (std::size_t i = 1; i < many.size(); ++i) {
         if (many[i - 1].key == many[i].key) ASSERT_LT(many[i - 1].index, many[i].index) << i;
+    }
+}
+
+std::vector<SortKey> StableByKeyBits(std::vector<SortKey> records) {
+    auto bits = [](float key) {
+        std::uint32_t b;
+        std::memcpy(&b, &key, sizeof b);
+        return (b & 0x80000000u) ? ~b : (b | 0x80000000u);
+    };
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const SortKey& a, const SortKey& b) { return bits(a.key) < bits(b.key); });
+    return records;
+}
+
+std::int32_t DifferentRecords(const std::vector<SortKey>& a, const std::vector<SortKey>& b) {
+    std::int32_t different = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        different += a[i].index != b[i].index || a[i].weight != b[i].weight ||
+                     std::memcmp(&a[i].key, &b[i].key, sizeof(float)) != 0;
+    }
+    return different;
+}
+
+// Inputs in or near order (a frame in the order of the frame before, keys already
+// ascending, ascending within each worker's share but not across them) take their own
+// ways through the sort: each must still give exactly the stable order, -0 before +0.
+TEST(SortKeys, InputsInOrNearOrderGiveTheExactStableOrder) {
+    enum Input { LastFrameOrder, Ascending, AscendingThirds, Descending, FewValuesNearOrder };
+    for (std::int32_t n : {5000, 99999, 400000}) {
+        for (Input kind : {LastFrameOrder, Ascending, AscendingThirds, Descending, FewValuesNearOrder}) {
+            SCOPED_TRACE(std::to_string(n) + " input " + std::to_string(static_cast<int>(kind)));
+            std::mt19937 random(static_cast<unsigned>(n));
+            std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+            std::vector<SortKey> records(static_cast<std::size_t>(n));
+            for (std::int32_t i = 0; i < n; ++i) {
+                float key = 0.0f;
+                switch (kind) {
+                case LastFrameOrder: key = 2.0f * static_cast<float>(i) / static_cast<float>(n) + 0.01f * unit(random); break;
+                case Ascending: key = static_cast<float>(i / 3); break;
+                case AscendingThirds: key = static_cast<float>(i % (n / 3)); break;  // the parallel shares
+                case Descending: key = -static_cast<float>(i / 2); break;
+                case FewValuesNearOrder: key = static_cast<float>(i * 4 / n) - 1.0f + (random() % 8 ? 0.0f : 1.0f); break;
+                }
+                if (key == 0.0f && (random() & 1)) key = -0.0f;
+                records[static_cast<std::size_t>(i)] = SortKey{(i * 7919) % n, key, static_cast<std::uint16_t>(i & 0xfff)};
+            }
+            SortScratch scratch;
+            std::vector<SortKey> sorted = records;
+            SortKeysForDraw(sorted.data(), n, &scratch);
+            EXPECT_EQ(DifferentRecords(sorted, StableByKeyBits(records)), 0);
+        }
     }
 }
 
