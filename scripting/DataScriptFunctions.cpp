@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 extern "C" {
 #include <lauxlib.h>
@@ -82,29 +83,21 @@ int DsSetDataType(lua_State* L) {
     return DsDone(L);
 }
 
-int DsSetDataRadius(lua_State* L) {
+// Radius and value1: written where the target has the array, else the flag is raised.
+int DsSetFloat(lua_State* L, std::unique_ptr<float[]> SnapData_cls::*array, std::uint8_t ScriptMissingArrays::*missing) {
     std::int64_t i = 0;
     if (SnapData_cls* target = DsTargetParticle(L, 1, i)) {
-        if (target->Radius) {
-            target->Radius[i] = DsFloatArgument(L, 2);
+        if (float* values = (target->*array).get()) {
+            values[i] = DsFloatArgument(L, 2);
         } else {
-            ScriptMissingArrayFlags.radius = 1;
+            ScriptMissingArrayFlags.*missing = 1;
         }
     }
     return DsDone(L);
 }
 
-int DsSetDataValue1(lua_State* L) {
-    std::int64_t i = 0;
-    if (SnapData_cls* target = DsTargetParticle(L, 1, i)) {
-        if (target->Value1) {
-            target->Value1[i] = DsFloatArgument(L, 2);
-        } else {
-            ScriptMissingArrayFlags.value1 = 1;
-        }
-    }
-    return DsDone(L);
-}
+int DsSetDataRadius(lua_State* L) { return DsSetFloat(L, &SnapData_cls::Radius, &ScriptMissingArrays::radius); }
+int DsSetDataValue1(lua_State* L) { return DsSetFloat(L, &SnapData_cls::Value1, &ScriptMissingArrays::value1); }
 
 int DsSetDataColorRGBA(lua_State* L) {
     std::int64_t i = 0;
@@ -171,32 +164,29 @@ int DsGetDataVelocity(lua_State* L) {
     return 3;
 }
 
-int DsGetDataType(lua_State* L) {
+// One number of particle i of the target: `value` gives it, also where an array is absent.
+using DsParticleValue = double (*)(const SnapData_cls& snap, std::int64_t i);
+
+int DsPushOne(lua_State* L, DsParticleValue value) {
     std::int64_t i = 0;
     SnapData_cls* target = DsTargetParticle(L, 1, i);
     lua_settop(L, 0);
     if (!target) return 0;
-    lua_pushnumber(L, target->Types ? target->Types[i] : 0);
+    lua_pushnumber(L, value(*target, i));
     return 1;
 }
 
-int DsGetDataRadius(lua_State* L) {
-    std::int64_t i = 0;
-    SnapData_cls* target = DsTargetParticle(L, 1, i);
-    lua_settop(L, 0);
-    if (!target) return 0;
-    lua_pushnumber(L, target->Radius ? target->Radius[i] : 0.0f);
-    return 1;
+double DsTypeOf(const SnapData_cls& s, std::int64_t i) { return s.Types ? s.Types[i] : 0; }
+double DsRadiusOf(const SnapData_cls& s, std::int64_t i) { return s.Radius ? s.Radius[i] : 0.0f; }
+double DsValue1Of(const SnapData_cls& s, std::int64_t i) { return s.Value1 ? s.Value1[i] : 0.0f; }
+// The 32-bit id, or the index where there are none.
+double DsIdOf(const SnapData_cls& s, std::int64_t i) {
+    return s.Ids ? static_cast<double>(s.Ids[i]) : static_cast<double>(i);
 }
 
-int DsGetDataValue1(lua_State* L) {
-    std::int64_t i = 0;
-    SnapData_cls* target = DsTargetParticle(L, 1, i);
-    lua_settop(L, 0);
-    if (!target) return 0;
-    lua_pushnumber(L, target->Value1 ? target->Value1[i] : 0.0f);
-    return 1;
-}
+int DsGetDataType(lua_State* L) { return DsPushOne(L, DsTypeOf); }
+int DsGetDataRadius(lua_State* L) { return DsPushOne(L, DsRadiusOf); }
+int DsGetDataValue1(lua_State* L) { return DsPushOne(L, DsValue1Of); }
 
 int DsGetDataColorRGBA(lua_State* L) {
     std::int64_t i = 0;
@@ -207,14 +197,7 @@ int DsGetDataColorRGBA(lua_State* L) {
     return 4;
 }
 
-int DsGetDataID(lua_State* L) {
-    std::int64_t i = 0;
-    SnapData_cls* target = DsTargetParticle(L, 1, i);
-    lua_settop(L, 0);
-    if (!target) return 0;
-    lua_pushnumber(L, target->Ids ? static_cast<double>(target->Ids[i]) : static_cast<double>(i));
-    return 1;
-}
+int DsGetDataID(lua_State* L) { return DsPushOne(L, DsIdOf); }
 
 // Data scripts see particles only: DsGetObjectInfo ("particle", field, i).
 int DsGetObjectInfo(lua_State* L) {

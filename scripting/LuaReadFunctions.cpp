@@ -55,37 +55,27 @@ int PushVelocity(lua_State* L, const std::atomic<SnapFrame_cls*>& source) {
     return 3;
 }
 
-int PushType(lua_State* L, const std::atomic<SnapFrame_cls*>& source) {
+// One number of the particle: `value` gives it, also where the frame lacks the array.
+using ParticleValue = double (*)(const SnapFrame_cls& frame, std::int32_t i);
+
+int PushOne(lua_State* L, const std::atomic<SnapFrame_cls*>& source, ParticleValue value) {
     std::int32_t i = 0;
     const SnapFrame_cls* frame = FrameParticle(L, source, i);
     if (!frame) return 0;
-    lua_pushnumber(L, frame->Types ? frame->Types[i] : 0);
+    lua_pushnumber(L, value(*frame, i));
     return 1;
 }
 
-int PushRadius(lua_State* L, const std::atomic<SnapFrame_cls*>& source) {
-    std::int32_t i = 0;
-    const SnapFrame_cls* frame = FrameParticle(L, source, i);
-    if (!frame) return 0;
-    lua_pushnumber(L, frame->Radius ? frame->Radius[i] : 0.0f);
-    return 1;
-}
+double TypeOf(const SnapFrame_cls& f, std::int32_t i) { return f.Types ? f.Types[i] : 0; }
+double RadiusOf(const SnapFrame_cls& f, std::int32_t i) { return f.Radius ? f.Radius[i] : 0.0f; }
+double Value1Of(const SnapFrame_cls& f, std::int32_t i) { return f.Value1 ? f.Value1[i] : 0.0f; }
+// The index itself where the frame has no ids.
+double IdOf(const SnapFrame_cls& f, std::int32_t i) { return f.Ids ? f.Ids[i] : i; }
 
-int PushValue1(lua_State* L, const std::atomic<SnapFrame_cls*>& source) {
-    std::int32_t i = 0;
-    const SnapFrame_cls* frame = FrameParticle(L, source, i);
-    if (!frame) return 0;
-    lua_pushnumber(L, frame->Value1 ? frame->Value1[i] : 0.0f);
-    return 1;
-}
-
-int PushId(lua_State* L, const std::atomic<SnapFrame_cls*>& source) {
-    std::int32_t i = 0;
-    const SnapFrame_cls* frame = FrameParticle(L, source, i);
-    if (!frame) return 0;
-    lua_pushnumber(L, frame->Ids ? frame->Ids[i] : i);
-    return 1;
-}
+int PushType(lua_State* L, const std::atomic<SnapFrame_cls*>& source) { return PushOne(L, source, TypeOf); }
+int PushRadius(lua_State* L, const std::atomic<SnapFrame_cls*>& source) { return PushOne(L, source, RadiusOf); }
+int PushValue1(lua_State* L, const std::atomic<SnapFrame_cls*>& source) { return PushOne(L, source, Value1Of); }
+int PushId(lua_State* L, const std::atomic<SnapFrame_cls*>& source) { return PushOne(L, source, IdOf); }
 
 int CurrentPosition(lua_State* L) { return PushPosition(L, CurrentSnapFrame); }
 int CurrentVelocity(lua_State* L) { return PushVelocity(L, CurrentSnapFrame); }

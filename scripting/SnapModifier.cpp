@@ -78,21 +78,17 @@ int SmSetDataType(lua_State* L) {
     return SmDone(L);
 }
 
-int SmSetDataRadius(lua_State* L) {
+// Radius and value1: written where the frame has the array.
+int SmSetFloat(lua_State* L, float* SnapFrame_cls::*array) {
     const ModifierWorker& worker = WorkerOf(L);
     std::int64_t i = 0;
-    SnapFrame_cls& frame = *worker.run->frame;
-    if (frame.Radius && WritableParticle(L, worker, i)) frame.Radius[i] = FloatValue(L, 1);
+    float* values = worker.run->frame->*array;
+    if (values && WritableParticle(L, worker, i)) values[i] = FloatValue(L, 1);
     return SmDone(L);
 }
 
-int SmSetDataValue1(lua_State* L) {
-    const ModifierWorker& worker = WorkerOf(L);
-    std::int64_t i = 0;
-    SnapFrame_cls& frame = *worker.run->frame;
-    if (frame.Value1 && WritableParticle(L, worker, i)) frame.Value1[i] = FloatValue(L, 1);
-    return SmDone(L);
-}
+int SmSetDataRadius(lua_State* L) { return SmSetFloat(L, &SnapFrame_cls::Radius); }
+int SmSetDataValue1(lua_State* L) { return SmSetFloat(L, &SnapFrame_cls::Value1); }
 
 int SmSetDataColorRGBA(lua_State* L) {
     const ModifierWorker& worker = WorkerOf(L);

@@ -206,6 +206,19 @@ protected:
         return tv3test::CaptureWindow(view);
     }
 
+    // Loads the file with the loader's grammar; its first snapshot once read, or null.
+    const SnapData_cls* Load(const std::string& file) {
+        core_->dataLoader->CopyToWorkingSettings();
+        core_->LoadParticleData(file);
+        DataSequenceList_cls* store = core_->dataSequences;
+        const bool ready = widgettest::PumpUntil([&] {
+            store->Current()->PrepareSnap(0, 0.0, false, true);
+            return store->IsSnapReady(0, 0.0, false);
+        });
+        EXPECT_TRUE(ready) << file;
+        return ready ? store->Current()->Slot(0).Snapshot.get() : nullptr;
+    }
+
     // Paints view 0 with a still-image request and returns the decoded file.
     wxImage SaveStill(const std::string& name) {
         const std::string path = dir.File(name);
@@ -329,6 +342,58 @@ TEST_F(ParticleDrawAppTest, EachPaintSendsTheSamplerUniforms) {
     EXPECT_EQ(paintAndRead(0), 0);
     prefs.useShader.value = useShader;
     prefs.useTextureAlpha.value = textureAlpha;
+}
+
+TEST_F(ParticleDrawAppTest, ClassificationExpressionReadsTableCAndDrawsTwoColours) {
+    // The five particles again, now with value1 0, 1, 0, 1, 0.
+    const std::array<float, 5> value1 = {0, 1, 0, 1, 0};
+    std::string bytes;
+    tv3test::AppendBytes(bytes, 0.0f);
+    tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kFiveParticles.size()));
+    for (std::size_t k = 0; k < kFiveParticles.size(); ++k) {
+        for (const float v : kFiveParticles[k]) tv3test::AppendBytes(bytes, v);
+        tv3test::AppendBytes(bytes, 0.04f);
+        tv3test::AppendBytes(bytes, value1[k]);
+    }
+    const std::string file = dir.File("five-value1.bin");
+    ASSERT_TRUE(tv3test::WriteAll(file, bytes));
+    DataLoader_cls* loader = core_->dataLoader;
+    loader->BodyCodes.count = 3;
+    loader->BodyCodes.values[2] = GRAMMAR_ITEM_VALUE1;
+    const SnapData_cls* snapshot = Load(file);
+    ASSERT_NE(snapshot, nullptr);
+    ASSERT_NE(snapshot->Value1, nullptr);
+
+    GLAttribute_cls& second = (*core_->renderAttributes)[1];
+    const std::array<float, 4> secondColour = {second.Curve(CURVE_COLOR).ConstantColor.values[0],
+                                               second.Curve(CURVE_COLOR).ConstantColor.values[1],
+                                               second.Curve(CURVE_COLOR).ConstantColor.values[2],
+                                               second.Curve(CURVE_COLOR).ConstantColor.values[3]};
+    const auto secondSize = second.PointSize.value;
+    second.Curve(CURVE_COLOR).ConstantColor.values[0] = 0.0f;
+    second.Curve(CURVE_COLOR).ConstantColor.values[1] = 0.4f;
+    second.Curve(CURVE_COLOR).ConstantColor.values[2] = 1.0f;
+    second.Curve(CURVE_COLOR).ConstantColor.values[3] = 1.0f;
+    second.PointSize.value = 7;
+    const std::string savedExpression = core_->drawOptions->ClassifyExpression.valueText;
+    core_->drawOptions->ClassifyExpression.valueText = "return C.GetDataValue1(index) > 0.5 and 1 or 0";
+    core_->drawOptions->Classify.value = 2;
+
+    const wxImage image = SaveStill("classified.png");
+    core_->drawOptions->ClassifyExpression.valueText = savedExpression;
+    for (int c = 0; c < 4; ++c) second.Curve(CURVE_COLOR).ConstantColor.values[c] = secondColour[static_cast<std::size_t>(c)];
+    second.PointSize.value = secondSize;
+
+    ASSERT_TRUE(image.IsOk());
+    const unsigned char first[3] = {255, 204, 0};
+    const unsigned char other[3] = {0, 102, 255};
+    for (std::size_t k = 0; k < kFiveParticles.size(); ++k) {
+        const std::array<int, 2> at = Project(kFiveParticles[k], image.GetHeight());
+        const unsigned char* colour = value1[k] > 0.5f ? other : first;
+        EXPECT_NEAR(image.GetRed(at[0], at[1]), colour[0], 3) << k;
+        EXPECT_NEAR(image.GetGreen(at[0], at[1]), colour[1], 3) << k;
+        EXPECT_NEAR(image.GetBlue(at[0], at[1]), colour[2], 3) << k;
+    }
 }
 
 TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {

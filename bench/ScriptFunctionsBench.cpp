@@ -1,0 +1,131 @@
+// Scripts reading and writing particles through table "C", on 1M particles:
+//  - the classification "return C.GetDataValue1(index) > 0.5 and 1 or 0" on 1, 2, 4 and 8
+//    threads (each compiles its own state and classifies an equal share), particles per
+//    second per thread;
+//  - the snapshot modifier moving every particle (sixteen workers), particles per second;
+//  - a data script setting every position on one thread, the time of one run.
+// BM_EmptyLuaCallPerParticle is the reference measured in the same run: one state calling
+// an empty Lua function once per particle on one thread. Compare ratios, not times.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "core/LuaSandbox.h"
+#include "data/DataLoader.h"
+#include "data/SnapData.h"
+#include "data/SnapFrame.h"
+#include "data/SnapSlot.h"
+#include "render/GLAttribute.h"
+#include "render/ParticleExprStates.h"
+#include "scripting/ClassifyScript.h"
+#include "scripting/DataScriptFunctions.h"
+#include "scripting/LuaReadFunctions.h"
+#include "scripting/SnapModifier.h"
+
+namespace {
+
+constexpr int kParticles = 1000000;
+
+struct ScriptFrameFixture {
+    std::unique_ptr<SnapData_cls> snap = std::make_unique<SnapData_cls>();
+    std::array<std::unique_ptr<GLAttribute_cls>, 4> owned;
+    FrameAttributes attributes{};
+    SnapFrame_cls* frame = nullptr;
+    ScriptFrameFixture() {
+        InstallLuaFunctionProviders();
+        snap->Allocate(kParticles);
+        for (int i = 0; i < kParticles; ++i) {
+            snap->Positions[3 * i] = i * 1e-3f;
+            snap->Value1[i] = static_cast<float>(i % 10) / 10.0f;
+        }
+        for (int t = 0; t < 4; ++t) {
+            owned[static_cast<std::size_t>(t)] = std::make_unique<GLAttribute_cls>(nullptr, 0, t);
+            attributes[static_cast<std::size_t>(t)] = owned[static_cast<std::size_t>(t)].get();
+        }
+        frame = SnapFrame_cls::Build(snap.get(), attributes, 0.0f, 1, 0.0, 0, true, {});
+    }
+    ~ScriptFrameFixture() { SnapFrame_cls::Release(frame); }
+};
+
+void BM_ClassifyWithTableC(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    ScriptFrameFixture fixture;
+    std::vector<std::uint8_t> classes(kParticles, 0);
+    std::vector<std::unique_ptr<ParticleExprStates>> holders;
+    for (int t = 0; t < threads; ++t) holders.push_back(std::make_unique<ParticleExprStates>());
+    const std::string text = "return C.GetDataValue1(index) > 0.5 and 1 or 0";
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                ExpressionBlock block;
+                FillExpressionBlock(block, *fixture.frame, t, std::int64_t{kParticles} * t / threads,
+                                    std::int64_t{kParticles} * (t + 1) / threads, nullptr);
+                CompileClassifyScript(*holders[static_cast<std::size_t>(t)], t, 1, text);
+                RunClassifyScript(*holders[static_cast<std::size_t>(t)], t, block, classes.data());
+                holders[static_cast<std::size_t>(t)]->Close(t);
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+    }
+    state.counters["per_thread"] = benchmark::Counter(static_cast<double>(state.iterations()) * kParticles / threads,
+                                                      benchmark::Counter::kIsRate);
+    if (classes[7] != 1 || classes[3] != 0) state.SkipWithError("classes not as expected");
+}
+BENCHMARK(BM_ClassifyWithTableC)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ModifierMovesEveryParticle(benchmark::State& state) {
+    ScriptFrameFixture fixture;
+    SnapModifier_cls modifier;
+    modifier.SnapModifierExpression.valueText = "local x, y, z = C.GetDataPosition(i) C.SetDataPosition(x, y, z + 1)";
+    for (auto _ : state) modifier.Apply(*fixture.frame);
+    state.counters["particles"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
+    state.counters["per_core"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kParticles /
+                               std::min(16u, std::max(1u, std::thread::hardware_concurrency())),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ModifierMovesEveryParticle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DataScriptSetsEveryPosition(benchmark::State& state) {
+    DataLoader_cls loader;
+    loader.hooks.addDataFunctions = AddLuaDataFunctions;
+    loader.LoaderPostProcessMode.value = 1;
+    loader.LoaderPostProcessString.valueText = "for i = 0, PNum - 1 do C.SetDataPosition(i, i, 2 * i, 0) end";
+    SnapSlot_cls slot;
+    slot.Snapshot = std::make_unique<SnapData_cls>(&slot);
+    slot.Snapshot->Allocate(kParticles);
+    for (auto _ : state) loader.CompilePostProcessScript(slot.Snapshot.get());
+    if (slot.Snapshot->Positions[3 * 7 + 1] != 14.0f) state.SkipWithError("positions not set");
+    state.counters["particles"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DataScriptSetsEveryPosition)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EmptyLuaCallPerParticle(benchmark::State& state) {
+    lua_State* L = luasandbox::NewState();
+    luasandbox::LoadText(L, "function script() end");
+    lua_pcall(L, 0, 0, 0);
+    for (auto _ : state) {
+        lua_getglobal(L, "script");
+        for (int i = 0; i < kParticles; ++i) {
+            lua_pushvalue(L, -1);
+            lua_pcall(L, 0, 0, 0);
+        }
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    state.counters["per_thread"] = benchmark::Counter(static_cast<double>(state.iterations()) * kParticles,
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EmptyLuaCallPerParticle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
