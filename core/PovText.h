@@ -38,6 +38,10 @@ public:
     virtual float TextureGamma() const { return 1.0f; }
     // "PovFastColoring=": particle textures as one value pigment and a fixed finish.
     virtual bool FastColoring() const { return true; }
+    // "PovLineWidthBase=": the tube radius of one pixel of line width.
+    virtual float LineWidthBase() const { return 0.001f; }
+    // "PovLineUnicolor=": lines lit by nothing but their own colour.
+    virtual bool LineUnicolor() const { return true; }
 };
 // Installs the options read from now on (nullptr: the defaults). The owner keeps them
 // alive while installed. GUI thread, like every scene writer.

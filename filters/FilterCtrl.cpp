@@ -11,6 +11,7 @@
 #include "core/TextUtil.h"
 #include "data/FilterMutex.h"
 #include "filters/FilterBase.h"
+#include "filters/FilterLocus.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterDataBox.h"
@@ -298,7 +299,17 @@ void FilterCtrl::RefreshObjectParamLabels() {
 
 void FilterCtrl::WriteObjectMeshIncludes(std::string&) {}
 
-void FilterCtrl::WritePovObjects(std::string&, double, bool, int, const Pose&) {}
+void FilterCtrl::WritePovObjects(std::string& out, double, bool shifted, int, const Pose&) {
+    // Still missing with their kinds: the Object, Grid and Text objects.
+    for (const auto& filter : filters) {
+        if (filter->Kind() != FILTER_LOCUS || !IsValid(*filter)) continue;
+        const auto& locus = static_cast<const FilterLocus_cls&>(*filter);
+        // A trail fixed in world space belongs to the unshifted cell alone; a trail that
+        // declared nothing in this scene has no union to place.
+        if ((locus.LocusData()->WorldCoord.value && shifted) || locus.unionName.empty()) continue;
+        out += "object {\t\n" + locus.unionName + "\n}\n";
+    }
+}
 
 std::vector<FilterBase_cls*> CollectValidBGFilters() {
     std::vector<FilterBase_cls*> found;

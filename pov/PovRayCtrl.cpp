@@ -77,3 +77,7 @@ bool PovRayCtrl_cls::ReadConfig(const std::string& line) {
 float PovRayCtrl_cls::TextureGamma() const { return advanced->PovTextureGamma.value; }
 
 bool PovRayCtrl_cls::FastColoring() const { return format->PovFastColoring.value; }
+
+float PovRayCtrl_cls::LineWidthBase() const { return advanced->PovLineWidthBase.value; }
+
+bool PovRayCtrl_cls::LineUnicolor() const { return format->PovLineUnicolor.value; }

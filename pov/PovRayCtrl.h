@@ -41,9 +41,12 @@ public:
     // The current folder + "/POV".
     static std::string DefaultPovWorkFolder();
 
-    // PovTextOptions: "PovTextureGamma=" and "PovFastColoring=".
+    // PovTextOptions: "PovTextureGamma=", "PovFastColoring=", "PovLineWidthBase=" and
+    // "PovLineUnicolor=".
     float TextureGamma() const override;
     bool FastColoring() const override;
+    float LineWidthBase() const override;
+    bool LineUnicolor() const override;
 
     ConfItemGroup Group1;
     ConfItemSTR_cls PathPovRay;

@@ -9,6 +9,8 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "data/SnapFrame.h"
+#include "data/SnapSlot.h"
 #include "filters/FilterBoxCulling.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
@@ -16,6 +18,7 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
+#include "render/ParticleDrawer.h"
 #include "render/ShadowSettings.h"
 #include "view/ShadowVolumeGL.h"
 #include "scene/CameraPath.h"
@@ -289,7 +292,26 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    // Still missing: DrawGeometryFilters, once or per copy of the Copy filter (filter issues).
+    // The displayed frame's snapshot and the data time past it (0 on whole frames).
+    const SnapData_cls* source = DisplayedFrame ? DisplayedFrame->Source : nullptr;
+    const int snapshotIndex = source && source->Slot ? source->Slot->Index : -1;
+    const double offset = source ? DisplayedFrame->Time - SnapFrame_cls::TimeOf(source, 0.0f) : 0.0;
+    const int pass = secondPass ? 1 : 0;
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    if (!copy) {
+        DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount, false, pass, renderPose);
+        return;
+    }
+    const int count = static_cast<int>(copy->SortedCopies().size());
+    for (int position = 0; position < count; ++position) {
+        if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
+        glPushMatrix();
+        copy->GLTranslateCopy(position, dataTime);
+        DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount,
+                            copy->IsShiftedCopy(position, true), pass, renderPose);
+        glPopMatrix();
+    }
 }
 
 void MainGLCanvas_cls::DrawLightSpheres(const LightDataBox* dataBox, bool secondPass) {

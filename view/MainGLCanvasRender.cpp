@@ -6,9 +6,11 @@
 
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
+#include "data/SnapFrame.h"
 #include "filters/FilterAnalytics.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterDataBox.h"
+#include "filters/FilterLocus.h"
 #include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
 #include "params/TimeLine.h"
@@ -191,7 +193,11 @@ bool MainGLCanvas_cls::RenderScene() {
         box->TransformCamera(dataRenderPose, normalizedTime);
     }
     if (world) RunAnalytics(*world, DisplayedFrame);
-    // Still missing: the Locus filters' per-frame work (filter issue).
+    if (DisplayedFrame && DisplayedFrame->Source && TheViewServices.filterLists[1]) {
+        const SnapData_cls& source = *DisplayedFrame->Source;
+        const double offset = DisplayedFrame->Time - SnapFrame_cls::TimeOf(&source, 0.0f);
+        UpdateLocusFilters(*TheViewServices.filterLists[1], source, normalizedTime, static_cast<float>(offset));
+    }
 
     if (FBOSupported) navigator.DrawGizmo(renderPose);
     for (int type = 0; type < 4; ++type) {

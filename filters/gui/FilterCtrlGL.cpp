@@ -5,6 +5,8 @@
 #include "filters/FilterBase.h"
 #include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterLocus.h"
+#include "view/GLProcAddress.h"
 #include "params/ParamGroup.h"
 #include "scene/LightSRCCtrl.h"
 
@@ -15,6 +17,12 @@ enum GizmoShape : int { GIZMO_BOX = 0, GIZMO_SQUARE = 1, GIZMO_SPHERE = 2, GIZMO
 // The data box's frame multiplied in first, for handles placed in data space.
 void MultDataBoxFrame(const LightDataBox* dataBox) {
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
+}
+
+// The data box's frame for a geometry filter placed in data space: while the box acts
+// on geometry (influence 1 or 2) and the filter's "DataBoxCoord=" is set.
+void MultDataBoxFrameFor(const LightDataBox* dataBox, bool dataBoxCoord) {
+    if (dataBoxCoord && dataBox && (dataBox->influence == 1 || dataBox->influence == 2)) MultDataBoxFrame(dataBox);
 }
 
 // The region's shape: the wedge outline, else a gizmo by region type.
@@ -41,8 +49,8 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
             glColor4f(0.3f, 0.8f, 0.3f, 1.0f);
         }
         glPushName(FilterHandlePickName(index, position));
-        // Still missing with their kinds: the Object form, the Text labels, the Locus list
-        // type and the data-box coordinates of Object and Locus.
+        // Still missing with their kinds: the Object form, the Text labels and the data-box
+        // coordinates of Object.
         switch (filter.Kind()) {
         case FILTER_BOOLEAN:
             if (shown) DrawBooleanHandle(static_cast<FilterBooleanData_cls&>(data));
@@ -61,6 +69,14 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
                 glPopMatrix();
             }
             break;
+        case FILTER_LOCUS: {
+            const auto& locus = static_cast<FilterLocusData_cls&>(data);
+            glPushMatrix();
+            MultDataBoxFrameFor(dataBox, locus.DataBoxCoord.value);
+            if (shown && locus.LocusListType.value != 0) data.DrawGizmo(GIZMO_BOX, 1.0f);
+            glPopMatrix();
+            break;
+        }
         case FILTER_BOX_CULLING:
             glPushMatrix();
             MultDataBoxFrame(dataBox);
@@ -81,6 +97,26 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
 
 void DrawObjectStencilPasses(const LightDataBox*, double, int, int, bool) {}
 
-void DrawGeometryFilters(const LightDataBox*, int, double, double, int, bool, int, const Pose&) {}
+void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double, double timeOffset, int, bool shiftedCopy,
+                         int drawPass, const Pose&) {
+    FilterCtrl* list = FilterCtrlForKind(FILTER_LOCUS);
+    if (!list) return;
+    // Still missing with their kinds: the Object meshes of this pass and the Text labels
+    // of the second.
+    for (int position = 0; position < list->Count(); ++position) {
+        FilterBase_cls& filter = *list->At(position);
+        if (filter.Kind() != FILTER_LOCUS) continue;
+        auto& locus = static_cast<FilterLocus_cls&>(filter);
+        glPushMatrix();
+        MultDataBoxFrameFor(dataBox, locus.LocusData()->DataBoxCoord.value);
+        locus.Draw(snapshotIndex, static_cast<float>(timeOffset), shiftedCopy, drawPass);
+        glPopMatrix();
+    }
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (gl.BindBuffer) {
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
 
 void DrawGridFilters(double, const Pose&) {}

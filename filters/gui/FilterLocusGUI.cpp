@@ -1,0 +1,119 @@
+#include "filters/gui/FilterLocusGUI.h"
+
+#include <wx/translation.h>
+
+#include "core/CommandItem.h"
+#include "core/TextUtil.h"
+#include "filters/FilterCommands.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterLocus.h"
+#include "filters/gui/FilterPanelPain.h"
+#include "render/gui/ColorCurveBtn.h"
+#include "scripting/gui/TextEntryDialogEX.h"
+#include "widgets/ArtIds.h"
+#include "widgets/BitmapPanel.h"
+#include "widgets/MultiInputPanel.h"
+
+namespace {
+
+// Refresh flags of a new expression: attribute pages, views, time controls, filters.
+constexpr RefreshFlags kLocusExpressionRefreshFlags =
+    REFRESH_UPDATE_FILTERS | REFRESH_TIME_CONTROLS | REFRESH_REDRAW_VIEWS | REFRESH_ATTRIB_PAGES;
+
+}  // namespace
+
+void FilterLocusGUI_cls::Build() {
+    auto& locus = static_cast<FilterLocusData_cls&>(*filter->GetData());
+    BuildHeader(page, wxString::FromUTF8(locus.FilterName.valueText), 0);
+    form->labelWidth = 80;
+    const int entryWidth = form->controlWidth;
+    form->AddRow(2, wxEmptyString);
+    form->AddItem(KindCheck, &locus.LocusCheckBoundary.value, wxGetTranslation("Check Boundary"));
+    form->AddItem(KindCheck, &locus.LocusAutoRelease.value, wxGetTranslation("Auto Release"));
+    form->AddRow(2, wxEmptyString);
+    form->AddItem(KindCheck, &locus.WorldCoord.value, wxGetTranslation("World"));
+    form->AddItem(KindCheck, &locus.DataBoxCoord.value, wxGetTranslation("DataBox"));
+
+    form->AddRow(3, wxEmptyString);
+    listTypeItem = form->AddChoice(&locus.LocusListType.value, 2, TranslatedTexts({"String Input", "Region"}),
+                                   wxEmptyString);
+    form->AddItem(KindCheck, &locus.LocusUseExpression.value, "Use Expression");
+    editorButton = form->AddButton(-1, wxGetTranslation("Editor"));
+
+    form->controlWidth = 16;
+    regionToggle = new BitmapPanel_cls(form, kRegionFoldId, wxDefaultPosition, wxSize(12, 12));
+    regionToggle->AddArt(wxART_OPEN_FOLDER);
+    regionToggle->AddArt(wxART_CLOSE_FOLDER);
+    regionToggle->sendButtonEvent = true;
+    regionToggleItem = form->AddItem(KindWindow, regionToggle, wxEmptyString);
+    form->BindButton(form, kRegionFoldId);
+    form->controlWidth = entryWidth;
+
+    transformRows = AddTransformRows(form, locus, {});
+    timeIndexRow = form->AddRow(2, wxGetTranslation("Time Index"));
+    form->AddItem(KindIntText, &locus.LocusRegionIndex.value, wxEmptyString);
+    form->AddItem(KindCheck, &locus.LocusSearchIDNearBy.value, wxGetTranslation("Use ID"));
+    listRow = form->AddRow(2, wxGetTranslation("String Input"));
+    form->AddItem(KindText, &locus.LocusString.valueText, wxEmptyString);
+    form->AddItem(KindCheck, &locus.LocusSearchIDNearBy.value, wxGetTranslation("Use ID"));
+
+    form->AddRow(2, wxString::Format("%s/%s", wxGetTranslation("Length"), wxGetTranslation("Modes")));
+    form->AddChoice(&locus.LocusBlendType.value, 2, TranslatedTexts({"AlphaBlend", "Additive"}), wxEmptyString);
+    form->AddItem(KindIntText, &locus.LocusLength.value, wxEmptyString);
+
+    colorButton = new ColorCurveBtn_cls(form, locus.colorParams.front().get(), true, false, false);
+    form->controlWidth = -1;
+    form->AddItem(KindWindow, colorButton, wxGetTranslation("Color"));
+    form->controlWidth = entryWidth;
+    form->Build();
+    RegisterHooks(form);
+    form->AddHook(this, &HookItem_cls::OnHook0, HookButton, editorButton);
+    HookItem_cls toggle;
+    toggle.handler = &HookItem_cls::OnHook1;
+    toggle.idFilter = kRegionFoldId;
+    toggle.key = HookButton;
+    toggle.target = this;
+    form->hooks.push_back(toggle);
+    form->AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, listTypeItem);
+    UpdateRows();
+}
+
+void FilterLocusGUI_cls::UpdateRows() {
+    if (!form || !form->shown) return;
+    const auto& locus = static_cast<const FilterLocusData_cls&>(*filter->GetData());
+    const bool region = locus.LocusListType.value != 0;
+    const bool open = region && regionToggle && regionToggle->state == 0;
+    BeginRowUpdate();
+    form->ShowItem(regionToggleItem, region);
+    for (int row : transformRows) form->ShowItem(row, open);
+    form->ShowItem(timeIndexRow, open);
+    form->ShowItem(listRow, locus.LocusListType.value != 1);
+    EndRowUpdate();
+}
+
+void FilterLocusGUI_cls::OnHook0(std::int32_t, void*) { static_cast<FilterLocus_cls*>(filter)->EditExpression(); }
+
+void FilterLocusGUI_cls::OnHook1(std::int32_t, void*) { UpdateRows(); }
+
+void FilterLocusGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
+
+void FilterLocus_cls::EditExpression() {
+    auto* gui = dynamic_cast<FilterGUI_cls*>(panel.get());
+    FilterLocusData_cls& locus = *LocusData();
+    const wxString help = "-----" + wxGetTranslation("Predefined Variables") + "\n" +
+                          "flag = predefined flag (1 or 0)\n" + "x, y, z = particle position\n" +
+                          "type = particle type\n" + "index = particle index\n" + "id = particle id\n" +
+                          "value1 = particle value1\n" + "radius = particle radius\n" + "-----" +
+                          wxGetTranslation("Return Value") + "\n" + "flag = whether to show locus\n";
+    TextEntryDialogEX_cls dialog(gui ? static_cast<wxWindow*>(gui->form) : nullptr, help,
+                                 wxGetTranslation("Expression Editor"),
+                                 wxString::FromUTF8(locus.LocusExpression.valueText), 1, 12);
+    if (dialog.ShowModal() != wxID_OK) return;
+    const std::string text = TrimRight(dialog.GetText().utf8_string());
+    const std::string address = owner ? owner->CollectParamNames(&locus.LocusExpression.valueText) : std::string();
+    if (address.empty()) return;
+    PushCommand(std::make_unique<CommandFilterValue_cls>(owner, address, text, kLocusExpressionRefreshFlags),
+                std::make_unique<CommandFilterValue_cls>(owner, address, locus.LocusExpression.valueText,
+                                                         kLocusExpressionRefreshFlags));
+    RedoCommand();
+}

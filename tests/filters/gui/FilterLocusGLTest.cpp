@@ -1,0 +1,106 @@
+// The Locus filter's trail in OpenGL: segments from the samples' buffers in the colours of
+// the curve along the trail, read back as pixels.
+#include <gtest/gtest.h>
+
+#include "filters/FilterCtrl.h"
+#include "filters/FilterLocus.h"
+#include "render/ColorCurve.h"
+#include "tests/filters/LocusTestSupport.h"
+#include "tests/filters/gui/FilterGLTestSupport.h"
+#include "viewmodel/Pose.h"
+
+namespace {
+
+using locustest::SnapChain;
+
+class LocusGLTest : public filtertest::FilterListsGLTest {
+protected:
+    void SetUp() override {
+        FilterListsGLTest::SetUp();
+        locus = &static_cast<FilterLocus_cls&>(Add(FILTER_LOCUS));
+        // Two particles over three snapshots, in the view's unit square: particle 0 along
+        // y = 0.5, particle 1 along y = -0.5, from x = -0.8 to x = 0.4.
+        for (int i = 0; i < 3; ++i) {
+            const float x = -0.8f + 0.6f * static_cast<float>(i);
+            chain.Fill(i, {{x, 0.5f, 0, 1}, {x, -0.5f, 0, 2}});
+        }
+        data().LocusString.valueText = "0-1";
+        data().LocusLength.value = 2;
+        data().texture.WidthLine.value = 6;
+        for (int i = 0; i < 3; ++i) locus->UpdateForFrame(chain[i], 0.0, 0.0f);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+    }
+    FilterLocusData_cls& data() { return *locus->LocusData(); }
+    // The pixel at unit-square coordinates.
+    static tv3test::RGBA8 At(float x, float y) {
+        return PixelAt(static_cast<int>((x + 1) * 0.5f * kWidth), static_cast<int>((y + 1) * 0.5f * kHeight));
+    }
+
+    SnapChain chain{3};
+    FilterLocus_cls* locus = nullptr;
+};
+
+TEST_F(LocusGLTest, TrailLightsItsSegmentsInTheCurvesColours) {
+    data().colorParams[0]->UseColorCurve.value = true;  // green at the tail, red at the head
+    // The list draws Locus filters in its second pass only.
+    DrawGeometryFilters(nullptr, 2, 0.0, 0.0, 0, false, 0, Pose());
+    EXPECT_EQ(At(-0.75f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
+    DrawGeometryFilters(nullptr, 2, 0.0, 0.0, 0, false, 1, Pose());
+    for (const float y : {0.5f, -0.5f}) {
+        const tv3test::RGBA8 tail = At(-0.75f, y), middle = At(-0.2f, y), head = At(0.35f, y);
+        EXPECT_GT(tail.g, 200) << y;
+        EXPECT_LT(tail.r, 60) << y;
+        EXPECT_GT(middle.r, 80) << y;
+        EXPECT_GT(middle.g, 80) << y;
+        EXPECT_GT(head.r, 200) << y;
+        EXPECT_LT(head.g, 60) << y;
+        // Nothing beyond the trail's ends, nothing between the two trails.
+        EXPECT_EQ(At(0.6f, y), (tv3test::RGBA8{0, 0, 0, 255})) << y;
+    }
+    EXPECT_EQ(At(-0.2f, 0.0f), (tv3test::RGBA8{0, 0, 0, 255}));
+    // Each full segment came from its sample's buffers; the colours went to a colour buffer.
+    EXPECT_NE(locus->Sample(0).vertexBuffer, 0u);
+    EXPECT_NE(locus->Sample(0).colorBuffer, 0u);
+    EXPECT_EQ(locus->Sample(0).segmentCount, 2);
+    EXPECT_EQ(locus->Sample(2).vertexBuffer, 0u);  // the head sample starts no segment
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Released, a sample gives its buffers back and its segment goes.
+    locus->Sample(0).Release();
+    EXPECT_EQ(locus->Sample(0).vertexBuffer, 0u);
+    glClear(GL_COLOR_BUFFER_BIT);
+    locus->Draw(2, 0.0f, false, 1);
+    EXPECT_EQ(At(-0.75f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
+    EXPECT_GT(At(0.35f, 0.5f).r, 200);
+}
+
+TEST_F(LocusGLTest, SubFrameDrawsTheHeadAlongTheVelocitiesInOneColour) {
+    // Velocities of one unit a time unit along x, with a sub-frame at the displayed
+    // snapshot: the head reaches x = 0.4 + 0.2.
+    for (int j = 0; j < 2; ++j) chain[2].Velocities[3 * j] = 1.0f;
+    locus->UpdateForFrame(chain[2], 0.0, 0.2f);
+    ASSERT_TRUE(locus->Sample(2).HasVelocities());
+    locus->Draw(2, 0.2f, false, 1);
+    const tv3test::RGBA8 head = At(0.5f, 0.5f);
+    EXPECT_GT(head.r, 180);  // the constant colour 0.8 grey
+    EXPECT_NEAR(head.r, head.g, 3);
+    EXPECT_EQ(At(0.75f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
+    // A world-fixed trail is not drawn in a shifted copy, an invalid one never.
+    glClear(GL_COLOR_BUFFER_BIT);
+    locus->Draw(2, 0.2f, true, 1);
+    data().WorldCoord.value = false;
+    data().FilterValid.value = false;
+    locus->Draw(2, 0.2f, true, 1);
+    EXPECT_EQ(At(0.0f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
+    data().FilterValid.value = true;
+    locus->Draw(2, 0.2f, true, 1);
+    EXPECT_GT(At(0.0f, 0.5f).r, 180);
+}
+
+}  // namespace
