@@ -272,6 +272,8 @@ std::string DecodeText(const char* s, std::size_t n) {
 
 }  // namespace
 
+std::string DecodeTextToUtf8(const char* bytes, std::size_t size) { return DecodeText(bytes, size); }
+
 std::string FileExtension(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::size_t name_begin = slash == std::string::npos ? 0 : slash + 1;

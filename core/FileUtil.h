@@ -30,6 +30,10 @@ bool CanOpenForReading(const std::string& path);
 // Lines end at "\n", "\r\n" or a lone "\r". False (text unchanged) when unreadable.
 bool ReadTextFileLines(const std::string& path, std::string& text);
 
+// Bytes of a text as UTF-8, the encoding found as ReadTextFileLines finds it; line ends
+// are left as they are.
+std::string DecodeTextToUtf8(const char* bytes, std::size_t size);
+
 // Most bytes a whole-file read of gzip data may decompress before it gives up (a small
 // file can expand without bound). 0, the default, means half of the memory available at
 // the time of the read.

@@ -1,17 +1,88 @@
 #pragma once
-// The Stick filter. Still missing: its own items, groups, curves and work; until they
-// come, its block's other lines are kept and written back unchanged (FilterData_cls).
+// The Stick filter: sticks (bonds) between pairs of particles, read from a bond file per
+// snapshot ("Load File") or found by a distance and type rule on the displayed frame
+// ("Calculate"), drawn as lines or lit cylinders with the filter's material, following the
+// visibility of their particles, repeated across the periodic cell, casting stencil shadows
+// and written to POV-Ray as the "CY" macro. The pairs and their drawing are the engine's
+// (StickList_cls); the filter hands it its settings on every draw.
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "filters/FilterBase.h"
+#include "filters/StickList.h"
+#include "render/SceneObjTexture.h"
+
+class SnapFrame_cls;
+
+// "StickType=".
+enum StickDrawKind : std::uint32_t {
+    STICK_LINE = 0,
+    STICK_CYLINDER = 1,
+};
+
+// "CalcType=".
+enum StickSourceKind : std::uint32_t {
+    STICK_LOAD_FILE = 0,
+    STICK_CALCULATE = 1,
+};
 
 class FilterStickData_cls : public FilterData_cls {
 public:
-    FilterStickData_cls() : FilterData_cls(FILTER_STICK) {}
+    FilterStickData_cls();
+    ~FilterStickData_cls() override;
+
+    // The search settings as the engine compares them.
+    StickSearchKey SearchKey() const;
+
+    ConfItemUINT_cls StickType;     // "StickType=": StickDrawKind
+    ConfItemFLOAT_cls StickRadius;  // "StickRadius=": cylinder radius, also in POV-Ray
+    ConfItemINT_cls StickWidth;     // "StickWidth=": line width in pixels
+    ConfItemUINT_cls CalcType;      // "CalcType=": StickSourceKind
+    ConfItemSTR_cls StickPath;      // "StickPath=": bond file name or pattern
+    ConfItemUINT_cls CritType;      // "CritType=": 0 Step, 1 Ramp, 2 Step between A and B
+    ConfItemFLOAT_cls CritA;        // "CritA="
+    ConfItemFLOAT_cls CritB;        // "CritB="
+    ConfItemUINT_cls SpecType;      // "SpecType=": 0 any type, 1 between type A and B
+    ConfItemINT_cls SpecA;          // "SpecA="
+    ConfItemINT_cls SpecB;          // "SpecB="
+    // The material: its items in the filter's group, no prefix.
+    SceneObjTexture texture;
+    // The pairs, made and freed with the data.
+    std::unique_ptr<StickList_cls> sticks;
+};
+
+// What the view hands a Stick filter for one draw.
+struct StickViewPass {
+    bool recompute = false;        // the first pass of a frame
+    std::int32_t edgeMask = 0;     // the Copy filter's mask of this copy (0 without one)
+    std::int32_t snapshot = 0;     // the displayed frame's snapshot index
+    float eye[3] = {0, 0, 0};
+    float direction[3] = {0, 0, -1};
+    int lightCount = 0;            // the shading argument
+    bool shadowPass = false;
+    std::int32_t shadowOffset = 0; // the ensemble's random offset of a shadow pass
+    bool ensemble = false;         // translucent sticks cast thinned shadows
+    const float* randomTable = nullptr;  // 4096 values in [0, 1]
 };
 
 class FilterStick_cls : public FilterBase_cls {
 public:
-    explicit FilterStick_cls(FilterCtrl* ownerList)
-        : FilterBase_cls(ownerList, FILTER_STICK, std::make_unique<FilterStickData_cls>()) {}
+    // GUI-only: Draw draws with GL (filters/gui/FilterStickGL.cpp).
+
+    explicit FilterStick_cls(FilterCtrl* ownerList);
+    FilterStickData_cls* StickData() const { return static_cast<FilterStickData_cls*>(data.get()); }
+
+    // The display-free part of a draw: reads the bond file or runs the search on the first
+    // pass, checks the pairs against the frame (no positions: no frame) and fills the shift
+    // table from the periodic cell. True when there are sticks to draw.
+    bool PrepareSticks(const StickViewPass& pass, const StickFrameInput& input);
+    // The frame (null: none) and draw list as the engine reads them.
+    static StickFrameInput FrameInput(const SnapFrame_cls* frame, const SortKey* drawList, std::int32_t drawCount);
+    // One draw of a view pass over the displayed frame and draw list (filters/gui).
+    void Draw(const StickViewPass& pass);
+
+    // "#macro CY(VPos0,VPos1,FilterAlpha)": a cylinder of "StickRadius=" with the
+    // material's texture, then "#end". The engine's lines that follow carry their alpha.
+    std::string WritePov();
 };

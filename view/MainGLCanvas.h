@@ -156,6 +156,9 @@ public:
                                 const float lightPosition[4], const float lightDirection[4], bool shadowPass);
     void DrawObjectStencilWithCopies(const LightDataBox* dataBox, int light, int sample);
     void DrawGeometryWithCopies(const LightDataBox* dataBox, int lightCount, bool secondPass);
+    // The valid Stick filters of the Object list in the current copy: edge mask 0 without
+    // a Copy filter.
+    void DrawSticks(int edgeMask, int lightCount, bool shadowPass);
     void DrawLightSpheres(const LightDataBox* dataBox, bool secondPass);
     void DrawGrid(double scale);
     void DrawCameraAndAnchor(double pivotDistance, bool picking);
@@ -227,6 +230,8 @@ public:
     int paintTimeIndex = 0;
     double lastManipulatorTime = -1.0;
     int paintCounter = 0;  // frames painted (PaintDirectly reached the scene)
+    // The paint whose first pass has had the Stick filters read or search their pairs.
+    int stickRecomputePaint = -1;
     bool inertiaRotation = false;
     bool glReady = false;
     int frame = 0, subFrame = 0;

@@ -15,6 +15,7 @@
 #include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterFog.h"
+#include "filters/FilterStick.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
@@ -229,8 +230,8 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                                               bool shadowPass) {
     if (!canvasSettings.ShowData.value) return;
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
-    // Still missing: the Stick filters (filter issue), the camera position relative to a
-    // copy (particle drawer), with the status progress fractions of each step.
+    // Still missing: the camera position relative to a copy (particle drawer), with the
+    // status progress fractions of each step.
     FilterCtrl* world = TheViewServices.filterLists[2];
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
     // The sub-boxes in view: once, or per copy inside its translation.
@@ -261,6 +262,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                 if (copy->CullCopies()) {
                     MarkVisibleBoxesForView();
                     DrawParticlePass(call);
+                    DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), lightCount, shadowPass);
                 }
                 glPopMatrix();
                 glPopAttrib();
@@ -269,7 +271,35 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             DrawParticlePass(call);
             glPopAttrib();
+            DrawSticks(0, lightCount, shadowPass);
         }
+    }
+    if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
+}
+
+void MainGLCanvas_cls::DrawSticks(int edgeMask, int lightCount, bool shadowPass) {
+    FilterCtrl* objects = TheViewServices.filterLists[1];
+    if (!objects) return;
+    const std::vector<FilterBase_cls*> sticks = objects->CollectValidSticks();
+    if (sticks.empty()) return;
+    StickViewPass pass;
+    // The pairs are read or searched once a frame, in its first pass.
+    pass.recompute = stickRecomputePaint != paintCounter;
+    stickRecomputePaint = paintCounter;
+    pass.edgeMask = edgeMask;
+    pass.snapshot = dataFrame;
+    for (int a = 0; a < 3; ++a) {
+        pass.eye[a] = static_cast<float>(dataRenderPose.position[a]);
+        pass.direction[a] = static_cast<float>(dataRenderPose.orientation.direction[a]);
+    }
+    pass.lightCount = lightCount;
+    pass.shadowPass = shadowPass;
+    for (FilterBase_cls* filter : sticks) {
+        auto* stick = dynamic_cast<FilterStick_cls*>(filter);
+        if (!stick) continue;
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        stick->Draw(pass);
+        glPopAttrib();
     }
     if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
 }

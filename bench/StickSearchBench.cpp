@@ -1,0 +1,66 @@
+// The Stick filter's pair search on particles at lattice density (a jittered cubic lattice
+// of spacing 1, "Step" with A = 1.1: about six neighbours each), 10^4 to 10^6 visible
+// particles. x_sort = the time of a depth sort of as many draw-order records (the work
+// every frame of the same particles already does) / the search's time: above 1 the search
+// costs less than the sort.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "bench/BenchParticles.h"
+#include "filters/StickList.h"
+
+namespace {
+
+using benchparticles::Clock;
+using benchparticles::MsSince;
+
+void BM_StickSearchLattice(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(n))));
+    std::vector<float> positions;
+    std::vector<SortKey> drawList;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> jitter(-0.02f, 0.02f);
+    for (std::int64_t i = 0; i < n; ++i) {
+        const int x = static_cast<int>(i % side), y = static_cast<int>((i / side) % side), z = static_cast<int>(i / side / side);
+        positions.insert(positions.end(), {x + jitter(random), y + jitter(random), z + jitter(random)});
+        drawList.push_back(SortKey{static_cast<std::int32_t>(i), 0.0f, kFullSortWeight});
+    }
+    std::shuffle(drawList.begin(), drawList.end(), random);
+    StickFrameInput frame;
+    frame.positions = positions.data();
+    frame.count = static_cast<std::int32_t>(n);
+    frame.drawList = drawList.data();
+    frame.drawCount = static_cast<std::int32_t>(n);
+    StickSearchKey key;
+    key.distanceA = 1.1f;
+    double searchMs = 0, sortMs = 0;
+    std::int64_t sticks = 0;
+    std::vector<SortKey> keys(static_cast<std::size_t>(n));
+    SortScratch scratch;
+    for (auto _ : state) {
+        StickList_cls list;
+        frame.stamp += 1;
+        Clock::time_point start = Clock::now();
+        list.Compute(frame, key);
+        searchMs += MsSince(start);
+        sticks = list.Size();
+        for (std::int64_t i = 0; i < n; ++i) {
+            keys[static_cast<std::size_t>(i)] = SortKey{static_cast<std::int32_t>(i), positions[3 * i + 2] * 7.3f - positions[3 * i], kFullSortWeight};
+        }
+        start = Clock::now();
+        SortKeysForDraw(keys.data(), static_cast<std::int32_t>(n), &scratch);
+        sortMs += MsSince(start);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["search_ms"] = searchMs / iterations;
+    state.counters["sticks_per_particle"] = static_cast<double>(sticks) / static_cast<double>(n);
+    state.counters["x_sort"] = sortMs / searchMs;
+}
+BENCHMARK(BM_StickSearchLattice)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "filters/FilterStick.h"
+
+#include "core/NumberFormat.h"
+#include "core/PovText.h"
+#include "data/PeriodicBoundary.h"
+#include "data/SnapFrame.h"
+#include "filters/FilterCtrl.h"
+#include "render/ColorCurve.h"
+
+FilterStickData_cls::FilterStickData_cls() : FilterData_cls(FILTER_STICK), sticks(std::make_unique<StickList_cls>()) {
+    config.Add(StickType, "StickType=", "0");
+    config.Add(StickRadius, "StickRadius=", "0.5");
+    config.Add(StickWidth, "StickWidth=", "10");
+    config.Add(CalcType, "CalcType=", "0");
+    config.Add(StickPath, "StickPath=", "NONE");
+    config.Add(CritType, "CritType=", "0");
+    config.Add(CritA, "CritA=", "1");
+    config.Add(CritB, "CritB=", "2");
+    config.Add(SpecType, "SpecType=", "0");
+    config.Add(SpecA, "SpecA=", "0");
+    config.Add(SpecB, "SpecB=", "1");
+    texture.InitConfig(config, TEXTURE_STICKS, "");
+    colorParams.push_back(std::make_unique<ColorCurve_cls>("Ambient", "Ambient", "0.2 0.16 0.04 1"));
+    colorParams.push_back(std::make_unique<ColorCurve_cls>("Diffuse", "Diffuse", "0.7 0.7 0.7 1"));
+    colorParams.push_back(std::make_unique<ColorCurve_cls>("Specular", "Specular", "0.7 0.7 0.7 1"));
+}
+
+FilterStickData_cls::~FilterStickData_cls() = default;
+
+StickSearchKey FilterStickData_cls::SearchKey() const {
+    StickSearchKey key;
+    key.calcType = CritType.value;
+    key.distanceA = CritA.value;
+    key.distanceB = CritB.value;
+    key.connectionType = SpecType.value;
+    key.typeA = SpecA.value;
+    key.typeB = SpecB.value;
+    return key;
+}
+
+FilterStick_cls::FilterStick_cls(FilterCtrl* ownerList)
+    : FilterBase_cls(ownerList, FILTER_STICK, std::make_unique<FilterStickData_cls>()) {}
+
+StickFrameInput FilterStick_cls::FrameInput(const SnapFrame_cls* frame, const SortKey* drawList,
+                                            std::int32_t drawCount) {
+    StickFrameInput input;
+    if (!frame) return input;
+    input.positions = frame->Positions;
+    input.types = frame->Types;
+    input.count = frame->Count;
+    input.stamp = frame->TimeStamp;
+    input.drawList = drawList;
+    input.drawCount = drawList ? drawCount : 0;
+    return input;
+}
+
+bool FilterStick_cls::PrepareSticks(const StickViewPass& pass, const StickFrameInput& input) {
+    FilterStickData_cls& stick = *StickData();
+    StickList_cls& list = *stick.sticks;
+    if (!stick.FilterValid.value) return false;
+    if (pass.recompute) {
+        if (stick.CalcType.value == STICK_LOAD_FILE) {
+            list.ReadBondFile(stick.StickPath.valueText, pass.snapshot);
+        } else {
+            list.Compute(input, stick.SearchKey());
+        }
+    }
+    if (!list.CheckValidity(input.positions ? input.count : -1)) return false;
+    float edges[3][3] = {};
+    if (const PeriodicBoundary_cls* cell = owner ? owner->periodicBoundary : nullptr) {
+        for (int k = 0; k < 3; ++k) {
+            for (int a = 0; a < 3; ++a) edges[k][a] = cell->PeriodicSize.values[k] * cell->PeriodicBaseVector[k].values[a];
+        }
+    }
+    list.SetShiftTable(edges);
+    return list.Size() > 0;
+}
+
+std::string FilterStick_cls::WritePov() {
+    FilterStickData_cls& stick = *StickData();
+    const std::string reflection = stick.texture.WritePovReflection(false);
+    const std::string normal = stick.texture.WritePovNormal(1);
+    stick.sticks->povFormFlag = 0;
+    MaterialColors colors;
+    stick.GetMaterialColors(colors, stick.texture);
+    std::string text = "#macro CY(VPos0,VPos1,FilterAlpha)\n";
+    text += "cylinder{ VPos0,VPos1," + numfmt::Float(stick.StickRadius.value) + " open\n";
+    AppendPovTexture(text, "\t", ThePovTextOptions().FastColoring() ? 1 : 0, colors, 0.024336f, normal, reflection, "",
+                     "", true, false);
+    stick.texture.WritePovInterior(text);
+    if (stick.texture.CastShadow.value == 0) text += "\tno_shadow\n";
+    text += "}\n#end\n\n";
+    return text;
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The sticks of one Stick filter: pairs of particles (first end, second end, periodic
+// shift code 0 to 7, value), found by a distance search over the visible particles of the
+// displayed frame or read from a bond file per snapshot, and what drawing them needs: the
+// draw order, the per-particle weights, the shift table and the shadow tube geometry.
+//
+// Bond files come from outside: indices are taken as they stand and tested against the
+// frame before use (CheckValidity); a line with a shift code outside 0..7 is skipped; a
+// binary file is accepted only when its count (never negative) matches its real size.
+//
+// GUI thread only; the search runs on workers that write only their own results.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/SortKeys.h"
+
+class SceneObjTexture;
+
+// What the search and the drawing read of a frame and its draw list.
+struct StickFrameInput {
+    const float* positions = nullptr;     // three per particle
+    const std::uint8_t* types = nullptr;  // one per particle; none reads as type 0
+    std::int32_t count = 0;               // particles of the frame
+    std::uint64_t stamp = 0;              // the frame's TimeStamp
+    const SortKey* drawList = nullptr;    // the draw-order records
+    std::int32_t drawCount = 0;
+};
+
+// The six settings of the pair search, as the filter's items hold them.
+struct StickSearchKey {
+    std::uint32_t calcType = 0;  // 0 Step, 1 Ramp, 2 Step between A and B
+    float distanceA = 1;
+    float distanceB = 2;
+    std::uint32_t connectionType = 0;  // 0 any types, 1 between type A and type B
+    std::int32_t typeA = 0;
+    std::int32_t typeB = 1;
+    bool operator==(const StickSearchKey& o) const {
+        return calcType == o.calcType && distanceA == o.distanceA && distanceB == o.distanceB &&
+               connectionType == o.connectionType && typeA == o.typeA && typeB == o.typeB;
+    }
+};
+
+// What one draw of the sticks reads besides the frame.
+struct StickDrawInput {
+    bool sort = false;             // back to front from the eye
+    std::uint32_t stickType = 0;   // 0 lines, 1 cylinders
+    float alpha = 1;               // the material's opacity for the stick type
+    float radius = 0.5f;
+    std::int32_t lineWidth = 10;
+    std::int32_t edgeMask = 0;     // the shift codes this pass may draw
+    float eye[3] = {0, 0, 0};
+    float direction[3] = {0, 0, -1};
+    float ambient[4] = {0, 0, 0, 1};
+    float diffuse[4] = {0, 0, 0, 1};
+    float specular[4] = {0, 0, 0, 1};
+    const SceneObjTexture* material = nullptr;
+    // Shadow passes: thinned by opacity over an ensemble of passes when `ensemble` is on
+    // and a random table is given (stick i tests entry (randomOffset + i) mod 4096).
+    bool ensemble = false;
+    const float* randomTable = nullptr;
+    std::int32_t randomOffset = 0;
+    bool twoPassShadow = false;  // PREF_SHADOW_VOLUME_TYPE= not 0
+};
+
+class StickList_cls {
+public:
+    // GUI-only: DrawGL, DrawShadowVolume and DrawShadowTubes draw with GL
+    // (filters/gui/StickListGL.cpp).
+
+    static constexpr int kRingPoints = 13;
+    static constexpr int kTubePoints = 28;
+    static constexpr int kTubeIndices = 288;
+    // More sticks than this are not kept: the rest of a search or a file is dropped, with a
+    // log line (a criterion wider than the data would otherwise join every pair).
+    static constexpr std::int64_t kMaxSticks = std::int64_t{1} << 26;
+
+    StickList_cls();
+
+    // Empties the sticks, forgets the validity check and what they were made from.
+    void Clear();
+    std::int32_t Size() const { return static_cast<std::int32_t>(first.size()); }
+
+    // The pairs of visible particles that meet the distance rule, in the order of four
+    // workers over the triangular pair loop (worker k: draw-list positions k m/8 .. and
+    // (7-k) m/8 .., each pair once with the earlier position first). Nothing happens when
+    // the frame's stamp and the settings equal those of the last search.
+    void Compute(const StickFrameInput& frame, const StickSearchKey& key);
+    // The bond file of a snapshot: the pattern's one number conversion filled with it. The
+    // extension "bond" (any case) is the binary form, every other name text (plain or gzip).
+    // The same name as the last file read does nothing.
+    void ReadBondFile(const std::string& pattern, int snapshot);
+    // The binary form: "bond", a zero byte, 4 bytes, the int32 count at offset 9, then count
+    // records of two int32 ends. False (no sticks) when refused.
+    bool ReadBinaryBondFile(const std::string& path);
+    // The text form: "first second [shift [value]]" per line. False when unreadable.
+    bool ReadTextBondFile(const std::string& path);
+
+    // Whether the sticks may be drawn with a frame of `particleCount` particles (-1: no
+    // frame): every end at or above 0 and below the count. Checked again only when the count
+    // changes.
+    bool CheckValidity(std::int32_t particleCount);
+
+    // Entry k: the sum of the cell edges whose bit is set in k.
+    void SetShiftTable(const float edges[3][3]);
+    // The second end of stick i, moved by its shift code's entry.
+    void SecondEnd(const float* positions, std::int32_t i, float out[3]) const;
+
+    // The draw order and the per-particle weights for a draw: both rebuilt after a change
+    // of the frame or of the sticks; the order sorted back to front when asked.
+    void PrepareDraw(const StickFrameInput& frame, const StickDrawInput& input);
+
+    // Whether stick i may be drawn in a pass whose edge mask is `mask`.
+    bool InMask(std::int32_t i, std::int32_t mask) const {
+        const std::uint8_t code = shift[static_cast<std::size_t>(i)];
+        return code == 0 || (code & mask) == code;
+    }
+    // Whether stick i casts its shadow in this pass (the ensemble's thinning).
+    bool CastsShadowInPass(std::int32_t i, const StickDrawInput& input) const;
+
+    // --- GL (filters/gui) ---
+    // Lines or cylinders in the order PrepareDraw leaves; sticks whose particle has weight 0
+    // are left out.
+    void DrawGL(const StickFrameInput& frame, const StickDrawInput& input);
+    // The stencil passes of the shadow tubes, when the material casts shadows and the
+    // sticks are cylinders.
+    void DrawShadowVolume(const StickFrameInput& frame, const StickDrawInput& input);
+    // One closed tube with adjacency per stick, weights not consulted.
+    void DrawShadowTubes(const StickFrameInput& frame, const StickDrawInput& input);
+
+    // The unit vectors u and w across the stick from a to b: u = (z - d d.z) normalised,
+    // w = d x u; a stick parallel to z takes x as reference axis. False for a stick of zero
+    // length or with positions that are not numbers.
+    static bool TubeBasis(const float a[3], const float b[3], float u[3], float w[3]);
+    // The 28 tube points of a stick (ring around a, ring around b, a, b); false when the
+    // basis is degenerate.
+    bool FillTube(const float a[3], const float b[3], float radius);
+
+    // --- sticks (parallel arrays) ---
+    std::vector<std::int32_t> first;
+    std::vector<std::int32_t> second;
+    std::vector<std::uint8_t> shift;
+    std::vector<float> value;
+
+    // --- drawing caches ---
+    std::vector<SortKey> order;         // stick indices in drawing order
+    std::vector<float> particleWeight;  // per particle, 0 when not in the draw list
+    std::array<float, kTubePoints * 3> tube{};
+    std::array<std::int32_t, kTubeIndices> tubeIndices{};
+    std::array<float, kRingPoints> ringSin{}, ringCos{};
+    std::array<std::array<float, 3>, 8> shiftTable{};
+
+    // --- stamps and keys ---
+    std::string lastBondFile;
+    bool bondFileRead = false;
+    std::uint64_t computationStamp = 0;  // changes with every new set of sticks
+    std::uint64_t drawnFrameStamp = 0;
+    std::uint64_t drawnComputationStamp = 0;
+    bool drawCacheValid = false;
+    std::uint64_t searchedFrameStamp = 0;
+    bool searched = false;
+    StickSearchKey searchKey;
+
+    // --- validity and POV-Ray form ---
+    std::uint8_t povFormFlag = 0;
+    std::uint8_t valid = 0;
+    std::int32_t validityCount = 0;
+
+private:
+    // A new computation stamp for a new set of sticks.
+    void NewSticks();
+};
+
+// The search on its own: the sticks of the frame for the key, appended to `list`'s arrays
+// in the search order. Used by Compute.
+void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, StickList_cls& list);

@@ -1,0 +1,48 @@
+// The Stick filter in OpenGL: one draw of a view pass.
+#include <GL/gl.h>
+
+#include "core/Preference.h"
+#include "filters/FilterStick.h"
+#include "render/ColorCurve.h"
+#include "render/ParticleDrawer.h"
+#include "view/ShaderCtrl.h"
+#include "view/ShaderSelect.h"
+#include "view/ViewState.h"
+
+void FilterStick_cls::Draw(const StickViewPass& pass) {
+    FilterStickData_cls& stick = *StickData();
+    if (!stick.FilterValid.value) return;
+    const StickFrameInput input = FrameInput(DisplayedFrame, DisplayedSortKeys.get(), DrawCount);
+    glDisable(GL_TEXTURE_2D);
+    if (TheShaderCtrl && TheShaderCtrl->available && TheShaderCtrl->currentProgram != 0) TheShaderCtrl->ReleaseProgram();
+    if (TheShaderCtrl) TheShaderCtrl->SetTextureEnabled(false);
+    UseShadingProgram(&stick.texture, pass.lightCount, false);
+    if (!PrepareSticks(pass, input)) return;
+
+    StickDrawInput draw;
+    draw.sort = pass.recompute;
+    draw.stickType = stick.StickType.value;
+    draw.alpha = stick.StickType.value != STICK_LINE ? stick.texture.Alpha.value : stick.texture.AlphaLine.value;
+    draw.radius = stick.StickRadius.value;
+    draw.lineWidth = stick.StickWidth.value;
+    draw.edgeMask = pass.edgeMask;
+    for (int a = 0; a < 3; ++a) draw.eye[a] = pass.eye[a], draw.direction[a] = pass.direction[a];
+    float* colours[3] = {draw.ambient, draw.diffuse, draw.specular};
+    for (std::size_t c = 0; c < 3 && c < stick.colorParams.size(); ++c) stick.colorParams[c]->GetColor(colours[c], 0.0f);
+    draw.material = &stick.texture;
+    draw.ensemble = pass.ensemble;
+    draw.randomTable = pass.randomTable;
+    draw.randomOffset = pass.shadowOffset;
+    const Preference_cls* preferences = TheViewServices.preferences;
+    draw.twoPassShadow = preferences && preferences->shadowVolumeType.value != 0;
+
+    StickList_cls& list = *stick.sticks;
+    if (pass.shadowPass) {
+        list.DrawShadowVolume(input, draw);
+    } else if (stick.texture.CastShadow.value != 3) {
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glEnable(GL_NORMALIZE);
+        list.DrawGL(input, draw);
+    }
+}

@@ -1,0 +1,147 @@
+// The sticks in OpenGL: lines, lit open cylinders and the stencil shadow tubes.
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "filters/StickList.h"
+#include "render/SceneObjTexture.h"
+#include "view/ShaderCtrl.h"
+#include "view/ShaderSelect.h"
+
+namespace {
+
+void ReleaseStickProgram() {
+    if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
+}
+
+}  // namespace
+
+void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& input) {
+    if (first.empty() || !frame.positions) return;
+    PrepareDraw(frame, input);
+    const std::int32_t n = Size();
+    const float* positions = frame.positions;
+    const auto weightOf = [this](std::int32_t particle) {
+        return particle >= 0 && particle < static_cast<std::int32_t>(particleWeight.size())
+                   ? particleWeight[static_cast<std::size_t>(particle)]
+                   : 0.0f;
+    };
+    if (input.stickType == 0) {
+        glDisable(GL_LIGHTING);
+        const std::uint32_t dissolve = input.material ? input.material->UseDissolveLine.value : 0;
+        if (dissolve != 0) {
+            UseBasicLineShader(static_cast<int>(dissolve));
+        } else {
+            ReleaseStickProgram();
+        }
+        GLfloat savedWidth = 1.0f;
+        glGetFloatv(GL_LINE_WIDTH, &savedWidth);
+        glLineWidth(static_cast<GLfloat>(input.lineWidth));
+        glBegin(GL_LINES);
+        float lastF = -1.0f;
+        for (std::int32_t r = 0; r < n; ++r) {
+            const std::int32_t i = order[static_cast<std::size_t>(r)].index;
+            const float wA = weightOf(first[static_cast<std::size_t>(i)]);
+            const float wB = weightOf(second[static_cast<std::size_t>(i)]);
+            if (wA == 0.0f || wB == 0.0f || !InMask(i, input.edgeMask)) continue;
+            const float f = wA * value[static_cast<std::size_t>(i)] * wB;
+            if (f != lastF) {
+                glColor4f(input.diffuse[0], input.diffuse[1], input.diffuse[2], f * input.alpha);
+                lastF = f;
+            }
+            float end[3];
+            SecondEnd(positions, i, end);
+            glVertex3fv(positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]));
+            glVertex3fv(end);
+        }
+        glEnd();
+        glLineWidth(savedWidth);
+        if (dissolve != 0) ReleaseStickProgram();
+        return;
+    }
+
+    glEnable(GL_LIGHTING);
+    float lastG = -1.0f;
+    for (std::int32_t r = 0; r < n; ++r) {
+        const std::int32_t i = order[static_cast<std::size_t>(r)].index;
+        const float wA = weightOf(first[static_cast<std::size_t>(i)]);
+        const float wB = weightOf(second[static_cast<std::size_t>(i)]);
+        if (wA == 0.0f || wB == 0.0f || !InMask(i, input.edgeMask)) continue;
+        const float g = wA * value[static_cast<std::size_t>(i)] * wB;
+        const float j = g * input.alpha;
+        if (g != lastG) {
+            const GLfloat ambient[4] = {input.ambient[0], input.ambient[1], input.ambient[2], j};
+            const GLfloat diffuse[4] = {input.diffuse[0], input.diffuse[1], input.diffuse[2], j};
+            const GLfloat specular[4] = {input.specular[0], input.specular[1], input.specular[2], j};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
+            lastG = g;
+        }
+        if (j < 0.01f) continue;
+        const float* a = positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]);
+        float b[3];
+        SecondEnd(positions, i, b);
+        float u[3], w[3];
+        if (!TubeBasis(a, b, u, w)) continue;
+        glBegin(GL_QUAD_STRIP);
+        for (int k = 0; k < kRingPoints; ++k) {
+            const float normal[3] = {u[0] * ringCos[k] + w[0] * ringSin[k], u[1] * ringCos[k] + w[1] * ringSin[k],
+                                     u[2] * ringCos[k] + w[2] * ringSin[k]};
+            glNormal3fv(normal);
+            glVertex3f(a[0] + input.radius * normal[0], a[1] + input.radius * normal[1],
+                       a[2] + input.radius * normal[2]);
+            glNormal3fv(normal);
+            glVertex3f(b[0] + input.radius * normal[0], b[1] + input.radius * normal[1],
+                       b[2] + input.radius * normal[2]);
+        }
+        glEnd();
+    }
+}
+
+void StickList_cls::DrawShadowVolume(const StickFrameInput& frame, const StickDrawInput& input) {
+    if (!input.material || input.material->CastShadow.value == 0 || input.stickType == 0 || first.empty()) return;
+    if (!frame.positions) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (!UseBuiltProgram(SHADER_SHADOW_VOLUME_TRIANGLE_MESH_OPT)) ReleaseStickProgram();
+    glDisable(GL_CULL_FACE);
+    const float length = input.material->ShadowLength.value;
+    struct ShadowPass {
+        int side;
+        GLenum operation;
+        bool depthTest;
+    };
+    static constexpr ShadowPass kTwoPasses[] = {{0, GL_INCR_WRAP, true}, {1, GL_DECR, true}};
+    static constexpr ShadowPass kFourPasses[] = {
+        {1, GL_INCR_WRAP, false}, {0, GL_INCR, true}, {0, GL_DECR_WRAP, false}, {1, GL_DECR, true}};
+    const ShadowPass* passes = input.twoPassShadow ? kTwoPasses : kFourPasses;
+    const int passCount = input.twoPassShadow ? 2 : 4;
+    for (int p = 0; p < passCount; ++p) {
+        SetShadowVolumeUniforms(length, passes[p].side);
+        glStencilOp(GL_KEEP, GL_KEEP, passes[p].operation);
+        if (passes[p].depthTest) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        DrawShadowTubes(frame, input);
+    }
+    ReleaseStickProgram();
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void StickList_cls::DrawShadowTubes(const StickFrameInput& frame, const StickDrawInput& input) {
+    const std::int32_t n = Size();
+    glVertexPointer(3, GL_FLOAT, 0, tube.data());
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (!CastsShadowInPass(i, input) || !InMask(i, input.edgeMask)) continue;
+        const float* a = frame.positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]);
+        float b[3];
+        SecondEnd(frame.positions, i, b);
+        if (!FillTube(a, b, input.radius)) continue;
+        glDrawElements(GL_TRIANGLES_ADJACENCY, kTubeIndices, GL_UNSIGNED_INT, tubeIndices.data());
+    }
+}
