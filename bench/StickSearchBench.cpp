@@ -1,6 +1,6 @@
 // The Stick filter's pair search on particles at lattice density (a jittered cubic lattice
 // of spacing 1, "Step" with A = 1.1: about six neighbours each), 10^4 to 10^6 visible
-// particles. x_sort = the time of a depth sort of as many draw-order records (the work
+// particles, searched again for each new frame as the filter does. x_sort = the time of a depth sort of as many draw-order records (the work
 // every frame of the same particles already does) / the search's time: above 1 the search
 // costs less than the sort.
 #include <benchmark/benchmark.h>
@@ -42,8 +42,9 @@ void BM_StickSearchLattice(benchmark::State& state) {
     std::int64_t sticks = 0;
     std::vector<SortKey> keys(static_cast<std::size_t>(n));
     SortScratch scratch;
+    // One list, as a filter keeps it, searching a new frame each time.
+    StickList_cls list;
     for (auto _ : state) {
-        StickList_cls list;
         frame.stamp += 1;
         Clock::time_point start = Clock::now();
         list.Compute(frame, key);

@@ -68,7 +68,32 @@ struct StickChunk {
     bool full = false;
 };
 
+// A particle that takes part in the search.
+struct SearchMember {
+    std::int32_t position;  // in the draw list
+    std::int32_t particle;
+    std::int64_t cell;
+    float p[3];
+};
+
+// A member as the pair test reads it, in cell order.
+struct SearchSlot {
+    float x, y, z;
+    std::int32_t position;
+    std::int32_t particle;
+    std::int32_t type;
+};
+
 }  // namespace
+
+// The search's arrays, kept from one search to the next: fresh memory is slow to write
+// the first time, and a frame's searches are alike in size.
+struct StickSearchScratch {
+    std::vector<SearchMember> members;
+    std::vector<std::int32_t> memberOf, cellStart, fill, slotOf, sequence;
+    std::vector<SearchSlot> slots;
+    std::vector<StickChunk> chunks;
+};
 
 StickList_cls::StickList_cls() {
     for (int j = 0; j < kRingPoints; ++j) {
@@ -90,6 +115,8 @@ StickList_cls::StickList_cls() {
     for (int k = 0; k < 12; ++k) put({13 + k, k, 14 + k, k == 11 ? 14 : 15 + k, 27, k == 0 ? 24 : 12 + k});
     for (int k = 0; k < 12; ++k) put({k, k == 0 ? 11 : k - 1, 26, k == 11 ? 1 : k + 2, k + 1, 14 + k});
 }
+
+StickList_cls::~StickList_cls() = default;
 
 void StickList_cls::NewSticks() { computationStamp = ++stickComputationCounter; }
 
@@ -148,13 +175,13 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
     // The particles that can take part, in draw-list order: a valid index, a finite
     // position (a NaN or an infinity meets no rule) and, with a type condition, one of the
     // two types.
-    struct Member {
-        std::int32_t position;  // in the draw list
-        std::int32_t particle;
-        std::int64_t cell;
-    };
-    std::vector<Member> members;
-    std::vector<std::int32_t> memberOf(static_cast<std::size_t>(m), -1);
+    if (!list.searchScratch) list.searchScratch = std::make_unique<StickSearchScratch>();
+    StickSearchScratch& scratch = *list.searchScratch;
+    std::vector<SearchMember>& members = scratch.members;
+    members.clear();
+    members.reserve(static_cast<std::size_t>(m));
+    std::vector<std::int32_t>& memberOf = scratch.memberOf;
+    memberOf.assign(static_cast<std::size_t>(m), -1);
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     for (std::int32_t u = 0; u < m; ++u) {
         const std::int32_t particle = frame.drawList[u].index;
@@ -168,7 +195,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
             if (members.empty() || p[a] > high[a]) high[a] = p[a];
         }
         memberOf[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(members.size());
-        members.push_back(Member{u, particle, 0});
+        members.push_back(SearchMember{u, particle, 0, {p[0], p[1], p[2]}});
     }
     const std::int64_t count = static_cast<std::int64_t>(members.size());
     if (count < 2) return;
@@ -197,29 +224,49 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
         return std::min<std::int64_t>(std::max<std::int64_t>(c, 0), cells[a] - 1);
     };
     const std::int64_t cellCount = cells[0] * cells[1] * cells[2];
-    std::vector<std::int32_t> cellStart(static_cast<std::size_t>(cellCount + 1), 0);
-    for (Member& member : members) {
-        const float* p = frame.positions + 3 * static_cast<std::int64_t>(member.particle);
+    std::vector<std::int32_t>& cellStart = scratch.cellStart;
+    cellStart.assign(static_cast<std::size_t>(cellCount + 1), 0);
+    for (SearchMember& member : members) {
+        const float* p = member.p;
         member.cell = cellCoord(p, 0) + cells[0] * (cellCoord(p, 1) + cells[1] * cellCoord(p, 2));
         ++cellStart[static_cast<std::size_t>(member.cell + 1)];
     }
     for (std::int64_t c = 0; c < cellCount; ++c) cellStart[c + 1] += cellStart[c];
-    // Members of each cell in draw-list order.
-    std::vector<std::int32_t> cellMembers(static_cast<std::size_t>(count));
+    // The members sorted by cell (in draw-list order within a cell), with what the pair
+    // test reads of them side by side: a cell's neighbours are read from a few contiguous
+    // runs instead of all over the frame.
+    std::vector<SearchSlot>& slots = scratch.slots;
+    slots.resize(static_cast<std::size_t>(count));
+    std::vector<std::int32_t>& slotOf = scratch.slotOf;
+    slotOf.resize(static_cast<std::size_t>(count));
     {
-        std::vector<std::int32_t> fill(cellStart.begin(), cellStart.end() - 1);
-        for (std::int64_t i = 0; i < count; ++i) cellMembers[fill[members[i].cell]++] = static_cast<std::int32_t>(i);
+        std::vector<std::int32_t>& fill = scratch.fill;
+        fill.assign(cellStart.begin(), cellStart.end() - 1);
+        for (std::int64_t i = 0; i < count; ++i) {
+            const SearchMember& member = members[static_cast<std::size_t>(i)];
+            const std::int32_t at = fill[static_cast<std::size_t>(member.cell)]++;
+            const float* p = member.p;
+            slots[static_cast<std::size_t>(at)] = SearchSlot{p[0], p[1], p[2], member.position, member.particle,
+                                                       TypeOf(frame, member.particle)};
+            slotOf[static_cast<std::size_t>(i)] = at;
+        }
     }
 
     // The members in the order the pairs are emitted.
-    std::vector<std::int32_t> sequence;
+    std::vector<std::int32_t>& sequence = scratch.sequence;
+    sequence.clear();
     sequence.reserve(static_cast<std::size_t>(count));
     ForEachSearchPosition(m, [&](std::int32_t u) {
         if (memberOf[u] >= 0) sequence.push_back(memberOf[u]);
     });
 
     const int workers = count < 10000 ? 1 : 4;
-    std::vector<StickChunk> chunks(static_cast<std::size_t>(workers));
+    std::vector<StickChunk>& chunks = scratch.chunks;
+    chunks.resize(static_cast<std::size_t>(workers));
+    for (StickChunk& chunk : chunks) {
+        chunk.first.clear(), chunk.second.clear(), chunk.value.clear();
+        chunk.full = false;
+    }
     const std::int64_t perWorkerLimit = StickList_cls::kMaxSticks;
     RunWorkers(workers, [&](int w) {
         StickChunk& chunk = chunks[static_cast<std::size_t>(w)];
@@ -230,29 +277,28 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
         };
         std::vector<Found> found;
         for (std::int64_t s = range.begin; s < range.end && !chunk.full; ++s) {
-            const Member& self = members[static_cast<std::size_t>(sequence[s])];
-            const float* p = frame.positions + 3 * static_cast<std::int64_t>(self.particle);
-            const std::int32_t selfType = TypeOf(frame, self.particle);
-            const std::int64_t cx = self.cell % cells[0];
-            const std::int64_t cy = (self.cell / cells[0]) % cells[1];
-            const std::int64_t cz = self.cell / (cells[0] * cells[1]);
+            const std::int32_t selfIndex = sequence[static_cast<std::size_t>(s)];
+            const SearchMember& member = members[static_cast<std::size_t>(selfIndex)];
+            const SearchSlot self = slots[static_cast<std::size_t>(slotOf[static_cast<std::size_t>(selfIndex)])];
+            const std::int64_t cx = member.cell % cells[0];
+            const std::int64_t cy = (member.cell / cells[0]) % cells[1];
+            const std::int64_t cz = member.cell / (cells[0] * cells[1]);
+            const std::int64_t x0 = std::max<std::int64_t>(cx - 1, 0), x1 = std::min(cx + 1, cells[0] - 1);
             found.clear();
             for (std::int64_t z = std::max<std::int64_t>(cz - 1, 0); z <= std::min(cz + 1, cells[2] - 1); ++z) {
                 for (std::int64_t y = std::max<std::int64_t>(cy - 1, 0); y <= std::min(cy + 1, cells[1] - 1); ++y) {
-                    for (std::int64_t x = std::max<std::int64_t>(cx - 1, 0); x <= std::min(cx + 1, cells[0] - 1);
-                         ++x) {
-                        const std::int64_t c = x + cells[0] * (y + cells[1] * z);
-                        for (std::int32_t at = cellStart[c]; at < cellStart[c + 1]; ++at) {
-                            const Member& other = members[static_cast<std::size_t>(cellMembers[at])];
-                            if (other.position <= self.position) continue;
-                            if (!TypesMayJoin(key, selfType, TypeOf(frame, other.particle))) continue;
-                            const float* q = frame.positions + 3 * static_cast<std::int64_t>(other.particle);
-                            const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
-                            const float d2 = dx * dx + dy * dy + dz * dz;
-                            float stickValue = 1.0f;
-                            if (StickRule(key, a2, b2, d2, stickValue)) {
-                                found.push_back(Found{other.position, other.particle, stickValue});
-                            }
+                    // The three cells of a row are one run of slots.
+                    const std::int64_t row = cells[0] * (y + cells[1] * z);
+                    const std::int32_t runEnd = cellStart[static_cast<std::size_t>(row + x1 + 1)];
+                    for (std::int32_t at = cellStart[static_cast<std::size_t>(row + x0)]; at < runEnd; ++at) {
+                        const SearchSlot& other = slots[static_cast<std::size_t>(at)];
+                        if (other.position <= self.position) continue;
+                        if (!TypesMayJoin(key, self.type, other.type)) continue;
+                        const float dx = self.x - other.x, dy = self.y - other.y, dz = self.z - other.z;
+                        const float d2 = dx * dx + dy * dy + dz * dz;
+                        float stickValue = 1.0f;
+                        if (StickRule(key, a2, b2, d2, stickValue)) {
+                            found.push_back(Found{other.position, other.particle, stickValue});
                         }
                     }
                 }

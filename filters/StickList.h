@@ -11,12 +11,14 @@
 // GUI thread only; the search runs on workers that write only their own results.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/SortKeys.h"
 
 class SceneObjTexture;
+struct StickSearchScratch;
 
 // What the search and the drawing read of a frame and its draw list.
 struct StickFrameInput {
@@ -77,6 +79,9 @@ public:
     static constexpr std::int64_t kMaxSticks = std::int64_t{1} << 26;
 
     StickList_cls();
+    ~StickList_cls();
+    StickList_cls(const StickList_cls&) = delete;
+    StickList_cls& operator=(const StickList_cls&) = delete;
 
     // Empties the sticks, forgets the validity check and what they were made from.
     void Clear();
@@ -161,6 +166,8 @@ public:
     std::uint64_t searchedFrameStamp = 0;
     bool searched = false;
     StickSearchKey searchKey;
+    // The search's working arrays, reused.
+    std::unique_ptr<StickSearchScratch> searchScratch;
 
     // --- validity and POV-Ray form ---
     std::uint8_t povFormFlag = 0;

@@ -140,6 +140,18 @@ TEST_F(StickFilterTest, PovMacroText) {
     data.sticks->povFormFlag = 1;
     const std::string text = stick->WritePov();
     EXPECT_EQ(data.sticks->povFormFlag, 0);
+    // A new filter's macro, byte for byte: the colours' alpha scaled by the caller's.
+    EXPECT_EQ(text,
+              "#macro CY(VPos0,VPos1,FilterAlpha)\n"
+              "cylinder{ VPos0,VPos1,0.500000 open\n"
+              "\ttexture {\n"
+              "\t\tpigment {rgbt <0.700000,0.700000,0.700000,1-1.000000*FilterAlpha>}\n"
+              "\t\tfinish { emission <0.2857,0.2286,0.0571> diffuse 1.000000 specular 1.000000*FilterAlpha  metallic "
+              "roughness 0.024336}\n"
+              "\t}\n"
+              "}\n"
+              "#end\n"
+              "\n");
     const std::string head = "#macro CY(VPos0,VPos1,FilterAlpha)\ncylinder{ VPos0,VPos1,0.500000 open\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
     EXPECT_EQ(text.substr(text.size() - 8), "}\n#end\n\n");
