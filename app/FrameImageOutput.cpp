@@ -95,6 +95,7 @@ void FrameMain_cls::RunImageSequence() {
     sequence->running = true;
     view->saveImageRequest = true;
     view->imageSequenceRunning = true;
+    view->ForgetOutputPosition();
     sequence->BeginRun();
     if (sequence->snapshot) {
         line->StartStopAnimation(1);

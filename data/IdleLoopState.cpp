@@ -38,6 +38,13 @@ bool IdleLoopState::DataTimeReady(double dataTime) const {
     return data.isSnapReady(static_cast<int>(whole), dataTime - whole, timeLine->blurSampling);
 }
 
+bool IdleLoopState::OutputWaits() const {
+    for (const IdleView* view : views) {
+        if (view && view->OutputWaits()) return true;
+    }
+    return false;
+}
+
 bool IdleLoopState::IsFrameReady(int frame) const {
     if (!timeLine) return true;
     return DataTimeReady(timeLine->GetDataTime(frame, -1, -1));
@@ -107,7 +114,8 @@ void IdleLoopState::RedrawShownTopViews() {
 
 IdlePassEnd IdleLoopState::RunPass() {
     lastPaintCount = 0;
-    if (timeLine) timeLine->ServeStopRequest();
+    // The scene end is shown: playback stops once an output has drawn it too.
+    if (timeLine && !OutputWaits()) timeLine->ServeStopRequest();
 
     if (startupFlag && startupFlag->load()) {
         startupFlag->store(false);
@@ -154,8 +162,16 @@ IdlePassEnd IdleLoopState::RunPass() {
             view->QueuePaint();
             ++lastPaintCount;
         }
-        if (lastPaintCount > 0) {
+        // A view writing an output is painted until it has drawn the position shown, whatever
+        // it drew before and whatever redraws are pending, and playback waits for it: under a
+        // toolkit that paints late the playback step would otherwise pass frames unwritten.
+        const bool outputWaits = OutputWaits();
+        for (IdleView* view : views) {
+            if (view && view->OutputWaits()) view->QueuePaint();
+        }
+        if (lastPaintCount > 0 || outputWaits) {
             timeLine->frameClock->SleepMs(kPaintSleepMs);
+            if (outputWaits && host) host->RequestMoreIdle();
             return IdlePassEnd::PaintsQueued;
         }
     }

@@ -50,6 +50,9 @@ public:
     // Repaint without erasing.
     virtual void RepaintNoErase() = 0;
     virtual void RequestFullRebuild() = 0;
+    // The view writes every frame of a playback (an image sequence) and has not yet drawn
+    // the position shown: playback waits for it, so that no frame is skipped.
+    virtual bool OutputWaits() const { return false; }
 };
 
 // The windows' part of a pass.
@@ -93,7 +96,7 @@ enum class IdlePassEnd {
     StartupRedraw,    // the start-up flag was served
     FirstLayout,      // the very first pass
     RepeatRequested,  // a playback step was not yet painted
-    PaintsQueued,     // views were out of date
+    PaintsQueued,     // views were out of date, or an output waits for its view
     Complete,         // inertia, playback and the renderer poll ran
 };
 
@@ -129,6 +132,9 @@ public:
     IdleDataAccess data;
     std::atomic<bool>* startupFlag = nullptr;  // StartupInProgress of the core
     int lastPaintCount = 0;                     // paints queued by the last pass
+
+    // A view still has to draw the position shown for its output.
+    bool OutputWaits() const;
 
 private:
     bool DataTimeReady(double dataTime) const;

@@ -567,11 +567,24 @@ void TimeLine_cls::EndPlayback(int frame, int subFrame) {
     PostFrameCommand(ID_TIME_CHANGED);
 }
 
+void TimeLine_cls::SetReturnPosition(int frame, int subFrame) {
+    returnFrame = frame;
+    returnSubFrame = subFrame;
+}
+
 void TimeLine_cls::StopPlaying() {
     playing = false;
     rangeOverride = false;
     blurSampling = false;
-    if (TimeRepeat.value && ((playDirection > 0 && currentFrame == TimeWorkAreaMax.value) ||
+    if (returnFrame >= 0) {
+        const int frame = returnFrame;
+        const int subFrame = returnSubFrame < 0 ? 0 : returnSubFrame;
+        returnFrame = returnSubFrame = -1;
+        stopPlayRequested = false;
+        currentSubFrame = subFrame;
+        SetCurrentFrame(frame, kFrameRefresh);
+        PostTimeRefreshEvents();
+    } else if (TimeRepeat.value && ((playDirection > 0 && currentFrame == TimeWorkAreaMax.value) ||
                              (playDirection < 0 && currentFrame == TimeWorkAreaMin.value))) {
         playing = true;
         Host().KeepPlayingOnStopOutput();

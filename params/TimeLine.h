@@ -162,7 +162,12 @@ public:
     // --- playback ---
     // Stops when playing; otherwise records and runs an undoable start.
     void StartStopAnimation(int direction);
+    // Ends playback; a recorded return position becomes the current one again (and
+    // repeat does not restart playback).
     void StopPlaying();
+    // The position the time line comes back to when playback stops next (a one-frame image
+    // output plays from it).
+    void SetReturnPosition(int frame, int subFrame);
     // Blocks until framePeriodMs have passed since the last tick, then records the tick.
     void WaitForNextTick();
     // One playback step of the main frame's idle loop. True when a frame was shown and
@@ -216,6 +221,8 @@ public:
     std::unique_ptr<ParamGroup_cls> remapGroup;  // "Time Remap": nt -> data time in frames
     int currentFrame = 0;
     int currentSubFrame = 0;
+    int returnFrame = -1;  // -1: none
+    int returnSubFrame = -1;
     bool blurSampling = false;
     int blurSample = 0;
     float blurSpan = 0.5f;

@@ -369,8 +369,7 @@ void ImgSequenceGUI_cls::OnRenderSnap(wxCommandEvent&) {
     SendMenuEventToOwner(this, ID_RUN_IMAGE_SEQUENCE);
     owner->running = true;
     owner->snapshot = true;
-    // Still missing: the time line's return position (the current frame and sub-frame
-    // that playback comes back to when it stops); the time line has no such record yet.
+    if (TimeLine_cls* line = owner->timeLine) line->SetReturnPosition(line->currentFrame, line->currentSubFrame);
 }
 
 void ImgSequenceGUI_cls::OnCalcAuto(wxCommandEvent&) {

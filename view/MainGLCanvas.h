@@ -99,6 +99,9 @@ public:
     void QueuePaint() override { Refresh(false); }
     void RepaintNoErase() override { Refresh(false); }
     void RequestFullRebuild() override { recompositeOnly = true; }
+    bool OutputWaits() const override;
+    // A new output run: the position shown counts as not drawn yet.
+    void ForgetOutputPosition() { outputFrame = outputSubFrame = outputSample = -1; }
 
     // --- ViewCommandTarget ---
     wxWindow* Window() override { return this; }
@@ -237,6 +240,8 @@ public:
     int frame = 0, subFrame = 0;
     double blurOffset = 0;
     int drawnFrame = -1, drawnSubFrame = -1;
+    // The position (frame, sub-frame, motion-blur sample) drawn last while writing a sequence.
+    int outputFrame = -1, outputSubFrame = -1, outputSample = -1;
     double drawnBlurOffset = -1.0;
     int ensembleCount = 1;
     double normalizedTime = 0;

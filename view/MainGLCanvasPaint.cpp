@@ -198,6 +198,9 @@ void MainGLCanvas_cls::PaintDirectly() {
             drawnFrame = line->currentFrame;
             drawnSubFrame = line->currentSubFrame;
             drawnBlurOffset = blurOffset;
+            outputFrame = drawnFrame;
+            outputSubFrame = drawnSubFrame;
+            outputSample = line->blurSampling ? line->blurSample : 0;
         }
     }
     if (MainView == this && mainFrame) {
@@ -209,6 +212,14 @@ void MainGLCanvas_cls::PaintDirectly() {
         if (redrawStopWatch.Time() < 1000 && mainFrame) SendMenuEvent(mainFrame, ID_REDRAW_VIEWS);
     }
     ReportGLError("PAINT DIRECTLY END");
+}
+
+bool MainGLCanvas_cls::OutputWaits() const {
+    const TimeLine_cls* line = TheViewServices.timeLine;
+    // A view off screen is not painted: holding playback for it would never end.
+    if (!imageSequenceRunning || !line || !IsShownOnScreen()) return false;
+    const int sample = line->blurSampling ? line->blurSample : 0;
+    return outputFrame != line->currentFrame || outputSubFrame != line->currentSubFrame || outputSample != sample;
 }
 
 bool MainGLCanvas_cls::CheckGLSupport() {

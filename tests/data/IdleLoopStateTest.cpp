@@ -32,6 +32,10 @@ public:
     void QueuePaint() override { ++paints; }
     void RepaintNoErase() override { ++repaints; }
     void RequestFullRebuild() override { ++rebuilds; }
+    bool OutputWaits() const override {
+        return output && line &&
+               (outputDrawn != std::make_tuple(line->currentFrame, line->currentSubFrame, line->blurSample));
+    }
 
     // What a paint does: draws the current position and clears the loop's marks.
     void Paint(const TimeLine_cls& line) {
@@ -39,8 +43,16 @@ public:
         drawnSubFrame = line.currentSubFrame;
         PendingRedrawCount = 0;
         IdleRepeatRequested = false;
+        if (!output) return;
+        outputDrawn = std::make_tuple(line.currentFrame, line.currentSubFrame, line.blurSample);
+        written.push_back(outputDrawn);
     }
 
+    // An output (an image sequence) written from this view's paints.
+    bool output = false;
+    const TimeLine_cls* line = nullptr;
+    std::tuple<int, int, int> outputDrawn{-1, -1, -1};
+    std::vector<std::tuple<int, int, int>> written;
     bool shown = true;
     bool showsData = true;
     bool inertia = false;
@@ -373,6 +385,75 @@ TEST_F(IdleLoopTest, MotionBlurShowsEachFrameOncePerSample) {
     const std::vector<std::tuple<int, int>> expected = {{0, 0}, {0, 1}, {0, 2}, {0, 3},
                                                         {1, 0}, {1, 1}, {1, 2}, {1, 3}};
     EXPECT_EQ(shown, expected);
+}
+
+// A view writing every frame, painted late (a queued paint arrives only every third pass, as
+// under a toolkit that paints on its own clock): playback waits for each of its paints, so
+// every position of the work area is drawn once, in order, the last one before playback
+// stops, whatever the play mode.
+TEST_F(IdleLoopTest, AnOutputViewDrawsEveryPositionOnceThoughItPaintsLate) {
+    struct Case {
+        const char* name;
+        int workAreaEnd;
+        bool repeat;
+        bool blur;
+        int subFrames;
+    };
+    const Case cases[] = {
+        {"to the scene end", 100, false, false, 1},
+        {"to the scene end, repeat on", 100, true, false, 1},
+        {"inside the scene, repeat on", 60, true, false, 1},
+        {"sub-frames", 30, false, false, 3},
+        {"motion blur", 20, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene(100, c.subFrames);
+        WorkArea(0, c.workAreaEnd);
+        timeLine->TimeRepeat.value = c.repeat;
+        timeLine->TimeUseMotionBlur.value = c.blur;
+        for (int f = 0; f <= 100; ++f) ready.insert(f);
+        At(0);
+        // The view drew this frame before the run: the output must still draw it.
+        view.Paint(*timeLine);
+        view.output = true;
+        view.line = timeLine.get();
+        view.outputDrawn = {-1, -1, -1};
+        view.written.clear();
+        timeLine->stopPlayRequested = false;
+        timeLine->playing = true;
+        timeLine->playDirection = 1;
+        timeLine->StartBlurSampling();
+        PendingRedrawCount = 0;
+        int queued = view.paints;
+        const int stopsBefore = CountPosted(ID_STOP_OUTPUT);
+        for (int pass = 0; pass < 5000 && view.output; ++pass) {
+            const int redrawsBefore = CountPosted(ID_REDRAW_VIEWS);
+            loop->RunPass();
+            // The main frame's redraw command asks the view for a paint.
+            if (CountPosted(ID_REDRAW_VIEWS) > redrawsBefore) view.Redraw(false);
+            if (view.paints != queued && pass % 3 == 2) {
+                view.Paint(*timeLine);
+                queued = view.paints;
+            }
+            // The main frame ends the output on the first stop; repeat may play on.
+            if (CountPosted(ID_STOP_OUTPUT) > stopsBefore) view.output = false;
+        }
+        EXPECT_FALSE(view.output) << "the output never ended";
+        std::vector<std::tuple<int, int, int>> expected;
+        const int samples = c.blur ? timeLine->blurSamples : 1;
+        for (int f = 0; f <= c.workAreaEnd; ++f) {
+            for (int s = 0; s < (f < c.workAreaEnd ? c.subFrames : 1); ++s) {
+                for (int b = 0; b < samples; ++b) expected.emplace_back(f, s, c.blur ? b : 0);
+            }
+        }
+        // With motion blur the run starts one before the first sample.
+        if (c.blur) expected.insert(expected.begin(), std::make_tuple(0, 0, -1));
+        EXPECT_EQ(view.written, expected);
+        if (timeLine->playing) timeLine->StopPlaying();
+        view.output = false;
+        timeLine->blurSampling = false;
+    }
 }
 
 }  // namespace

@@ -229,4 +229,44 @@ TEST_F(PlaybackTest, NextPlayPositionStaysOnTheFrameWhileSamplesRemain) {
     EXPECT_EQ(timeLine->NextBlurSample(), 0);
 }
 
+// A one-frame output plays from the frame shown and comes back to it when playback stops,
+// with repeat on or off and wherever playback went meanwhile; a plain stop stays put.
+TEST_F(PlaybackTest, StoppingComesBackToARecordedReturnPositionOnce) {
+    struct Case {
+        const char* name;
+        int frame, subFrame;
+        bool repeat;
+        int steps;
+    };
+    const Case cases[] = {
+        {"inside the work area", 40, 1, false, 2},
+        {"at the work area end, repeat on", 60, 0, true, 1},
+        {"no step at all", 45, 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene(100, 3);
+        WorkArea(10, 60);
+        timeLine->TimeRepeat.value = c.repeat;
+        At(c.frame, c.subFrame);
+        timeLine->SetReturnPosition(c.frame, c.subFrame);
+        timeLine->StartStopAnimation(1);
+        posts.Clear();
+        Run(c.steps);  // at the work area end the step itself stops
+        if (timeLine->playing) timeLine->StopPlaying();
+        EXPECT_FALSE(timeLine->playing);
+        EXPECT_EQ(Position(), (std::vector<int>{c.frame, c.subFrame}));
+        EXPECT_EQ(timeLine->returnFrame, -1);
+        EXPECT_TRUE(WasPosted(ID_REDRAW_VIEWS));
+        EXPECT_TRUE(WasPosted(ID_STOP_OUTPUT));
+        // Used once: the next stop leaves the position where playback took it.
+        timeLine->TimeRepeat.value = false;
+        timeLine->StartStopAnimation(1);
+        Run(1);
+        const std::vector<int> moved = Position();
+        timeLine->StopPlaying();
+        EXPECT_EQ(Position(), moved);
+    }
+}
+
 }  // namespace
