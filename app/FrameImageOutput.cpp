@@ -6,6 +6,10 @@
 #include "app/FrameMain.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterData.h"
+#include "filters/FilterPanel.h"
 #include "params/TimeLine.h"
 #include "render/DrawOptionSettings.h"
 #include "view/GLInfo.h"
@@ -70,12 +74,20 @@ void FrameMain_cls::RunImageSequence() {
         sequence->running = false;
         return;
     }
-    // Still missing: linking the view to the camera path ("Panel 0 is not linked to
-    // camera") and deactivating an Overlay filter come with the view's camera link and the
-    // filter kinds.
+    if (view->canvasSettings.DisplayMode.value < VIEW_CAM && AskYesNo(parent, caption, _("Panel 0 is not linked to camera"))) {
+        view->LinkToCamera();
+        view->UpdateToggles();
+    }
     if (view->canvasSettings.ShowItems.value && AskYesNo(parent, caption, _("Items are shown. Hide them ?"))) {
         view->canvasSettings.ShowItems.value = false;
         view->UpdateToggles();
+    }
+    FilterCtrl* world = core->filterLists[2].get();
+    if (FilterBase_cls* overlay = world ? world->FindValidOverlay() : nullptr) {
+        if (AskYesNo(parent, caption, _("Overlay Filter is active. Deactivate it ?"))) {
+            overlay->GetData()->FilterValid.value = false;
+            if (overlay->panel) overlay->panel->RefreshEntries();
+        }
     }
     if (line->TimeAnimStep.value != 1 &&
         AskYesNo(parent, caption,

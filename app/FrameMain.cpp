@@ -39,12 +39,14 @@
 #include "core/ThreadCount.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
+#include "data/SnapData.h"
 #include "data/SnapSlot.h"
 #include "render/CanvasSettings.h"
 #include "render/SequenceAttributes.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "view/OverlayDrawer.h"
 #include "view/ShaderProgram.h"
 #include "view/ViewState.h"
 #include "widgets/ArtIds.h"
@@ -243,6 +245,14 @@ void FrameMain_cls::ConnectViews() {
         index = std::clamp(index, 0, sequence->SnapshotCount() - 1);
         const double time = sequence->Slot(index).Time;
         return time == SnapSlot_cls::kUnsetTime ? 0.0 : time;
+    };
+    // The views' time label and legends read the core's overlay settings.
+    InitOverlayDrawers(owner ? owner->overlaySettings.get() : nullptr);
+    services.snapshotParticleCount = [owner](int index) -> std::int64_t {
+        DataSequence_cls* sequence = owner && owner->dataSequences ? owner->dataSequences->Current() : nullptr;
+        if (!sequence || sequence->SnapshotCount() <= 0) return 0;
+        const SnapSlot_cls& slot = sequence->Slot(std::clamp(index, 0, sequence->SnapshotCount() - 1));
+        return slot.Loaded && slot.Snapshot ? slot.Snapshot->Count : 0;
     };
     services.prepareParticles = [owner](int dataFrame, double dataTime, double normalizedTime, int frame,
                                         const ViewCameraRecord& poses) {

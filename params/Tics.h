@@ -10,7 +10,7 @@
 // are visited, so a deep zoom or a huge range costs no more than a normal one.
 //
 // Display-free: the drawing goes through TicsCanvas, which the panels implement on their
-// device context (params/gui/TicsDC.h).
+// device context (widgets/TicsDC.h).
 #include <cstdint>
 #include <functional>
 #include <string>

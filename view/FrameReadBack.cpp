@@ -91,10 +91,29 @@ bool CopyViewToClipboard(int32_t width, int32_t height) {
     return true;
 }
 
+bool IsExrPath(const std::string& path) {
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension == ".exr" || extension == ".EXR";
+}
+
+bool CanWriteImage(const std::string& path) {
+    if (IsExrPath(path)) return true;
+    const std::string extension = std::filesystem::path(path).extension().string();
+    // No extension: the writer appends ".png".
+    if (extension.size() <= 1) return true;
+    return wxImage::FindHandler(wxString::FromUTF8(extension.substr(1)), wxBITMAP_TYPE_ANY) != nullptr;
+}
+
+wxString UnwritableImageText(const std::string& path) {
+    return _("This image format can not be saved: ") +
+           wxString::FromUTF8(std::filesystem::path(path).filename().string());
+}
+
 bool ImageSaveSettings::SaveViewToFile(int32_t width, int32_t height, const std::string& path) {
+    const int32_t w = WindowReadWidth(width);
+    if (IsExrPath(path)) return SaveViewToEXR(w, height, path);
     imageRing.WaitCurrentSlot();
     if (!FolderExists(path)) return false;
-    const int32_t w = WindowReadWidth(width);
     auto* writer = new ThreadSave_cls;
     imageRing.threads[imageRing.currentSlot] = writer;
     if (!writer->Start(&imageRing.done[imageRing.currentSlot], this, w, height, path, 0, false, 0))
@@ -105,6 +124,29 @@ bool ImageSaveSettings::SaveViewToFile(int32_t width, int32_t height, const std:
     }
     // A still image never waits for its writer.
     return RunWriter(imageRing, writer, false);
+}
+
+bool ImageSaveSettings::SaveViewToEXR(int32_t width, int32_t height, const std::string& path) {
+    if (!FolderExists(path) || width <= 0 || height <= 0) return false;
+    const size_t values = static_cast<size_t>(width) * height * 3;
+    std::unique_ptr<float[]> buffer(new (std::nothrow) float[values]);
+    if (!buffer) {
+        ++failedWrites;
+        commandpost::PostLog("EXR save failed: no memory for " + path);
+        return false;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_FLOAT, buffer.get());
+    exrRing.WaitCurrentSlot();
+    auto* writer = new ThreadHDRISave_cls;
+    exrRing.threads[exrRing.currentSlot] = writer;
+    writer->CountFailuresIn(&failedWrites);
+    if (!writer->Start(&exrRing.done[exrRing.currentSlot], path, std::move(buffer), width, height, width, height, 3,
+                       static_cast<int32_t>(ImageExrDepth.value), static_cast<int32_t>(ImageExrCompress.value),
+                       depthTermA, depthTermB, depthOrthographic))
+        return RefuseWriter(writer);
+    // A still image never waits for its writer.
+    return RunWriter(exrRing, writer, false);
 }
 
 bool ImageSaveSettings::AskImagePath(const std::string& defaultPath) {
@@ -124,8 +166,7 @@ bool ImageSaveSettings::AskImagePath(const std::string& defaultPath) {
 bool SaveTextureToImage(FrameBufferObject* fbo, FrameBufferObject* overlay, int32_t width, int32_t height,
                         const std::string& path, int32_t alpha, uint8_t overlayMode, bool depth) {
     if (!FolderExists(path)) return false;
-    const std::string extension = std::filesystem::path(path).extension().string();
-    if (extension == ".exr" || extension == ".EXR")
+    if (IsExrPath(path))
         return SaveTextureToEXR(fbo, width, height, path, alpha == 1 ? 4 : 3, depth);
 
     ImageSaveSettings& settings = TheImageSaveSettings();

@@ -6,6 +6,7 @@
 #include <string>
 
 class FrameBufferObject;
+class wxString;
 
 // Copies the window's back buffer (width cut to a multiple of 8) to the clipboard.
 bool CopyViewToClipboard(int32_t width, int32_t height);
@@ -21,4 +22,13 @@ bool SaveTextureToEXR(FrameBufferObject* fbo, int32_t width, int32_t height, con
                       int32_t channels, bool depth);
 
 // The width a window read uses: cut to a multiple of 8.
+// "exr" or "EXR": the path goes to the OpenEXR writer.
+bool IsExrPath(const std::string& path);
+// A file of this name can be written: OpenEXR, no extension (".png" is added), or an
+// extension an image handler of the toolkit is registered for.
+bool CanWriteImage(const std::string& path);
+
+// The message refusing a name CanWriteImage refuses.
+wxString UnwritableImageText(const std::string& path);
+
 inline int32_t WindowReadWidth(int32_t width) { return width - width % 8; }

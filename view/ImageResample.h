@@ -13,7 +13,13 @@ struct SourceRect {
 inline SourceRect ResampleRect(int32_t j, int32_t i, int32_t w, int32_t h, int32_t sw, int32_t sh) {
     SourceRect r;
     const double W = w, H = h;
-    if (w < h) {
+    if (w == sw && h == sh) {
+        // A source of the output's own size (a window read back) is taken pixel for pixel.
+        r.x0 = j;
+        r.x1 = j + 1.0;
+        r.y0 = i;
+        r.y1 = i + 1.0;
+    } else if (w < h) {
         r.y0 = i / H * sh;
         r.y1 = r.y0 + sh / H;
         r.x0 = (j / H + (1.0 - W / H) * 0.5) * sw;

@@ -63,6 +63,8 @@ public:
     // Still image of the window's back buffer (GL context current): false when the folder
     // of `path` does not exist or no writer could start.
     bool SaveViewToFile(int32_t width, int32_t height, const std::string& path);
+    // The window's back buffer as RGB floats to an OpenEXR writer (the still image's "exr").
+    bool SaveViewToEXR(int32_t width, int32_t height, const std::string& path);
     // The still-image file dialog; true with the chosen path in lastStillPath.
     bool AskImagePath(const std::string& defaultPath);
 

@@ -23,6 +23,7 @@
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "scene/CameraPath.h"
+#include "view/FrameReadBack.h"
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
 #include "view/MainGLCanvas.h"
@@ -287,6 +288,13 @@ void ImgSequenceGUI_cls::ApplyForm() {
     RefreshForm();
 }
 
+bool ImgSequenceGUI_cls::RefuseUnwritableFormat() {
+    const std::string& pattern = owner->filePattern.Pattern();
+    if (CanWriteImage(pattern)) return true;
+    ShowInfoBox(this, UnwritableImageText(pattern), "Error");
+    return false;
+}
+
 bool ImgSequenceGUI_cls::ConfirmOverwrite() {
     const StereoSettings* stereo = TheViewServices.stereo;
     const unsigned type = stereo ? stereo->StereogramEye.value : 0;
@@ -316,6 +324,7 @@ void ImgSequenceGUI_cls::OnRenderAnim(wxCommandEvent&) {
         return;
     }
     ApplyForm();
+    if (!RefuseUnwritableFormat()) return;
     if (owner->lastImagePath) *owner->lastImagePath = owner->filePattern.Pattern();
 
     if (owner->filePattern.DigitCount() < 0) {
@@ -364,6 +373,7 @@ void ImgSequenceGUI_cls::OnRenderAnim(wxCommandEvent&) {
 void ImgSequenceGUI_cls::OnRenderSnap(wxCommandEvent&) {
     if (owner->running) return;
     ApplyForm();
+    if (!RefuseUnwritableFormat()) return;
     if (!ConfirmFisheyeSquare() || !ConfirmPanoramaAspect()) return;
     if (owner->lastImagePath) *owner->lastImagePath = owner->filePattern.Pattern();
     SendMenuEventToOwner(this, ID_RUN_IMAGE_SEQUENCE);

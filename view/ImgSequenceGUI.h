@@ -84,6 +84,8 @@ private:
     void ApplyForm();
     // Asks before overwriting the first files the run would write; false when declined.
     bool ConfirmOverwrite();
+    // True when the pattern's format can be written; otherwise says so in a message box.
+    bool RefuseUnwritableFormat();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -226,6 +226,10 @@ public:
     // The frame's status message as the last painted frame left it (the status text shows
     // it when the output steps come).
     std::string shownStatusMessage;
+    // The information line drawn last, and the Copy filter's copies the last particle pass
+    // drew (1 without the filter).
+    std::string statusLine;
+    int copiesDrawn = 1;
     int viewNumber = 0;
     int width = 0, height = 0;
     wxStopWatch redrawStopWatch;

@@ -254,8 +254,10 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
         if (copy) {
             copy->SortCopiesByDepth(renderPose.orientation.direction, dataTime);
             const int count = static_cast<int>(copy->SortedCopies().size());
+            copiesDrawn = 0;
             for (int position = 0; position < count; ++position) {
                 if (!copy->IsCopyVisible(position, dataTime, true, false)) continue;
+                ++copiesDrawn;
                 glPushAttrib(GL_ALL_ATTRIB_BITS);
                 glPushMatrix();
                 copy->GLTranslateCopy(position, dataTime);
@@ -268,6 +270,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                 glPopAttrib();
             }
         } else {
+            copiesDrawn = 1;
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             DrawParticlePass(call);
             glPopAttrib();

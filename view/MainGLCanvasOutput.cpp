@@ -15,6 +15,9 @@
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
+#include "data/SnapFrame.h"
+#include "render/GLAttribute.h"
+#include "render/ParticleDrawer.h"
 #include "view/FrameBufferObject.h"
 #include "view/FrameReadBack.h"
 #include "view/GLDrawUtil.h"
@@ -32,8 +35,11 @@
 #include "widgets/MessageBox.h"
 
 void MainGLCanvas_cls::DrawOverlays() {
-    // Still missing: the legend curves of the render attributes.
-    const std::array<const ColorCurve_cls*, 4> curves{};
+    // Each type's legend shows the curve that colours it.
+    std::array<ColorCurve_cls*, 4> curves{};
+    for (int type = 0; type < 4 && TheViewServices.renderAttribute; ++type) {
+        if (GLAttribute_cls* attribute = TheViewServices.renderAttribute(type)) curves[type] = &attribute->Curve(CURVE_COLOR);
+    }
     FilterCtrl* world = TheViewServices.filterLists[2];
     auto* overlayFilter = world ? dynamic_cast<FilterOverlay_cls*>(world->FindValidOverlay()) : nullptr;
     const bool fit = overlayFilter && overlayFilter->OverlayData()->OverlayFit.value;
@@ -82,8 +88,13 @@ bool MainGLCanvas_cls::SaveFrame(int eye, FrameBufferObject* overlay, int tag) {
     } else {
         ImageSaveSettings& settings = TheImageSaveSettings();
         if (settings.AskImagePath(lastImagePath ? *lastImagePath : std::string("None"))) {
-            if (lastImagePath) *lastImagePath = settings.lastStillPath;
-            settings.SaveViewToFile(width, height, settings.lastStillPath);
+            if (!CanWriteImage(settings.lastStillPath)) {
+                ShowInfoBox(this, UnwritableImageText(settings.lastStillPath), "Error");
+            } else {
+                if (lastImagePath) *lastImagePath = settings.lastStillPath;
+                if (!settings.SaveViewToFile(width, height, settings.lastStillPath))
+                    ShowInfoBox(this, _("Image Saving Failed."), "Error");
+            }
         }
     }
     copyToClipboardRequest = false;
@@ -95,8 +106,10 @@ bool MainGLCanvas_cls::SaveSequenceImage(int eye, FrameBufferObject* overlay, in
     TimeLine_cls* line = TheViewServices.timeLine;
     const int32_t number = line ? SequenceFrameNumber(*line) : 0;
     StereoSettings* stereo = TheViewServices.stereo;
-    // Still missing: the side-by-side single file (stereo issue).
-    const bool sideBySide = false;
+    // Both eyes side by side in one file: the overlay goes into each half.
+    const bool sideBySide = stereo && stereo->StereogramType.value != STEREO_MONOGRAM &&
+                            stereo->StereogramEye.value == STEREO_SIDE_BY_SIDE &&
+                            stereo->SterogramDualOutput.value == 0;
     bool saved = false;
     FrameBufferObject* eyeTarget = stereo && eye >= 0 && eye < 2 ? stereo->eyeImages[eye] : nullptr;
     if (eyeTarget) {
@@ -181,8 +194,14 @@ void MainGLCanvas_cls::DrawStatusText() {
     ViewStatusInputs in;
     in.dataTime = dataTime;
     in.normalizedTime = normalizedTime;
-    // Still missing: the displayed frame's counts, the drawn count and the Copy filter's
-    // visible copies (particle preparation and filter kinds).
+    if (const SnapFrame_cls* displayed = DisplayedFrame) {
+        in.hasFrame = true;
+        for (int type = 0; type < 4; ++type) in.typeCounts[type] = displayed->TypeCounts[type];
+        in.downSizing = displayed->DownSizing;
+    }
+    if (TheViewServices.snapshotParticleCount) in.snapshotCount = TheViewServices.snapshotParticleCount(dataFrame);
+    in.drawnCount = DrawCount;
+    in.visibleCopies = copiesDrawn;
     in.msSincePreviousPaint = redrawStopWatch.Time();
     redrawStopWatch.Start();
     paintTimes[paintTimeIndex] = static_cast<int32_t>(in.msSincePreviousPaint);
@@ -190,7 +209,8 @@ void MainGLCanvas_cls::DrawStatusText() {
     in.paintTimes = paintTimes;
     static const int dotsPerInch = wxGetDisplayPPI().x;
     in.dotsPerInch = dotsPerInch;
-    DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, ViewStatusLine(in), 5, 10, 1);
+    statusLine = ViewStatusLine(in);
+    DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, statusLine, 5, 10, 1);
 
     if (NumericEntryActive && !navigator.entryText.empty()) {
         static const char* const kModes[3] = {"Move:", "Scale:", "Rotate:"};

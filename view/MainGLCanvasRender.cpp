@@ -2,6 +2,7 @@
 // the projection, the particles, the eye passes and their composite into the window.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/MainMenuId.h"
@@ -26,6 +27,7 @@
 #include "view/GLDrawUtil.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
+#include "view/ImgSequence.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
@@ -146,11 +148,22 @@ bool MainGLCanvas_cls::RenderScene() {
         }
     }
 
-    // Still missing: the tiled projection of tiled image saving, with the image sequence.
     eyeProjection.perspective = EffectiveProjection() != PROJECTION_ORTHOGRAPHIC;
     eyeProjection.tiled = false;
     eyeProjection.outputWidth = width;
     eyeProjection.outputHeight = height;
+    // A saved image in tiles: this frame is one tile of the sequence's output.
+    const ImgSequence_cls* sequence = CurrentImgSequence;
+    if (saveImageRequest && sequence && sequence->tiling && sequence->tilesPerSide >= 1 &&
+        GetNonPlanarMode() == NONPLANAR_NONE) {
+        const int n = sequence->tilesPerSide;
+        eyeProjection.tiled = true;
+        eyeProjection.tilesPerSide = n;
+        // An index beyond the grid (typed in the dialog) takes the last tile.
+        eyeProjection.tileIndex = std::clamp(sequence->tileIndex, 0, n * n - 1);
+        eyeProjection.outputWidth = sequence->outputWidth;
+        eyeProjection.outputHeight = sequence->outputHeight;
+    }
     glMatrixMode(GL_PROJECTION);
     eyeProjection.Apply(renderPose, true);
     glMatrixMode(GL_MODELVIEW);

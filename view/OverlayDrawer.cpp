@@ -3,11 +3,16 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/font.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 
 #include "core/NumberFormat.h"
+#include "params/Tics.h"
+#include "render/ColorCurve.h"
 #include "view/GLDrawUtil.h"
 #include "viewmodel/OverlaySettings.h"
+#include "widgets/ColorCurveGradient.h"
+#include "widgets/TicsDC.h"
 
 namespace {
 
@@ -99,7 +104,53 @@ void OverlayDrawer::UploadTexture(GLuint texture) {
     imageHeight = 0;
 }
 
-bool OverlayDrawer::BuildLegendTexture(const ColorCurve_cls*, GLuint) { return false; }
+bool OverlayDrawer::BuildLegendTexture(ColorCurve_cls* curve, GLuint texture) {
+    if (!curve || !settings) return false;
+    const int barHeight = static_cast<int>(boxHeight * 0.55);
+    const int rulerHeight = static_cast<int>(boxHeight * 0.38);
+    if (boxWidth <= 0 || barHeight <= 0 || rulerHeight <= 0) return false;
+    // The bar shows the value range and a tenth beyond its maximum, as the ruler does.
+    constexpr float kSpan = 1.1f;
+
+    wxBitmap bar(boxWidth, barHeight, 24);
+    {
+        wxMemoryDC dc(bar);
+        curve->gradientMinimum = 0.0f;
+        curve->gradientMaximum = kSpan;
+        DCGradientCanvas canvas(dc);
+        curve->DrawGradient(canvas, false, {0, 0, boxWidth, barHeight}, 0,
+                            settings->OverLayLegendIgnoreAlphe.value == 1);
+        curve->gradientMinimum = 0.0f;
+        curve->gradientMaximum = 1.0f;
+        dc.SelectObject(wxNullBitmap);
+    }
+    wxBitmap ruler(boxWidth, rulerHeight, 24);
+    {
+        wxMemoryDC dc(ruler);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        if (settings->OverLayLegendIgnoreTics.value != 1) {
+            Tics_cls tics(false);
+            tics.viewX0 = 0.0f;
+            tics.viewX1 = kSpan;
+            float minimum = curve->ScalingMin.value, maximum = curve->ScalingMax.value;
+            // -1: the drawing pass's frame and times.
+            curve->EvalScaleExpression(minimum, maximum, -1, -1.0, -1.0);
+            tics.SetRange(boxWidth, rulerHeight, minimum, maximum, 1);
+            // Black is transparent on the picture: white ticks, grey minor ones.
+            tics.backgroundColour = TicsColour{0, 0, 0};
+            tics.majorColour = TicsColour{255, 255, 255};
+            tics.minorColour = TicsColour{192, 192, 192};
+            TicsDC canvas(dc);
+            tics.Draw(canvas);
+        }
+        dc.SelectObject(wxNullBitmap);
+    }
+    const wxImage barImage = bar.ConvertToImage();
+    SetPixelsFromImages(ruler.ConvertToImage(), &barImage);
+    UploadTexture(texture);
+    return true;
+}
 
 OverlayDrawer& TimeOverlayDrawer() { return TimeDrawer(); }
 OverlayDrawer& LegendOverlayDrawer() { return LegendDrawer(); }
@@ -144,7 +195,7 @@ void DrawTimeOverlay(double time, int viewportWidth, int viewportHeight) {
     glDisable(GL_BLEND);
 }
 
-void DrawLegendOverlays(const std::array<const ColorCurve_cls*, 4>& curves, int viewportWidth, int viewportHeight) {
+void DrawLegendOverlays(const std::array<ColorCurve_cls*, 4>& curves, int viewportWidth, int viewportHeight) {
     OverlayDrawer& drawer = LegendDrawer();
     if (!drawer.settings) return;
     const std::vector<LegendPlacement> placements =

@@ -29,11 +29,10 @@ public:
     void SetPixelsFromImages(const wxImage& first, const wxImage* second);
     // The buffer into the texture (clamped, linear), then the buffer is freed.
     void UploadTexture(GLuint texture);
-    // The legend of one type into the texture: the curve's colour bar under its tick
-    // ruler. Still missing: the ruler and the colour curve's gradient drawing, which come
-    // with the time panels and the colour curve editor; until then nothing is made and
-    // the result is false.
-    bool BuildLegendTexture(const ColorCurve_cls* curve, GLuint texture);
+    // The legend of one type into the texture at the box's size: the curve's colour bar
+    // (its value range and a tenth beyond) under a tick ruler of its scale range. False,
+    // with nothing made, without a curve or settings or for a box too small to hold both.
+    bool BuildLegendTexture(ColorCurve_cls* curve, GLuint texture);
 
     OverlaySettings* settings = nullptr;
     std::vector<std::uint8_t> pixels;  // RGBA, rows top first, while a texture is made
@@ -56,4 +55,4 @@ void MakeOverlayTextures();
 // and no GL state touched, when the label is switched off or the drawers are not set up.
 void DrawTimeOverlay(double time, int viewportWidth, int viewportHeight);
 // The legends of the types shown, each coloured by its curve.
-void DrawLegendOverlays(const std::array<const ColorCurve_cls*, 4>& curves, int viewportWidth, int viewportHeight);
+void DrawLegendOverlays(const std::array<ColorCurve_cls*, 4>& curves, int viewportWidth, int viewportHeight);

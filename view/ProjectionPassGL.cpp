@@ -188,7 +188,9 @@ void BuildSphericalFisheyeLists(ProjectionPass& pass) {
 }
 
 void ProjectionPass::SetupFace(ViewProjection& projection, Pose& pose, unsigned face, int mode) {
-    projection.tiled = false;
+    // A face of a non-planar picture is never a tile; a planar one keeps the tiling of a
+    // saved image in tiles.
+    if (mode >= NONPLANAR_FISHEYE && mode <= NONPLANAR_SPHERICAL_FISHEYE) projection.tiled = false;
     switch (mode) {
         case NONPLANAR_FISHEYE:
         case NONPLANAR_DUAL_FISHEYE:

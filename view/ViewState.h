@@ -111,6 +111,8 @@ struct ViewServices {
     // The time of a snapshot of the current data sequence (the index clamped to its
     // snapshots).
     std::function<double(int index)> snapshotTime;
+    // The particle count of that snapshot (-1 when it reports none).
+    std::function<std::int64_t(int index)> snapshotParticleCount;
     // The displayed particle frame made for the view's time: data frame and data time, the
     // normalised time, the time line's frame and the view's camera record.
     std::function<void(int dataFrame, double dataTime, double normalizedTime, int frame,

@@ -14,7 +14,7 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "params/gui/GraphPanel.h"
-#include "params/gui/TicsDC.h"
+#include "widgets/TicsDC.h"
 #include "view/ViewState.h"
 #include "viewmodel/MouseInput.h"
 #include "widgets/ArtIds.h"

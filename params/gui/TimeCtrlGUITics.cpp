@@ -9,7 +9,7 @@
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "params/CommandTimeLine.h"
-#include "params/gui/TicsDC.h"
+#include "widgets/TicsDC.h"
 #include "widgets/CommandEvents.h"
 
 TimeCtrlGUITics_cls::TimeCtrlGUITics_cls(wxWindow* parent, TimeLine_cls* line, const wxPoint& pos,

@@ -15,7 +15,7 @@
 #include "params/gui/ParamClipboard.h"
 #include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
-#include "render/gui/ColorCurveGradient.h"
+#include "widgets/ColorCurveGradient.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/CommandEvents.h"
 

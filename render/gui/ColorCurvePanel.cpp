@@ -13,7 +13,7 @@
 #include "params/ParamGroup.h"
 #include "params/Parameter.h"
 #include "params/gui/GraphPanel.h"
-#include "params/gui/TicsDC.h"
+#include "widgets/TicsDC.h"
 #include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
 #include "render/gui/ColorCurveBtn.h"

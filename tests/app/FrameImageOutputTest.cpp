@@ -12,6 +12,10 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "core/MainMenuId.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterData.h"
+#include "filters/FilterKind.h"
 #include "params/TimeLine.h"
 #include "render/DrawOptionSettings.h"
 #include "tests/app/InProcessCoreTest.h"
@@ -103,10 +107,19 @@ TEST_F(FrameImageOutputTest, ARunAsksItsQuestionsStartsPlaybackAndItsEndReportsL
     core_->drawOptions->DownSizing.value = 3;
     line_->TimeWorkAreaMin.value = 2;
     line_->currentFrame = 5;
+    view_->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+    frame_->AddFilter(2, FILTER_OVERLAY);
+    FilterCtrl& world = *core_->filterLists[2];
+    FilterBase_cls* overlay = world.At(world.Count() - 1);
+    ASSERT_EQ(world.FindValidOverlay(), overlay);
     const std::vector<std::string> boxes = CommandWithBoxes(ID_RUN_IMAGE_SEQUENCE, wxID_YES);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Items are shown. Hide them ?",
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Panel 0 is not linked to camera", "Items are shown. Hide them ?",
+                                               "Overlay Filter is active. Deactivate it ?",
                                                "Playing mode is Skipping: 2\nChange Skipping to 1 ?",
                                                "Partiecles are downsized.\nShow full particles?"}));
+    EXPECT_EQ(view_->canvasSettings.DisplayMode.value, static_cast<int>(VIEW_CAM));
+    EXPECT_FALSE(overlay->GetData()->FilterValid.value);
+    EXPECT_EQ(world.FindValidOverlay(), nullptr);
     EXPECT_FALSE(view_->canvasSettings.ShowItems.value);
     EXPECT_EQ(line_->TimeAnimStep.value, 1);
     EXPECT_EQ(core_->drawOptions->DownSizing.value, 1);
@@ -126,6 +139,24 @@ TEST_F(FrameImageOutputTest, ARunAsksItsQuestionsStartsPlaybackAndItsEndReportsL
     EXPECT_EQ(StatusGaugePercent, 100);
     EXPECT_EQ(sequence_->Dialog()->ExpectedTimeText(), "2 frames were not written.");
     line_->TimeWorkAreaMin.value = 0;
+    view_->canvasSettings.ShowItems.value = true;
+    view_->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+}
+
+// Answered No, the questions change nothing and the run starts all the same.
+TEST_F(FrameImageOutputTest, QuestionsAnsweredNoLeaveTheViewAndTheOverlayFilter) {
+    view_->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+    view_->canvasSettings.ShowItems.value = false;
+    frame_->AddFilter(2, FILTER_OVERLAY);
+    FilterCtrl& world = *core_->filterLists[2];
+    FilterBase_cls* overlay = world.At(world.Count() - 1);
+    const std::vector<std::string> boxes = CommandWithBoxes(ID_RUN_IMAGE_SEQUENCE, wxID_NO);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Panel 0 is not linked to camera",
+                                               "Overlay Filter is active. Deactivate it ?"}));
+    EXPECT_EQ(view_->canvasSettings.DisplayMode.value, static_cast<int>(VIEW_FREE));
+    EXPECT_TRUE(overlay->GetData()->FilterValid.value);
+    EXPECT_TRUE(view_->imageSequenceRunning);
+    overlay->GetData()->FilterValid.value = false;
     view_->canvasSettings.ShowItems.value = true;
 }
 

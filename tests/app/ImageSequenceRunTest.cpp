@@ -4,12 +4,15 @@
 // work area must exist under the sequence's naming rule, decode, and show its own frame (the
 // one particle moves across the picture frame by frame). "Render Snap" writes the frame shown
 // and the time line comes back to it.
+#include <ImfRgbaFile.h>
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,15 +37,19 @@
 #include "render/GLAttribute.h"
 #include "render/SequenceAttributes.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "viewmodel/OverlaySettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/FrameReadBack.h"
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
 #include "view/ImgSequenceGUI.h"
 #include "view/MainGLCanvas.h"
+#include "view/StereoSettings.h"
 #include "view/ViewState.h"
+#include "widgets/FileDialogEX.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +109,9 @@ protected:
         view->canvasSettings.ShowGrid.value = false;
         view->canvasSettings.ShowNavigator.value = false;
         view->canvasSettings.ShowMessage.value = false;
+        OverlaySettings& overlay = *core_->overlaySettings;
+        for (int t = 0; t < 4; ++t) savedLegends[t] = overlay.OverLayShowLegend.values[t];
+        for (int t = 0; t < 4; ++t) overlay.OverLayShowLegend.values[t] = false;
         // 512-pixel eye targets: a frame's time goes into drawing them.
         savedBufferSize = TheCanvasSettings->FBOBufferSize.value;
         TheCanvasSettings->FBOBufferSize.value = 1;
@@ -129,6 +139,14 @@ protected:
         sequence->outputHeight = 240;
         sequence->ShowDialog();
         ASSERT_TRUE(formtest::PumpUntil([this] { return dialog->IsShownOnScreen(); }));
+        FileDialogEX::Create(frame_);
+        // A first still image cancelled: the shared file dialog's first showing names no file.
+        widgettest::ModalAnswer cancel([](wxDialog*) { return wxID_CANCEL; });
+        view->saveImageRequest = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before && !view->saveImageRequest; });
+        formtest::Pump();
     }
     void TearDown() override {
         if (sequence->running) Press(dialog->renderAnimButton);
@@ -138,6 +156,7 @@ protected:
         TheImageSaveSettings().imageRing.WaitAll();
         for (int c = 0; c < 4; ++c) TheCanvasSettings->BGColor->ConstantColor.values[c] = savedBackground[c];
         TheCanvasSettings->FBOBufferSize.value = savedBufferSize;
+        for (int t = 0; t < 4; ++t) core_->overlaySettings->OverLayShowLegend.values[t] = savedLegends[t];
         line->TimeRepeat.value = false;
         view->canvasSettings.ShowMessage.value = true;
         view->canvasSettings.ShowItems.value = true;
@@ -154,24 +173,35 @@ protected:
         event.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(event);
     }
-    // Runs the action with every message box answered by `answer`; the boxes' texts.
-    std::vector<std::string> Answering(int answer, const std::function<void()>& action) {
+    // Runs the action with every message box answered by `answer` (by its text); the boxes'
+    // texts.
+    std::vector<std::string> Answering(const std::function<int(const std::string&)>& answer,
+                                       const std::function<void()>& action) {
         std::vector<std::string> texts;
         widgettest::ModalAnswer hook([&](wxDialog* shown) {
-            if (auto* box = dynamic_cast<wxMessageDialog*>(shown)) texts.push_back(box->GetMessage().utf8_string());
-            return answer;
+            auto* box = dynamic_cast<wxMessageDialog*>(shown);
+            if (!box) return static_cast<int>(wxID_CANCEL);
+            texts.push_back(box->GetMessage().utf8_string());
+            return answer(texts.back());
         });
         action();
         return texts;
+    }
+    std::vector<std::string> Answering(int answer, const std::function<void()>& action) {
+        return Answering([answer](const std::string&) { return answer; }, action);
     }
     void SetPattern(const std::string& path) {
         sequence->filePattern.SetPattern(path, 0, 1);
         dialog->SelectByPath(path);
         dialog->RefreshForm();
     }
-    // Presses the button, answers Yes to everything and waits for the run's end.
+    // Presses the button, answers Yes to everything but linking view 0 to the camera path
+    // (it stays the orthographic view the particle is placed for) and waits for the run's end.
     std::vector<std::string> RunToTheEnd(wxWindow* button) {
-        return Answering(wxID_YES, [&] {
+        const auto answer = [](const std::string& text) {
+            return text == "Panel 0 is not linked to camera" ? wxID_NO : wxID_YES;
+        };
+        return Answering(answer, [&] {
             Press(button);
             EXPECT_TRUE(formtest::PumpUntil([this] { return !sequence->running && !sequence->RunBegun(); },
                                             std::chrono::seconds(100)))
@@ -224,6 +254,7 @@ protected:
     LoaderWorkingSettings savedLoader;
     float savedBackground[4] = {};
     std::uint32_t savedBufferSize = 3;
+    bool savedLegends[4] = {};
 };
 
 // A name without a number is numbered "%04d" from 0 on request: a 100-frame run writes every
@@ -233,7 +264,9 @@ TEST_F(ImageSequenceRunTest, RenderAnimWritesEveryFrameOfTheWorkAreaOnce) {
     view->Redraw(true);
     formtest::Pump();
     SetPattern(out.File("anim.png"));
-    EXPECT_EQ(RunToTheEnd(dialog->renderAnimButton), std::vector<std::string>{"Not Sequence. Append 4-digit tag ?"});
+    const std::vector<std::string> boxes = RunToTheEnd(dialog->renderAnimButton);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Not Sequence. Append 4-digit tag ?");
     TheImageSaveSettings().imageRing.WaitAll();
     const auto name = [&](int frame) {
         char file[32];
@@ -253,7 +286,7 @@ TEST_F(ImageSequenceRunTest, ANumberedNameCountsOnFromItsNumberWithRepeatOn) {
     line->TimeWorkAreaMax.value = 30;
     sequence->ImgSequenceInitNum.value = 20;
     SetPattern(out.File("shot2.png"));
-    EXPECT_TRUE(RunToTheEnd(dialog->renderAnimButton).empty());
+    EXPECT_EQ(RunToTheEnd(dialog->renderAnimButton), std::vector<std::string>{"Panel 0 is not linked to camera"});
     TheImageSaveSettings().imageRing.WaitAll();
     const auto name = [&](int frame) { return out.File("shot" + std::to_string(frame + 2) + ".png"); };
     ExpectEveryFrame(20, 30, name);
@@ -270,8 +303,7 @@ TEST_F(ImageSequenceRunTest, RenderSnapWritesTheFrameShownAndComesBackToIt) {
         view->Redraw(true);
         formtest::Pump();
         SetPattern(out.File(std::string("shot2.") + extension));
-        const std::vector<std::string> boxes = RunToTheEnd(dialog->renderSnapButton);
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(RunToTheEnd(dialog->renderSnapButton), std::vector<std::string>{"Panel 0 is not linked to camera"});
         TheImageSaveSettings().imageRing.WaitAll();
         TheImageSaveSettings().exrRing.WaitAll();
         EXPECT_TRUE(fs::exists(out.File(std::string("shot39.") + extension)));
@@ -280,5 +312,121 @@ TEST_F(ImageSequenceRunTest, RenderSnapWritesTheFrameShownAndComesBackToIt) {
         EXPECT_EQ(line->currentFrame, 37);
     }
 }
+
+// Both eyes side by side in one file ("Combined"): the time label lies in each eye's half,
+// squeezed to half its width.
+TEST_F(ImageSequenceRunTest, ASideBySideFileCarriesTheOverlayInEachHalf) {
+    StereoSettings& stereo = *core_->stereoSettings;
+    OverlaySettings& overlay = *core_->overlaySettings;
+    stereo.StereogramType.value = STEREO_OFF_AXIS;
+    stereo.StereogramEye.value = STEREO_SIDE_BY_SIDE;
+    stereo.SterogramDualOutput.value = 0;
+    overlay.OverLayTimePos.value = 0;
+    line->currentFrame = 37;
+    SetPattern(out.File("pair2.png"));
+    RunToTheEnd(dialog->renderSnapButton);
+    TheImageSaveSettings().imageRing.WaitAll();
+    stereo.StereogramType.value = STEREO_MONOGRAM;
+    stereo.StereogramEye.value = STEREO_NO_PARALLAX;
+    stereo.SterogramDualOutput.value = 1;
+    overlay.OverLayTimePos.value = 4;
+
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(out.File("pair39.png"))));
+    // White label pixels in the top band of each half; the right half's start of the band
+    // stays empty when the label is laid over the whole picture.
+    const auto whiteIn = [&](int left, int right) {
+        int count = 0;
+        for (int y = 0; y < 48; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (image.GetRed(x, y) > 200 && image.GetGreen(x, y) > 200 && image.GetBlue(x, y) > 200) ++count;
+            }
+        }
+        return count;
+    };
+    const int half = image.GetWidth() / 2;
+    EXPECT_GT(whiteIn(0, 60), 10) << "left eye's label";
+    EXPECT_GT(whiteIn(half, half + 60), 10) << "right eye's label";
+    // Laid over the whole picture the label would run on past a quarter of the width.
+    EXPECT_EQ(whiteIn(100, half), 0) << "the label is squeezed into each half's start";
+}
+
+
+// A name the writers cannot write is refused with a message before anything is rendered.
+TEST_F(ImageSequenceRunTest, AnUnwritableFormatIsRefusedBeforeTheRun) {
+    SetPattern(out.File("clip%04d.xyz"));
+    const int before = view->paintCounter;
+    std::vector<std::string> boxes = Answering(wxID_OK, [&] { Press(dialog->renderAnimButton); });
+    EXPECT_EQ(boxes, std::vector<std::string>{"This image format can not be saved: clip%04d.xyz"});
+    boxes = Answering(wxID_OK, [&] { Press(dialog->renderSnapButton); });
+    EXPECT_EQ(boxes, std::vector<std::string>{"This image format can not be saved: clip%04d.xyz"});
+    formtest::Pump();
+    EXPECT_FALSE(sequence->running);
+    EXPECT_FALSE(line->playing);
+    EXPECT_FALSE(view->imageSequenceRunning);
+    EXPECT_EQ(view->paintCounter, before);
+}
+
+// The legend of type 0 at the bottom right corner of the saved picture: its
+// Color curve as a bar over the curve's range and a tenth beyond, under a ruler of ticks.
+TEST_F(ImageSequenceRunTest, TheLegendShowsTheTypesColorCurveUnderTicks) {
+    OverlaySettings& overlay = *core_->overlaySettings;
+    overlay.OverLayShowLegend.values[0] = true;
+    overlay.OverLayLegendPos.value = 3;
+    ColorCurve_cls& curve = (*core_->renderAttributes)[0].Curve(CURVE_COLOR);
+    const bool wasOn = curve.UseColorCurve.value;
+    curve.UseColorCurve.value = true;
+    line->currentFrame = 10;
+    SetPattern(out.File("legend0.png"));
+    RunToTheEnd(dialog->renderSnapButton);
+    TheImageSaveSettings().imageRing.WaitAll();
+    wxImage saved;
+    ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(out.File("legend10.png"))));
+
+    curve.UseColorCurve.value = wasOn;
+    overlay.OverLayShowLegend.values[0] = false;
+
+    for (const wxImage* image : {&saved}) {
+        const int w = image->GetWidth(), h = image->GetHeight();
+        // The box: a quarter of the width (at least 240), 15 % of that high (5 % of a
+        // height above 480, at least 36), 20 pixels from the right and bottom edges.
+        const int boxWidth = std::max(240, w / 4);
+        int boxHeight = static_cast<int>(boxWidth * 0.15);
+        if (h > 480 && boxHeight > h * 0.05) boxHeight = static_cast<int>(h * 0.05);
+        boxHeight = std::max(36, boxHeight);
+        const int left = w - boxWidth - 20, top = h - 20 - boxHeight;
+        // The texture holds the ruler (38 %) over the bar (55 %), stretched over the box.
+        const double rulerShare = 0.38 / 0.93;
+        const int barRow = top + static_cast<int>(boxHeight * (rulerShare + (1 - rulerShare) * 0.5));
+        for (const double f : {0.1, 0.5, 0.85}) {
+            float rgba[4];
+            curve.EvaluateAt(rgba, 1.1 * f);
+            const int x = left + static_cast<int>(f * boxWidth);
+            EXPECT_NEAR(image->GetRed(x, barRow), 255 * rgba[0], 40) << "bar at " << f;
+            EXPECT_NEAR(image->GetGreen(x, barRow), 255 * rgba[1], 40) << "bar at " << f;
+        }
+        int ticks = 0;
+        for (int y = top; y < top + static_cast<int>(boxHeight * rulerShare); ++y) {
+            for (int x = left; x < left + boxWidth; ++x) {
+                ticks += image->GetRed(x, y) > 200 && image->GetGreen(x, y) > 200 && image->GetBlue(x, y) > 200;
+            }
+        }
+        EXPECT_GT(ticks, 10) << "no ruler";
+        // Nothing of the legend outside its box.
+        EXPECT_LT(image->GetRed(left - 5, barRow) + image->GetGreen(left - 5, barRow), 30);
+    }
+}
+
+// The information line counts the particles of the frame drawn and of its snapshot.
+TEST_F(ImageSequenceRunTest, TheStatusLineCountsTheDrawnFrame) {
+    view->canvasSettings.ShowMessage.value = true;
+    line->currentFrame = 12;
+    const int before = view->paintCounter;
+    view->Redraw(true);
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return view->paintCounter > before; }));
+    EXPECT_NE(view->statusLine.find(":N=[1:0:0:0:]1:"), std::string::npos) << view->statusLine;
+    view->canvasSettings.ShowMessage.value = false;
+}
+
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(OverlayDrawerTest, LegendsTakeTheirBoxFromTheViewport) {
     settings_.OverLayShowLegend.values[1] = true;
     settings_.OverLayShowLegend.values[3] = true;
     settings_.OverLayLegendPos.value = 3;
-    const std::array<const ColorCurve_cls*, 4> curves{};
+    const std::array<ColorCurve_cls*, 4> curves{};
     DrawLegendOverlays(curves, 2000, 1000);
     const OverlayDrawer& drawer = LegendOverlayDrawer();
     EXPECT_EQ(drawer.boxWidth, 500);

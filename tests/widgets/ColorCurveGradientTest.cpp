@@ -9,7 +9,7 @@
 
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
-#include "render/gui/ColorCurveGradient.h"
+#include "widgets/ColorCurveGradient.h"
 
 namespace {
 

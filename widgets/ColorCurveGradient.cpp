@@ -1,4 +1,4 @@
-#include "render/gui/ColorCurveGradient.h"
+#include "widgets/ColorCurveGradient.h"
 
 #include <wx/artprov.h>
 #include <wx/bitmap.h>

@@ -1,4 +1,4 @@
-#include "params/gui/TicsDC.h"
+#include "widgets/TicsDC.h"
 
 #include <wx/brush.h>
 #include <wx/dc.h>
