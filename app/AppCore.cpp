@@ -80,6 +80,7 @@
 #include "scripting/LuaTable.h"
 #include "scripting/ThreadLuaClassify.h"
 #include "scripting/SnapModifier.h"
+#include "view/ManipulatorState.h"
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
 #include "view/GLCanvasCtrl.h"
@@ -554,6 +555,9 @@ AppCore::~AppCore() {
     ClearEditHistory();
     SetParamGroupReleaseHandler(nullptr);
     SetBeforeEditStep(nullptr);
+    // The manipulator may hold a filter or a light deleted below; a later core's paint
+    // must not reach it.
+    SetManipulatorTarget(nullptr);
 
     networkAdapters.reset();
     ipAddresses.reset();
