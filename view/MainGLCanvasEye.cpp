@@ -7,6 +7,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "filters/FilterBG.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterFog.h"
 #include "filters/FilterInfo.h"
@@ -212,6 +213,11 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
 
 namespace {
 
+// The BG filters of the World list, in list order, after the clear and before the lights.
+void DrawBackgroundFilters(double normalizedTime) {
+    for (FilterBase_cls* filter : CollectValidBGFilters()) static_cast<FilterBG_cls*>(filter)->Draw(normalizedTime);
+}
+
 // The pose of sample k of the face pass: the POV-Ray focal-blur camera of that sample
 // from sample 1 on, so the ensemble blurs what the renderer will blur.
 Pose SamplePose(const Pose& facePassPose, int sample) {
@@ -261,7 +267,7 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
         glStencilMask(0);
         glStencilFunc(GL_EQUAL, 0, 255);
     }
-    // Still missing: the BG filters of the World list (filter issue).
+    DrawBackgroundFilters(normalizedTime);
     LightSRCCtrl_cls* lights = TheViewServices.lights;
     if (lights) {
         if (shadowLightCount < 2) {
@@ -505,7 +511,6 @@ void MainGLCanvas_cls::RenderDirect(int eyeMode) {
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     ClearFaceBackground();
-    // Still missing: the BG filters of the World list (filter issue).
     directProjection.viewportWidth = width;
     directProjection.viewportHeight = height;
     glViewport(0, 0, width, height);
@@ -521,6 +526,7 @@ void MainGLCanvas_cls::RenderDirect(int eyeMode) {
                                            static_cast<float>(-p[10] / (p[11] * p[14])));
     }
 
+    DrawBackgroundFilters(normalizedTime);
     if (TheViewServices.lights) TheViewServices.lights->ApplyGLLights(normalizedTime, 0, dataBox);
     SetTargetLineWidth(nullptr);
     DrawDataAndItems(0, 0, 0);

@@ -9,11 +9,13 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "filters/FilterBG.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFog.h"
 #include "filters/FilterOverlay.h"
+#include "filters/gui/FilterBGGUI.h"
 #include "filters/gui/FilterCopyGUI.h"
 #include "filters/gui/FilterFogGUI.h"
 #include "params/gui/GraphEditorDialogCtrl.h"
@@ -54,7 +56,7 @@ protected:
 };
 
 TEST_F(WorldFilterPanelsTest, EveryKindBuildsItsRows) {
-    for (const int kind : {FILTER_DATABOX, FILTER_FOG, FILTER_COPY, FILTER_OVERLAY, FILTER_ANALYTICS}) {
+    for (const int kind : {FILTER_DATABOX, FILTER_FOG, FILTER_COPY, FILTER_OVERLAY, FILTER_ANALYTICS, FILTER_BG}) {
         FilterBase_cls& filter = AddWorld(kind);
         auto& panel = PanelOf<FilterGUI_cls>(filter);
         ASSERT_NE(panel.form, nullptr) << kind;
@@ -84,6 +86,57 @@ TEST_F(WorldFilterPanelsTest, FogRowsFollowTheType) {
     panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
     EXPECT_FALSE(Shown(*panel.form, panel.densityRow));
     EXPECT_FALSE(Shown(*panel.form, panel.nearFarRow + 1));
+}
+
+TEST_F(WorldFilterPanelsTest, BGRowsFollowTheTypeAndTheStarFileTurnsPinkWhileMissing) {
+    auto& bg = static_cast<FilterBG_cls&>(AddWorld(FILTER_BG));
+    FilterBGData_cls& data = *bg.BGData();
+    auto& panel = PanelOf<FilterBGGUI_cls>(bg);
+    MultiInputPanel_cls& form = *panel.form;
+    Pump();
+    // The first control of each row (a row header's first member follows it).
+    struct Row {
+        const char* name;
+        int item;
+    };
+    const Row rows[] = {{"Star Type", panel.starTypeItem},     {"star file", panel.starFileRow + 1},
+                        {"Num/Size", panel.numSizeRow + 1},    {"Alpha/Scale", panel.alphaScaleRow + 1},
+                        {"Map Type", panel.mapRow + 1},        {"image A", panel.imageARow + 1},
+                        {"image B", panel.imageBRow + 1},      {"Sequence", panel.sequenceRow + 1},
+                        {"Offset/Length", panel.offsetLengthRow + 1}, {"Frame Base", panel.frameBaseItem},
+                        {"Color", panel.colorRow + 1},         {"colour Map Type", panel.colorMapItem}};
+    struct Case {
+        std::uint32_t type, starType, mapping;
+        bool sequence;
+        const char* shown;  // one letter a row, in the order above: 1 shown, 0 hidden
+    };
+    const Case cases[] = {
+        {BG_STAR_FIELD, 0, 0, false, "101100000000"},   {BG_STAR_FIELD, 1, 0, false, "111100000000"},
+        {BG_TEXTURE_MAP, 0, 0, false, "000111110000"},  {BG_TEXTURE_MAP, 0, 2, false, "000111010000"},
+        {BG_TEXTURE_MAP, 0, 1, true, "000111011100"},   {BG_COLOR_CURVE, 1, 0, true, "000100000011"},
+    };
+    for (const Case& c : cases) {
+        data.BGType.value = c.type;
+        data.StarType.value = c.starType;
+        data.BGMappingType.value = c.mapping;
+        data.BGUseImgSeq.value = c.sequence;
+        panel.OnHook6(0, nullptr);
+        for (std::size_t r = 0; r < std::size(rows); ++r) {
+            EXPECT_EQ(Shown(form, rows[r].item), c.shown[r] == '1') << rows[r].name << " type " << c.type;
+        }
+    }
+    // The star file: pink while the file is missing, white again for "NONE".
+    wxWindow* entry = form.Item(panel.starFileRow + 1).GetControl();
+    data.BGType.value = BG_STAR_FIELD;
+    data.StarType.value = 1;
+    data.BGStarField.valueText = "/no/such/stars.txt";
+    std::vector<BGStar> stars;
+    bg.PrepareStars(stars);
+    EXPECT_EQ(bg.starFileState, 1);
+    EXPECT_EQ(entry->GetBackgroundColour(), wxColour(255, 128, 128));
+    data.BGStarField.valueText = "NONE";
+    bg.PrepareStars(stars);
+    EXPECT_EQ(entry->GetBackgroundColour(), *wxWHITE);
 }
 
 // A frame not laid out yet, as when the program reads a project at start: the World page
