@@ -15,6 +15,11 @@
 
 namespace {
 
+// The form's usual entry width (the header's 24 is its check box's alone), and the
+// choices' (room for "Equirectangular").
+constexpr int kEntryWidth = 80;
+constexpr int kChoiceWidth = 130;
+
 // Refresh flags of a new image or star list: views, filters.
 constexpr RefreshFlags kBGFileRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_REDRAW_VIEWS;
 
@@ -24,11 +29,13 @@ void FilterBGGUI_cls::Build() {
     auto& bg = static_cast<FilterBGData_cls&>(*filter->GetData());
     BuildHeader(page, wxString::FromUTF8(bg.FilterName.valueText), 0);
     const int pageWidth = page ? page->GetClientSize().x : 0;
-    const int savedControlWidth = form->controlWidth;
+    const int savedControlWidth = kEntryWidth;
     form->labelWidth = 105;
+    form->controlWidth = kChoiceWidth;
     typeItem = AddTranslatedChoice(*form, &bg.BGType.value, TranslatedTexts({"Star Field", "Texture Map", "Color Curve"}),
                                    "BG Type");
     starTypeItem = AddTranslatedChoice(*form, &bg.StarType.value, TranslatedTexts({"Random", "Import List"}), "Star Type");
+    form->controlWidth = kEntryWidth;
 
     // A file entry as wide as the page leaves, and its ".." button.
     const auto addFileRow = [&](std::string* path, int& row) {
@@ -56,7 +63,9 @@ void FilterBGGUI_cls::Build() {
                                       TranslatedTexts({"Fisheye", "Equirectangular", "Dual Fisheye"}), nullptr);
     AddTranslatedChoice(*form, &bg.BGDirection.value, TranslatedTexts({"+X", "+Y", "+Z", "-X", "-Y", "-Z"}), "Direction");
     form->rowChoiceWidth = savedChoiceWidth;
+    form->controlWidth = kChoiceWidth;
     colorMapItem = AddTranslatedChoice(*form, &bg.BGColorMap.value, TranslatedTexts({"Odd", "Even"}), "Map Type");
+    form->controlWidth = kEntryWidth;
 
     colorRow = form->AddRow(1, wxGetTranslation("Color"));
     colorButton = new ColorCurveBtn_cls(form, &bg.BGColor(), true, true, false);
@@ -72,8 +81,10 @@ void FilterBGGUI_cls::Build() {
     offsetLengthRow = form->AddRow(2, wxGetTranslation("Offset/Length"));
     form->AddItem(KindIntText, &bg.BGImgSeqOffset.value, wxEmptyString);
     form->AddItem(KindIntText, &bg.BGImgSeqLength.value, wxEmptyString);
+    form->controlWidth = kChoiceWidth;
     frameBaseItem = AddTranslatedChoice(*form, &bg.BGFrameBase.value, TranslatedTexts({"Scene Length", "Work Area"}),
                                         "Frame Base");
+    form->controlWidth = kEntryWidth;
     const std::vector<int> transformRows = AddTransformRows(form, bg, {});
     form->Build();
     if (!transformRows.empty()) form->TintXYZ(transformRows.front() + 1);

@@ -5,6 +5,7 @@
 
 #include "core/CommandItem.h"
 #include "params/ParamGroup.h"
+#include "filters/FilterBG.h"
 #include "render/ColorCurve.h"
 #include "tests/filters/FilterTestSupport.h"
 #include "tests/support/TestCatalog.h"
@@ -29,11 +30,20 @@ protected:
                 ListOf(kind).InitParamGroup(Name(filter), "Filter Translate", {1.5, -2.0, kind * 1.0});
             }
         }
+        // The Grid kind keeps its block's lines until it has items of its own.
         const ColorCurveKey keys[2] = {{0.0, 1, 0, 0, 1}, {0.7, 0, 0, 1, 0.5}};
-        ColorCurve_cls curve("BGColor", "x", "1 1 1 1", 2, keys);
-        FilterData_cls& background = *CollectValidBGFilters().at(0)->GetData();
-        background.keptItemLines += "BGType=2\n";
-        background.keptGroupLines += curve.ToText();
+        ColorCurve_cls curve("GridColor", "x", "1 1 1 1", 2, keys);
+        FilterData_cls* grid = nullptr;
+        for (const auto& filter : ListOf(FILTER_GRID).filters) {
+            if (filter->Kind() == FILTER_GRID) grid = filter->GetData();
+        }
+        grid->keptItemLines += "KeptItem=2\n";
+        grid->keptGroupLines += curve.ToText();
+        // The BG kind's own items and its keyed "BGColor" curve.
+        auto& background = static_cast<FilterBGData_cls&>(*CollectValidBGFilters().at(0)->GetData());
+        background.BGType.value = 2;
+        background.BGColor().UseColorCurve.value = true;
+        background.BGColor().tracks->tracks[2].keys.back().value = 0.5;
         RecordEditHistory = true;
         CurrentNormalizedTime = 0.0;
     }
@@ -42,15 +52,18 @@ protected:
 TEST_F(FilterSectionTest, AProjectReadWrittenAndReadAgainIsByteIdentical) {
     AddOneOfEachKind();
     const std::string made = ProjectText();
-    EXPECT_NE(made.find("-FilterBegin\nFilterType=9\nParentObjectName=NONE\nUseParentScale=1\nFilterValid=1\n"
-                        "FilterName=BG00\nFilterGUIOpen=1\nBGType=2\n-ConstParamEnd\n-ParamGroup=Filter\n"),
+    EXPECT_NE(made.find("-FilterBegin\nFilterType=3\nParentObjectName=NONE\nUseParentScale=1\nFilterValid=1\n"
+                        "FilterName=Grid00\nFilterGUIOpen=1\nKeptItem=2\n-ConstParamEnd\n-ParamGroup=Filter\n"),
               std::string::npos);
+    EXPECT_NE(made.find("FilterName=BG00\nFilterGUIOpen=1\nBGType=2\nStarType=0\n"), std::string::npos);
+    EXPECT_NE(made.find("BGColorUseColorCurve=1\n"), std::string::npos);
     MakeLists();
     ReadProject(made);
     const std::string first = ProjectText();
     MakeLists();
     ReadProject(first);
     EXPECT_TRUE(ProjectText() == first);
+    EXPECT_EQ(static_cast<FilterBGData_cls&>(*CollectValidBGFilters().at(0)->GetData()).BGType.value, 2u);
     for (int kind = 0; kind < kFilterKindCount; ++kind) {
         const FilterCtrl& list = ListOf(kind);
         FilterBase_cls* filter = nullptr;

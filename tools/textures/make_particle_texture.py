@@ -28,7 +28,8 @@ def opacity(x, y):
     return fall * fall
 
 
-def main():
+def write_alpha_texture(name, opacity_at):
+    """Writes Texture/<name>: white, its alpha the sub-sampled opacity_at(x, y) of the unit square."""
     root = os.path.join(HERE, "..", "..")
     rows = []
     for j in range(SIZE):
@@ -37,13 +38,17 @@ def main():
             total = 0.0
             for sj in range(SS):
                 for si in range(SS):
-                    total += opacity((i + (si + 0.5) / SS) / SIZE, (j + (sj + 0.5) / SS) / SIZE)
+                    total += opacity_at((i + (si + 0.5) / SS) / SIZE, (j + (sj + 0.5) / SS) / SIZE)
             alpha = round(255 * total / (SS * SS))
             row.append((255, 255, 255, alpha))
         rows.append(row)
-    path = os.path.join(root, "Texture", "ParticleA.png")
+    path = os.path.join(root, "Texture", name)
     write_png(path, SIZE, SIZE, rows)
     print(os.path.relpath(path, root))
+
+
+def main():
+    write_alpha_texture("ParticleA.png", opacity)
 
 
 if __name__ == "__main__":

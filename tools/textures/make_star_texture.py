@@ -3,21 +3,14 @@
 
 A white point of light: a small bright core, a soft glow around it falling to nothing at
 the rim, and four faint rays along the axes. The star quads multiply it by their colour and
-alpha and add it to the view. The PNG writer of the icon generator is used, so only the
-Python standard library is needed.
+alpha and add it to the view. Written like the particle image, with only the Python
+standard library.
 
 Run from the repository root: python3 tools/textures/make_star_texture.py
 """
 import math
-import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "icons"))
-from make_icons import write_png  # noqa: E402
-
-SIZE = 64
-SS = 4  # sub-samples per pixel side, for a smooth glow
+from make_particle_texture import write_alpha_texture
 
 
 def opacity(x, y):
@@ -34,21 +27,7 @@ def opacity(x, y):
 
 
 def main():
-    root = os.path.join(HERE, "..", "..")
-    rows = []
-    for j in range(SIZE):
-        row = []
-        for i in range(SIZE):
-            total = 0.0
-            for sj in range(SS):
-                for si in range(SS):
-                    total += opacity((i + (si + 0.5) / SS) / SIZE, (j + (sj + 0.5) / SS) / SIZE)
-            alpha = round(255 * total / (SS * SS))
-            row.append((255, 255, 255, alpha))
-        rows.append(row)
-    path = os.path.join(root, "Texture", "Star.png")
-    write_png(path, SIZE, SIZE, rows)
-    print(os.path.relpath(path, root))
+    write_alpha_texture("Star.png", opacity)
 
 
 if __name__ == "__main__":
