@@ -124,7 +124,12 @@ bool LocusSample::LookUp(const SnapData_cls& source, const std::vector<std::int6
         for (std::size_t e = 0; e < list.size(); ++e) {
             const std::int64_t id = longIds ? list[e] : static_cast<std::int32_t>(list[e]);
             const std::int64_t hint = id - firstId >= 0 ? static_cast<std::int32_t>(id - firstId) : 0;
-            indices[e] = lookup.FindIndexed(hint, id, 0, longIds);
+            // The two nearest windows first: exact and cheap for ids in order; the index of
+            // the whole snapshot (built once, on the first miss) gives the further answers.
+            std::int64_t j = longIds ? lookup.FindId64(hint, id, 2)
+                                     : lookup.FindId32(hint, static_cast<std::int32_t>(id), 2);
+            if (j < 0) j = lookup.FindIndexed(hint, id, 0, longIds);
+            indices[e] = j;
         }
     } else {
         for (std::size_t e = 0; e < list.size(); ++e) indices[e] = static_cast<std::int32_t>(list[e]);

@@ -93,14 +93,18 @@ std::vector<int> FilterGUI_cls::AddTransformRows(MultiInputPanel_cls* targetForm
     return rows;
 }
 
+void FilterGUI_cls::AddWindowButtonHook(MultiInputPanel_cls* targetForm, HookItem_cls::Handler handler, int id) {
+    HookItem_cls hook;
+    hook.handler = handler;
+    hook.idFilter = id;
+    hook.key = HookButton;
+    hook.target = this;
+    targetForm->hooks.push_back(hook);
+}
+
 void FilterGUI_cls::RegisterHooks(MultiInputPanel_cls* targetForm) {
     targetForm->AddHook(this, &HookItem_cls::OnHook5, HookValueChanged, -1);
-    HookItem_cls fold;
-    fold.handler = &HookItem_cls::OnHook7;
-    fold.idFilter = kFoldButtonId;
-    fold.key = HookButton;
-    fold.target = this;
-    targetForm->hooks.push_back(fold);
+    AddWindowButtonHook(targetForm, &HookItem_cls::OnHook7, kFoldButtonId);
     targetForm->AddHook(this, &HookItem_cls::OnHook8, HookMouse, -1);
 }
 

@@ -41,6 +41,9 @@ public:
     std::vector<int> AddTransformRows(MultiInputPanel_cls* targetForm, FilterData_cls& data, std::vector<bool> which);
     // Hook 8 -> OnHook5, the fold button -> OnHook7, the mouse -> OnHook8.
     void RegisterHooks(MultiInputPanel_cls* targetForm);
+    // The handler on the button event of the window with this id (a bitmap button the form
+    // bound with BindButton).
+    void AddWindowButtonHook(MultiInputPanel_cls* targetForm, HookItem_cls::Handler handler, int id);
     // Bracket every change of shown rows; EndRowUpdate lays out and asks the frame to
     // relayout the pages when the shown rows changed.
     void BeginRowUpdate();

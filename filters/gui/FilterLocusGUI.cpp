@@ -2,6 +2,8 @@
 
 #include <wx/translation.h>
 
+#include <algorithm>
+
 #include "core/CommandItem.h"
 #include "core/TextUtil.h"
 #include "filters/FilterCommands.h"
@@ -27,6 +29,13 @@ void FilterLocusGUI_cls::Build() {
     BuildHeader(page, wxString::FromUTF8(locus.FilterName.valueText), 0);
     form->labelWidth = 80;
     const int entryWidth = form->controlWidth;
+    // A page not laid out yet has no width: the controls keep a usable one.
+    const int pageWidth = page ? page->GetClientSize().x : 0;
+    const int half = std::max((pageWidth - 12) / 2 - 2, 60);
+    const int third = std::max((pageWidth - 12) / 3 - 2, 50);
+    const int labelledEntry = std::max(pageWidth - form->labelWidth - 90, 40);
+
+    form->controlWidth = half;
     form->AddRow(2, wxEmptyString);
     form->AddItem(KindCheck, &locus.LocusCheckBoundary.value, wxGetTranslation("Check Boundary"));
     form->AddItem(KindCheck, &locus.LocusAutoRelease.value, wxGetTranslation("Auto Release"));
@@ -34,6 +43,7 @@ void FilterLocusGUI_cls::Build() {
     form->AddItem(KindCheck, &locus.WorldCoord.value, wxGetTranslation("World"));
     form->AddItem(KindCheck, &locus.DataBoxCoord.value, wxGetTranslation("DataBox"));
 
+    form->controlWidth = third;
     form->AddRow(3, wxEmptyString);
     listTypeItem = form->AddChoice(&locus.LocusListType.value, 2, TranslatedTexts({"String Input", "Region"}),
                                    wxEmptyString);
@@ -51,29 +61,30 @@ void FilterLocusGUI_cls::Build() {
 
     transformRows = AddTransformRows(form, locus, {});
     timeIndexRow = form->AddRow(2, wxGetTranslation("Time Index"));
+    form->controlWidth = labelledEntry;
     form->AddItem(KindIntText, &locus.LocusRegionIndex.value, wxEmptyString);
+    form->controlWidth = 80;
     form->AddItem(KindCheck, &locus.LocusSearchIDNearBy.value, wxGetTranslation("Use ID"));
     listRow = form->AddRow(2, wxGetTranslation("String Input"));
+    form->controlWidth = labelledEntry;
     form->AddItem(KindText, &locus.LocusString.valueText, wxEmptyString);
+    form->controlWidth = 80;
     form->AddItem(KindCheck, &locus.LocusSearchIDNearBy.value, wxGetTranslation("Use ID"));
 
     form->AddRow(2, wxString::Format("%s/%s", wxGetTranslation("Length"), wxGetTranslation("Modes")));
+    form->controlWidth = std::max((pageWidth - form->labelWidth - 12) / 2 - 2, 40);
     form->AddChoice(&locus.LocusBlendType.value, 2, TranslatedTexts({"AlphaBlend", "Additive"}), wxEmptyString);
     form->AddItem(KindIntText, &locus.LocusLength.value, wxEmptyString);
 
     colorButton = new ColorCurveBtn_cls(form, locus.colorParams.front().get(), true, false, false);
+    // The button has no width of its own: it takes the row.
     form->controlWidth = -1;
     form->AddItem(KindWindow, colorButton, wxGetTranslation("Color"));
     form->controlWidth = entryWidth;
     form->Build();
     RegisterHooks(form);
     form->AddHook(this, &HookItem_cls::OnHook0, HookButton, editorButton);
-    HookItem_cls toggle;
-    toggle.handler = &HookItem_cls::OnHook1;
-    toggle.idFilter = kRegionFoldId;
-    toggle.key = HookButton;
-    toggle.target = this;
-    form->hooks.push_back(toggle);
+    AddWindowButtonHook(form, &HookItem_cls::OnHook1, kRegionFoldId);
     form->AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, listTypeItem);
     UpdateRows();
 }
