@@ -77,7 +77,9 @@
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scripting/DataScriptFunctions.h"
 #include "scripting/LuaReadFunctions.h"
+#include "scripting/KeywordTree.h"
 #include "scripting/LuaTable.h"
+#include "scripting/gui/ScriptEditorHooks.h"
 #include "scripting/ThreadLuaClassify.h"
 #include "scripting/SnapModifier.h"
 #include "view/ManipulatorState.h"
@@ -229,6 +231,9 @@ void AppCore::MakeSettingsBeforeFrame() {
     overlaySettings = std::make_unique<OverlaySettings>();
     Step("Core:Overlay");
     luaTables = std::make_unique<LuaTable_cls>();
+    // The editor's completion trees, built once for the whole run.
+    LuaCompletionTrees();
+    GLSLCompletionTrees();
     Step("Core:LuaTables");
 }
 
@@ -244,6 +249,11 @@ void AppCore::MakeMainFrame() {
     frame = new FrameMain_cls(buildvariant::ProgramTitle(), this, frameRect.x, frameRect.y,
                               frameRect.width, frameRect.height);
     Step("Core:CreateFrame");
+    ScriptEditorHooks editorHooks;
+    editorHooks.lastTextFile = &frame->LastFileTXT;
+    editorHooks.lastTableFile = &frame->LastFileLTBL;
+    editorHooks.sceneObjectNames = [this] { return SceneObjectNames(); };
+    SetScriptEditorHooks(editorHooks);
 }
 
 void AppCore::ReadSettingsWhileMakingDialogs() {
@@ -593,6 +603,7 @@ AppCore::~AppCore() {
     lightEditor.reset();
     lightSources.reset();
     luaTables.reset();
+    SetScriptEditorHooks({});
     cameraPathCtrl.reset();
     imgSequence.reset();
     sceneConfig.reset();

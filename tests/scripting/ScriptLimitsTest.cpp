@@ -24,6 +24,7 @@ extern "C" {
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
 #include "data/SnapSlot.h"
+#include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/DrawOptionSettings.h"
 #include "scripting/DataScriptFunctions.h"

@@ -1,0 +1,48 @@
+#pragma once
+// The script editor's rules that need no window: its opening height, the search, the
+// colouring of comments and declarations as styled ranges, and the bracket match. Text is
+// the editor's text as wide characters, one position per character, a line break one
+// position.
+#include <string>
+#include <vector>
+
+// Line breaks in a text.
+int CountLineBreaks(const std::wstring& text);
+
+// The editor's opening height for L line breaks in the help text and the initial text
+// together: 420 up to 6, 480 above, plus 60 past 12, past 18 and past 24 (at most 660).
+int ScriptEditorHeight(int lineBreaks);
+
+// Where "find next" moves the caret: the first match that begins after the caret, else
+// (wrapping) the first match in the text, a match at position 0 included; -1 when the text
+// holds none or the needle is empty.
+long FindNextInText(const std::wstring& text, const std::wstring& needle, long caret);
+
+enum class ScriptStyle { Comment, Hash, Declaration };
+
+// A styled stretch [begin, end) of the text.
+struct StyledRange {
+    long begin = 0;
+    long end = 0;
+    ScriptStyle style = ScriptStyle::Comment;
+    bool operator==(const StyledRange& other) const {
+        return begin == other.begin && end == other.end && style == other.style;
+    }
+};
+
+// Lua (mode 1): "--" comments and "#" lines, each to the end of its line (the first marker
+// on a line wins and takes the rest of the line).
+std::vector<StyledRange> LuaColourRanges(const std::wstring& text);
+// Text with "//" comments (mode 3).
+std::vector<StyledRange> SlashCommentRanges(const std::wstring& text);
+// GLSL (mode 2): "//" to the line break (included), "/*" through "*/" (or the end), "#" to
+// the line break, and a line break followed by "uniform" or "varying" through the next
+// blank. A declaration on the text's first line is not coloured.
+std::vector<StyledRange> GLSLColourRanges(const std::wstring& text);
+// The ranges of the mode (none for mode 0 or an unknown mode).
+std::vector<StyledRange> ColourRangesForMode(int mode, const std::wstring& text);
+
+// The opening bracket that matches the closing bracket just before the caret, or -1 when
+// the character before the caret is no closing bracket or nothing matches. Walking back, a
+// closing bracket is stacked and an opening one pops only its own closing partner.
+long MatchingOpenBracket(const std::wstring& text, long caret);
