@@ -63,7 +63,7 @@ void ForEachSearchPosition(std::int32_t m, Fn&& fn) {
 
 // One worker's sticks.
 struct StickChunk {
-    std::vector<std::int32_t> first, second;
+    std::vector<std::int32_t> second;
     std::vector<float> value;
     bool full = false;
 };
@@ -82,6 +82,7 @@ struct SearchSlot {
     std::int32_t position;
     std::int32_t particle;
     std::int32_t type;
+    std::int32_t member;
 };
 
 }  // namespace
@@ -90,9 +91,13 @@ struct SearchSlot {
 // the first time, and a frame's searches are alike in size.
 struct StickSearchScratch {
     std::vector<SearchMember> members;
-    std::vector<std::int32_t> memberOf, cellStart, fill, slotOf, sequence;
+    std::vector<std::int32_t> memberOf, cellStart, fill, sequence;
     std::vector<SearchSlot> slots;
     std::vector<StickChunk> chunks;
+    // Per member: how many pairs it begins, where in which worker's chunk.
+    std::vector<std::int32_t> foundCount;
+    std::vector<std::int64_t> foundStart, outStart;
+    std::vector<std::uint8_t> foundWorker;
 };
 
 StickList_cls::StickList_cls() {
@@ -237,8 +242,6 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
     // runs instead of all over the frame.
     std::vector<SearchSlot>& slots = scratch.slots;
     slots.resize(static_cast<std::size_t>(count));
-    std::vector<std::int32_t>& slotOf = scratch.slotOf;
-    slotOf.resize(static_cast<std::size_t>(count));
     {
         std::vector<std::int32_t>& fill = scratch.fill;
         fill.assign(cellStart.begin(), cellStart.end() - 1);
@@ -247,8 +250,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
             const std::int32_t at = fill[static_cast<std::size_t>(member.cell)]++;
             const float* p = member.p;
             slots[static_cast<std::size_t>(at)] = SearchSlot{p[0], p[1], p[2], member.position, member.particle,
-                                                       TypeOf(frame, member.particle)};
-            slotOf[static_cast<std::size_t>(i)] = at;
+                                                       TypeOf(frame, member.particle), static_cast<std::int32_t>(i)};
         }
     }
 
@@ -260,14 +262,22 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
         if (memberOf[u] >= 0) sequence.push_back(memberOf[u]);
     });
 
+    // First the pairs of every member, found in cell order (neighbouring members share
+    // their neighbour cells), each member's partners sorted by draw-list position; then
+    // the members' pairs gathered in the search's order.
     const int workers = count < 10000 ? 1 : 4;
     std::vector<StickChunk>& chunks = scratch.chunks;
     chunks.resize(static_cast<std::size_t>(workers));
     for (StickChunk& chunk : chunks) {
-        chunk.first.clear(), chunk.second.clear(), chunk.value.clear();
+        chunk.second.clear(), chunk.value.clear();
         chunk.full = false;
     }
-    const std::int64_t perWorkerLimit = StickList_cls::kMaxSticks;
+    std::vector<std::int32_t>& foundCount = scratch.foundCount;
+    foundCount.assign(static_cast<std::size_t>(count), 0);
+    std::vector<std::int64_t>& foundStart = scratch.foundStart;
+    foundStart.resize(static_cast<std::size_t>(count));
+    std::vector<std::uint8_t>& foundWorker = scratch.foundWorker;
+    foundWorker.resize(static_cast<std::size_t>(count));
     RunWorkers(workers, [&](int w) {
         StickChunk& chunk = chunks[static_cast<std::size_t>(w)];
         const WorkerItemRange range = ItemRangeOfWorker(count, workers, w);
@@ -276,13 +286,12 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
             float value;
         };
         std::vector<Found> found;
-        for (std::int64_t s = range.begin; s < range.end && !chunk.full; ++s) {
-            const std::int32_t selfIndex = sequence[static_cast<std::size_t>(s)];
-            const SearchMember& member = members[static_cast<std::size_t>(selfIndex)];
-            const SearchSlot self = slots[static_cast<std::size_t>(slotOf[static_cast<std::size_t>(selfIndex)])];
-            const std::int64_t cx = member.cell % cells[0];
-            const std::int64_t cy = (member.cell / cells[0]) % cells[1];
-            const std::int64_t cz = member.cell / (cells[0] * cells[1]);
+        for (std::int64_t i = range.begin; i < range.end && !chunk.full; ++i) {
+            const SearchSlot self = slots[static_cast<std::size_t>(i)];
+            const std::int64_t cell = members[static_cast<std::size_t>(self.member)].cell;
+            const std::int64_t cx = cell % cells[0];
+            const std::int64_t cy = (cell / cells[0]) % cells[1];
+            const std::int64_t cz = cell / (cells[0] * cells[1]);
             const std::int64_t x0 = std::max<std::int64_t>(cx - 1, 0), x1 = std::min(cx + 1, cells[0] - 1);
             found.clear();
             for (std::int64_t z = std::max<std::int64_t>(cz - 1, 0); z <= std::min(cz + 1, cells[2] - 1); ++z) {
@@ -303,40 +312,63 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
                     }
                 }
             }
+            if (found.empty()) continue;
+            if (static_cast<std::int64_t>(chunk.second.size() + found.size()) > StickList_cls::kMaxSticks) {
+                chunk.full = true;
+                break;
+            }
             std::sort(found.begin(), found.end(),
                       [](const Found& a, const Found& b) { return a.position < b.position; });
+            const std::size_t member = static_cast<std::size_t>(self.member);
+            foundCount[member] = static_cast<std::int32_t>(found.size());
+            foundStart[member] = static_cast<std::int64_t>(chunk.second.size());
+            foundWorker[member] = static_cast<std::uint8_t>(w);
             for (const Found& f : found) {
-                if (static_cast<std::int64_t>(chunk.first.size()) >= perWorkerLimit) {
-                    chunk.full = true;
-                    break;
-                }
-                chunk.first.push_back(self.particle);
                 chunk.second.push_back(f.particle);
                 chunk.value.push_back(f.value);
             }
         }
     });
 
-    std::int64_t total = 0;
+    // Where each member's pairs go, in the search's order; beyond the most kept, none.
     bool full = false;
-    for (const StickChunk& chunk : chunks) {
-        total += static_cast<std::int64_t>(chunk.first.size());
-        full = full || chunk.full;
+    for (const StickChunk& chunk : chunks) full = full || chunk.full;
+    std::vector<std::int64_t>& outStart = scratch.outStart;
+    outStart.resize(sequence.size() + 1);
+    std::int64_t total = 0;
+    for (std::size_t s = 0; s < sequence.size(); ++s) {
+        outStart[s] = total;
+        const std::int32_t n = foundCount[static_cast<std::size_t>(sequence[s])];
+        if (total + n > StickList_cls::kMaxSticks) {
+            full = true;
+            foundCount[static_cast<std::size_t>(sequence[s])] = 0;
+            continue;
+        }
+        total += n;
     }
-    if (total > StickList_cls::kMaxSticks) total = StickList_cls::kMaxSticks, full = true;
+    outStart[sequence.size()] = total;
     const std::size_t base = list.first.size();
     list.first.resize(base + static_cast<std::size_t>(total));
     list.second.resize(base + static_cast<std::size_t>(total));
     list.shift.resize(base + static_cast<std::size_t>(total), 0);
     list.value.resize(base + static_cast<std::size_t>(total));
-    std::size_t at = base;
-    for (const StickChunk& chunk : chunks) {
-        const std::size_t take = std::min(chunk.first.size(), base + static_cast<std::size_t>(total) - at);
-        std::copy_n(chunk.first.begin(), take, list.first.begin() + static_cast<std::ptrdiff_t>(at));
-        std::copy_n(chunk.second.begin(), take, list.second.begin() + static_cast<std::ptrdiff_t>(at));
-        std::copy_n(chunk.value.begin(), take, list.value.begin() + static_cast<std::ptrdiff_t>(at));
-        at += take;
-    }
+    const std::int64_t members64 = static_cast<std::int64_t>(sequence.size());
+    RunWorkers(workers, [&](int w) {
+        const WorkerItemRange range = ItemRangeOfWorker(members64, workers, w);
+        for (std::int64_t s = range.begin; s < range.end; ++s) {
+            const std::size_t member = static_cast<std::size_t>(sequence[static_cast<std::size_t>(s)]);
+            const std::int32_t n = foundCount[member];
+            if (n == 0) continue;
+            const StickChunk& chunk = chunks[foundWorker[member]];
+            const std::size_t from = static_cast<std::size_t>(foundStart[member]);
+            const std::size_t to = base + static_cast<std::size_t>(outStart[static_cast<std::size_t>(s)]);
+            std::fill_n(list.first.begin() + static_cast<std::ptrdiff_t>(to), n, members[member].particle);
+            std::copy_n(chunk.second.begin() + static_cast<std::ptrdiff_t>(from), n,
+                        list.second.begin() + static_cast<std::ptrdiff_t>(to));
+            std::copy_n(chunk.value.begin() + static_cast<std::ptrdiff_t>(from), n,
+                        list.value.begin() + static_cast<std::ptrdiff_t>(to));
+        }
+    });
     if (full) {
         commandpost::PostLog("Stick: more than " + numfmt::Int(StickList_cls::kMaxSticks) +
                              " sticks found; the rest are not drawn (narrow the distance criterion)\n");

@@ -18,6 +18,8 @@ namespace {
 
 // Refresh flags of a new bond file: views, filter panels.
 constexpr RefreshFlags kBondFileRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_REDRAW_VIEWS;
+// The form's usual entry width: the header's 24 is its check box's alone.
+constexpr int kEntryWidth = 80;
 
 }  // namespace
 
@@ -25,7 +27,8 @@ void FilterStickGUI_cls::Build() {
     auto& stick = static_cast<FilterStickData_cls&>(*filter->GetData());
     BuildHeader(page, wxString::FromUTF8(stick.FilterName.valueText), 0);
     const int pageWidth = page ? page->GetClientSize().x : 0;
-    const int savedControlWidth = form->controlWidth;
+    const int savedControlWidth = kEntryWidth;
+    form->controlWidth = kEntryWidth;
     form->labelWidth = 95;
     form->AddRow(2, wxGetTranslation("Type/Calc"));
     form->AddChoice(&stick.StickType.value, 2, TranslatedTexts({"Line", "Cylinder"}), wxEmptyString);
