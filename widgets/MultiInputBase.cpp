@@ -16,6 +16,7 @@
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
 #include "widgets/UiFonts.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
 #include "widgets/wxStaticTextEX.h"
@@ -37,6 +38,15 @@ int ButtonHeight() {
     const int ppi = ScreenPPI > 0 ? ScreenPPI : wxScreenDC().GetPPI().x;
     return ppi <= 96 ? 26 : 32;
 }
+
+// A number entry shows any "%g" text whole: these are its widest forms.
+void KeepNumberWhole(wxWindow* entry) {
+    for (const char* widest : {"-0.000123457", "-1.23457e-15"}) KeepTextWhole(entry, widest);
+}
+
+// A one-line text entry shows its first text whole, up to this width; a longer text
+// (a path, a script) scrolls in it.
+constexpr int kWidestTextEntry = 320;
 
 bool IsSliderKind(MultiInputKind kind) {
     return kind == KindIntSlider || kind == KindFloatSlider || kind == KindDoubleSlider ||
@@ -181,12 +191,16 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
         return new SliderInt_cls(window, wxID_ANY, static_cast<int>(item.GetIntValue()),
                                  TruncateToInt(item.minimum), TruncateToInt(item.maximum),
                                  wxDefaultPosition, size);
-    case KindFloatText:
-        return new AtofTextCtrl_cls(window, item.variable ? *static_cast<float*>(item.variable) : 0.0f,
-                                    wxDefaultPosition, size);
+    case KindFloatText: {
+        auto* entry = new AtofTextCtrl_cls(window, item.variable ? *static_cast<float*>(item.variable) : 0.0f,
+                                           wxDefaultPosition, size);
+        if (item.controlWidth != -1) KeepNumberWhole(entry);
+        return entry;
+    }
     case KindDoubleText: {
         const double value = item.variable ? *static_cast<double*>(item.variable) : 0.0;
         auto* entry = new AtofTextCtrl_cls(window, static_cast<float>(value), wxDefaultPosition, size);
+        if (item.controlWidth != -1) KeepNumberWhole(entry);
         entry->SetDoublePrecision(true);
         entry->SetDoubleValue(value);
         entry->lastValue = value;
@@ -238,6 +252,10 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
         // Enter in a text entry types a new line or is passed on as it is; it does not
         // commit a second time.
         entry->commitOnEnter = false;
+        if (!multiLine && item.controlWidth != -1 && entry->GetSize().x < kWidestTextEntry) {
+            KeepTextWhole(entry, text);
+            if (entry->GetSize().x > kWidestTextEntry) entry->SetInitialSize(wxSize(kWidestTextEntry, entry->GetSize().y));
+        }
         return entry;
     }
     case KindWindow:
@@ -246,8 +264,7 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
         return new wxStaticTextEX(window, item.label);
     case KindButton:
         return new wxButtonEX(window, item.windowId, item.label, wxDefaultPosition,
-                              wxSize(item.controlWidth, ButtonHeight()), 0, wxDefaultValidator,
-                              "button");
+                              wxSize(item.controlWidth, ButtonHeight()), 0, wxDefaultValidator, "button");
     case KindRange: {
         const auto* pair = static_cast<const double*>(item.variable);
         const int scale = item.EffectiveScale();
@@ -269,6 +286,7 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
 
 void MultiInputBase_cls::AddCaption(wxBoxSizer* target, MultiInputItem& item, wxWindow* window) {
     item.labelControl = new wxStaticTextEX(window, item.label, wxDefaultPosition, wxSize(item.labelWidth, -1));
+    if (item.labelWidth != -1) KeepTextWhole(item.labelControl);
     target->Add(item.labelControl, item.labelWidth == -1 ? 1 : 0,
                 wxFIXED_MINSIZE | wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
 }
@@ -364,6 +382,7 @@ wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* wind
         if (control != nullptr) {
             control->Enable(item.enabled);
             AddControl(target, item, control);
+            if (item.kind == KindChoice) static_cast<AtoiComboCtrl_cls*>(control)->FollowBestWidth();
             item.windowId = control->GetId();
             BindControl(window, item);
             ApplyControlRange(item, control);

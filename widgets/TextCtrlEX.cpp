@@ -111,8 +111,15 @@ AtofTextCtrl_cls::AtofTextCtrl_cls(wxWindow* parent, float value, const wxPoint&
 AtofTextCtrl_cls::~AtofTextCtrl_cls() { StopCommitting(); }
 
 void AtofTextCtrl_cls::SetDoubleValue(double value) {
-    ChangeValue(wxString::FromUTF8(doublePrecision_ ? numfmt::Exact(value)
-                                                    : numfmt::General(value)));
+    shownText_ = numfmt::General(value);
+    shownValue_ = value;
+    ChangeValue(wxString::FromUTF8(shownText_));
+}
+
+double AtofTextCtrl_cls::GetDoubleValue() const {
+    const std::string line = FirstLine();
+    if (doublePrecision_ && line == shownText_) return shownValue_;
+    return TextCtrlEX_cls::GetDoubleValue();
 }
 
 void AtofTextCtrl_cls::Commit(bool post) {

@@ -50,8 +50,11 @@ public:
                      const wxSize& size = wxDefaultSize);
     ~AtofTextCtrl_cls() override;
 
-    // Shows the value: "%g" in single-precision mode, the shortest exact text otherwise.
+    // Shows the value as "%g" (six digits, so that it fits its entry).
     void SetDoubleValue(double value);
+    // The value of the text. In double mode a text left as SetDoubleValue showed it stands
+    // for the exact double shown, so an entry nobody typed into never rounds its value.
+    double GetDoubleValue() const;
     void Commit(bool post) override;
 
     // Double mode: the entry reads, clamps and shows the full double, and a plain number
@@ -66,6 +69,8 @@ public:
 
 private:
     bool doublePrecision_ = false;
+    std::string shownText_;
+    double shownValue_ = 0.0;
 };
 
 // Entry of an integer. Minimum and maximum both -1 mean no clamp.

@@ -1,6 +1,10 @@
 #include "widgets/WindowPlacement.h"
 
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/display.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -43,7 +47,60 @@ void KeepWindowInsideDisplay(wxWindow* window) {
 wxSize LayOutAtBestWidth(wxWindow* page) {
     page->InvalidateBestSize();
     const wxSize best = page->GetBestSize();
-    page->SetSize(std::max(page->GetSize().x, best.x), page->GetSize().y);
+    page->SetSize(std::max(page->GetSize().x, best.x), std::max(page->GetSize().y, best.y));
     page->Layout();
     return best;
+}
+
+namespace {
+
+void InvalidateBestSizes(wxWindow* window) {
+    window->InvalidateBestSize();
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel()) InvalidateBestSizes(child);
+    }
+}
+
+void WidenTo(wxWindow* control, int needed) {
+    const wxSize given = control->GetSize();
+    if (given.x < needed) control->SetInitialSize(wxSize(needed, given.y));
+}
+
+}  // namespace
+
+void KeepTextWhole(wxWindow* control) {
+    if (wxDynamicCast(control, wxButton)) {
+        if (control->GetLabel().empty()) return;
+        control->SetWindowStyleFlag(control->GetWindowStyleFlag() | wxBU_EXACTFIT);
+    }
+    control->InvalidateBestSize();
+    WidenTo(control, control->GetBestSize().x);
+}
+
+void KeepTextWhole(wxWindow* entry, const wxString& text) {
+    if (auto* textEntry = wxDynamicCast(entry, wxTextCtrl)) {
+        WidenTo(entry, textEntry->GetSizeFromTextSize(entry->GetTextExtent(text).x).x);
+    }
+}
+
+void RefitToStyledControls(wxWindow* top) {
+    InvalidateBestSizes(top);
+    if (wxSizer* sizer = top->GetSizer()) {
+        const wxSize needed = top->ClientToWindowSize(sizer->GetMinSize());
+        const wxSize now = top->GetSize();
+        if (needed.x > now.x || needed.y > now.y) top->SetSize(std::max(now.x, needed.x), std::max(now.y, needed.y));
+    }
+    top->Layout();
+}
+
+void RefitWhenStyled(wxWindow* top) {
+    auto later = [top] { top->CallAfter([top] { RefitToStyledControls(top); }); };
+    top->Bind(wxEVT_SHOW, [later](wxShowEvent& event) {
+        if (event.IsShown()) later();
+        event.Skip();
+    });
+    top->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [later](wxBookCtrlEvent& event) {
+        later();
+        event.Skip();
+    });
 }

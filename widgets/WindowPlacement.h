@@ -14,7 +14,25 @@ wxRect FitRectToDisplay(wxRect& rect);
 // Moves the window so that it fits; its size is not changed.
 void KeepWindowInsideDisplay(wxWindow* window);
 
-// Lays a notebook page out at no less than its best width and returns its best size. A page
-// never shown is still a few pixels wide, and laid out at that width its rows would be
-// squeezed below what the toolkit can draw (pages that do not lay out by themselves keep it).
+// Lays a notebook page out at no less than its best size and returns that size. A page
+// never shown is still a few pixels wide and high, and laid out at that size its rows
+// would be squeezed below what the toolkit can draw (pages that do not lay out by
+// themselves keep it).
 wxSize LayOutAtBestWidth(wxWindow* page);
+
+// A control made with a fixed width takes the width its text needs when that is more (its
+// height stays): GTK's themes draw wider than the widths the windows were laid out for,
+// and a control narrower than its text shows it cut. A button is measured by its text and
+// padding, not by the toolkit's default button width; a choice by its longest entry.
+void KeepTextWhole(wxWindow* control);
+// The same for an entry and a text it is to show whole (an entry's own best width does
+// not depend on its text).
+void KeepTextWhole(wxWindow* entry, const wxString& text);
+
+// GTK styles controls only once they are shown on screen, and many then need a few pixels
+// more than they asked for before: the window's controls are asked again, and the window
+// grows to what its sizer needs now (it never shrinks).
+void RefitToStyledControls(wxWindow* top);
+// Does so after the window is shown and after each page change of its notebooks, once the
+// toolkit has styled what came on screen.
+void RefitWhenStyled(wxWindow* top);

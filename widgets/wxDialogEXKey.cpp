@@ -3,10 +3,12 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/icon.h>
+#include <wx/bookctrl.h>
 #include <wx/frame.h>  // wxFRAME_FLOAT_ON_PARENT
 
 #include "widgets/CommandEvents.h"
 #include "widgets/UiFonts.h"
+#include "widgets/WindowPlacement.h"
 
 wxBEGIN_EVENT_TABLE(wxDialogEXKey, wxDialog)
     EVT_CLOSE(wxDialogEXKey::OnClose)
@@ -21,6 +23,7 @@ wxDialogEXKey::wxDialogEXKey(wxWindow* parent, const wxString& title, const wxPo
     // The key hook sees every key pressed anywhere in the dialog, before the focused
     // control does; a plain key-down binding would miss keys typed into entries.
     Bind(wxEVT_CHAR_HOOK, &wxDialogEXKey::OnKeyDown, this);
+    RefitWhenStyled(this);
     if (icon.IsOk()) {
         wxIcon dialogIcon;
         dialogIcon.CopyFromBitmap(icon);

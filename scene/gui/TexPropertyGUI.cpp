@@ -19,6 +19,7 @@
 #include "widgets/CommandEvents.h"
 #include "widgets/CurveSwatch.h"
 #include "widgets/MultiInputPanel.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -392,9 +393,7 @@ void TexPropertyGUI_cls::FitNotebooks() {
     for (wxNotebook* notebook : notebooks) {
         int tallest = 0;
         for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            wxWindow* page = notebook->GetPage(i);
-            page->Layout();
-            tallest = std::max(tallest, page->GetBestSize().y);
+            tallest = std::max(tallest, LayOutAtBestWidth(notebook->GetPage(i)).y);
         }
         // GTK's tabs take more than 30 pixels: below what they need the pages would be
         // squeezed under their controls' height.

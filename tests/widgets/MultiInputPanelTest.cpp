@@ -219,6 +219,39 @@ TEST_F(FormPanelTest, DoubleEntryKeepsDoublePrecision) {
     EXPECT_EQ(static_cast<wxTextCtrl*>(Control(index))->GetValue(), "0.123456789012");
 }
 
+// A double is shown in six digits so that it fits its entry; the entry left alone keeps
+// the exact value, through a refresh, an apply and a focus change alike.
+TEST_F(FormPanelTest, DoubleEntryShowsSixDigitsAndLeavesTheValueExact) {
+    struct Case {
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {{22.139791131686042, "22.1398"}, {-1.7168680935493682e-15, "-1.71687e-15"}, {0.1, "0.1"}};
+    double values[3] = {};
+    int indices[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        values[k] = cases[k].value;
+        indices[k] = form->AddItem(KindDoubleText, &values[k], wxString::Format("v%d", k));
+    }
+    const int other = form->AddItem(KindDoubleText, &values[2], "other");
+    BuildAndShow();
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(cases[k].shown);
+        auto* entry = static_cast<wxTextCtrl*>(Control(indices[k]));
+        EXPECT_EQ(entry->GetValue(), cases[k].shown);
+        EXPECT_FALSE(form->Item(indices[k]).Apply());
+        ASSERT_TRUE(formtest::FocusForReal(entry));
+        ASSERT_TRUE(formtest::FocusForReal(Control(other)));
+        form->RefreshAll();
+        EXPECT_EQ(values[k], cases[k].value) << "an entry nobody typed into changes nothing";
+    }
+    ASSERT_TRUE(formtest::FocusForReal(Control(indices[0])));
+    static_cast<wxTextCtrl*>(Control(indices[0]))->SelectAll();
+    formtest::TypeText("22.5");
+    formtest::PressKey(WXK_RETURN);
+    EXPECT_EQ(values[0], 22.5);
+}
+
 TEST_F(FormPanelTest, FloatEntryRoundsToSinglePrecisionAndRefreshKeepsTheText) {
     float value = 1.0f;
     const int index = form->AddItem(KindFloatText, &value, "Single");
