@@ -1,6 +1,7 @@
 // The main frame's menu commands: whatever sends them (the menu bar, a context menu, a
 // shortcut, other code) they arrive here by id. The refresh commands others post are in
 // FrameRefresh.cpp; close, quit, project files and keys in FrameProject.cpp.
+#include <wx/display.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/numdlg.h>
@@ -76,6 +77,15 @@ void FrameMain_cls::BindMenuCommands() {
     }
     on(ID_EXTRA_PANEL, [this](wxCommandEvent&) {
         if (!extraFrame) return;
+        // Its first place lies left of a desktop of one display, where the window system
+        // puts it over this frame's title and menu bar: it comes up over the views instead.
+        if (topHalf) {
+            const wxPoint views = topHalf->GetScreenPosition();
+            const wxRect menuBand(GetScreenPosition(), wxSize(GetSize().x, views.y - GetScreenPosition().y));
+            if (wxDisplay::GetFromWindow(extraFrame) == wxNOT_FOUND || extraFrame->GetScreenRect().Intersects(menuBand)) {
+                extraFrame->Move(views + wxPoint(40, 40));
+            }
+        }
         extraFrame->Show();
         extraFrame->Raise();
     });

@@ -5,6 +5,7 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
+#include "app/TopHalfPanel.h"
 #include "core/Preference.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
@@ -96,6 +97,7 @@ void FrameMain_cls::FinishFirstLayout() {
         splitter->SetMinimumPaneSize(80);
         splitter->SetSashPosition(splitter->GetClientSize().GetHeight() - bottomPaneHeight, true);
     }
+    if (topHalf) topHalf->RelayoutWhenStyled();
     Refresh();
 }
 

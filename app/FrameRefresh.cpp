@@ -42,6 +42,7 @@
 #include "view/ManipulatorState.h"
 #include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/MultiInputPanel.h"
 
 void FrameMain_cls::BindRefreshCommands() {
@@ -85,6 +86,7 @@ void FrameMain_cls::BindRefreshCommands() {
             if (view) frozen.push_back(view->barPanel);
         }
         for (wxWindow* window : frozen) window->Freeze();
+        RaiseMinWidthsToTexts(topHalf);
         topHalf->FitFilterNotebook();
         topHalf->FitFilterNotebook();
         for (wxWindow* window : frozen) window->Thaw();

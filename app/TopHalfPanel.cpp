@@ -145,6 +145,11 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     SetSizer(row);
 
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &TopHalfPanel_cls::OnAttribPageChanged, this, kAttribNotebookId);
+    restyleTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SendMenuEvent(frame, ID_RELAYOUT_FILTER_PAGES); });
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        RelayoutWhenStyled();
+        event.Skip();
+    });
     Thaw();
 }
 

@@ -6,11 +6,14 @@
 // notebook, refreshes views and pages for the frame, and reads the views' settings
 // blocks.
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
+
+#include "widgets/WindowPlacement.h"
 
 class BitmapPanel_cls;
 class DrawOptionGUI_cls;
@@ -76,6 +79,13 @@ public:
     std::unique_ptr<ExposureGUI_cls> exposurePage;
     std::unique_ptr<InformationGUI_cls> informationPage;
 
+    // Pages come on screen unstyled; the toolkit styles them at its next frames, and their
+    // controls then need more room: the filter pages are laid out again a moment later,
+    // every control measured anew.
+    void RelayoutWhenStyled() { restyleTimer.StartOnce(kStylingDelayMs); }
+
 private:
     BitmapPanel_cls* MakeFoldButton();
+
+    wxTimer restyleTimer;
 };

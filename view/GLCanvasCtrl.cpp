@@ -70,6 +70,8 @@ GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, wxWindow* frame, const wxSt
                                       projectionItems, wxCB_DROPDOWN | wxCB_READONLY);
     projectionChoice->SetToolTip("Geometry");
     projectionChoice->Bind(wxEVT_COMBOBOX, &GLCanvasCtrl_cls::OnChoice, this);
+    // No narrower than their longest texts: GTK's arrow takes more than the widths allow.
+    for (wxComboBox* choice : {viewChoice, projectionChoice}) choice->SetMinSize(wxDefaultSize);
 
     pivotCheck = new wxCheckBox(barPanel, wxID_ANY, "Pivot Follows Anchor", wxDefaultPosition, wxDefaultSize, 0,
                                 wxGenericValidator(&view->canvasSettings.PivotMode.value), "checkBox");
@@ -270,6 +272,9 @@ void GLCanvasCtrl_cls::OnKeyDown(wxKeyEvent& event) {
 void GLCanvasCtrl_cls::OnRightDown(wxMouseEvent&) { PopupMenu(barMenu); }
 
 void GLCanvasCtrl_cls::OnSize(wxSizeEvent& event) {
+    // A pane lower than the bar (a view the split hides, the frame's first allocation)
+    // is not laid out: GTK refuses to give the bar's controls less than their height.
+    if (event.GetSize().y < barPanel->GetBestSize().y) return;
     UpdateMemoControls();  // fits the bar too
     event.Skip();
 }

@@ -1,25 +1,14 @@
 #include "widgets/AtoiComboCtrl.h"
 
-#include <algorithm>
-
 AtoiComboCtrl_cls::AtoiComboCtrl_cls(wxWindow* parent, const wxString& shown,
                                      const wxArrayString& texts, const wxSize& size)
     : wxComboBox(parent, wxID_ANY, shown, wxDefaultPosition, size, texts,
                  wxCB_DROPDOWN | wxCB_READONLY | wxWANTS_CHARS, wxDefaultValidator,
                  "comboBox"),
-      texts_(texts),
-      givenWidth_(size.x) {
+      texts_(texts) {
     Bind(wxEVT_CHAR, &AtoiComboCtrl_cls::OnChar, this);
     Bind(wxEVT_KEY_DOWN, &AtoiComboCtrl_cls::OnKeyDown, this);
 }
-
-wxSize AtoiComboCtrl_cls::DoGetBestSize() const {
-    wxSize best = wxComboBox::DoGetBestSize();
-    best.x = std::max(best.x, givenWidth_);
-    return best;
-}
-
-void AtoiComboCtrl_cls::FollowBestWidth() { SetMinSize(wxSize(wxDefaultCoord, GetMinSize().y)); }
 
 int AtoiComboCtrl_cls::GetSelectionIndex() const {
     const wxString shown = GetValue();

@@ -15,20 +15,9 @@ public:
 
     const wxArrayString& ListTexts() const { return texts_; }
 
-    // Its width becomes the given width, or the width the list texts need when that is
-    // more. GTK's arrow and padding take more room than the windows' widths were made for,
-    // and the toolkit knows the final need only once the control is styled on screen, so
-    // the need is asked at each lay-out: called once the control is in its sizer (which
-    // fixes the minimum at the size of the moment).
-    void FollowBestWidth();
-
-protected:
-    wxSize DoGetBestSize() const override;
-
 private:
     void OnChar(wxKeyEvent& event);
     void OnKeyDown(wxKeyEvent& event);
 
     wxArrayString texts_;
-    int givenWidth_ = -1;
 };

@@ -240,6 +240,7 @@ wxWindow* MultiInputBase_cls::CreateControl(MultiInputItem& item, wxWindow* wind
         const wxString shown = index < item.choiceTexts.size() ? item.choiceTexts[index] : wxString();
         auto* combo = new AtoiComboCtrl_cls(window, shown, item.choiceTexts, size);
         if (UiFonts[0].IsOk()) combo->SetFont(UiFonts[0]);
+        KeepTextWhole(combo);
         return combo;
     }
     case KindText: {
@@ -382,7 +383,6 @@ wxSizerItem* MultiInputBase_cls::BuildControls(wxBoxSizer* outer, wxWindow* wind
         if (control != nullptr) {
             control->Enable(item.enabled);
             AddControl(target, item, control);
-            if (item.kind == KindChoice) static_cast<AtoiComboCtrl_cls*>(control)->FollowBestWidth();
             item.windowId = control->GetId();
             BindControl(window, item);
             ApplyControlRange(item, control);

@@ -2,12 +2,18 @@
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/display.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <memory>
 
 wxRect FitRectToArea(wxRect& r, const wxRect& d) {
     if (r.x + r.width - 1 > d.x + d.width - 1) r.x -= std::min(r.x, r.x + r.width - d.x - d.width);
@@ -47,7 +53,7 @@ void KeepWindowInsideDisplay(wxWindow* window) {
 wxSize LayOutAtBestWidth(wxWindow* page) {
     page->InvalidateBestSize();
     const wxSize best = page->GetBestSize();
-    page->SetSize(std::max(page->GetSize().x, best.x), std::max(page->GetSize().y, best.y));
+    page->SetSize(std::max(page->GetSize().x, best.x), page->GetSize().y);
     page->Layout();
     return best;
 }
@@ -61,6 +67,36 @@ void InvalidateBestSizes(wxWindow* window) {
     }
 }
 
+// Outer windows first: a page whose own size stays is laid out again all the same.
+void LayOutAll(wxWindow* window) {
+    if (window->GetSizer()) window->Layout();
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel()) LayOutAll(child);
+    }
+}
+
+// The width the control's text needs as the toolkit draws it now; 0 for a control
+// without a text of its own.
+int TextWidthNeeded(wxWindow* control) {
+    auto* button = wxDynamicCast(control, wxButton);
+    if (button) {
+        if (button->GetLabel().empty()) return 0;
+    } else if (!wxDynamicCast(control, wxComboBox) && !wxDynamicCast(control, wxChoice) &&
+               !wxDynamicCast(control, wxCheckBox) && !wxDynamicCast(control, wxStaticText)) {
+        return 0;
+    }
+    // A button's text and padding, not the toolkit's default button width.
+    const long style = control->GetWindowStyleFlag();
+    if (button) control->SetWindowStyleFlag(style | wxBU_EXACTFIT);
+    control->InvalidateBestSize();
+    const int needed = control->GetBestSize().x;
+    if (button) {
+        control->SetWindowStyleFlag(style);
+        control->InvalidateBestSize();
+    }
+    return needed;
+}
+
 void WidenTo(wxWindow* control, int needed) {
     const wxSize given = control->GetSize();
     if (given.x < needed) control->SetInitialSize(wxSize(needed, given.y));
@@ -68,14 +104,7 @@ void WidenTo(wxWindow* control, int needed) {
 
 }  // namespace
 
-void KeepTextWhole(wxWindow* control) {
-    if (wxDynamicCast(control, wxButton)) {
-        if (control->GetLabel().empty()) return;
-        control->SetWindowStyleFlag(control->GetWindowStyleFlag() | wxBU_EXACTFIT);
-    }
-    control->InvalidateBestSize();
-    WidenTo(control, control->GetBestSize().x);
-}
+void KeepTextWhole(wxWindow* control) { WidenTo(control, TextWidthNeeded(control)); }
 
 void KeepTextWhole(wxWindow* entry, const wxString& text) {
     if (auto* textEntry = wxDynamicCast(entry, wxTextCtrl)) {
@@ -83,24 +112,41 @@ void KeepTextWhole(wxWindow* entry, const wxString& text) {
     }
 }
 
+void RaiseMinWidthsToTexts(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        const wxSize least = child->GetMinSize();
+        if (least.x != wxDefaultCoord) {
+            const int needed = TextWidthNeeded(child);
+            if (least.x < needed) child->SetMinSize(wxSize(needed, least.y));
+        }
+        RaiseMinWidthsToTexts(child);
+    }
+}
+
 void RefitToStyledControls(wxWindow* top) {
+    RaiseMinWidthsToTexts(top);
     InvalidateBestSizes(top);
     if (wxSizer* sizer = top->GetSizer()) {
         const wxSize needed = top->ClientToWindowSize(sizer->GetMinSize());
         const wxSize now = top->GetSize();
         if (needed.x > now.x || needed.y > now.y) top->SetSize(std::max(now.x, needed.x), std::max(now.y, needed.y));
     }
-    top->Layout();
+    LayOutAll(top);
 }
 
 void RefitWhenStyled(wxWindow* top) {
-    auto later = [top] { top->CallAfter([top] { RefitToStyledControls(top); }); };
-    top->Bind(wxEVT_SHOW, [later](wxShowEvent& event) {
-        if (event.IsShown()) later();
+    // The toolkit styles what came on screen at its next frames, after the events of the
+    // showing are through: the refit waits a moment. The timer goes with the window's
+    // bindings.
+    auto timer = std::make_shared<wxTimer>();
+    timer->Bind(wxEVT_TIMER, [top](wxTimerEvent&) { RefitToStyledControls(top); });
+    top->Bind(wxEVT_SHOW, [timer](wxShowEvent& event) {
+        if (event.IsShown()) timer->StartOnce(kStylingDelayMs);
         event.Skip();
     });
-    top->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [later](wxBookCtrlEvent& event) {
-        later();
+    top->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [timer](wxBookCtrlEvent& event) {
+        timer->StartOnce(kStylingDelayMs);
         event.Skip();
     });
 }

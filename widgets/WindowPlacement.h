@@ -14,10 +14,9 @@ wxRect FitRectToDisplay(wxRect& rect);
 // Moves the window so that it fits; its size is not changed.
 void KeepWindowInsideDisplay(wxWindow* window);
 
-// Lays a notebook page out at no less than its best size and returns that size. A page
-// never shown is still a few pixels wide and high, and laid out at that size its rows
-// would be squeezed below what the toolkit can draw (pages that do not lay out by
-// themselves keep it).
+// Lays a notebook page out at no less than its best width and returns its best size. A page
+// never shown is still a few pixels wide, and laid out at that width its rows would be
+// squeezed below what the toolkit can draw (pages that do not lay out by themselves keep it).
 wxSize LayOutAtBestWidth(wxWindow* page);
 
 // A control made with a fixed width takes the width its text needs when that is more (its
@@ -30,9 +29,13 @@ void KeepTextWhole(wxWindow* control);
 void KeepTextWhole(wxWindow* entry, const wxString& text);
 
 // GTK styles controls only once they are shown on screen, and many then need a few pixels
-// more than they asked for before: the window's controls are asked again, and the window
-// grows to what its sizer needs now (it never shrinks).
+// more than they asked for before. Every control below the window that was given a
+// minimum width narrower than its text needs now gets that width as its minimum.
+void RaiseMinWidthsToTexts(wxWindow* window);
+// The same for a top-level window, which then grows to what its sizer needs now (it
+// never shrinks) and is laid out.
 void RefitToStyledControls(wxWindow* top);
 // Does so after the window is shown and after each page change of its notebooks, once the
-// toolkit has styled what came on screen.
+// toolkit has styled what came on screen (kStylingDelayMs later).
 void RefitWhenStyled(wxWindow* top);
+constexpr int kStylingDelayMs = 100;

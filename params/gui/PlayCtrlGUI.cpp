@@ -147,20 +147,20 @@ PlayCtrlGUI_cls::PlayCtrlGUI_cls(wxWindow* parent, TimeLine_cls* line, DataSeque
                         static_cast<wxWindow*>(keyPosRotButton)}) {
         stretched(w);
     }
-    sizer->AddSpacer(10);
+    sizer->AddSpacer(8);
     for (wxBitmapButtonEX* w : {startButton, playBackwardButton, stepBackwardButton, stepForwardButton,
                                 playForwardButton, endButton, repeatButton}) {
         stretched(w);
     }
-    sizer->AddSpacer(10);
+    sizer->AddSpacer(8);
     centred(defaultKeyIcon);
     centred(defaultKeyChoice);
-    sizer->AddSpacer(10);
+    sizer->AddSpacer(8);
     label(_("Stepping"));
     centred(steppingSpin);
     label(_("Interval"));
     centred(intervalSpin);
-    sizer->AddSpacer(10);
+    sizer->AddSpacer(8);
     label(_("Prefetch"));
     centred(prefetchSpin);
     sizer->AddStretchSpacer(1);

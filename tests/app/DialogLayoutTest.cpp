@@ -1,0 +1,169 @@
+// Every tool dialog and every page of it opened once, as a user would open them: no control
+// may be given less room than its text needs (the toolkit's best size against the size it
+// got, once the window has settled).
+#include <gtest/gtest.h>
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/toplevel.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "core/MainMenuId.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "widgets/CommandEvents.h"
+#include "widgets/WindowPlacement.h"
+
+namespace {
+
+std::string Describe(wxWindow* control) {
+    std::ostringstream text;
+    auto* top = wxDynamicCast(wxGetTopLevelParent(control), wxTopLevelWindow);
+    text << (top ? top->GetTitle().ToStdString(wxConvUTF8) : std::string("?")) << ": "
+         << wxString(control->GetClassInfo()->GetClassName()).ToStdString() << " \"";
+    if (auto* entry = wxDynamicCast(control, wxTextCtrl)) {
+        text << entry->GetValue().ToStdString(wxConvUTF8);
+    } else if (auto* combo = wxDynamicCast(control, wxComboBox)) {
+        text << combo->GetValue().ToStdString(wxConvUTF8);
+    } else {
+        text << control->GetLabel().ToStdString(wxConvUTF8);
+    }
+    text << "\" " << control->GetSize().x << " wide, needs ";
+    return text.str();
+}
+
+// The width the control's text needs; 0 for controls without text of their own.
+int NeededWidth(wxWindow* control) {
+    if (auto* entry = wxDynamicCast(control, wxTextCtrl)) {
+        if (entry->IsMultiLine() || !entry->IsEditable()) return 0;
+        // The text and GTK's entry padding on both sides.
+        return entry->GetTextExtent(entry->GetValue()).x + 2 * 8;
+    }
+    if (wxDynamicCast(control, wxChoice) || wxDynamicCast(control, wxComboBox) ||
+        wxDynamicCast(control, wxCheckBox) || wxDynamicCast(control, wxToggleButton) ||
+        wxDynamicCast(control, wxStaticText)) {
+        return control->GetBestSize().x;
+    }
+    if (auto* button = wxDynamicCast(control, wxButton)) {
+        if (button->GetLabel().empty()) return 0;
+        // Its text and GTK's padding, without the toolkit's default button width.
+        const long style = button->GetWindowStyleFlag();
+        button->SetWindowStyleFlag(style | wxBU_EXACTFIT);
+        button->InvalidateBestSize();
+        const int needed = button->GetBestSize().x;
+        button->SetWindowStyleFlag(style);
+        button->InvalidateBestSize();
+        return needed;
+    }
+    return 0;
+}
+
+void CollectNarrow(wxWindow* window, std::set<std::string>& narrow) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+        const int needed = NeededWidth(child);
+        if (needed > child->GetSize().x) narrow.insert(Describe(child) + std::to_string(needed));
+        CollectNarrow(child, narrow);
+    }
+}
+
+void CollectBooks(wxWindow* window, std::vector<wxBookCtrlBase*>& books) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (auto* book = wxDynamicCast(child, wxBookCtrlBase)) books.push_back(book);
+        CollectBooks(child, books);
+    }
+}
+
+class DialogLayoutTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        frame_->Raise();
+        Pump();
+    }
+    void TearDown() override {
+        ClearEditHistory();
+        Pump();
+    }
+
+    // Every page of every notebook of the window shown in turn, each checked.
+    void CheckEveryPage(wxWindow* window) {
+        Check(window);
+        std::vector<wxBookCtrlBase*> books;
+        CollectBooks(window, books);
+        for (wxBookCtrlBase* book : books) {
+            const int shown = book->GetSelection();
+            for (size_t page = 0; page < book->GetPageCount(); ++page) {
+                book->SetSelection(page);
+                Pump();
+                Check(window);
+            }
+            if (shown >= 0) book->SetSelection(static_cast<size_t>(shown));
+        }
+    }
+    // The toolkit styles what comes on screen at its next frames, and the program lays
+    // the window out again then: a user sees the window a moment later.
+    static void Settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kStylingDelayMs);
+        while (std::chrono::steady_clock::now() < until) formtest::Pump(2);
+    }
+    void Check(wxWindow* window) {
+        Settle();
+        if (window->IsShownOnScreen()) CollectNarrow(window, narrow_);
+    }
+    // The top-level windows shown now besides the frame.
+    std::vector<wxWindow*> ShownTools() const {
+        std::vector<wxWindow*> shown;
+        for (wxWindow* top : wxTopLevelWindows) {
+            if (top != frame_ && top->IsShown()) shown.push_back(top);
+        }
+        return shown;
+    }
+    std::string NarrowList() const {
+        std::string list;
+        for (const std::string& line : narrow_) list += line + "\n";
+        return list;
+    }
+
+    std::set<std::string> narrow_;
+};
+
+TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts) {
+    const int commands[] = {ID_VIEW_CAMERA_CONFIG, ID_LIGHT_EDITOR,       ID_COLOR_CURVE_EDITOR,
+                            ID_GRAPH_EDITOR,       ID_TEXTURE_EDITOR,     ID_STEREOGRAM_CONFIG,
+                            ID_PERIODIC_BOUNDARY,  ID_PREFERENCE,         ID_SAVE_IMAGE_SEQUENCE,
+                            ID_EXTRA_PANEL};
+    for (int command : commands) {
+        SCOPED_TRACE(command);
+        SendMenuEvent(frame_, command);
+        EXPECT_TRUE(formtest::PumpUntil([&] { return !ShownTools().empty(); })) << "nothing opened";
+        for (wxWindow* tool : ShownTools()) {
+            CheckEveryPage(tool);
+            tool->Hide();
+        }
+        Pump();
+    }
+    EXPECT_TRUE(narrow_.empty()) << NarrowList();
+}
+
+}  // namespace
