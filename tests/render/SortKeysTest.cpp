@@ -268,7 +268,8 @@ TEST(SortKeys, InputsInOrNearOrderGiveTheExactStableOrder) {
                 case FewValuesNearOrder: key = static_cast<float>(i * 4 / n) - 1.0f + (random() % 8 ? 0.0f : 1.0f); break;
                 }
                 if (key == 0.0f && (random() & 1)) key = -0.0f;
-                records[static_cast<std::size_t>(i)] = SortKey{(i * 7919) % n, key, static_cast<std::uint16_t>(i & 0xfff)};
+                const auto index = static_cast<std::int32_t>(std::int64_t{i} * 7919 % n);  // records told apart
+                records[static_cast<std::size_t>(i)] = SortKey{index, key, static_cast<std::uint16_t>(i & 0xfff)};
             }
             SortScratch scratch;
             std::vector<SortKey> sorted = records;
