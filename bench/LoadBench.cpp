@@ -13,9 +13,17 @@
 // The allocator keeps freed memory as the program does from its start, so a load after the
 // first finds the previous load's arrays in the process (as loads during playback do);
 // `touch_arrays` stays the figure for memory the process has not mapped yet.
+// The `*Fresh*` benchmarks load in a new process each iteration (this program started
+// again with --cold-load), as the first load after the program starts: beside the ratios
+// they give the load's page faults (`faults`), its kernel time (`sys_ms`), the process's
+// peak resident memory above what it held before the load (`peak_over_arrays_MB`, the
+// arrays' own bytes subtracted) and the machine's one-minute load average (`load`).
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +39,7 @@
 #include <vector>
 
 #include "bench/BenchFiles.h"
+#include "bench/BenchParticles.h"
 #include "core/Platform.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
@@ -183,10 +193,136 @@ private:
     bool ok_ = false;
 };
 
+// ---- loads in a fresh process ----
+
+// What one load in a fresh process measured.
+struct FreshLoad {
+    double seconds = -1.0;
+    double faults = 0, kernelSeconds = 0;
+    double peakAboveStartBytes = 0;  // peak resident memory above the resident memory before the load
+    double arrayBytes = 0, count = 0;
+};
+
+// A "VmRSS" or "VmHWM" (peak) line of /proc/self/status in bytes: this process's own
+// memory (the rusage peak would also count the parent's, shared until the exec).
+double StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    double kB = 0;
+    while (status >> name) {
+        if (name == field + ":") {
+            status >> kB;
+            return kB * 1024.0;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0.0;
+}
+
+double KernelSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The child's side: loads snapshot 0 of the sequence that starts at `first` and writes
+// what it measured to `result`, one value a line. Returns the process's exit status.
+int ColdLoadChild(Format format, const std::string& first, const std::string& result) {
+    std::int64_t count = 0, arrayBytes = 0;
+    FreshLoad load;
+    {
+        Sequence sequence(format, first, 16384);
+        if (!sequence.Ok()) return 2;
+        const double residentBefore = StatusBytes("VmRSS");
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const Clock::time_point start = Clock::now();
+        sequence.Load(0, false);
+        load.seconds = Seconds(start);
+        ::getrusage(RUSAGE_SELF, &after);
+        load.faults = static_cast<double>((after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt));
+        load.kernelSeconds = KernelSeconds(after) - KernelSeconds(before);
+        load.peakAboveStartBytes = StatusBytes("VmHWM") - residentBefore;
+        count = sequence.Count(0);
+        arrayBytes = sequence.ArrayBytes(0);
+    }
+    std::ofstream out(result);
+    out << load.seconds << "\n" << load.faults << "\n" << load.kernelSeconds << "\n" << load.peakAboveStartBytes
+        << "\n" << arrayBytes << "\n" << count << "\n";
+    return out.good() ? 0 : 3;
+}
+
+// Runs this program again to load the first file of `first`'s sequence; seconds -1 when
+// that failed.
+FreshLoad LoadInFreshProcess(Format format, const std::string& first) {
+    FreshLoad load;
+    const std::string result = Folder() + "/cold-load-result";
+    std::vector<std::string> args = {"/proc/self/exe", "--cold-load", std::to_string(static_cast<int>(format)), first,
+                                     result};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return load;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return load;
+    std::ifstream in(result);
+    in >> load.seconds >> load.faults >> load.kernelSeconds >> load.peakAboveStartBytes >> load.arrayBytes >> load.count;
+    if (!in) load.seconds = -1.0;
+    ::unlink(result.c_str());
+    return load;
+}
+
 struct References {
     bool cat = false;         // `cat` (plain) or `zcat` (gzip) of the file
     bool touch = false;       // first touch of the file's and of the arrays' bytes
     bool numpy = false;       // numpy loadtxt of an ASCII file
+};
+
+std::int64_t FileBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const std::int64_t size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+// The references' times summed over the iterations, and the loads'.
+struct Sums {
+    double cat = 0, fileTouch = 0, arrayTouch = 0, numpy = 0, load = 0;
+
+    // One iteration's references (the arrays' first touch once their size is known).
+    void TimeReferences(Format format, const References& refs, const std::string& first, std::int64_t fileBytes,
+                        std::int64_t arrayBytes) {
+        if (refs.cat) cat += TimeProgram({format == Format::Gzip ? "zcat" : "cat", first});
+        if (refs.numpy) {
+            numpy += TimeProgram({NumpyPython(), "-c", "import numpy,sys; numpy.loadtxt(sys.argv[1], skiprows=2)", first});
+        }
+        if (refs.touch) {
+            fileTouch += TimeFirstTouch(std::max<std::int64_t>(fileBytes, 1));
+            if (arrayBytes > 0) arrayTouch += TimeFirstTouch(arrayBytes);
+        }
+    }
+
+    void Report(benchmark::State& state, Format format, const References& refs, std::int64_t fileBytes) const {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["load_ms"] = load / n * 1e3;
+        if (refs.cat) {
+            state.counters[format == Format::Gzip ? "zcat_ms" : "cat_ms"] = cat / n * 1e3;
+            state.counters[format == Format::Gzip ? "x_zcat" : "x_cat"] = cat / load;
+        }
+        if (refs.touch) {
+            state.counters["touch_file_ms"] = fileTouch / n * 1e3;
+            state.counters["touch_arrays_ms"] = arrayTouch / n * 1e3;
+            state.counters["x_cat_touch_arrays"] = (cat + arrayTouch) / load;
+            state.counters["x_cat_touch_file"] = (cat + fileTouch) / load;
+        }
+        if (refs.numpy) {
+            state.counters["numpy_ms"] = numpy / n * 1e3;
+            state.counters["x_numpy"] = numpy / load;
+        }
+        state.counters["file_MBps"] = static_cast<double>(fileBytes) * n / load / 1e6;
+        state.counters["load"] = benchparticles::LoadAverage();
+    }
 };
 
 // Per iteration: the references, then a fresh load of snapshot 0 (and 1 when paired),
@@ -206,31 +342,15 @@ void Load(benchmark::State& state, Format format, std::int64_t particles, Refere
         state.SkipWithError("the sequence did not open");
         return;
     }
-    const std::int64_t fileBytes = [&] {
-        std::FILE* f = std::fopen(first.c_str(), "rb");
-        if (!f) return std::int64_t{0};
-        std::fseek(f, 0, SEEK_END);
-        const std::int64_t size = std::ftell(f);
-        std::fclose(f);
-        return size;
-    }();
+    const std::int64_t fileBytes = FileBytes(first);
     std::int64_t arrayBytes = 0;
     std::int64_t loadedCount = 0;
-    double catSum = 0, fileTouchSum = 0, arrayTouchSum = 0, numpySum = 0, loadSum = 0;
+    Sums sums;
     int index = reuse ? 2 : 0;
     if (reuse) sequence.Load(5, false);
     for (auto _ : state) {
         if (!reuse) sequence.UnloadAll();
-        if (refs.cat) {
-            catSum += TimeProgram({format == Format::Gzip ? "zcat" : "cat", first});
-        }
-        if (refs.numpy) {
-            numpySum += TimeProgram({NumpyPython(), "-c", "import numpy,sys; numpy.loadtxt(sys.argv[1], skiprows=2)", first});
-        }
-        if (refs.touch) {
-            fileTouchSum += TimeFirstTouch(std::max<std::int64_t>(fileBytes, 1));
-            if (arrayBytes > 0) arrayTouchSum += TimeFirstTouch(arrayBytes);
-        }
+        sums.TimeReferences(format, refs, first, fileBytes, arrayBytes);
         if (reuse) {
             // The other snapshot goes through the cache's trim; this one is loaded anew.
             index = index == 2 ? 5 : 2;
@@ -240,48 +360,94 @@ void Load(benchmark::State& state, Format format, std::int64_t particles, Refere
         sequence.Load(index, pair);
         const double seconds = Seconds(start);
         state.SetIterationTime(seconds);
-        loadSum += seconds;
+        sums.load += seconds;
         loadedCount = sequence.Count(index);
         if (arrayBytes == 0) {
             arrayBytes = sequence.ArrayBytes(index);
-            if (refs.touch) arrayTouchSum += TimeFirstTouch(arrayBytes);  // the first iteration's share
+            if (refs.touch) sums.arrayTouch += TimeFirstTouch(arrayBytes);  // the first iteration's share
         }
     }
     if (loadedCount != particles) state.SkipWithError("the load gave another particle count");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["load_ms"] = loadSum / n * 1e3;
-    if (refs.cat) {
-        state.counters[format == Format::Gzip ? "zcat_ms" : "cat_ms"] = catSum / n * 1e3;
-        state.counters[format == Format::Gzip ? "x_zcat" : "x_cat"] = catSum / loadSum;
-    }
-    if (refs.touch) {
-        state.counters["touch_file_ms"] = fileTouchSum / n * 1e3;
-        state.counters["touch_arrays_ms"] = arrayTouchSum / n * 1e3;
-        state.counters["x_cat_touch_arrays"] = (catSum + arrayTouchSum) / loadSum;
-        state.counters["x_cat_touch_file"] = (catSum + fileTouchSum) / loadSum;
-    }
-    if (refs.numpy) {
-        state.counters["numpy_ms"] = numpySum / n * 1e3;
-        state.counters["x_numpy"] = numpySum / loadSum;
-    }
-    state.counters["file_MBps"] = static_cast<double>(fileBytes) * n / loadSum / 1e6;
+    sums.Report(state, format, refs, fileBytes);
     state.SetItemsProcessed(state.iterations() * particles * (pair ? 2 : 1));
 }
 
-void BinaryCold1M(benchmark::State& s) { Load(s, Format::Binary, 1000000, {true, true, false}, false, false); }
-void BinaryCold10M(benchmark::State& s) { Load(s, Format::Binary, 10000000, {true, true, false}, false, false); }
+// Per iteration: the references, then a load of snapshot 0 in a fresh process.
+void LoadFresh(benchmark::State& state, Format format, std::int64_t particles, References refs) {
+    const std::string first = Files(format, particles);
+    if (first.empty()) {
+        state.SkipWithError("could not write the benchmark files");
+        return;
+    }
+    if (refs.numpy && NumpyPython().empty()) refs.numpy = false;
+    const std::int64_t fileBytes = FileBytes(first);
+    std::int64_t arrayBytes = 0;
+    Sums sums;
+    double faults = 0, kernelSeconds = 0, peakOverArrays = 0;
+    for (auto _ : state) {
+        sums.TimeReferences(format, refs, first, fileBytes, arrayBytes);
+        const FreshLoad load = LoadInFreshProcess(format, first);
+        if (load.seconds < 0 || load.count != static_cast<double>(particles)) {
+            state.SkipWithError("the load in a fresh process failed");
+            break;
+        }
+        state.SetIterationTime(load.seconds);
+        sums.load += load.seconds;
+        faults += load.faults;
+        kernelSeconds += load.kernelSeconds;
+        peakOverArrays = std::max(peakOverArrays, load.peakAboveStartBytes - load.arrayBytes);
+        if (arrayBytes == 0) {
+            arrayBytes = static_cast<std::int64_t>(load.arrayBytes);
+            if (refs.touch) sums.arrayTouch += TimeFirstTouch(arrayBytes);  // the first iteration's share
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (n == 0 || sums.load <= 0) return;
+    sums.Report(state, format, refs, fileBytes);
+    state.counters["faults"] = faults / n;
+    state.counters["sys_ms"] = kernelSeconds / n * 1e3;
+    state.counters["arrays_MB"] = static_cast<double>(arrayBytes) / 1e6;
+    state.counters["peak_over_arrays_MB"] = peakOverArrays / 1e6;
+    state.SetItemsProcessed(state.iterations() * particles);
+}
+
+void BinaryInProcess1M(benchmark::State& s) { Load(s, Format::Binary, 1000000, {true, true, false}, false, false); }
+void BinaryInProcess10M(benchmark::State& s) { Load(s, Format::Binary, 10000000, {true, true, false}, false, false); }
 void BinaryReused10M(benchmark::State& s) { Load(s, Format::Binary, 10000000, {true, false, false}, false, true); }
 void BinaryPaired10M(benchmark::State& s) { Load(s, Format::Binary, 10000000, {true, true, false}, true, false); }
 void Gzip1M(benchmark::State& s) { Load(s, Format::Gzip, 1000000, {true, false, false}, false, false); }
 void Gzip10M(benchmark::State& s) { Load(s, Format::Gzip, 10000000, {true, false, false}, false, false); }
 void Ascii1M(benchmark::State& s) { Load(s, Format::Ascii, 1000000, {false, false, true}, false, false); }
+void BinaryFresh1M(benchmark::State& s) { LoadFresh(s, Format::Binary, 1000000, {true, true, false}); }
+void BinaryFresh10M(benchmark::State& s) { LoadFresh(s, Format::Binary, 10000000, {true, true, false}); }
+void GzipFresh1M(benchmark::State& s) { LoadFresh(s, Format::Gzip, 1000000, {true, false, false}); }
+void GzipFresh10M(benchmark::State& s) { LoadFresh(s, Format::Gzip, 10000000, {true, false, false}); }
+void AsciiFresh1M(benchmark::State& s) { LoadFresh(s, Format::Ascii, 1000000, {false, false, true}); }
 
 }  // namespace
 
-BENCHMARK(BinaryCold1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BinaryCold10M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BinaryInProcess1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BinaryInProcess10M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BinaryReused10M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(BinaryPaired10M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(Gzip1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(Gzip10M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(Ascii1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BinaryFresh1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BinaryFresh10M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(GzipFresh1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(GzipFresh10M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(AsciiFresh1M)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The benchmarks, or with --cold-load <format> <first file> <result file> one load in this
+// fresh process (LoadInFreshProcess).
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--cold-load") {
+        return ColdLoadChild(static_cast<Format>(std::atoi(argv[2])), argv[3], argv[4]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
