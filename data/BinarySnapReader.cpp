@@ -242,75 +242,26 @@ bool GzipTrailerAgrees(const std::string& path, std::int64_t storedBytes, std::i
     return size == static_cast<std::uint32_t>(static_cast<std::uint64_t>(expected) & 0xffffffffu);
 }
 
-// Where a whole gzip member is inflated. A large one is kept for the next body of that
-// size or less: fresh memory is slow to map here, and a playing sequence reads file after
-// file of one size; small ones gain nothing from it. One body uses it at a time; a body
-// that finds it busy reads through the stream. The cache counts it and frees it with its
-// spare arrays.
-constexpr std::int64_t kKeptStagingBytes = 16 << 20;
+// A gzip body of one whole member up to this size is inflated at once, the fastest way,
+// into a buffer freed after the load; a larger one is inflated in pieces straight into the
+// arrays (the stream below), so a load never holds more than this beside its arrays.
+constexpr std::int64_t kWholeMemberBytes = 64 << 20;
 
-struct GzipStaging {
-    std::mutex mutex;
-    std::unique_ptr<unsigned char[]> bytes;
-    std::atomic<std::int64_t> size{0};
-};
-
-GzipStaging& Staging() {
-    static GzipStaging staging;
-    return staging;
-}
-
-// The gzip file inflated whole: a large body into the staging buffer, which `hold` keeps
-// locked while the caller reads it, a small one into `small`. Null when the file is not
-// one whole member of `size` bytes, the buffer is busy or no memory can be had.
-const unsigned char* InflateIntoStaging(const std::string& path, std::int64_t size, std::unique_lock<std::mutex>& hold,
-                                        std::unique_ptr<unsigned char[]>& small) {
+// The gzip file inflated whole into `body`. Null when the file is not one whole member of
+// `size` bytes or no memory can be had.
+const unsigned char* InflateWholeMember(const std::string& path, std::int64_t size,
+                                        std::unique_ptr<unsigned char[]>& body) {
     std::int64_t stored = 0;
     const int fd = ByteSource::OpenRegularFile(path, &stored);
     if (fd < 0) return nullptr;
-    const auto closeFd = [fd] { ::close(fd); };
-    if (!GzipTrailerAgrees(path, stored, size)) {
-        closeFd();
-        return nullptr;
+    bool whole = false;
+    if (GzipTrailerAgrees(path, stored, size)) {
+        body.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max<std::int64_t>(size, 1))]);
+        if (body) platform::AdviseHugePages(body.get(), static_cast<std::size_t>(size));
+        whole = body && InflateWholeGzipMember(fd, stored, body.get(), size);
     }
-    if (size < kKeptStagingBytes) {
-        small.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max<std::int64_t>(size, 1))]);
-        const bool whole = small && InflateWholeGzipMember(fd, stored, small.get(), size);
-        closeFd();
-        return whole ? small.get() : nullptr;
-    }
-    GzipStaging& staging = Staging();
-    hold = std::unique_lock<std::mutex>(staging.mutex, std::try_to_lock);
-    if (!hold.owns_lock()) {
-        closeFd();
-        return nullptr;
-    }
-    if (staging.size.load() < size) {
-        staging.bytes.reset();
-        staging.size = 0;
-        staging.bytes.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(std::max<std::int64_t>(size, 1))]);
-        if (!staging.bytes) {
-            closeFd();
-            hold.unlock();
-            return nullptr;
-        }
-        staging.size = size;
-        // The first write of each page costs a fault: spread them over the workers
-        // instead of leaving them all to the single inflating thread.
-        unsigned char* fresh = staging.bytes.get();
-        platform::AdviseHugePages(fresh, static_cast<std::size_t>(size));
-        constexpr std::int64_t kPage = 4096;
-        ParallelFor((size + kPage - 1) / kPage, WorkersForItems, [fresh](std::int64_t begin, std::int64_t end, std::int32_t) {
-            for (std::int64_t page = begin; page < end; ++page) fresh[page * kPage] = 0;
-        });
-    }
-    const bool whole = InflateWholeGzipMember(fd, stored, staging.bytes.get(), size);
-    closeFd();
-    if (!whole) {
-        hold.unlock();
-        return nullptr;
-    }
-    return staging.bytes.get();
+    ::close(fd);
+    return whole ? body.get() : nullptr;
 }
 
 void ReportProgress(std::atomic<std::int32_t>* progress, std::int32_t percent) {
@@ -642,14 +593,15 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
     const std::int64_t headSize = layout.HeadSize();
     std::int64_t delivered = 0;
     bool shortRead = true;
-    // A gzip file of one whole member is inflated at once and read from memory like a
-    // plain file; any other (several members, damage, a count the data does not hold)
-    // goes through the stream below, as it always did.
-    std::unique_lock<std::mutex> stagingHold;
-    std::unique_ptr<unsigned char[]> smallBody;
+    // A gzip file of one whole member of at most kWholeMemberBytes is inflated at once and
+    // read from memory like a plain file; any other (larger, several members, damage, a
+    // count the data does not hold) goes through the stream below.
+    std::unique_ptr<unsigned char[]> wholeBody;
     const unsigned char* inflated = nullptr;
     bool prepared = false;
-    if (input.IsGzip() && !layout.Vertical) {
+    const std::int64_t recordBytes = std::max<std::int64_t>(1, layout.BodyRecordSize());
+    const bool wholeMember = headSize <= kWholeMemberBytes && countInFile <= (kWholeMemberBytes - headSize) / recordBytes;
+    if (input.IsGzip() && !layout.Vertical && wholeMember) {
         // The member inflates on one thread; meanwhile the workers write every array's
         // unread values (what the records leave is then final), so the page faults of
         // fresh arrays cost no time of their own.
@@ -661,7 +613,7 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
             });
         } catch (const std::system_error&) {
         }
-        inflated = InflateIntoStaging(path, headSize + countInFile * layout.BodyRecordSize(), stagingHold, smallBody);
+        inflated = InflateWholeMember(path, headSize + countInFile * layout.BodyRecordSize(), wholeBody);
         if (prepare.joinable()) prepare.join();
     }
     if (inflated) {
@@ -692,17 +644,6 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
     // keeps the particles it holds, as a full count in the header pass would have found.
     if (particlesKept && input.IsGzip() && shortRead && !layout.Vertical) *particlesKept = delivered;
     ReportProgress(progress, 100);
-    return true;
-}
-
-std::int64_t BinaryGzipStagingBytes() { return Staging().size.load(); }
-
-bool FreeBinaryGzipStaging() {
-    GzipStaging& staging = Staging();
-    std::unique_lock<std::mutex> hold(staging.mutex, std::try_to_lock);
-    if (!hold.owns_lock() || !staging.bytes) return false;
-    staging.bytes.reset();
-    staging.size = 0;
     return true;
 }
 

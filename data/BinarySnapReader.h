@@ -67,7 +67,3 @@ private:
     BinaryLayout layout_;
 };
 
-// The buffer whole gzip members are inflated into, kept for the next body: its bytes (0
-// when none is kept), and freeing it (false when none is kept or a body is using it).
-std::int64_t BinaryGzipStagingBytes();
-bool FreeBinaryGzipStaging();

@@ -553,9 +553,7 @@ void DataSequence_cls::Unload(SnapSlot_cls& slot) {
 }
 
 bool DataSequence_cls::FreeSpareArrays() {
-    // The gzip staging buffer is kept for the same reason as the arrays.
-    const bool staging = FreeBinaryGzipStaging();
-    if (!spareArrays_.Allocated) return staging;
+    if (!spareArrays_.Allocated) return false;
     spareArrays_.Free();
     return true;
 }
@@ -570,7 +568,6 @@ void DataSequence_cls::ResetSlots(std::int32_t index, bool clear) {
         if (drawer) drawer->ReleaseFrames();
         for (auto& slot : slots_) slot->Reset(clear);
         spareArrays_.Free();
-        FreeBinaryGzipStaging();
         std::fill(headerBytes_.begin(), headerBytes_.end(), 0);
         std::fill(headerFailed_.begin(), headerFailed_.end(), 0);
         if (clear) {
@@ -649,7 +646,7 @@ void DataSequence_cls::DropSkippedSnapshots(std::int32_t currentIndex, std::int3
 }
 
 std::int64_t DataSequence_cls::MemoryInUseBytes() const {
-    std::int64_t total = ArrayBytes(spareArrays_) + BinaryGzipStagingBytes();
+    std::int64_t total = ArrayBytes(spareArrays_);
     for (const auto& slot : slots_) {
         if (slot->Loaded) {
             total += ArrayBytes(*slot->Snapshot);

@@ -166,11 +166,9 @@ public:
     // Unloads every loaded snapshot j (with its file's other snapshots) whose j mod step
     // is above 1, keeping the current one and its successor.
     void DropSkippedSnapshots(std::int32_t currentIndex, std::int32_t step);
-    // Bytes of every snapshot array that exists now, the kept arrays and the binary
-    // reader's gzip staging buffer included.
+    // Bytes of every snapshot array that exists now, the kept arrays included.
     std::int64_t MemoryInUseBytes() const;
-    // Frees the arrays kept from the last unloaded snapshot and the gzip staging buffer;
-    // false when neither was kept (or the buffer is in use).
+    // Frees the arrays kept from the last unloaded snapshot; false when none were kept.
     bool FreeSpareArrays();
     bool IsSnapReady(std::int32_t index, double fraction, bool playing);
     // Returns once no reader fills a slot of this sequence and no interpolator runs.

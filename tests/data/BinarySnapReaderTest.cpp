@@ -153,9 +153,6 @@ void Load(LoadedSnapshot& loaded, const std::string& path, const BinaryLayout& l
     loaded.bodyOk = ReadBinaryBody(path, layout, *loaded.snap.View, loaded.header.Count, loaded.header.CountInFile,
                                    nullptr, &kept);
     loaded.snap.Count = kept;  // as the reader thread keeps it
-    // The gzip staging buffer is kept process-wide for the next load: let the tests that
-    // follow in this process count no memory of ours.
-    FreeBinaryGzipStaging();
 }
 
 // The first index where an array differs from what was expected, or -1.
@@ -589,30 +586,29 @@ TEST(BinarySnapReader, GzipOfSeveralMembersReadsAsTheStream) {
     }
 }
 
-// A large whole member is inflated into a buffer kept for the next load; the cache counts
-// it and frees it with its spare arrays.
-TEST(BinarySnapReader, LargeGzipMemberLeavesItsStagingForTheNextLoad) {
+// A whole member larger than the load may hold beside its arrays (64 MB) is inflated in
+// pieces straight into the arrays: every value arrives, and nothing of the inflated file
+// is left for the cache to count or free.
+TEST(BinarySnapReader, LargeGzipMemberIsReadInPiecesAndLeavesNothingBehind) {
     tv3test::TempDir dir;
     const BinaryLayout layout = Layout({0, 1}, kDefaultBody, GRAMMAR_PRECISION_FLOAT, false);
-    constexpr std::int64_t kParticles = 500000;  // 20 MB: kept
+    constexpr std::int64_t kParticles = 1700000;  // 68 MB inflated
     const Particles p = MakeParticles(kParticles);
     const std::string path = dir.File("large.bin.gz");
     const std::string bytes = BuildFile(layout, p, kParticles, kParticles);
+    ASSERT_GT(bytes.size(), static_cast<std::size_t>(64 << 20));
     ASSERT_TRUE(WriteFast(path, bytes));
     const BinaryHeaderInfo header = ReadBinaryHeader(path, layout);
     ASSERT_EQ(header.Count, kParticles);
-    for (int load = 0; load < 2; ++load) {  // the second load reuses the buffer
-        SnapData_cls snap;
-        snap.Kind = SNAP_INTERPOLATION_LINEAR;
-        ASSERT_TRUE(snap.Allocate(kParticles));
-        ASSERT_TRUE(ReadBinaryBody(path, layout, *snap.View, kParticles, kParticles, nullptr, nullptr));
-        ExpectParticles(snap, p, kDefaultBody, kParticles);
-        EXPECT_EQ(BinaryGzipStagingBytes(), static_cast<std::int64_t>(bytes.size()));
-    }
+    SnapData_cls snap;
+    snap.Kind = SNAP_INTERPOLATION_LINEAR;
+    ASSERT_TRUE(snap.Allocate(kParticles));
+    std::int64_t kept = 0;
+    ASSERT_TRUE(ReadBinaryBody(path, layout, *snap.View, kParticles, kParticles, nullptr, &kept));
+    EXPECT_EQ(kept, kParticles);
+    ExpectParticles(snap, p, kDefaultBody, kParticles);
     DataSequenceList_cls store(16384);
-    EXPECT_EQ(store.Current()->MemoryInUseBytes(), static_cast<std::int64_t>(bytes.size()));
-    EXPECT_TRUE(store.Current()->FreeSpareArrays());
-    EXPECT_EQ(BinaryGzipStagingBytes(), 0);
+    EXPECT_EQ(store.Current()->MemoryInUseBytes(), 0);
     EXPECT_FALSE(store.Current()->FreeSpareArrays());
 }
 
