@@ -49,7 +49,7 @@ struct ParticleArray {
     std::array<int, 4> Codes;
     unsigned Roles;                        // ParticleArrayRole bits
     T* SnapDataView::*InView;
-    std::unique_ptr<T[]> SnapData_cls::*Owned;
+    ParticleStore<T> SnapData_cls::*Owned;
 
     constexpr std::int64_t ElementBytes() const { return Components * static_cast<std::int64_t>(sizeof(T)); }
     bool Has(ParticleArrayRole role) const { return (Roles & role) != 0; }

@@ -6,6 +6,9 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
+
+#include <sys/mman.h>
 
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
@@ -20,18 +23,26 @@ std::atomic<std::uint64_t> ArraysStampCounter{0};
 
 // Value-initialised, so every entry starts at zero; null when the memory is not there.
 template <typename T>
-std::unique_ptr<T[]> NewZeroed(std::int64_t elements) {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<std::size_t>(elements)]());
+ParticleStore<T> NewZeroed(std::int64_t elements) {
+    return ParticleStore<T>(new (std::nothrow) T[static_cast<std::size_t>(elements)]());
 }
 
 // Not initialised: the first write to fresh memory is slow here, so it is left to the
 // workers that give the elements their values. Large arrays ask for huge pages.
 template <typename T>
-std::unique_ptr<T[]> NewUnfilled(std::int64_t elements) {
-    std::unique_ptr<T[]> array(new (std::nothrow) T[static_cast<std::size_t>(elements)]);
+ParticleStore<T> NewUnfilled(std::int64_t elements) {
+    ParticleStore<T> array(new (std::nothrow) T[static_cast<std::size_t>(elements)]);
     if (array) platform::AdviseHugePages(array.get(), static_cast<std::size_t>(elements) * sizeof(T));
     return array;
 }
+
+// From this many bytes on, a snapshot's arrays are made in one mapping of their own with
+// huge pages advised: far fewer page faults and far less kernel time on the first write
+// than one heap allocation per array, and the memory goes back whole when they go.
+constexpr std::size_t kOneMappingBytes = 16 << 20;
+constexpr std::size_t kArrayAlignment = 4096;
+
+std::size_t AlignedArrayBytes(std::size_t bytes) { return (bytes + kArrayAlignment - 1) / kArrayAlignment * kArrayAlignment; }
 
 // Counts come from files and scripts: refuse what would overflow the byte count or cannot
 // fit into the memory still available, rather than letting the system kill the program.
@@ -55,9 +66,9 @@ void LogNoMemory(std::int64_t n) {
 // A new array of n entries of `width` values: the first `kept` entries from `old` (when
 // it exists), the rest the array's default. Null when the memory is not there.
 template <typename T>
-std::unique_ptr<T[]> Regrown(const ParticleArray<T>& array, const T* old, std::int64_t kept, std::int64_t n) {
+ParticleStore<T> Regrown(const ParticleArray<T>& array, const T* old, std::int64_t kept, std::int64_t n) {
     const int width = array.Components;
-    std::unique_ptr<T[]> grown = NewZeroed<T>(n * width);
+    ParticleStore<T> grown = NewZeroed<T>(n * width);
     if (!grown) return grown;
     const std::int64_t copied = old ? kept : 0;
     if (copied > 0) std::copy(old, old + copied * width, grown.get());
@@ -65,7 +76,36 @@ std::unique_ptr<T[]> Regrown(const ParticleArray<T>& array, const T* old, std::i
     return grown;
 }
 
+// The wanted arrays of n particles in one fresh mapping; false (nothing made) when they
+// are too small for one or the system gives no mapping.
+bool AllocateInOneMapping(SnapData_cls& snap, std::int64_t n) {
+    std::size_t total = 0;
+    ForEachParticleArray([&](const auto& array) {
+        if (array.IsWanted(snap)) total += AlignedArrayBytes(static_cast<std::size_t>(n * array.ElementBytes()));
+    });
+    if (total < kOneMappingBytes) return false;
+    void* memory = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    platform::AdviseHugePages(memory, total);
+    const std::shared_ptr<void> mapping(memory, [total](void* m) { ::munmap(m, total); });
+    std::size_t offset = 0;
+    ForEachParticleArray([&](const auto& array) {
+        if (!array.IsWanted(snap)) return;
+        using T = typename std::decay_t<decltype(array)>::Value;
+        const std::size_t bytes = static_cast<std::size_t>(n * array.ElementBytes());
+        snap.*array.Owned = ParticleStore<T>(reinterpret_cast<T*>(static_cast<unsigned char*>(memory) + offset),
+                                             ParticleArrayRelease{mapping, bytes});
+        offset += AlignedArrayBytes(bytes);
+    });
+    return true;
+}
+
 }  // namespace
+
+void ParticleArrayRelease::GiveBackPages(void* array, std::size_t bytes) {
+    // The arrays of a mapping start on page boundaries and own the pages up to the next one.
+    if (bytes > 0) ::madvise(array, AlignedArrayBytes(bytes), MADV_DONTNEED);
+}
 
 SnapData_cls::SnapData_cls(SnapSlot_cls* slot) : Slot(slot) {}
 
@@ -117,7 +157,7 @@ bool SnapData_cls::AllocateUnfilled(std::int64_t n, SnapData_cls* spare) {
         spare->Free();
     } else {
         bool ok = FitsInMemory(n, BytesPerParticle());
-        if (ok) {
+        if (ok && !AllocateInOneMapping(*this, n)) {
             ForEachParticleArray([&](const auto& array) {
                 if (!ok || !array.IsWanted(*this)) return;
                 using T = typename std::decay_t<decltype(array)>::Value;

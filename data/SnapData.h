@@ -7,10 +7,31 @@
 // bytes, the interpolation workers the velocity and coefficient arrays between
 // Interpolating and Interpolated; allocation, resizing and freeing happen on the thread
 // that owns the slot while nobody else uses the arrays.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 class SnapSlot_cls;
+
+// How a snapshot array goes: delete[] for an array allocated alone. The arrays of a large
+// snapshot share one mapping: an array's pages go back to the system when it goes, the
+// mapping with the last of them.
+struct ParticleArrayRelease {
+    mutable std::shared_ptr<void> mapping;  // null: allocated alone
+    std::size_t bytes = 0;
+    template <typename T>
+    void operator()(T* array) const {
+        if (mapping) {
+            GiveBackPages(array, bytes);
+            mapping.reset();
+        } else {
+            delete[] array;
+        }
+    }
+    static void GiveBackPages(void* array, std::size_t bytes);
+};
+template <typename T>
+using ParticleStore = std::unique_ptr<T[], ParticleArrayRelease>;
 
 // How a snapshot moves towards the next one.
 enum SnapInterpolationKind : std::int32_t {
@@ -88,18 +109,18 @@ public:
 
     SnapSlot_cls* Slot = nullptr;
     std::unique_ptr<SnapDataView> View;
-    std::unique_ptr<float[]> Positions;
-    std::unique_ptr<float[]> Velocities;
-    std::unique_ptr<float[]> HermiteC2;
-    std::unique_ptr<float[]> HermiteC3;
-    std::unique_ptr<float[]> Radius;
-    std::unique_ptr<float[]> RadiusRate;
-    std::unique_ptr<float[]> Value1;
-    std::unique_ptr<float[]> Value1Rate;
-    std::unique_ptr<std::uint8_t[]> Types;
-    std::unique_ptr<std::uint8_t[]> Colors;
-    std::unique_ptr<std::int32_t[]> Ids;
-    std::unique_ptr<std::int64_t[]> LongIds;
+    ParticleStore<float> Positions;
+    ParticleStore<float> Velocities;
+    ParticleStore<float> HermiteC2;
+    ParticleStore<float> HermiteC3;
+    ParticleStore<float> Radius;
+    ParticleStore<float> RadiusRate;
+    ParticleStore<float> Value1;
+    ParticleStore<float> Value1Rate;
+    ParticleStore<std::uint8_t> Types;
+    ParticleStore<std::uint8_t> Colors;
+    ParticleStore<std::int32_t> Ids;
+    ParticleStore<std::int64_t> LongIds;
     // A new value whenever the arrays are made, resized, handed on or freed: a frame that
     // borrows them (ids, velocities, types) checks it before it is read again.
     std::uint64_t ArraysStamp = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "data/ParticleArrays.h"
 #include "data/SnapData.h"
 #include "tests/support/PostRecorder.h"
 
@@ -177,6 +179,44 @@ TEST(SnapData, AllocatedArraysStartZeroWithWhiteOpaqueColours) {
         ASSERT_EQ(snap.Ids[i], 0);
         ASSERT_EQ(snap.LongIds[i], 0);
     }
+}
+
+// The arrays of a large snapshot share one mapping: each has a range of its own (all
+// filled to their ends, every one keeps its bytes), one given back alone leaves the others
+// as they were, and growing copies the values out of it.
+TEST(SnapData, LargeSnapshotArraysShareOneMappingWithoutOverlap) {
+    constexpr std::int64_t n = 400000;  // 81 bytes a particle with every array
+    SnapData_cls snap;
+    Apply(snap, {SNAP_INTERPOLATION_HERMITE, 0, 1, 1, 1, 1, 1});
+    ASSERT_TRUE(snap.Allocate(n));
+    int ordinal = 0;
+    ForEachParticleArray([&](const auto& array) {
+        auto* values = array.In(snap);
+        ASSERT_NE(values, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values) % 4096, 0u) << array.Name;  // a page range of its own
+        std::memset(values, 0x10 + ordinal++, static_cast<std::size_t>(n * array.ElementBytes()));
+    });
+    auto expectBytes = [&](const char* when) {
+        int k = 0;
+        ForEachParticleArray([&](const auto& array) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(array.In(snap));
+            const int expected = 0x10 + k++;
+            if (!bytes) return;
+            std::int64_t wrong = 0;
+            for (std::int64_t b = 0; b < n * array.ElementBytes(); ++b) wrong += bytes[b] != expected;
+            EXPECT_EQ(wrong, 0) << when << ": " << array.Name;
+        });
+    };
+    expectBytes("filled");
+    snap.Velocities.reset();
+    expectBytes("velocities given back");
+    ASSERT_TRUE(ResizeScriptSnapData(&snap, n + 5));
+    ASSERT_NE(snap.Positions, nullptr);
+    for (std::int64_t b : {std::int64_t{0}, 12 * n - 1}) {
+        EXPECT_EQ(reinterpret_cast<const unsigned char*>(snap.Positions.get())[b], 0x10);
+    }
+    snap.Free();
+    EXPECT_EQ(snap.Positions, nullptr);
 }
 
 TEST(SnapData, ZeroCountAndFree) {
