@@ -84,7 +84,7 @@ int DsSetDataType(lua_State* L) {
 }
 
 // Radius and value1: written where the target has the array, else the flag is raised.
-int DsSetFloat(lua_State* L, std::unique_ptr<float[]> SnapData_cls::*array, std::uint8_t ScriptMissingArrays::*missing) {
+int DsSetFloat(lua_State* L, ParticleStore<float> SnapData_cls::*array, std::uint8_t ScriptMissingArrays::*missing) {
     std::int64_t i = 0;
     if (SnapData_cls* target = DsTargetParticle(L, 1, i)) {
         if (float* values = (target->*array).get()) {
