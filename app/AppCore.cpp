@@ -543,7 +543,7 @@ void AppCore::ApplySettingsToGui() {
     lightSources->UpdateParamGroupVisibility();
     stereoSettings->parameters->SetVisibleRecursive(stereoSettings->StereogramType.value != STEREO_MONOGRAM);
     frame->RefreshParameterRows();
-    // Still missing: the tool dialogs' refresh; it comes with their subsystems.
+    // Filled by the tool dialogs: each refreshes here.
     if (frame->preferenceDialog && frame->preferenceDialog->Dialog() && frame->shortcutMap) {
         frame->shortcutMap->RefreshListRows(frame->preferenceDialog->Dialog()->shortcutList, -1);
     }

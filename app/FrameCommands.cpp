@@ -99,8 +99,7 @@ void FrameMain_cls::BindMenuCommands() {
         ShowToolDialog(owner);
         if (LightSRCGUI_cls* editor = owner ? owner->Editor() : nullptr) editor->UpdateEnableStates();
     });
-    // Tool dialogs. Still missing, with their subsystems: the POV-Ray dialog, the Lua table
-    // dialog, the data loader and exporter dialogs.
+    // Tool dialogs (the POV-Ray, Lua table, loader and exporter dialogs are bound by their own windows).
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });

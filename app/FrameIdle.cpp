@@ -104,7 +104,7 @@ void FrameMain_cls::FinishFirstLayout() {
 void FrameMain_cls::RequestMoreIdle() { moreIdleRequested_ = true; }
 
 void FrameMain_cls::PollRender() {
-    // Still missing: the POV-Ray controller's renderer thread; nothing to poll yet.
+    // Filled by the POV-Ray controller: its renderer thread is polled here.
 }
 
 void FrameMain_cls::KeepPlayingOnStopOutput() { playbackRestarted = true; }

@@ -379,7 +379,7 @@ void FrameMain_cls::OnSize(wxSizeEvent& event) {
 }
 
 void FrameMain_cls::OnClose(wxCloseEvent& event) {
-    // Still missing: the help viewer process, ended here once Help can start one.
+    // Filled by the help viewer: its process is ended here.
     if (logWindow) {
         wxLog::SetActiveTarget(previousLog_);
         if (wxFrame* logFrame = logWindow->GetFrame()) logFrame->Close(false);

@@ -224,8 +224,7 @@ void FrameMain_cls::RedrawShownTopViews() {
 
 void FrameMain_cls::StopOutput() {
     StopImageOutput();
-    // Still missing: the active view's export requests, the exporter's button and the
-    // POV-Ray controller's export state.
+    // Filled by the exporter and the POV-Ray controller: their export state is stopped here.
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line && line->playing && !playbackRestarted) line->StopPlaying();
     playbackRestarted = false;

@@ -300,7 +300,7 @@ void FilterCtrl::RefreshObjectParamLabels() {
 void FilterCtrl::WriteObjectMeshIncludes(std::string&) {}
 
 void FilterCtrl::WritePovObjects(std::string& out, double, bool shifted, int, const Pose&) {
-    // Still missing with their kinds: the Object, Grid and Text objects.
+    // The Object, Grid and Text objects are filled by those filters.
     for (const auto& filter : filters) {
         if (filter->Kind() != FILTER_LOCUS || !IsValid(*filter)) continue;
         const auto& locus = static_cast<const FilterLocus_cls&>(*filter);

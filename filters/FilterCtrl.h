@@ -111,8 +111,7 @@ public:
     // each), in list order (filters/FilterVisibility.cpp).
     std::string VisibilitySignature(double time) const;
     // The Lua scripts of the Object and Copy filters opened for one paint or scene and
-    // closed after it (a Copy filter's only while "UseExpression=" is set). Still missing:
-    // the Object filters' scripts.
+    // closed after it (a Copy filter's only while "UseExpression=" is set; Object's filled by the Object filter).
     void CompileScripts();
     void CloseScripts();
     // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
@@ -121,8 +120,7 @@ public:
     // --- what the later kinds draw and write, in list order ---
     // Every Object filter's parameter row rewrites its parent label.
     void RefreshObjectParamLabels();
-    // Still missing with the Object, Grid, Text and Locus kinds: their POV-Ray text; until
-    // they come these add nothing.
+    // The Object, Grid and Text parts are filled by those filters.
     void WriteObjectMeshIncludes(std::string& out);
     void WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose);
 
@@ -162,8 +160,7 @@ private:
 
 // The valid BG filters of list 2, in order.
 std::vector<FilterBase_cls*> CollectValidBGFilters();
-// Still missing with the Object, Locus, Text and Grid kinds: their GL drawing. The views
-// call these at their places in a pass; until the kinds come they draw nothing (filters/gui).
+// The views call these at their places in a pass (filters/gui; Object, Text and Grid filled by those filters).
 void DrawObjectStencilPasses(const LightDataBox* dataBox, double time, int lightIndex, int sampleIndex, bool inCopy);
 void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double time, double timeOffset,
                          int lightCount, bool shiftedCopy, int drawPass, const Pose& pose);

@@ -1,6 +1,5 @@
 #pragma once
-// The Object filter. Still missing: its own items, groups, curves and work; until they
-// come, its block's other lines are kept and written back unchanged (FilterData_cls).
+// The Object filter: its block's lines kept and written back unchanged (filled by the Object filter).
 #include <memory>
 
 #include "filters/FilterBase.h"

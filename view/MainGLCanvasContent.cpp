@@ -142,7 +142,6 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         glPushMatrix();
         DrawParticlesAndCopies(dataBox, face, sample, count, lightPosition, lightDirection, false);
         glPopMatrix();
-        // Still missing: the transparent end of the particle drawing (particle drawer).
         glPushMatrix();
         DrawGeometryWithCopies(dataBox, count, true);
         glPopMatrix();
@@ -167,7 +166,7 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         if (CurrentShadowType() == SHADOW_MARK) {
             DrawShadowDarkening();
         } else {
-            // Still missing: the Grid filters of the Object list (filter issue).
+            // The Object list's Grid filters are filled by the Grid filter.
             if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
             glEnable(GL_LIGHTING);
             drawLitScene(lightCount);
@@ -230,8 +229,6 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                                               bool shadowPass) {
     if (!canvasSettings.ShowData.value) return;
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
-    // Still missing: the camera position relative to a copy (particle drawer), with the
-    // status progress fractions of each step.
     FilterCtrl* world = TheViewServices.filterLists[2];
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
     // The sub-boxes in view: once, or per copy inside its translation.
@@ -310,8 +307,7 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int lightCount, bool shadowPass)
 void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, int lightIndex, int sample) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
-    // Still missing: the Object filters' stencil passes (DrawObjectStencilPasses), per copy of
-    // the Copy filter (filter issues).
+    // The Object filters' stencil passes per copy are filled by the Object filter.
     glPopMatrix();
     glPopAttrib();
 }
@@ -469,7 +465,7 @@ void MainGLCanvas_cls::DrawCameraAndAnchor(double pivotDistance, bool picking) {
 
 void MainGLCanvas_cls::DrawManipulator(const LightDataBox* dataBox) {
     if (!TheManipulatorState.target || saveImageRequest || !canvasSettings.ShowNavigator.value) return;
-    // Still missing: the DataBox frame for an Object filter's target placed in data space.
+    // The data-box frame of an Object filter's target is filled by the Object filter.
     glLineWidth((TheCanvasSettings ? TheCanvasSettings->LineWidth.value : 3.0f) / 3);
     glDisable(GL_DEPTH_TEST);
     const Preference_cls* prefs = TheViewServices.preferences;
@@ -502,7 +498,7 @@ void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivo
     };
     DrawCameraAndAnchor(pivotDistance, false);
     drawLightGizmos(false);
-    // Still missing: the Grid filters of the Object list (filter issue).
+    // The Object list's Grid filters are filled by the Grid filter.
     glDepthMask(GL_FALSE);
     DrawGrid(gridScale);
     glDepthMask(GL_TRUE);

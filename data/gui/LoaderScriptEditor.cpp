@@ -6,8 +6,7 @@
 #include "scripting/gui/TextEntryDialogEX.h"
 
 void InstallLoaderScriptEditor(DataLoader_cls& loader, wxWindow* parent) {
-    // Still missing: the loader dialog as the editor's parent (the hook's first argument);
-    // it comes with the loader dialog. Until then the editor sits over `parent`.
+    // The editor sits over `parent` (the loader dialog as its parent is filled by that dialog).
     loader.hooks.editScript = [parent](DataLoaderGUI_cls*, const ScriptEditRequest& request, std::string& edited) {
         TextEntryDialogEX_cls editor(parent, wxString::FromUTF8(request.helpText),
                                      wxGetTranslation(wxString::FromUTF8(request.title)),

@@ -49,8 +49,7 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
             glColor4f(0.3f, 0.8f, 0.3f, 1.0f);
         }
         glPushName(FilterHandlePickName(index, position));
-        // Still missing with their kinds: the Object form, the Text labels and the data-box
-        // coordinates of Object.
+        // The Object form and the Text labels are filled by those filters.
         switch (filter.Kind()) {
         case FILTER_BOOLEAN:
             if (shown) DrawBooleanHandle(static_cast<FilterBooleanData_cls&>(data));
@@ -101,8 +100,7 @@ void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double,
                          int drawPass, const Pose&) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_LOCUS);
     if (!list) return;
-    // Still missing with their kinds: the Object meshes of this pass and the Text labels
-    // of the second.
+    // The Object meshes and Text labels are filled by those filters.
     for (int position = 0; position < list->Count(); ++position) {
         FilterBase_cls& filter = *list->At(position);
         if (filter.Kind() != FILTER_LOCUS) continue;

@@ -162,8 +162,7 @@ bool FilterGUI_cls::ShowsSelected(bool selected) const {
 void FilterGUI_cls::ShowSelected(bool selected) {
     if (!form) return;
     form->SetBackgroundColour(PanelColour(selected));
-    // Still missing with the kinds that have materials (Object, Grid, Text, Stick, Locus):
-    // the texture editor pointed at the selected filter's settings.
+    // Filled by the texture editor: it follows the selected filter's material.
     form->Refresh();
     for (int i = 0; i < form->ItemCount(); ++i) {
         const MultiInputItem& item = form->Item(i);

@@ -1,6 +1,5 @@
 #pragma once
-// The Grid filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Grid filter's panel: the common header alone (its rows are filled by the Grid filter).
 #include "filters/gui/FilterGUI.h"
 
 class FilterGridGUI_cls : public FilterGUI_cls {

@@ -1,6 +1,5 @@
 #pragma once
-// The Object filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Object filter's panel: the common header alone (its rows are filled by the Object filter).
 #include "filters/gui/FilterGUI.h"
 
 class FilterObjectGUI_cls : public FilterGUI_cls {

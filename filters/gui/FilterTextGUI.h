@@ -1,6 +1,5 @@
 #pragma once
-// The Text filter's panel. Still missing: the kind's rows and buttons; until they come it
-// is the common header alone.
+// The Text filter's panel: the common header alone (its rows are filled by the Text filter).
 #include "filters/gui/FilterGUI.h"
 
 class FilterTextGUI_cls : public FilterGUI_cls {

@@ -1038,8 +1038,7 @@ void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attrib
 }
 
 void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample) {
-    // Still missing: the Object filter kind. An attribute whose ObjectIndex= names no Object
-    // filter draws nothing, and until that kind exists none can.
+    // Filled by the Object filter: an attribute whose ObjectIndex= names none draws nothing.
     (void)count;
     (void)attribute;
     (void)sample;

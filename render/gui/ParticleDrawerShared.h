@@ -15,8 +15,7 @@ bool ProgressAbort();
 void LeaveProgram();
 // RadiusFactorForConst= with a constant radius, else RadiusFactor=.
 float RadiusFactorOf(const GLAttribute_cls& a);
-// The Object filter's mesh grid side. Still missing: the Object filter kind; until then no
-// attribute uses a grid (UsesMeshGrid) and the side is 1.
+// The Object filter's mesh grid side: 1 while no attribute uses a grid (filled by the Object filter).
 int ObjectGridSide(const GLAttribute_cls& attribute);
 // A generic vertex attribute array on or off (nothing for location -1).
 void EnableAttributeArray(int location, bool on);
