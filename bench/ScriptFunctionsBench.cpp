@@ -13,16 +13,9 @@
 #include <thread>
 #include <vector>
 
-extern "C" {
-#include <lua.h>
-}
-
-#include "core/LuaSandbox.h"
+#include "bench/BenchScriptFrame.h"
 #include "data/DataLoader.h"
-#include "data/SnapData.h"
-#include "data/SnapFrame.h"
 #include "data/SnapSlot.h"
-#include "render/GLAttribute.h"
 #include "render/ParticleExprStates.h"
 #include "scripting/ClassifyScript.h"
 #include "scripting/DataScriptFunctions.h"
@@ -33,30 +26,10 @@ namespace {
 
 constexpr int kParticles = 1000000;
 
-struct ScriptFrameFixture {
-    std::unique_ptr<SnapData_cls> snap = std::make_unique<SnapData_cls>();
-    std::array<std::unique_ptr<GLAttribute_cls>, 4> owned;
-    FrameAttributes attributes{};
-    SnapFrame_cls* frame = nullptr;
-    ScriptFrameFixture() {
-        InstallLuaFunctionProviders();
-        snap->Allocate(kParticles);
-        for (int i = 0; i < kParticles; ++i) {
-            snap->Positions[3 * i] = i * 1e-3f;
-            snap->Value1[i] = static_cast<float>(i % 10) / 10.0f;
-        }
-        for (int t = 0; t < 4; ++t) {
-            owned[static_cast<std::size_t>(t)] = std::make_unique<GLAttribute_cls>(nullptr, 0, t);
-            attributes[static_cast<std::size_t>(t)] = owned[static_cast<std::size_t>(t)].get();
-        }
-        frame = SnapFrame_cls::Build(snap.get(), attributes, 0.0f, 1, 0.0, 0, true, {});
-    }
-    ~ScriptFrameFixture() { SnapFrame_cls::Release(frame); }
-};
-
 void BM_ClassifyWithTableC(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
-    ScriptFrameFixture fixture;
+    InstallLuaFunctionProviders();
+    benchscript::ScriptFrame fixture(kParticles);
     std::vector<std::uint8_t> classes(kParticles, 0);
     std::vector<std::unique_ptr<ParticleExprStates>> holders;
     for (int t = 0; t < threads; ++t) holders.push_back(std::make_unique<ParticleExprStates>());
@@ -82,7 +55,8 @@ void BM_ClassifyWithTableC(benchmark::State& state) {
 BENCHMARK(BM_ClassifyWithTableC)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ModifierMovesEveryParticle(benchmark::State& state) {
-    ScriptFrameFixture fixture;
+    InstallLuaFunctionProviders();
+    benchscript::ScriptFrame fixture(kParticles);
     SnapModifier_cls modifier;
     modifier.SnapModifierExpression.valueText = "local x, y, z = C.GetDataPosition(i) C.SetDataPosition(x, y, z + 1)";
     for (auto _ : state) modifier.Apply(*fixture.frame);
@@ -110,22 +84,7 @@ void BM_DataScriptSetsEveryPosition(benchmark::State& state) {
 }
 BENCHMARK(BM_DataScriptSetsEveryPosition)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_EmptyLuaCallPerParticle(benchmark::State& state) {
-    lua_State* L = luasandbox::NewState();
-    luasandbox::LoadText(L, "function script() end");
-    lua_pcall(L, 0, 0, 0);
-    for (auto _ : state) {
-        lua_getglobal(L, "script");
-        for (int i = 0; i < kParticles; ++i) {
-            lua_pushvalue(L, -1);
-            lua_pcall(L, 0, 0, 0);
-        }
-        lua_pop(L, 1);
-    }
-    lua_close(L);
-    state.counters["per_thread"] = benchmark::Counter(static_cast<double>(state.iterations()) * kParticles,
-                                                      benchmark::Counter::kIsRate);
-}
+void BM_EmptyLuaCallPerParticle(benchmark::State& state) { benchscript::EmptyLuaCallPerParticle(state, kParticles); }
 BENCHMARK(BM_EmptyLuaCallPerParticle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
