@@ -12,6 +12,7 @@ extern "C" {
 #include "core/CommandPost.h"
 #include "core/CommandSetValue.h"
 #include "core/FileUtil.h"
+#include "core/TextUtil.h"
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
 #include "data/SnapData.h"
@@ -22,16 +23,6 @@ SnapData_cls* ScriptTargetSnapshot = nullptr;
 ScriptMissingArrays ScriptMissingArrayFlags;
 
 namespace {
-
-std::string WithoutTrailingSpace(const std::string& text) {
-    std::size_t end = text.size();
-    while (end > 0) {
-        const char c = text[end - 1];
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') break;
-        --end;
-    }
-    return text.substr(0, end);
-}
 
 // The precision and direction items: key, text and typed value.
 void CopyUintItem(ConfItemUINT_cls& to, const ConfItemUINT_cls& from) {
@@ -225,14 +216,14 @@ void DataLoader_cls::EditSnapModifierScript(ConfItemSTR_cls& expression, const s
 
 void DataLoader_cls::ApplyPostProcessEdit(const std::string& edited) {
     std::lock_guard<std::mutex> lock(scriptTextMutex_);
-    LoaderPostProcessString.valueText = WithoutTrailingSpace(edited);
+    LoaderPostProcessString.valueText = TrimRight(edited);
 }
 
 void DataLoader_cls::ApplySnapModifierEdit(ConfItemSTR_cls& expression, const std::string& edited) {
     std::string* target = &expression.valueText;
     const std::int32_t flags = static_cast<std::int32_t>(REFRESH_FRAME_REBUILD | REFRESH_REDRAW_VIEWS);
     auto undoStep = std::make_unique<CommandSetValue_cls>(target, *target, flags);
-    auto doStep = std::make_unique<CommandSetValue_cls>(target, WithoutTrailingSpace(edited), flags);
+    auto doStep = std::make_unique<CommandSetValue_cls>(target, TrimRight(edited), flags);
     PushCommand(std::move(doStep), std::move(undoStep));
     RedoCommand();
 }

@@ -9,50 +9,57 @@ const char* const kDataFormatLabels[DataFormatKindCount] = {
     "Simple Binary", "Simple Ascii", "HDF5 (SIMPLE)", "HDF5 (VESK)", "Maya PDC",
 };
 
-// Label, bytes at float / double / half.
+// How an item's type reads: a fixed word, or the precision's scalar word alone or times 3
+// or 10.
+enum TypeWordKind { WORD_FIXED, WORD_SCALAR, WORD_SCALAR3, WORD_SCALAR10 };
+
+// Label, bytes at float / double / half, type word.
 struct CodeInfo {
     const char* label;
     int bytes[GrammarPrecisionCount];
+    TypeWordKind word;
+    const char* fixedWord;
 };
 
 const CodeInfo kItemCodes[GrammarItemCodeCount] = {
-    {"x y z", {12, 24, 6}},
-    {"Vx Vy Vz", {12, 24, 6}},
-    {"Dummy", {4, 8, 2}},
-    {"Dummy*3", {12, 24, 6}},
-    {"Dummy*10", {40, 80, 20}},
-    {"Radius", {4, 8, 2}},
-    {"ID", {4, 4, 4}},
-    {"Type", {4, 4, 4}},
-    {"Value1", {4, 8, 2}},
-    {"Color RGB", {3, 3, 3}},
-    {"Color RGBA", {4, 4, 4}},
-    {"index", {4, 4, 4}},
-    {"Ax Ay Az", {12, 24, 6}},
-    {"Jx Jy Jz", {12, 24, 6}},
-    {"dRadius", {4, 8, 2}},
-    {"dValue1", {4, 8, 2}},
-    {"x", {4, 8, 2}},
-    {"y", {4, 8, 2}},
-    {"z", {4, 8, 2}},
-    {"Vx", {4, 8, 2}},
-    {"Vy", {4, 8, 2}},
-    {"Vz", {4, 8, 2}},
-    {"Long ID", {8, 8, 8}},
+    {"x y z", {12, 24, 6}, WORD_SCALAR3, ""},
+    {"Vx Vy Vz", {12, 24, 6}, WORD_SCALAR3, ""},
+    {"Dummy", {4, 8, 2}, WORD_SCALAR, ""},
+    {"Dummy*3", {12, 24, 6}, WORD_SCALAR3, ""},
+    {"Dummy*10", {40, 80, 20}, WORD_SCALAR10, ""},
+    {"Radius", {4, 8, 2}, WORD_SCALAR, ""},
+    {"ID", {4, 4, 4}, WORD_FIXED, "integer"},
+    {"Type", {4, 4, 4}, WORD_FIXED, "integer[0-3]"},
+    {"Value1", {4, 8, 2}, WORD_SCALAR, ""},
+    {"Color RGB", {3, 3, 3}, WORD_FIXED, "uchar*3"},
+    {"Color RGBA", {4, 4, 4}, WORD_FIXED, "uchar*4"},
+    {"index", {4, 4, 4}, WORD_FIXED, "integer"},
+    {"Ax Ay Az", {12, 24, 6}, WORD_SCALAR3, ""},
+    {"Jx Jy Jz", {12, 24, 6}, WORD_SCALAR3, ""},
+    {"dRadius", {4, 8, 2}, WORD_SCALAR, ""},
+    {"dValue1", {4, 8, 2}, WORD_SCALAR, ""},
+    {"x", {4, 8, 2}, WORD_SCALAR, ""},
+    {"y", {4, 8, 2}, WORD_SCALAR, ""},
+    {"z", {4, 8, 2}, WORD_SCALAR, ""},
+    {"Vx", {4, 8, 2}, WORD_SCALAR, ""},
+    {"Vy", {4, 8, 2}, WORD_SCALAR, ""},
+    {"Vz", {4, 8, 2}, WORD_SCALAR, ""},
+    {"Long ID", {8, 8, 8}, WORD_FIXED, "long long"},
 };
 
 struct HeadInfo {
     const char* label;
     int bytes[GrammarPrecisionCount];
     int values;
+    TypeWordKind word;
 };
 
 const HeadInfo kHeadCodes[GrammarHeadCodeCount] = {
-    {"Time", {4, 8, 2}, 1},
-    {"Number", {4, 4, 4}, 1},
-    {"Dummy", {4, 8, 2}, 1},
-    {"Dummy*3", {12, 24, 6}, 3},
-    {"Dummy*10", {40, 80, 20}, 10},
+    {"Time", {4, 8, 2}, 1, WORD_SCALAR},
+    {"Number", {4, 4, 4}, 1, WORD_FIXED},  // "integer"
+    {"Dummy", {4, 8, 2}, 1, WORD_SCALAR},
+    {"Dummy*3", {12, 24, 6}, 3, WORD_SCALAR3},
+    {"Dummy*10", {40, 80, 20}, 10, WORD_SCALAR10},
 };
 
 const char* const kPrecisionLabels[GrammarPrecisionCount] = {
@@ -62,6 +69,19 @@ const char* const kPrecisionLabels[GrammarPrecisionCount] = {
 const char* const kDirectionLabels[2] = {
     "Horizontal(abcabcabc...)", "Vertical(aaabbbccc...)",
 };
+
+const char* const kGrammarScalarWords[GrammarPrecisionCount] = {"float", "double", "hfloat"};
+
+std::string GrammarTypeWordOf(TypeWordKind kind, const char* fixedWord, std::uint32_t precision) {
+    const std::string scalar = kGrammarScalarWords[GrammarPrecisionOf(precision)];
+    switch (kind) {
+        case WORD_SCALAR: return scalar;
+        case WORD_SCALAR3: return scalar + "*3";
+        case WORD_SCALAR10: return scalar + "*10";
+        case WORD_FIXED: break;
+    }
+    return fixedWord;
+}
 
 // Integers in a value text, counted the way the array item reads them (stopping at the
 // first text that is not one).
@@ -131,6 +151,16 @@ const char* GrammarPrecisionLabel(std::int64_t precision) {
 
 const char* GrammarDirectionLabel(std::int64_t direction) {
     return direction >= 0 && direction < 2 ? kDirectionLabels[direction] : "";
+}
+
+std::string GrammarItemTypeWord(std::int64_t code, std::uint32_t precision) {
+    if (code < 0 || code >= GrammarItemCodeCount) return std::string();
+    return GrammarTypeWordOf(kItemCodes[code].word, kItemCodes[code].fixedWord, precision);
+}
+
+std::string GrammarHeadTypeWord(std::int64_t code, std::uint32_t precision) {
+    if (code < 0 || code >= GrammarHeadCodeCount) return std::string();
+    return GrammarTypeWordOf(kHeadCodes[code].word, "integer", precision);
 }
 
 GrammarPrecision GrammarPrecisionOf(std::uint32_t storedValue) {

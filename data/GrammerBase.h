@@ -83,6 +83,11 @@ const char* GrammarItemLabel(std::int64_t code);
 const char* GrammarHeadLabel(std::int64_t code);
 const char* GrammarPrecisionLabel(std::int64_t precision);
 const char* GrammarDirectionLabel(std::int64_t direction);
+// The stored type of a code as the grammar lists show it ("float*3", "integer[0-3]",
+// "long long"); "" for a code outside the lists. A precision outside the list counts as
+// float, as it does for the sizes.
+std::string GrammarItemTypeWord(std::int64_t code, std::uint32_t precision);
+std::string GrammarHeadTypeWord(std::int64_t code, std::uint32_t precision);
 
 // A stored precision value as the sizes and readers use it: 1 and 2 as they are, any other
 // value (a hand-edited file) as float, so sizes and readers always agree.
