@@ -110,6 +110,7 @@ enum MainMenuId : int {
     ID_LOG_MESSAGE = 6057,
     ID_CLEAR_OBJECT_SELECTION = 6064,
     ID_STOP_OUTPUT = 6083,
+    ID_POV_RENDER_DONE = 6132,  // the renderer thread ran its commands
     ID_KEY_CAMERA_POS = 6084,
     ID_KEY_CAMERA_POS_ROT = 6085,
     ID_KEY_ANCHOR_POS = 6086,

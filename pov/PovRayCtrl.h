@@ -1,18 +1,28 @@
 #pragma once
-// The POV-Ray controller's settings: the renderer's path and work folder (both settings
-// files), the scene-name patterns and options (project files), and the six option
-// objects (format, render range, radiosity, photons, focal blur, advanced). Still
-// missing: scene export, the renderer launch and the dialog.
+// The POV-Ray controller: the renderer's path and work folder (both settings files), the
+// scene-name patterns and options (project files), the six option objects (format, render
+// range, radiosity, photons, focal blur, advanced), the names of the scene and settings
+// files, the renderer's argument vectors, and the render flow: one frame's eyes on one
+// renderer thread, an animation's commands one at a time from the idle loop's poll.
+//
+// Display-free: what the POV-Ray dialog and the main frame show (buttons, gauge, time
+// text, the frame's enabled state) is reached through hooks they install; without them
+// the controller works from its stored settings alone.
 //
 // While it lives, the first controller is ThePovRayCtrl and serves the scene writers'
 // options (texture gamma, fast colouring) to core/PovText.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
+#include "core/ExpectTime.h"
 #include "core/PovText.h"
+#include "pov/ThreadPovRay.h"
 
 class PovAdvanced_cls;
 class PovFocalBlur_cls;
@@ -21,8 +31,31 @@ class PovPhotons_cls;
 class PovRadiosity_cls;
 class PovRender_cls;
 class TimeLine_cls;
+struct PovCameraInput;
+struct PovParticleScene;
 
-class PovRayCtrl_cls : public PovTextOptions {
+// The eyes an export or render covers: first up to but not including end (0 no stereo,
+// 1 left, 2 right).
+struct PovEyeRange {
+    int first = 0;
+    int end = 1;
+};
+// The eyes of the stereo camera setting (0 Monogram) and output type (0 No Parallax,
+// 1 LEFT, 2 RIGHT, 3 to 7 both).
+PovEyeRange PovStereoEyes(unsigned cameraSetting, unsigned outputType);
+
+// What the dialog and the main frame do for the controller; missing calls do nothing.
+struct PovRayCtrlHooks {
+    std::function<void()> storeFields;  // the dialog's fields into the settings
+    std::function<void(int)> setGauge;  // the dialog's gauge
+    std::function<void(const std::string&)> setTimeText;
+    std::function<void(bool)> enableFrame;   // the main frame, off while exporting
+    std::function<void()> refreshStatusBar;  // after the output gauge changed
+    std::function<PovEyeRange()> stereoEyes; // default: eye 0 only
+    std::function<void(const std::string&)> report;  // a refused action (default: the log)
+};
+
+class PovRayCtrl_cls : public PovTextOptions, public ExpectTime_cls {
 public:
     PovRayCtrl_cls();
     ~PovRayCtrl_cls() override;
@@ -40,6 +73,63 @@ public:
 
     // The current folder + "/POV".
     static std::string DefaultPovWorkFolder();
+
+    // The snapshot number 0 and the six settings of groups 1 and 2 at their defaults (the
+    // option objects keep theirs).
+    void InitConfig();
+
+    // The base name (no extension) of a snapshot (kind 0) or animation frame (kind 1) scene
+    // for eye 0, 1 (an "L" before the number) or 2 ("R"); number -1 is the current one.
+    // Kind 2: the common scene file. "" when the pattern or work folder is refused (a name
+    // that leaves the work folder, or a '"' or line break that would end the .ini's quoted
+    // value); `problem` then says why.
+    std::string MakeFileName(int kind, int eye, int number, std::string* problem = nullptr);
+    // The renderer's arguments for a base name: the executable, base + ".ini", then "-P"
+    // (no pause when done) unless "PovPauseWhenDone=" is set, and "-D" when no display is
+    // wanted ("PovDisplay=" off); run in the work folder.
+    PovCommand MakeCommandLine(const std::string& baseName) const;
+    // The .ini text of a scene: the format lines, the radiosity lines, and under
+    // Flythrough the four frame lines of the render region.
+    std::string IniText(const std::string& iniPath, int eye) const;
+    // The .ini file, replaced whole; false (reported) when it cannot be written.
+    bool WriteIniFile(const std::string& iniPath, int eye);
+
+    // Renders the current snapshot's scenes of eyes first .. end-1 on one renderer thread.
+    // False when a renderer runs, a name is refused or the thread cannot start.
+    bool StartRender(int firstEye, int endEye);
+    // The export- and render-animation commands (renderAfter 0 and 1): true when an export
+    // starts; false when the command stopped or aborted a run (ID_STOP_OUTPUT follows).
+    bool ExportAnimation(bool renderAfter);
+    // The export button again: ends the export, starting the render when one was asked for.
+    void StopExport();
+    // The commands of every exported frame and eye, started one at a time by PollRender.
+    void StartAnimationRender();
+    // At the end of every idle pass: starts the next command when no renderer runs; the
+    // run ends once the last renderer has exited.
+    void PollRender();
+    void FinishRender();
+    // After each exported scene: the progress within the work area.
+    void UpdateExportProgress();
+    // The play range of an animation export by "PovRenderRegion=" (undoable steps on the
+    // time line), and repeat switched off.
+    void PrepareAnimationRange(TimeLine_cls& line);
+    // Stops waiting for a running renderer (it finishes by itself) and joins its thread.
+    void LeaveRenderer();
+
+    // The macros "SP0" .. "SP3" of the drawn types that the frame holds (pov/PovParticles).
+    void WriteParticleMacros(std::string& body, const PovParticleScene& scene);
+
+    // The include line, the global settings and the background of the view's background
+    // colour (pov/PovCamera).
+    std::string WriteGlobalSettings(const float background[3]) const;
+    // The camera declarations and "Camera": fixed from the view, or the camera path under
+    // Flythrough.
+    std::string WriteCamera(const PovCameraInput& input) const;
+
+    // The eyes of the stereo settings (the hook's; eye 0 without one).
+    PovEyeRange StereoEyes() const;
+    // The last refusal or failure reported.
+    const std::string& LastProblem() const { return lastProblem; }
 
     // PovTextOptions: "PovTextureGamma=", "PovFastColoring=", "PovLineWidthBase=" and
     // "PovLineUnicolor=".
@@ -70,8 +160,37 @@ public:
     bool KeepRadiosityPath = false;
     // The time line "Calc. Auto" reads (the application's; null: the button does nothing).
     TimeLine_cls* timeLine = nullptr;
-    // Set by the POV-Ray dialog: its buttons follow the animation type.
+    // Set by the POV-Ray dialog: its buttons follow the controller's state and the
+    // animation type.
     std::function<void()> updateDialogButtons;
+    PovRayCtrlHooks hooks;
+
+    // 1 when no renderer thread runs; the thread sets it back to 1 when its list ended.
+    std::atomic<std::uint8_t> RenderIdle{1};
+    std::unique_ptr<ThreadPovRay_cls> rendererThread;
+    std::vector<PovCommand> PovRenderCommands;
+    int PovObjectIndent = 0;
+    std::string PovCopyTranslate;
+    std::uint8_t PovExporting = 0;
+    std::uint8_t PovRenderAfterExport = 0;
+    int PovSnapshotNumber = 0;
+    // While exporting the number of the next frame; while rendering the next command.
+    int PovAnimationNumber = 0;
+    int CommonSceneWritten = 0;
+    // Cleared with the Background filters' include flags (ClearStarMacroWritten).
+    int StarMacroWritten = 0;
+    void ClearStarMacroWritten();
+
+private:
+    void Report(const std::string& message);
+    void UpdateButtons();
+    void SetGauge(int value);
+    void SetOutputGauge(int value);
+    void SetProgressText(int percent, double exactPercent);
+    // Starts a renderer thread on the commands; false when it cannot start.
+    bool RunCommands(std::vector<PovCommand> commands);
+
+    std::string lastProblem;
 };
 
 // The application's controller (the first one made), null without one.
