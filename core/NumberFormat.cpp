@@ -1,5 +1,6 @@
 #include "core/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include "core/SaturatingCast.h"
 
@@ -54,6 +55,29 @@ std::string Format(const char* format, ...) {
     std::string text = VFormat(format, args);
     va_end(args);
     return text;
+}
+
+std::size_t FormatFixed3(float value, char* out) {
+    // 2^52 / 1000: below it the product and its integer part are exact.
+    if (!(std::fabs(value) < 4.0e12f)) {
+        ScopedCLocale c_locale;
+        const int written = std::snprintf(out, kFixed3Max, "%.3f", static_cast<double>(value));
+        return written < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(written), kFixed3Max - 1);
+    }
+    const double scaled = std::nearbyint(static_cast<double>(value) * 1000.0);  // ties to even
+    unsigned long long units = static_cast<unsigned long long>(std::fabs(scaled));
+    char digits[24];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0 || count < 4);
+    std::size_t length = 0;
+    if (std::signbit(value)) out[length++] = '-';
+    while (count > 3) out[length++] = digits[--count];
+    out[length++] = '.';
+    while (count > 0) out[length++] = digits[--count];
+    return length;
 }
 
 std::string Int(long long value) { return Format("%lld", value); }

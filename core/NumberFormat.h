@@ -3,6 +3,7 @@
 // POV-Ray text, exports) use the classic "C" convention whatever the user's locale:
 // a point as decimal separator, no digit grouping. Every writer and parser of numbers
 // in files goes through these functions.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,13 @@ std::string Float(double value);           // "%f" (six decimals)
 std::string General(double value);         // "%g"
 std::string Exact(double value);           // shortest text that reads back to the same double
 std::string ExactFloat(float value);       // the same for a float
+
+// "%.3f" of the float widened to double, exactly as printf writes it ("-0.000" included,
+// ties to even), without printf's cost for the common range: the float times 1000 is exact
+// in a double, so rounding it to an integer is the correctly rounded result. Writes at
+// most kFixed3Max characters (no terminating zero) and returns how many.
+constexpr std::size_t kFixed3Max = 64;
+std::size_t FormatFixed3(float value, char* out);
 
 // Parsing in the "C" locale. Leading white space is skipped; the number must start
 // there. `end` (optional) receives how many characters were consumed. On failure the
