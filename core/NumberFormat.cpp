@@ -49,6 +49,28 @@ std::string VFormat(const char* format, va_list args) {
 
 }  // namespace
 
+void AppendFormat(std::string& out, const char* format, ...) {
+    ScopedCLocale c_locale;
+    const std::size_t at = out.size();
+    out.resize(at + 64);
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(&out[at], 64, format, copy);
+    va_end(copy);
+    if (needed < 0) {
+        out.resize(at);
+    } else if (needed < 64) {
+        out.resize(at + static_cast<std::size_t>(needed));
+    } else {
+        out.resize(at + static_cast<std::size_t>(needed) + 1);
+        std::vsnprintf(&out[at], static_cast<std::size_t>(needed) + 1, format, args);
+        out.resize(at + static_cast<std::size_t>(needed));
+    }
+    va_end(args);
+}
+
 std::string Format(const char* format, ...) {
     va_list args;
     va_start(args, format);

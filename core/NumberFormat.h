@@ -13,6 +13,9 @@ namespace numfmt {
 // program, never text from outside.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The same, appended to `out` without a temporary text (the long lists of scene files).
+void AppendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // The program's usual forms.
 std::string Int(long long value);          // "%lld"
 std::string UInt(unsigned long long value); // "%llu"

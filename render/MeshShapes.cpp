@@ -334,7 +334,7 @@ ShapeArrays MakeShapeArrays(PrimitiveShape shape, bool withTexCoords, const Icos
 }
 
 std::vector<std::uint32_t> BuildAdjacencyIndices(const std::vector<float>& positions,
-                                                 const std::vector<std::uint32_t>& triangles) {
+                                                 const std::vector<std::uint32_t>& triangles, AdjacencyRule rule) {
     const std::size_t vertexCount = positions.size() / 3;
     // Places and triangle numbers are kept in 32 bits; no mesh comes near that.
     const std::size_t count = std::min<std::size_t>(triangles.size() / 3, UINT32_MAX);
@@ -408,14 +408,28 @@ std::vector<std::uint32_t> BuildAdjacencyIndices(const std::vector<float>& posit
             // The other direction's sub-run.
             const auto first = begin + static_cast<std::ptrdiff_t>(holders[a].forward ? run : split);
             const auto last = begin + static_cast<std::ptrdiff_t>(holders[a].forward ? split : end);
-            auto b = std::lower_bound(first, last, j - kNeighbourWindow,
-                                      [](const Holder& h, std::ptrdiff_t p) { return std::ptrdiff_t(h.place) < p; });
-            if (b != last && std::ptrdiff_t(b->place) == j) ++b;  // a degenerate triangle holding both ways
-            if (b != last && std::ptrdiff_t(b->place) <= j + kNeighbourWindow - 1) adjacency[answer] = b->far;
+            auto b = rule.wholeOrder ? first
+                                     : std::lower_bound(first, last, j - kNeighbourWindow,
+                                                        [](const Holder& h, std::ptrdiff_t p) {
+                                                            return std::ptrdiff_t(h.place) < p;
+                                                        });
+            // A degenerate triangle holding both ways; a candidate with the same far corner.
+            while (b != last && (std::ptrdiff_t(b->place) == j || (rule.farMustDiffer && b->far == holders[a].far))) {
+                ++b;
+            }
+            if (b != last && (rule.wholeOrder || std::ptrdiff_t(b->place) <= j + kNeighbourWindow - 1)) {
+                adjacency[answer] = b->far;
+            }
         }
         run = end;
     }
-    return adjacency;
+    if (!rule.depthOrderOutput) return adjacency;
+    std::vector<std::uint32_t> sorted(adjacency.size());
+    for (std::size_t j = 0; j < count; ++j) {
+        std::copy_n(adjacency.begin() + static_cast<std::ptrdiff_t>(6 * order[j]), 6,
+                    sorted.begin() + static_cast<std::ptrdiff_t>(6 * j));
+    }
+    return sorted;
 }
 
 std::vector<IcosphereVertex> IcosphereCorners(const Icosahedron& icosahedron, int level, bool textured,

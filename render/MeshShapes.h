@@ -51,8 +51,18 @@ ShapeArrays MakeShapeArrays(PrimitiveShape shape, bool withTexCoords, const Icos
 // there is none. Triangles are sorted by the mean z of their vertices and a neighbour is
 // looked for only within 999 places of that order, as the drawing code always has.
 // Triangles with an index outside the positions get no neighbours and give none.
+// `AdjacencyRule` changes the search for meshes read from files: the whole order is searched
+// (an exact edge look-up: the window misses neighbours of large meshes), a candidate whose
+// far vertex equals the asking triangle's own opposite vertex is passed over, and the
+// triangles are written in the order of their mean z.
+struct AdjacencyRule {
+    bool wholeOrder = false;
+    bool farMustDiffer = false;
+    bool depthOrderOutput = false;
+};
 std::vector<std::uint32_t> BuildAdjacencyIndices(const std::vector<float>& positions,
-                                                 const std::vector<std::uint32_t>& triangles);
+                                                 const std::vector<std::uint32_t>& triangles,
+                                                 AdjacencyRule rule = {});
 
 // One corner of an icosphere triangle; its normal is its position.
 struct IcosphereVertex {
