@@ -1,5 +1,7 @@
 #include "widgets/MultiInputPanel.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
 #include "core/MainMenuId.h"
@@ -27,6 +29,12 @@ void MultiInputPanel_cls::Build() {
     if (sizer == nullptr) sizer = new wxBoxSizer(wxVERTICAL);
     BuildControls(sizer, this);
     SetSizer(sizer, true);
+    // A new form is a few pixels in size until its parent places it; laid out at that size
+    // its rows would be squeezed below what GTK can draw, which GTK reports when it
+    // allocates them before the parent's layout.
+    const wxSize best = GetBestSize();
+    const wxSize size = GetSize();
+    if (size.x < best.x || size.y < best.y) SetSize(std::max(size.x, best.x), std::max(size.y, best.y));
 }
 
 int MultiInputPanel_cls::BuildInto(wxSizer* outer) {

@@ -13,7 +13,11 @@
 #include <wx/tglbtn.h>
 #include <wx/toplevel.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -91,8 +95,62 @@ void CollectBooks(wxWindow* window, std::vector<wxBookCtrlBase*>& books) {
     }
 }
 
+// Standard error of the whole suite, the main window's start included, goes to a file, so
+// the test can show every line the toolkit printed.
+class StderrCapture {
+public:
+    void Start() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        std::FILE* file = std::fopen(path_.c_str(), "w");
+        if (file == nullptr) return;
+        dup2(fileno(file), 2);
+        std::fclose(file);
+    }
+    // What was written since Start; standard error goes back where it went before.
+    std::string Stop() {
+        if (saved_ < 0) return std::string();
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+        std::ifstream in(path_);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(path_.c_str());
+        std::fputs(text.c_str(), stderr);  // still shown in the test's log
+        return text;
+    }
+
+private:
+    std::string path_ = "/tmp/tv3-dialog-stderr-" + std::to_string(getpid()) + ".txt";
+    int saved_ = -1;
+};
+
+// The toolkit's own complaints (allocations below a widget's minimum and the like).
+std::string ToolkitLines(const std::string& text) {
+    std::string lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos ||
+            line.find("GLib-GObject-") != std::string::npos) {
+            lines += line + "\n";
+        }
+    }
+    return lines;
+}
+
 class DialogLayoutTest : public InProcessCoreTest {
 protected:
+    static void SetUpTestSuite() {
+        capture_.Start();
+        InProcessCoreTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        InProcessCoreTest::TearDownTestSuite();
+        capture_.Stop();
+    }
+    static inline StderrCapture capture_;
+
     formtest::InputLock inputLock;
 
     void SetUp() override {
@@ -153,6 +211,7 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
                             ID_GRAPH_EDITOR,       ID_TEXTURE_EDITOR,     ID_STEREOGRAM_CONFIG,
                             ID_PERIODIC_BOUNDARY,  ID_PREFERENCE,         ID_SAVE_IMAGE_SEQUENCE,
                             ID_EXTRA_PANEL};
+    CheckEveryPage(frame_);
     for (int command : commands) {
         SCOPED_TRACE(command);
         SendMenuEvent(frame_, command);
@@ -164,6 +223,9 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
         Pump();
     }
     EXPECT_TRUE(narrow_.empty()) << NarrowList();
+    // Complaints printed so far: the main window's start and every dialog opened above.
+    const std::string complaints = ToolkitLines(capture_.Stop());
+    EXPECT_TRUE(complaints.empty()) << complaints;
 }
 
 }  // namespace
