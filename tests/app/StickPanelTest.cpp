@@ -1,31 +1,15 @@
 // The Stick filter's panel in the program's frame: the rows that follow its choices.
 #include <gtest/gtest.h>
 
-#include "core/CommandItem.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterStick.h"
 #include "filters/gui/FilterStickGUI.h"
-#include "tests/app/InProcessCoreTest.h"
+#include "tests/app/FilterPanelTest.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
 
-class StickPanelTest : public InProcessCoreTest {
-protected:
-    void TearDown() override {
-        ClearEditHistory();
-        core_->filterLists[1]->DeleteAll();
-        Pump();
-    }
-    static bool Shown(MultiInputPanel_cls& form, int item) {
-        wxWindow* control = form.Item(item).GetControl();
-        return control && control->IsShown();
-    }
-    static bool Enabled(MultiInputPanel_cls& form, int item) {
-        wxWindow* control = form.Item(item).GetControl();
-        return control && control->IsEnabled();
-    }
-};
+using StickPanelTest = ObjectFilterPanelTest;
 
 TEST_F(StickPanelTest, RowsFollowTypeSourceCriterionAndConnection) {
     frame_->AddFilter(1, FILTER_STICK);

@@ -16,6 +16,7 @@
 #include "core/Preference.h"
 #include "core/RecentProjectList.h"
 #include "core/SettingsFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
@@ -550,15 +551,12 @@ TEST_F(SettingsFileFailedSave, ReadOnlyFolder) {
 TEST_F(SettingsFileFailedSave, DiskFullHalfWay) {
     // A file-size limit makes the write fail part way, for any user.
     scene.memo.valueText = std::string(64 * 1024, 'x');
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const SettingsFileResult result = scene.settings.Write(oldPath, SettingsFileKind::Project);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    SettingsFileResult result;
+    {
+        const tv3test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        result = scene.settings.Write(oldPath, SettingsFileKind::Project);
+    }
     ExpectNothingChanged(result);
 }
 
