@@ -51,6 +51,7 @@
 #include "dataio/DataExporter.h"
 #include "filters/FilterBoxCulling.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterText.h"
 #include "filters/FilterVisibility.h"
 #include "filters/ProjectEntry.h"
 #include "params/GraphEditorSettings.h"
@@ -202,6 +203,7 @@ void AppCore::MakeSettingsBeforeFrame() {
     InstallColorCurveSwatches();
     Step("Core:ArtProvider");
     SetupFontsAtStartUp();
+    SetDefaultTextFontDesc(DefaultLabelFontDesc());
     Step("Core:FontCatalog");
 
     drawOptions = std::make_unique<DrawOptionSettings>();

@@ -184,12 +184,7 @@ std::string FilterBG_cls::WritePovBackgroundObject(double t) {
 }
 
 std::string FilterBG_cls::IncludeFileName() const {
-    FilterData_cls& parameters = *data;
-    const std::string shown = parameters.FilterName.valueText;
-    parameters.TranslateKindWords(0);
-    const std::string name = parameters.FilterName.valueText;
-    parameters.FilterName.valueText = shown;
-    return "Common" + PovIdentifier(name) + ".pov";
+    return "Common" + PovIdentifier(data->EnglishName()) + ".pov";
 }
 
 void FilterBG_cls::WritePov(std::string& out, double t, const std::string& workFolder) {

@@ -16,6 +16,7 @@
 #include "filters/FilterCopy.h"
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFactory.h"
+#include "filters/FilterText.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
 #include "params/ParamGroupLinks.h"
@@ -299,9 +300,13 @@ void FilterCtrl::RefreshObjectParamLabels() {
 
 void FilterCtrl::WriteObjectMeshIncludes(std::string&) {}
 
-void FilterCtrl::WritePovObjects(std::string& out, double, bool shifted, int, const Pose&) {
-    // The Object, Grid and Text objects are filled by those filters.
+void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, int, const Pose& pose) {
+    // The Object and Grid objects are filled by those filters.
     for (const auto& filter : filters) {
+        if (filter->Kind() == FILTER_TEXT) {
+            static_cast<FilterText_cls&>(*filter).WritePov(out, time, shifted, pose);
+            continue;
+        }
         if (filter->Kind() != FILTER_LOCUS || !IsValid(*filter)) continue;
         const auto& locus = static_cast<const FilterLocus_cls&>(*filter);
         // A trail fixed in world space belongs to the unshifted cell alone; a trail that

@@ -79,15 +79,26 @@ void FilterData_cls::GetMaterialColors(MaterialColors& colors, const SceneObjTex
     for (int i = 0; i < 3; ++i) colors.rgba[i][3] = alpha;
 }
 
-void FilterData_cls::TranslateKindWords(int mode) {
-    if (mode != 0 && mode != 1) return;
+namespace {
+
+// Mode 0: the translated kind words of a name in English; mode 1 the reverse.
+std::string ReplaceKindWords(std::string name, int mode) {
     for (const char* english : FilterKindWords) {
         const std::string translated = FilterTranslate(english);
         if (translated == english) continue;
-        FilterName.valueText = mode == 0 ? ReplaceAll(FilterName.valueText, translated, english)
-                                         : ReplaceAll(FilterName.valueText, english, translated);
+        name = mode == 0 ? ReplaceAll(name, translated, english) : ReplaceAll(name, english, translated);
     }
+    return name;
 }
+
+}  // namespace
+
+void FilterData_cls::TranslateKindWords(int mode) {
+    if (mode != 0 && mode != 1) return;
+    FilterName.valueText = ReplaceKindWords(FilterName.valueText, mode);
+}
+
+std::string FilterData_cls::EnglishName() const { return ReplaceKindWords(FilterName.valueText, 0); }
 
 bool FilterData_cls::ReadItemLine(const std::string& line) {
     for (ConfItem_cls* item : config.items) {

@@ -45,6 +45,8 @@ public:
     void GetMaterialColors(MaterialColors& colors, const SceneObjTexture& texture) const;
     // Mode 0: translated kind words in "FilterName=" become English; mode 1 the reverse.
     void TranslateKindWords(int mode);
+    // The name with its kind words in English; the name itself stays as shown.
+    std::string EnglishName() const;
 
     // The block after "FilterType=": item lines up to "-ConstParamEnd", then the groups and
     // curves up to "-FilterEnd" (or the end of the input).

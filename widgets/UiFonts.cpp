@@ -58,3 +58,9 @@ std::int32_t TextPixelWidth(const wxString& text) {
     dc.GetTextExtent(text, &width, &height);
     return width;
 }
+
+std::string DefaultLabelFontDesc() {
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(24);
+    return font.GetNativeFontInfoUserDesc().utf8_string();
+}

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string>
 
 class wxFont;
 
@@ -37,3 +38,7 @@ std::int32_t TextPixelWidth(const wxString& text);
 
 // The toolkit's default GUI face name, which stands in for the program's own UI face.
 wxString UiFaceName();
+
+// The toolkit's default GUI face at 24 points, in the toolkit's own font description
+// (the default font of text labels in the scene).
+std::string DefaultLabelFontDesc();

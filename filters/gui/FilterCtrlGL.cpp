@@ -6,6 +6,7 @@
 #include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterLocus.h"
+#include "filters/FilterText.h"
 #include "view/GLProcAddress.h"
 #include "params/ParamGroup.h"
 #include "scene/LightSRCCtrl.h"
@@ -49,7 +50,7 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
             glColor4f(0.3f, 0.8f, 0.3f, 1.0f);
         }
         glPushName(FilterHandlePickName(index, position));
-        // The Object form and the Text labels are filled by those filters.
+        // The Object form is filled by that filter.
         switch (filter.Kind()) {
         case FILTER_BOOLEAN:
             if (shown) DrawBooleanHandle(static_cast<FilterBooleanData_cls&>(data));
@@ -76,6 +77,9 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
             glPopMatrix();
             break;
         }
+        case FILTER_TEXT:
+            if (shown) static_cast<FilterText_cls&>(filter).DrawHandle();
+            break;
         case FILTER_BOX_CULLING:
             glPushMatrix();
             MultDataBoxFrame(dataBox);
@@ -97,10 +101,10 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
 void DrawObjectStencilPasses(const LightDataBox*, double, int, int, bool) {}
 
 void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double, double timeOffset, int, bool shiftedCopy,
-                         int drawPass, const Pose&) {
+                         int drawPass, const Pose& pose) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_LOCUS);
     if (!list) return;
-    // The Object meshes and Text labels are filled by those filters.
+    // The Object meshes are filled by that filter.
     for (int position = 0; position < list->Count(); ++position) {
         FilterBase_cls& filter = *list->At(position);
         if (filter.Kind() != FILTER_LOCUS) continue;
@@ -109,6 +113,11 @@ void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double,
         MultDataBoxFrameFor(dataBox, locus.LocusData()->DataBoxCoord.value);
         locus.Draw(snapshotIndex, static_cast<float>(timeOffset), shiftedCopy, drawPass);
         glPopMatrix();
+    }
+    // The labels after the trails, blended over what the pass drew.
+    for (int position = 0; position < list->Count() && drawPass == 1; ++position) {
+        FilterBase_cls& filter = *list->At(position);
+        if (filter.Kind() == FILTER_TEXT) static_cast<FilterText_cls&>(filter).Draw(shiftedCopy, pose);
     }
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     if (gl.BindBuffer) {
