@@ -20,7 +20,8 @@ CAMERATYPE
 	location CamPos
 	look_at CamPos + CamDir
 	sky CamUp
-	angle CameraAngle
+	// Scenes declare CameraAngle; on its own (the clipboard's text) the renderer's angle.
+	#ifdef (CameraAngle) angle CameraAngle #end
 	right -x*image_width/image_height
 FOCALBLUR
 }

@@ -372,6 +372,7 @@ void AppCore::InitializeAppObjects() {
 
     timeLine = std::make_unique<TimeLine_cls>();
     povRayCtrl->timeLine = timeLine.get();
+    frame->InstallPovHooks();
     graphEditorDialog->settings = graphEditorSettings.get();
     graphEditorDialog->timeLine = timeLine.get();
     graphEditorDialog->makeColorPage = [this](wxNotebook* notebook) -> GraphEditorPanelBase_cls* {

@@ -129,6 +129,12 @@ public:
     void CopySelectedFiltersToClipboard();
     void PasteFiltersFromClipboard();
 
+    // --- POV-Ray (app/FramePovRay.cpp) ---
+    // The play range of an animation export by the render region; repeat off.
+    void StartPovAnimation();
+    // Appends the camera path as POV-Ray declarations inside its camera template.
+    void WritePovCameraPath(std::string& text, int eye);
+
     // --- queries over the whole scene ---
     Parameter_cls* FindParameter(const std::string& fullName);
     // Camera path, anchor path, the used light sources, the Object filters of list 1.

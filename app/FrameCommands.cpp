@@ -140,7 +140,8 @@ void FrameMain_cls::BindMenuCommands() {
         },
         ID_VIEW_MENU_FIRST, ID_VIEW_MENU_LAST);
 
-    // 6017, 6088 and 6128-6131 are bound by the data exporter and the POV-Ray controller.
+    // 6088, 6128 and 6130 are bound by the data exporter and the scene export; 6017, 6129
+    // and 6131 in FramePovRay.cpp.
 }
 
 void FrameMain_cls::OnCloseParticleData() {

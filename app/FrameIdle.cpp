@@ -10,6 +10,7 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/ThreadFileReader.h"
+#include "pov/PovRayCtrl.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void FrameMain_cls::FinishFirstLayout() {
 void FrameMain_cls::RequestMoreIdle() { moreIdleRequested_ = true; }
 
 void FrameMain_cls::PollRender() {
-    // Filled by the POV-Ray controller: its renderer thread is polled here.
+    if (core && core->povRayCtrl) core->povRayCtrl->PollRender();
 }
 
 void FrameMain_cls::KeepPlayingOnStopOutput() { playbackRestarted = true; }

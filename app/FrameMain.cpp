@@ -83,6 +83,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     Bind(wxEVT_CLOSE_WINDOW, &FrameMain_cls::OnClose, this);
     BindRefreshCommands();
     BindImageOutputCommands();
+    BindPovRayCommands();
     BindMenuCommands();
     BindProjectCommands();
     BindHelpCommands();

@@ -127,6 +127,10 @@ public:
     void BindSelectedLight() override;
     void RefreshParameterRows() override;
 
+    // The POV-Ray controller's hooks into the status bar, the frame and the stereo settings
+    // (FramePovRay.cpp); once the controller exists.
+    void InstallPovHooks();
+
     // --- refresh commands and the status bar (FrameRefresh.cpp) ---
     void UpdateStatusBar();
     void OnMenuLog(wxCommandEvent& event);
@@ -190,6 +194,10 @@ private:
     // A modal box of the Help menu; the link to the help page only when asked.
     void ShowAboutBox(const wxString& title, const wxString& body, bool withLink);
     void StopOutput();
+    // --- the POV-Ray controller's commands (FramePovRay.cpp) ---
+    void BindPovRayCommands();
+    // The POV-Ray part of ID_STOP_OUTPUT: an animation export ends (and its render starts).
+    void StopPovOutput();
     // --- image output (FrameImageOutput.cpp) ---
     void BindImageOutputCommands();
     void OpenImageSequenceDialog();

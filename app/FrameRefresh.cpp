@@ -224,7 +224,8 @@ void FrameMain_cls::RedrawShownTopViews() {
 
 void FrameMain_cls::StopOutput() {
     StopImageOutput();
-    // Filled by the exporter and the POV-Ray controller: their export state is stopped here.
+    StopPovOutput();
+    // Filled by the exporter: its export state is stopped here.
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line && line->playing && !playbackRestarted) line->StopPlaying();
     playbackRestarted = false;

@@ -11,6 +11,7 @@
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "core/ParallelFor.h"
+#include "core/Platform.h"
 #include "core/PovText.h"
 #include "data/SnapFrame.h"
 #include "render/GLAttribute.h"
@@ -89,6 +90,8 @@ char* ThreadSPString_cls::Reserve(std::size_t bytes) {
                         : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (grown == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<char*>(grown);
+    // Fresh pages are slow to fault in one by one.
+    platform::AdviseHugePages(data_ + capacity_, capacity - capacity_);
     capacity_ = capacity;
     return data_ + size_;
 }
@@ -186,6 +189,7 @@ std::int64_t WriteParticlesUnion(std::string& text, const PovUnionInput& input, 
         skipped += share->SkippedPositions();
     }
     text.reserve(text.size() + total + 4);
+    platform::AdviseHugePages(text.data() + text.size(), total);
     // Copied in pieces, each piece's pages handed back at once: the union is held about
     // once, not twice, at any time.
     constexpr std::size_t kPiece = std::size_t(8) << 20;

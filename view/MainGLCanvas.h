@@ -265,7 +265,10 @@ public:
     bool copyToClipboardRequest = false;
     bool imageSequenceRunning = false;
     bool exportDataRequest = false;
+    // Set while a frame is computed for a POV-Ray animation export (povExportRunning).
     bool exportPovRequest = false;
+    // A POV-Ray animation export runs: every paint writes a scene (ViewServices::exportPovFrame).
+    bool povExportRunning = false;
     bool redrawOnceMoreRequest = false;
     bool recompositeOnly = false;
     bool takeStillRequest = false;

@@ -163,6 +163,7 @@ void MainGLCanvas_cls::PaintDirectly() {
     if (TheLuaTables) ReloadLuaTables(*TheLuaTables, false);
     PublishScriptObjects();
 
+    exportPovRequest = povExportRunning;
     if (RenderScene()) {
         ++paintCounter;
         const bool lastSample = !line || !line->TimeUseMotionBlur.value || !line->blurSampling ||
@@ -182,6 +183,7 @@ void MainGLCanvas_cls::PaintDirectly() {
                 SaveFrame(0, outputOverlay, mono ? 0 : static_cast<int>(stereo->StereogramEye.value));
             }
         }
+        if (exportPovRequest && lastSample && TheViewServices.exportPovFrame) TheViewServices.exportPovFrame(*this);
         Draw2DOverlay();
         DrawStatusText();
         shownStatusMessage = statusMessage;
@@ -203,6 +205,7 @@ void MainGLCanvas_cls::PaintDirectly() {
             outputSample = line->blurSampling ? line->blurSample : 0;
         }
     }
+    exportPovRequest = false;
     if (MainView == this && mainFrame) {
         SendMenuEvent(mainFrame, ID_REFRESH_CAMERA_DIALOG);
         SendMenuEvent(mainFrame, ID_REFRESH_LIGHT_EDITOR);

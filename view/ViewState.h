@@ -15,6 +15,7 @@ class FilterCtrl;
 class GLAttribute_cls;
 class StereoSettings;
 class LightSRCCtrl_cls;
+class MainGLCanvas_cls;
 class Preference_cls;
 class Pose;
 class SceneObj_cls;
@@ -137,6 +138,9 @@ struct ViewServices {
     std::function<void(int list, int position)> selectFilter;
     // No filter selected any more (a picked scene object takes the selection's place).
     std::function<void()> deselectFilters;
+    // Writes the scene of the frame a view has just computed for a POV-Ray animation export
+    // (filled by the scene export).
+    std::function<void(MainGLCanvas_cls& view)> exportPovFrame;
     // Appends the shortcut table's item of the menu id (its label and key) to the menu.
     std::function<void(wxMenu* menu, int menuId)> appendShortcutMenuItem;
 };
