@@ -42,8 +42,11 @@ void FilterOverlayGUI_cls::Build() {
     form->AddItem(KindCheck, &overlay.OverlayUseImgSeq.value, wxGetTranslation("Use"));
     form->AddItem(KindCheck, &overlay.OverlayImgSeqRepeat.value, wxGetTranslation("Repeat"));
     form->AddRow(2, wxGetTranslation("Offset/Length"));
+    // As wide as the alpha entry: the header's check-box width cuts "-1" (automatic length).
+    form->controlWidth = 70;
     form->AddItem(KindIntText, &overlay.BGImgSeqOffset.value, wxEmptyString);
     form->AddItem(KindIntText, &overlay.BGImgSeqLength.value, wxEmptyString);
+    form->controlWidth = savedControlWidth;
     AddTranslatedChoice(*form, &overlay.BGFrameBase.value, TranslatedTexts({"Scene Length", "Work Area"}), "Frame Base");
     form->Build();
     RegisterHooks(form);

@@ -211,6 +211,11 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
                             ID_GRAPH_EDITOR,       ID_TEXTURE_EDITOR,     ID_STEREOGRAM_CONFIG,
                             ID_PERIODIC_BOUNDARY,  ID_PREFERENCE,         ID_SAVE_IMAGE_SEQUENCE,
                             ID_EXTRA_PANEL};
+    // The main window with one filter of every kind, so each filter's page is shown too.
+    for (int command = ID_ADD_FILTER_FIRST; command <= ID_ADD_FILTER_LAST; ++command) {
+        SendMenuEvent(frame_, command);
+        Pump();
+    }
     CheckEveryPage(frame_);
     for (int command : commands) {
         SCOPED_TRACE(command);
