@@ -98,7 +98,9 @@ void FrameMain_cls::BindPovRayCommands() {
 
 void FrameMain_cls::StopPovOutput() {
     PovRayCtrl_cls* pov = core ? core->povRayCtrl.get() : nullptr;
-    if (!pov || !pov->PovExporting) return;
-    if (MainGLCanvas_cls* view = FirstCanvas(topHalf)) view->povExportRunning = false;
-    pov->StopExport();
+    if (!pov) return;
+    if (pov->PovExporting) pov->StopExport();
+    // However the export ended (stopped here, or aborted by its command again), the
+    // paints stop asking for export frames.
+    if (MainGLCanvas_cls* view = FirstCanvas(topHalf)) view->povExportRunning = pov->PovExporting;
 }

@@ -139,4 +139,27 @@ TEST_F(PovRayCommandsTest, RenderAnimationExportsEveryFrameThenRendersThemFromTh
     EXPECT_FALSE(fs::exists(dir.File("x")));
 }
 
+TEST_F(PovRayCommandsTest, TheCommandAgainStopsTheExportAndThePaintsStopAskingForIt) {
+    tv3test::TempDir dir;
+    PovRayCtrl_cls& pov = *core_->povRayCtrl;
+    pov.PathPovRay.valueText = std::string(TV3_BIN_DIR) + "/tv3_recording_renderer";
+    pov.PathPovWork.valueText = dir.File("work");
+    fs::create_directories(pov.PathPovWork.valueText);
+    TimeLine_cls& line = *core_->timeLine;
+    line.TimeWorkAreaMin.value = 0;
+    line.TimeWorkAreaMax.value = 100;
+    TheViewServices.exportPovFrame = [](MainGLCanvas_cls&) {};  // the scene writer's place
+
+    MainGLCanvas_cls& view = *frame_->topHalf->views[0]->view;
+    Command(ID_POV_EXPORT_ANIMATION);
+    ASSERT_TRUE(pov.PovExporting);
+    EXPECT_TRUE(view.povExportRunning);
+    Command(ID_POV_EXPORT_ANIMATION);  // again: the export is aborted
+    EXPECT_FALSE(pov.PovExporting);
+    Pump();
+    TheViewServices.exportPovFrame = nullptr;
+    EXPECT_FALSE(view.povExportRunning) << "later paints would still export scenes";
+    if (line.playing) line.StopPlaying();
+}
+
 }  // namespace
