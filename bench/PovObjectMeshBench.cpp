@@ -68,7 +68,7 @@ static void BM_WriteMesh2_1M(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string out;
-        mesh.WritePov(out, "Bench", false, colors, "", "", PovMeshPaths{});
+        mesh.WritePov(out, "Bench", false, colors, "", "", PovSceneContext{});
         bytes = out.size();
         benchmark::DoNotOptimize(out.data());
     }

@@ -43,6 +43,15 @@ public:
     // "PovLineUnicolor=": lines lit by nothing but their own colour.
     virtual bool LineUnicolor() const { return true; }
 };
+// What the scene writer tells the objects it asks for their text: whether photons are on,
+// where the scene's files go ("PathPovWork=") and whether the paths written into it are
+// absolute ("PovFileAbsolute=").
+struct PovSceneContext {
+    bool photons = false;
+    std::string workFolder;
+    bool absolutePaths = false;
+};
+
 // Installs the options read from now on (nullptr: the defaults). The owner keeps them
 // alive while installed. GUI thread, like every scene writer.
 void SetPovTextOptions(const PovTextOptions* options);

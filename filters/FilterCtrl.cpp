@@ -12,6 +12,7 @@
 #include "data/FilterMutex.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterLocus.h"
+#include "filters/FilterObject.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterDataBox.h"
@@ -282,12 +283,14 @@ void FilterCtrl::CompileScripts() {
     for (const auto& filter : filters) {
         auto* copy = dynamic_cast<FilterCopy_cls*>(filter.get());
         if (copy && copy->CopyData()->UseExpression.value) copy->CompileScript();
+        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) object->CompileScript();
     }
 }
 
 void FilterCtrl::CloseScripts() {
     for (const auto& filter : filters) {
         if (auto* copy = dynamic_cast<FilterCopy_cls*>(filter.get())) copy->CloseScript();
+        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) object->CloseScript();
     }
 }
 
@@ -298,11 +301,25 @@ void FilterCtrl::RefreshObjectParamLabels() {
     }
 }
 
-void FilterCtrl::WriteObjectMeshIncludes(std::string&) {}
-
-void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, int, const Pose& pose) {
-    // The Object and Grid objects are filled by those filters.
+void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const PovSceneContext& context) {
     for (const auto& filter : filters) {
+        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) object->WriteMeshInclude(out, context);
+    }
+}
+
+void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose,
+                                 const PovSceneContext& context) {
+    // The Grid objects are filled by that filter.
+    for (const auto& filter : filters) {
+        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) {
+            ObjectPovRequest request;
+            request.time = time;
+            request.extra = PovCopyTranslate;
+            request.inCopy = shifted;
+            request.indent = PovTabs(indent);
+            object->WritePov(out, request, context);
+            continue;
+        }
         if (filter->Kind() == FILTER_TEXT) {
             static_cast<FilterText_cls&>(*filter).WritePov(out, time, shifted, pose);
             continue;

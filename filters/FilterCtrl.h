@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/PovText.h"
+
 class FilterBase_cls;
 class FilterData_cls;
 class FilterListHost;
@@ -111,7 +113,7 @@ public:
     // each), in list order (filters/FilterVisibility.cpp).
     std::string VisibilitySignature(double time) const;
     // The Lua scripts of the Object and Copy filters opened for one paint or scene and
-    // closed after it (a Copy filter's only while "UseExpression=" is set; Object's filled by the Object filter).
+    // closed after it (a Copy filter's only while "UseExpression=" is set).
     void CompileScripts();
     void CloseScripts();
     // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
@@ -120,9 +122,13 @@ public:
     // --- what the later kinds draw and write, in list order ---
     // Every Object filter's parameter row rewrites its parent label.
     void RefreshObjectParamLabels();
-    // The Object, Grid and Text parts are filled by those filters.
-    void WriteObjectMeshIncludes(std::string& out);
-    void WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose);
+    // The mesh declarations of the Object filters of the Import form (switched-off ones too:
+    // the particle macros may place them).
+    void WriteObjectMeshIncludes(std::string& out, const PovSceneContext& context = {});
+    // The objects of the list in list order, placed by PovCopyTranslate, `indent` tabs deep
+    // (the Grid and Text parts are filled by those filters).
+    void WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose,
+                         const PovSceneContext& context = {});
 
     // --- sections ---
     // "---FilterCtrl<index>Begin", one block per filter, "---FilterCtrl<index>End".

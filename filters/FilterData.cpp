@@ -139,6 +139,10 @@ void FilterData_cls::FromText(std::istream& in) {
             if (taken || !curve) break;
             taken = curve->Group.ReadLine(line) || curve->tracks->FromText(in, line);
         }
+        for (ColorCurve_cls* curve : trailingCurves) {
+            if (taken) break;
+            taken = curve->Group.ReadLine(line) || curve->tracks->FromText(in, line);
+        }
         if (!taken) keptGroupLines += line + "\n";
         if (!std::getline(in, line)) break;
         StripTrailingCR(line);
@@ -152,5 +156,6 @@ std::string FilterData_cls::GroupsAndCurvesText() const {
     for (const auto& curve : colorParams) {
         if (curve) text += curve->ToText();
     }
+    for (const ColorCurve_cls* curve : trailingCurves) text += curve->ToText();
     return text;
 }

@@ -38,7 +38,7 @@ public:
     // "Filter" replaced by the name in the display names of the groups and their tracks.
     void RenameGroups(const std::string& name);
     // Every colour curve labelled "<name> : Color".
-    void RenameColorCurves(const std::string& name);
+    virtual void RenameColorCurves(const std::string& name);
     // The first three curves' colours (at 0 when on, else constant) as ambient, diffuse
     // and specular; alpha from the texture's "Alpha=" when its transmit type is not 0,
     // else 1. A kind with fewer curves leaves the missing colours black.
@@ -60,6 +60,8 @@ public:
     ConfItemSTR_cls FilterName;        // "FilterName="
     ConfItemBOOL_cls FilterGUIOpen;    // "FilterGUIOpen=": the panel is unfolded
     std::vector<std::unique_ptr<ColorCurve_cls>> colorParams;
+    // Curves the kind holds elsewhere (its texture's), read and written after colorParams.
+    std::vector<ColorCurve_cls*> trailingCurves;
 
     // What a kind without its own classes keeps of its block.
     std::string keptItemLines;

@@ -1,16 +1,208 @@
 #pragma once
-// The Object filter: its block's lines kept and written back unchanged (filled by the Object filter).
+// The Object filter: a solid in the scene, one of six primitive forms (cube, plane, sphere,
+// cylinder, cone, torus) or a polygon mesh read from a file (the Import form). It is drawn
+// once as a scene object and it is the shape of every particle whose render attributes
+// draw it as an object. Up to sixteen meshes (mesh index 0 to 15), one chosen per particle
+// by a Lua sub-index script, each compiled into its own display list; the lists are built
+// again only when a setting they were built with or a sub-mesh transform changes.
+//
+// What can go wrong with the input: an import path that names no file, or a mesh file that
+// yields no vertex, marks the filter failed (the panel's path entry turns light red) and
+// nothing is drawn; a sub-index script that fails is logged ("FilterObject::"), closed,
+// and gives mesh index 0 until the scripts are compiled again; any index it returns is
+// clamped to 0..15 before it is used or stored.
+//
+// GUI thread, except the next-frame sub-index state, which only the next-frame build uses.
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "core/ConfItemArray.h"
+#include "core/LuaBase.h"
 #include "filters/FilterBase.h"
+#include "render/PovObjectMesh.h"
+#include "render/SceneObjTexture.h"
+
+// "ObjectType=".
+enum ObjectForm : std::uint32_t {
+    OBJECT_CUBE = 0,
+    OBJECT_PLANE = 1,
+    OBJECT_SPHERE = 2,
+    OBJECT_CYLINDER = 3,
+    OBJECT_CONE = 4,
+    OBJECT_TORUS = 5,
+    OBJECT_IMPORT = 6,
+};
 
 class FilterObjectData_cls : public FilterData_cls {
 public:
-    FilterObjectData_cls() : FilterData_cls(FILTER_OBJECT) {}
+    // GUI-only: ApplyTextureMatrix sets the GL texture matrix (filters/gui/FilterObjectGL.cpp).
+
+    FilterObjectData_cls();
+    ~FilterObjectData_cls() override;
+
+    // The common copy, then the texture's curves.
+    void CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t = nullptr, const ParamGroup_cls* r = nullptr,
+                  const ParamGroup_cls* s = nullptr, const ParamGroup_cls* extra = nullptr) override;
+    // The material curves keep their own labels ("Ambient", "Diffuse", "Specular").
+    void RenameColorCurves(const std::string& name) override;
+
+    // "\tmatrix<" the nine components of the three array vectors with "%f", then 0,0,0 ">".
+    std::string AffineMatrixText() const;
+    // The linear map as a column-major 4 x 4 matrix: the array vectors are its columns.
+    void AffineMatrix(float m[16]) const;
+    // With 1 and "TextureMatrix=" set: the texture matrix becomes the texture's scale and
+    // translate; with 0 the identity comes back (GL).
+    void ApplyTextureMatrix(int on);
+
+    ConfItemUINT_cls ObjectType;          // "ObjectType=": ObjectForm
+    ConfItemUINT_cls MaterialType;        // "MaterialType=": 0 the filter's colours, 1 the mesh's own
+    ConfItemSTR_cls ImportPath;           // "ImportPath=": mesh file, may hold one integer conversion
+    ConfItemBOOL_cls DrawLater;           // "DrawLater="
+    ConfItemBOOL_cls CullFace;            // "CullFace="
+    ConfItemBOOL_cls WorldCoord;          // "WorldCoord=": not repeated in the Copy filter's copies
+    ConfItemBOOL_cls DataBoxCoord;        // "DataBoxCoord="
+    ConfItemBOOL_cls MultipleMesh;        // "MultipleMesh="
+    ConfItemUINT_cls MeshGrid;            // "MeshGrid=": 0 1x1, 1 2x2, 2 4x4
+    ConfItemSTR_cls SubIndexExpression;   // "SubIndexExpression=": body of script(t, nt, i)
+    std::array<ConfItemFLOATARRAY_cls, 3> ArrayVector;  // "ArrayVector0=" .. "ArrayVector2="
+    SceneObjTexture texture;
+
+    // The matrix mode ApplyTextureMatrix(1) left (0: none).
+    std::uint32_t rememberedMatrixMode = 0;
+};
+
+// The GL side of an Object filter (display lists, GL meshes, the texture): made and used by
+// the drawing code (filters/gui), released with the filter.
+class FilterObjectGLState {
+public:
+    virtual ~FilterObjectGLState() = default;
+};
+
+// What WritePov writes for one caller.
+struct ObjectPovRequest {
+    double time = 0.0;
+    std::string extra;        // a transform text added last (the copy's placement)
+    bool inCopy = false;      // written for a shifted copy of the Copy filter
+    std::string indent;
+    bool force = false;       // written even when the filter is off (particle macros)
+    bool colorModulation = false;  // the macro's "clrMod" argument tints the object
+    bool close = true;        // the closing "} //" line
 };
 
 class FilterObject_cls : public FilterBase_cls {
 public:
-    explicit FilterObject_cls(FilterCtrl* ownerList)
-        : FilterBase_cls(ownerList, FILTER_OBJECT, std::make_unique<FilterObjectData_cls>()) {}
+    // GUI-only: Update, NeedsRebuild, BuildDisplayList, UpdateTexture, SetGLMaterial,
+    // LoadMeshTextures, DrawDisplayLists, DrawStencilPass, DrawMeshShadowVolume and
+    // DisplayList draw and build with GL (filters/gui/FilterObjectGL.cpp).
+
+    static constexpr int kMeshSlots = 16;
+
+    explicit FilterObject_cls(FilterCtrl* ownerList);
+    ~FilterObject_cls() override;
+    FilterObjectData_cls* ObjectData() const { return static_cast<FilterObjectData_cls*>(data.get()); }
+
+    // --- the sub-index script ---
+    // "function script(t, nt, i)" around "SubIndexExpression=" into the current-frame state.
+    void CompileScript();
+    void CloseScript();
+    // The script's result truncated to an int (not clamped); 0 without a state or on an
+    // error, which is logged and closes the state.
+    int EvalSubIndex(int i, double t, double nt);
+    // The same in the next-frame state, compiled on first use with the next-frame read
+    // functions; CloseNextScript when the build is done.
+    int EvalNextSubIndex(int i, double t, double nt);
+    void CloseNextScript();
+    // A mesh index in 0..15 (NaN and the like give 0).
+    static int ClampMeshIndex(double index);
+    // The mesh index of the object drawn once: 0, or the script's for index 0 with
+    // "MultipleMesh=".
+    int ObjectMeshIndex();
+    // Meshes per side of the pseudo-object atlas: 1, 2 or 4.
+    int GetMeshGridSize() const;
+
+    // --- what the lists were built with ---
+    struct BuiltSettings {
+        std::uint32_t form = 0xFFFFFFFFu;
+        std::uint32_t materialType = 0;
+        std::uint32_t mapping = 0;
+        std::uint32_t textureMatrix = 0;
+        std::array<float, 3> textureTranslate{};
+        std::array<float, 3> textureScale{};
+        bool multipleMesh = false;
+        std::string importPath;
+        bool operator==(const BuiltSettings& other) const;
+    };
+    BuiltSettings CurrentSettings() const;
+    // The lists are stale: a setting differs from the last build of list 0, or the pose or
+    // scale of a tested sub-mesh (n = grid side squared) differs from the one list k was
+    // built with. Evaluates the transform for index 0 again at the end.
+    bool ListsStale(double t);
+    // Records the pose and scale of index k at t (and the settings when k is 0), as a
+    // build of list k does.
+    void RecordBuild(int k, double t);
+    // The identity flag: set when the current pose is exactly the identity with scale 1;
+    // the sub-transforms test clears it when a tested sub-mesh's pose is not.
+    void CheckIdentityTransform();
+    void CheckIdentitySubTransforms(double t);
+
+    // --- the Import form ---
+    // Counts the files of the import pattern once (marks the filter failed when none exists).
+    void CountImportFiles();
+    // Fills mesh slot k from file index f (falling back to file 0, copying a lower slot that
+    // holds the same file, or emptying the slot when no file exists).
+    void LoadMeshSlot(int k, int f);
+    // 0 loaded, 1 failed, -1 not known; the panel is told of every change.
+    void SetImportState(int state);
+
+    // --- material ---
+    // Ambient, diffuse and specular from the three curves at x (constant colours when off);
+    // alpha "Alpha=" when "TransmitType=" is not 0, else 1.
+    void GetMaterialColors(MaterialColors& colors, double x) const;
+
+    // --- POV-Ray ---
+    // The name the mesh of slot 0 is declared under: "MESH_" and the filter's name (kind
+    // words in English) as an identifier. The particle macros of the scene writer place it.
+    std::string PovMeshName() const;
+    // The object statement (Import: an object of the declared mesh). Nothing for a filter
+    // that is off unless forced, nor for a world-fixed filter in a copy.
+    void WritePov(std::string& out, const ObjectPovRequest& request, const PovSceneContext& context);
+    // "<name>_PIGMENT" and "<name>_TEXTURE" of a primitive form with a texture image.
+    void WritePovMaterialDeclarations(std::string& out, const std::string& name, const MaterialColors& colors,
+                                      bool sphericalMap, const std::string& reflection, const std::string& normal,
+                                      bool colorModulation);
+    // The declaration of the Import form's mesh (slot 0 loaded first when it is empty).
+    void WriteMeshInclude(std::string& out, const PovSceneContext& context);
+
+    // --- GL (filters/gui) ---
+    void Update();
+    bool NeedsRebuild(double t);
+    void BuildDisplayList(int k, double t, std::uint32_t mode);
+    void UpdateTexture();
+    void SetGLMaterial(const float* rgba = nullptr);
+    void LoadMeshTextures(int k);
+    void DrawDisplayLists(double t, int lightCount, bool inCopy, int pass);
+    void DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex);
+    int DrawMeshShadowVolume();
+    // The GL name of list k (0: none).
+    std::uint32_t DisplayList(int k) const;
+
+    LuaBase_cls lua;
+    std::array<PovObjectMesh_cls, kMeshSlots> meshes;
+    int importState = -1;
+    int importFileCount = -1;
+    BuiltSettings built;
+    std::array<std::array<double, 16>, kMeshSlots> builtMatrices{};
+    std::array<std::array<double, 3>, kMeshSlots> builtScales;
+    std::uint8_t identity = 0;
+    std::unique_ptr<FilterObjectGLState> gl;
+    // Told when the import state changes (the panel marks its path entry).
+    std::function<void(int state)> importStateChanged;
+
+private:
+    // The world pose and scale of index k at t, evaluated into the data.
+    void PoseOf(int k, double t, double matrix[16], double scale[3]);
+    bool nextScriptCompiled = false;
 };

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "filters/FilterCtrl.h"
+#include "filters/FilterObject.h"
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "core/ParallelFor.h"
@@ -257,8 +259,24 @@ void PovRayCtrl_cls::WriteParticleMacros(std::string& body, const PovParticleSce
             body += "#macro SP" + number + kObjectHeads[ending] + "\n";
             std::string placement = type.constantRadius ? "scale " + numfmt::Float(type.radius) : "scale Radi";
             placement += "\n\ttranslate Vpos" + scaleBy;
-            // The mesh of the Object filter at "ObjectIndex=" goes here (filled by the Object filter).
-            (void)placement;
+            // The Object filter at "ObjectIndex=", written even when it is off; the macro
+            // closes the statement itself.
+            FilterCtrl* objects = FilterCtrlForKind(FILTER_OBJECT);
+            if (auto* object = objects ? dynamic_cast<FilterObject_cls*>(objects->GetObjectAt(attributes->ObjectIndex.value))
+                                       : nullptr) {
+                ObjectPovRequest request;
+                request.time = scene.normalizedTime;
+                request.extra = placement;
+                request.indent = "\t";
+                request.force = true;
+                request.colorModulation = type.colorModifier;
+                request.close = false;
+                PovSceneContext context;
+                context.photons = photons && photons->PovPhotonsType.value != 0;
+                object->WritePov(body, request, context);
+            } else {
+                body += "\tunion {\n";  // no Object filter there: an empty shape keeps the braces paired
+            }
             body += "\t" + scaleBack + "}\n#end\n";
             continue;
         }

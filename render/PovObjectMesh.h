@@ -120,12 +120,6 @@ struct MeshArrays {
     std::vector<std::uint32_t> adjacency;  // 6 a triangle
 };
 
-// Paths written into a scene and where its files go.
-struct PovMeshPaths {
-    std::string workFolder;     // "PathPovWork="
-    bool absolute = false;      // "PovFileAbsolute="
-};
-
 class PovObjectMesh_cls : public PovSerialize_cls {
 public:
     // GUI-only: DrawGL, ApplyMaterialTexture and ApplyMaterial draw and bind with GL
@@ -153,7 +147,7 @@ public:
     // "MESH_<suffix>" declared: an include of a mesh2 source, a mesh2 of the arrays, or an
     // empty union without positions.
     void WritePov(std::string& out, const std::string& suffix, bool useMeshMaterials, const MaterialColors& colors,
-                  const std::string& reflection, const std::string& normal, const PovMeshPaths& paths);
+                  const std::string& reflection, const std::string& normal, const PovSceneContext& context);
     void WriteMesh2(std::string& out, bool useMeshMaterials, const MaterialColors& colors,
                     const std::string& reflection, const std::string& normal) const;
     // The triangles the faces make (a fan per polygon).

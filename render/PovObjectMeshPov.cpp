@@ -106,10 +106,10 @@ std::string FormatMeshFaces(const std::vector<int>& commands, const std::vector<
     return out;
 }
 
-std::string IncludePath(const std::string& source, const PovMeshPaths& paths) {
-    if (paths.absolute || paths.workFolder.empty()) return source;
+std::string IncludePath(const std::string& source, const PovSceneContext& context) {
+    if (context.absolutePaths || context.workFolder.empty()) return source;
     const std::filesystem::path relative =
-        std::filesystem::path(source).lexically_relative(std::filesystem::path(paths.workFolder));
+        std::filesystem::path(source).lexically_relative(std::filesystem::path(context.workFolder));
     return relative.empty() ? source : relative.generic_string();
 }
 
@@ -172,13 +172,13 @@ void MeshMaterialList::WritePovTextureReference(std::string& out, const std::str
 
 void PovObjectMesh_cls::WritePov(std::string& out, const std::string& suffix, bool useMeshMaterials,
                                  const MaterialColors& colors, const std::string& reflection,
-                                 const std::string& normal, const PovMeshPaths& paths) {
+                                 const std::string& normal, const PovSceneContext& context) {
     povName = PovIdentifier("MESH_" + suffix);
     const std::string extension = FileExtension(sourcePath);
     if (extension == "pov" || extension == "POV") {
         if (sourcePath.empty() || declaredName.empty()) return;
         materialList.WritePovMaterials(out, povName, &colors, reflection, normal);
-        out += "#include " + PovString(IncludePath(sourcePath, paths)) + "\n";
+        out += "#include " + PovString(IncludePath(sourcePath, context)) + "\n";
         out += "#declare " + povName + "=object{\n\t" + declaredName + "\n";
         materialList.WritePovTextureReference(out, povName);
         out += "};\n";

@@ -15,6 +15,9 @@
 #include "core/Random15.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterKind.h"
 #include "pov/PovParticles.h"
 #include "pov/PovRayCtrl.h"
 #include "pov/PovFormat.h"
@@ -284,8 +287,24 @@ TEST_F(PovMacrosTest, HeadsByFormAndTypesWritten) {
     attributes[1].DrawType.value = 3;  // Object
     attributes[1].Curve(CURVE_COLOR).UseColorCurve.value = true;
     body = Macros();
-    EXPECT_NE(body.find("#macro SP1(Vpos,Radi,clrMod)\n\tscale <0.500000,1.000000,1.000000>}\n#end\n"),
+    // No Object filter at "ObjectIndex=": an empty shape keeps the macro's braces paired.
+    EXPECT_NE(body.find("#macro SP1(Vpos,Radi,clrMod)\n\tunion {\n\tscale <0.500000,1.000000,1.000000>}\n#end\n"),
               std::string::npos) << body;
+    // With one (a cube, switched off: particles still take its shape), its statement stands
+    // there, placed by the particle and tinted by clrMod, closed by the macro.
+    FilterCtrl objects(1);
+    SetFilterLists({nullptr, &objects, nullptr});
+    objects.Create(FILTER_OBJECT, -1);
+    objects.At(0)->GetData()->FilterValid.value = false;
+    body = Macros();
+    SetFilterLists({});
+    EXPECT_NE(body.find("#macro SP1(Vpos,Radi,clrMod)\n\tbox { <-1, -1, -1>, <1, 1, 1>\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("clrMod"), body.rfind("clrMod")) << "the texture takes the colour argument";
+    EXPECT_NE(body.find("\t\tscale Radi\n\ttranslate Vpos* <2.000000,1.000000,1.000000>\n"
+                        "\tscale <0.500000,1.000000,1.000000>}\n#end\n"),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(body.find("} //"), std::string::npos);
 }
 
 TEST_F(PovMacrosTest, UnionOfTheFrameFollowsTheDrawList) {

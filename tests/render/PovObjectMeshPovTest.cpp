@@ -40,7 +40,7 @@ std::string After(const std::string& text, const std::string& marker) {
 TEST(MeshPovTextTest, TwoTrianglesByteForByte) {
     PovObjectMesh_cls mesh = TwoTriangles();
     std::string out;
-    mesh.WritePov(out, "Object 00", true, Grey(), "", "", PovMeshPaths{});
+    mesh.WritePov(out, "Object 00", true, Grey(), "", "", PovSceneContext{});
     EXPECT_EQ(mesh.povName, "MESH_Object_00");
     EXPECT_EQ(out.rfind("#declare MESH_Object_00_Tex0=\n", 0), 0u) << out;
     EXPECT_EQ(After(out, "#declare MESH_Object_00=mesh2{"),
@@ -66,7 +66,7 @@ TEST(MeshPovTextTest, ListsAndMaterialsTable) {
     mesh.materialList.materials.resize(3);
     mesh.materialList.materials[1].diffuse[0] = 1.0f;
     std::string out;
-    mesh.WritePov(out, "M", false, Grey(), "", "", PovMeshPaths{});
+    mesh.WritePov(out, "M", false, Grey(), "", "", PovSceneContext{});
     EXPECT_NE(out.find("\tnormal_vectors{\n\t\t5,\n\t<0.000,0.000,1.000>,<0.000,0.000,1.000>,"
                        "<0.000,0.000,1.000>,<0.000,0.000,1.000>,\n\t<0.000,0.000,1.000>,\t\t}\n"),
               std::string::npos)
@@ -92,11 +92,11 @@ TEST(MeshPovTextTest, ListsAndMaterialsTable) {
     // Without positions: an empty union; without normals no empty normal list.
     PovObjectMesh_cls empty;
     std::string none;
-    empty.WritePov(none, "E", false, Grey(), "", "", PovMeshPaths{});
+    empty.WritePov(none, "E", false, Grey(), "", "", PovSceneContext{});
     EXPECT_EQ(none, "#declare MESH_E=union{};\n");
     PovObjectMesh_cls bare = TwoTriangles();
     std::string bareText;
-    bare.WritePov(bareText, "B", false, Grey(), "", "", PovMeshPaths{});
+    bare.WritePov(bareText, "B", false, Grey(), "", "", PovSceneContext{});
     EXPECT_EQ(bareText.find("normal_vectors"), std::string::npos);
     EXPECT_EQ(bareText.find("uv_vectors"), std::string::npos);
 }
@@ -110,13 +110,13 @@ TEST(MeshPovTextTest, Mesh2SourceIsIncluded) {
     PovObjectMesh_cls mesh;
     ASSERT_TRUE(mesh.Load(dir.File("meshes/tet \"x\".pov")));
     std::string out;
-    mesh.WritePov(out, "Obj", false, Grey(), "", "", PovMeshPaths{dir.Path(), false});
+    mesh.WritePov(out, "Obj", false, Grey(), "", "", PovSceneContext{false, dir.Path(), false});
     EXPECT_NE(out.find("#include \"meshes/tet \\\"x\\\".pov\"\n#declare MESH_Obj=object{\n\tTet\n"
                        "\ttexture { MESH_Obj_Tex0}\n};\n"),
               std::string::npos)
         << out;
     std::string absolute;
-    mesh.WritePov(absolute, "Obj", false, Grey(), "", "", PovMeshPaths{dir.Path(), true});
+    mesh.WritePov(absolute, "Obj", false, Grey(), "", "", PovSceneContext{false, dir.Path(), true});
     EXPECT_NE(absolute.find("#include \"" + dir.Path() + "/meshes/"), std::string::npos);
 }
 
@@ -145,7 +145,7 @@ TEST(MeshPovRenderTest, ThreeMaterialObjAndMesh2IncludeRender) {
     ASSERT_TRUE(mesh.Load(dir.File("m.obj")));
     ASSERT_EQ(mesh.materialList.materials.size(), 3u);
     std::string scene = Stage();
-    mesh.WritePov(scene, "Quads", true, Grey(), "", "", PovMeshPaths{});
+    mesh.WritePov(scene, "Quads", true, Grey(), "", "", PovSceneContext{});
     scene += "object { MESH_Quads }\n";
     tv3test::PpmImage image;
     ASSERT_EQ(tv3test::RenderPovScene(scene, 80, 80, image), "") << scene;
@@ -164,7 +164,7 @@ TEST(MeshPovRenderTest, ThreeMaterialObjAndMesh2IncludeRender) {
     // The same mesh written as mesh2 text, read back as a mesh2 source and included.
     std::string declaration;
     PovObjectMesh_cls copy = mesh;
-    copy.WritePov(declaration, "Src", false, Grey(), "", "", PovMeshPaths{});
+    copy.WritePov(declaration, "Src", false, Grey(), "", "", PovSceneContext{});
     ASSERT_TRUE(tv3test::WriteAll(dir.File("src.pov"), declaration));
     PovObjectMesh_cls included;
     tv3test::PostRecorder log;
@@ -172,7 +172,7 @@ TEST(MeshPovRenderTest, ThreeMaterialObjAndMesh2IncludeRender) {
     EXPECT_EQ(included.arrays.positions, mesh.arrays.positions);
     EXPECT_EQ(included.arrays.vertexIndices, mesh.arrays.vertexIndices);
     std::string includeScene = Stage();
-    included.WritePov(includeScene, "Inc", false, Grey(), "", "", PovMeshPaths{});
+    included.WritePov(includeScene, "Inc", false, Grey(), "", "", PovSceneContext{});
     includeScene += "object { MESH_Inc }\n";
     ASSERT_EQ(tv3test::RenderPovScene(includeScene, 80, 80, image), "") << includeScene;
     EXPECT_GT(image.Sum(40, 40), 200);  // lit grey

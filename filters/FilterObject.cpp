@@ -1,0 +1,454 @@
+#include "filters/FilterObject.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/CommandPost.h"
+#include "core/FileSequence.h"
+#include "core/FileUtil.h"
+#include "core/LuaSandbox.h"
+#include "core/NumberFormat.h"
+#include "core/NumberPattern.h"
+#include "filters/FilterCtrl.h"
+#include "params/ParamGroup.h"
+#include "render/ColorCurve.h"
+#include "render/ParticleExprStates.h"
+
+namespace {
+
+constexpr const char* kSubIndexArguments = "t, nt, i";
+constexpr float kObjectRoughness = 0.024336f;
+
+std::string SubIndexWrapper(const std::string& body) {
+    return std::string("function script(") + kSubIndexArguments + ")\n" + body + "\nend\n";
+}
+
+// Calls "script"(t, nt, i) in the state; the result truncated (a non-number gives 0). On an
+// error the message is logged and false returned.
+bool CallSubIndex(lua_State* L, int i, double t, double nt, int& result) {
+    lua_settop(L, 0);
+    luasandbox::BeginScript(L);
+    lua_getglobal(L, "script");
+    lua_pushnumber(L, t);
+    lua_pushnumber(L, nt);
+    lua_pushnumber(L, static_cast<double>(i));
+    if (lua_pcall(L, 3, 1, 0) != LUA_OK) {
+        LogLuaError(L, "FilterObject::");
+        return false;
+    }
+    int isNumber = 0;
+    const double value = lua_tonumberx(L, -1, &isNumber);
+    lua_settop(L, 0);
+    if (!isNumber || !std::isfinite(value)) {
+        result = 0;
+    } else {
+        result = static_cast<int>(std::max(-2147483648.0, std::min(2147483647.0, std::trunc(value))));
+    }
+    return true;
+}
+
+bool IsIdentityPose(const double m[16], const double scale[3]) {
+    for (int i = 0; i < 16; ++i) {
+        if (m[i] != ((i % 5 == 0) ? 1.0 : 0.0)) return false;
+    }
+    return scale[0] == 1.0 && scale[1] == 1.0 && scale[2] == 1.0;
+}
+
+// The texture placement of a primitive form with an image, by "Mapping=".
+std::string TexturePlacement(std::uint32_t mapping, std::uint32_t form, bool& spherical) {
+    spherical = false;
+    switch (mapping) {
+    case 0: return "translate<-0.5, -0.5, -0.5> rotate <90, 0, 0> rotate <0, 0, 90> scale 2";
+    case 1: return "translate<-0.5, -0.5, -0.5> rotate <90, 0, 0> scale 2";
+    case 2: return "translate<-0.5, -0.5, -0.5> scale 2";
+    default:
+        if (form == OBJECT_SPHERE) {
+            spherical = true;
+            return "rotate <90, 0, 0>";
+        }
+        return "translate<-0.5, -0.5, -0.5>";
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Settings
+
+FilterObjectData_cls::FilterObjectData_cls() : FilterData_cls(FILTER_OBJECT) {
+    config.Add(ObjectType, "ObjectType=", "0");
+    config.Add(MaterialType, "MaterialType=", "0");
+    config.Add(ImportPath, "ImportPath=", "NONE");
+    config.Add(DrawLater, "DrawLater=", "0");
+    config.Add(CullFace, "CullFace=", "1");
+    config.Add(WorldCoord, "WorldCoord=", "1");
+    config.Add(DataBoxCoord, "DataBoxCoord=", "1");
+    config.Add(MultipleMesh, "MultipleMesh=", "0");
+    config.Add(MeshGrid, "MeshGrid=", "0");
+    config.Add(SubIndexExpression, "SubIndexExpression=", "return 0");
+    config.Add(ArrayVector[0], "ArrayVector0=", "1 0 0");
+    config.Add(ArrayVector[1], "ArrayVector1=", "0 1 0");
+    config.Add(ArrayVector[2], "ArrayVector2=", "0 0 1");
+    texture.InitConfig(config, TEXTURE_SURFACES, "");
+    colorParams.push_back(std::make_unique<ColorCurve_cls>("Ambient", "Ambient", "0.2 0.2 0.2 1"));
+    colorParams.push_back(std::make_unique<ColorCurve_cls>("Diffuse", "Diffuse", "0.7 0.7 0.7 1"));
+    colorParams.push_back(std::make_unique<ColorCurve_cls>("Specular", "Specular", "0.7 0.7 0.7 1"));
+    for (auto& curve : texture.mediaCurves) trailingCurves.push_back(curve.get());
+    for (auto& curve : texture.customCurves) trailingCurves.push_back(curve.get());
+    for (ParamGroup_cls* group : {translateGroup.get(), rotationGroup.get(), scaleGroup.get()}) {
+        group->indexDescription = "Multiobject index";
+    }
+}
+
+FilterObjectData_cls::~FilterObjectData_cls() = default;
+
+void FilterObjectData_cls::CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t, const ParamGroup_cls* r,
+                                    const ParamGroup_cls* s, const ParamGroup_cls* extra) {
+    if (&source == this) return;
+    FilterData_cls::CopyFrom(source, t, r, s, extra);
+    const auto* object = dynamic_cast<const FilterObjectData_cls*>(&source);
+    if (!object) return;
+    const auto copyCurves = [](const std::vector<std::unique_ptr<ColorCurve_cls>>& from,
+                               std::vector<std::unique_ptr<ColorCurve_cls>>& to) {
+        for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+            to[i]->tracks->CopyFromP(*from[i]->tracks);
+            to[i]->Group.CopyValues(from[i]->Group);
+        }
+    };
+    copyCurves(object->texture.mediaCurves, texture.mediaCurves);
+    copyCurves(object->texture.customCurves, texture.customCurves);
+}
+
+void FilterObjectData_cls::RenameColorCurves(const std::string&) {}
+
+std::string FilterObjectData_cls::AffineMatrixText() const {
+    std::string text = "\tmatrix<";
+    for (const ConfItemFLOATARRAY_cls& column : ArrayVector) {
+        for (int c = 0; c < 3; ++c) text += numfmt::Format("%f", static_cast<double>(column.values[c])) + ",";
+    }
+    return text + "0,0,0>";
+}
+
+void FilterObjectData_cls::AffineMatrix(float m[16]) const {
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) m[4 * column + row] = ArrayVector[column].values[row];
+        m[4 * column + 3] = 0.0f;
+    }
+    m[12] = m[13] = m[14] = 0.0f;
+    m[15] = 1.0f;
+}
+
+// ---------------------------------------------------------------------------------------
+// The filter
+
+FilterObject_cls::FilterObject_cls(FilterCtrl* ownerList)
+    : FilterBase_cls(ownerList, FILTER_OBJECT, std::make_unique<FilterObjectData_cls>()) {
+    for (auto& scale : builtScales) scale = {-1.0, -1.0, -1.0};
+}
+
+FilterObject_cls::~FilterObject_cls() {
+    // The GL side first: its lists and buffers belong to this filter's meshes.
+    gl.reset();
+}
+
+void FilterObject_cls::CompileScript() {
+    const std::string& body = ObjectData()->SubIndexExpression.valueText;
+    lua.CompileScript(body, kSubIndexArguments, ExpressionFunctionsFor(SubIndexWrapper(body)));
+    if (lua_State* L = lua.State()) lua_settop(L, 0);
+}
+
+void FilterObject_cls::CloseScript() { lua.CloseState(); }
+
+int FilterObject_cls::EvalSubIndex(int i, double t, double nt) {
+    lua_State* L = lua.State();
+    if (!L) return 0;
+    int result = 0;
+    if (!CallSubIndex(L, i, t, nt, result)) {
+        lua.CloseState();
+        return 0;
+    }
+    return result;
+}
+
+int FilterObject_cls::EvalNextSubIndex(int i, double t, double nt) {
+    if (!nextScriptCompiled) {
+        nextScriptCompiled = true;
+        const std::string wrapper = LuaBase_cls::AsciiScriptText(SubIndexWrapper(ObjectData()->SubIndexExpression.valueText));
+        if (lua.RunNextChunk(wrapper, ParticleExprFunctionTable(wrapper, false)) != LUA_OK) {
+            if (lua_State* L = lua.NextState()) LogLuaError(L, "FilterObject::");
+            lua.CloseNextState();
+        }
+    }
+    lua_State* L = lua.NextState();
+    if (!L) return 0;
+    int result = 0;
+    if (!CallSubIndex(L, i, t, nt, result)) {
+        lua.CloseNextState();
+        return 0;
+    }
+    return result;
+}
+
+void FilterObject_cls::CloseNextScript() {
+    lua.CloseNextState();
+    nextScriptCompiled = false;
+}
+
+int FilterObject_cls::ClampMeshIndex(double index) {
+    if (!(index > 0.0)) return 0;  // NaN too
+    return index >= kMeshSlots - 1 ? kMeshSlots - 1 : static_cast<int>(index);
+}
+
+int FilterObject_cls::ObjectMeshIndex() {
+    if (!ObjectData()->MultipleMesh.value) return 0;
+    return ClampMeshIndex(EvalSubIndex(0, 0.0, 0.0));
+}
+
+int FilterObject_cls::GetMeshGridSize() const {
+    const FilterObjectData_cls& d = *ObjectData();
+    if (!d.MultipleMesh.value) return 1;
+    return d.MeshGrid.value == 1 ? 2 : d.MeshGrid.value == 2 ? 4 : 1;
+}
+
+bool FilterObject_cls::BuiltSettings::operator==(const BuiltSettings& o) const {
+    return form == o.form && materialType == o.materialType && mapping == o.mapping &&
+           textureMatrix == o.textureMatrix && textureTranslate == o.textureTranslate &&
+           textureScale == o.textureScale && multipleMesh == o.multipleMesh && importPath == o.importPath;
+}
+
+FilterObject_cls::BuiltSettings FilterObject_cls::CurrentSettings() const {
+    const FilterObjectData_cls& d = *ObjectData();
+    BuiltSettings s;
+    s.form = d.ObjectType.value;
+    s.materialType = d.MaterialType.value;
+    s.mapping = d.texture.Mapping.value;
+    s.textureMatrix = d.texture.TextureMatrix.value;
+    for (int c = 0; c < 3; ++c) {
+        s.textureTranslate[c] = d.texture.TextureTranslate.values[c];
+        s.textureScale[c] = d.texture.TextureScale.values[c];
+    }
+    s.multipleMesh = d.MultipleMesh.value;
+    s.importPath = d.ImportPath.valueText;
+    return s;
+}
+
+void FilterObject_cls::PoseOf(int k, double t, double matrix[16], double scale[3]) {
+    FilterObjectData_cls& d = *ObjectData();
+    d.EvaluateWorldTransform(t, k, {});
+    d.worldPose.ToMatrix(matrix);
+    for (int c = 0; c < 3; ++c) scale[c] = d.worldPose.scale[c];
+}
+
+bool FilterObject_cls::ListsStale(double t) {
+    if (!(CurrentSettings() == built)) return true;
+    const int side = GetMeshGridSize();
+    bool stale = false;
+    for (int k = 0; k < side * side && !stale; ++k) {
+        double m[16], scale[3];
+        PoseOf(k, t, m, scale);
+        stale = !std::equal(m, m + 16, builtMatrices[static_cast<std::size_t>(k)].begin()) ||
+                !std::equal(scale, scale + 3, builtScales[static_cast<std::size_t>(k)].begin());
+    }
+    ObjectData()->EvaluateWorldTransform(t, 0, {});
+    return stale;
+}
+
+void FilterObject_cls::RecordBuild(int k, double t) {
+    if (k < 0 || k >= kMeshSlots) return;
+    if (k == 0) built = CurrentSettings();
+    double m[16], scale[3];
+    PoseOf(k, t, m, scale);
+    std::copy(m, m + 16, builtMatrices[static_cast<std::size_t>(k)].begin());
+    std::copy(scale, scale + 3, builtScales[static_cast<std::size_t>(k)].begin());
+}
+
+void FilterObject_cls::CheckIdentityTransform() {
+    FilterObjectData_cls& d = *ObjectData();
+    double m[16];
+    d.worldPose.ToMatrix(m);
+    identity = IsIdentityPose(m, d.worldPose.scale) ? 1 : 0;
+}
+
+void FilterObject_cls::CheckIdentitySubTransforms(double t) {
+    if (!ObjectData()->MultipleMesh.value) return;
+    const int side = GetMeshGridSize();
+    for (int k = 0; k < side * side; ++k) {
+        double m[16], scale[3];
+        PoseOf(k, t, m, scale);
+        if (!IsIdentityPose(m, scale)) identity = 0;
+    }
+    ObjectData()->EvaluateWorldTransform(t, 0, {});
+}
+
+// ---------------------------------------------------------------------------------------
+// The Import form
+
+void FilterObject_cls::SetImportState(int state) {
+    if (importState == state) return;
+    importState = state;
+    if (importStateChanged) importStateChanged(state);
+}
+
+void FilterObject_cls::CountImportFiles() {
+    if (importFileCount != -1) return;
+    FileSequence_cls sequence(ObjectData()->ImportPath.valueText);
+    const bool found = sequence.CalcMaxOffset();
+    importFileCount = found ? std::max(1, sequence.FileCount()) : 0;
+    if (!found && importState != 1) SetImportState(1);
+}
+
+void FilterObject_cls::LoadMeshSlot(int k, int f) {
+    if (k < 0 || k >= kMeshSlots) return;
+    const std::string& pattern = ObjectData()->ImportPath.valueText;
+    std::string path = numpattern::Expand(pattern, f);
+    if (!CanOpenForReading(path)) path = numpattern::Expand(pattern, 0);
+    PovObjectMesh_cls& slot = meshes[static_cast<std::size_t>(k)];
+    if (!CanOpenForReading(path)) {
+        slot.Clear();
+        commandpost::PostLog("ClearMesh meshIndex=" + std::to_string(k));
+        return;
+    }
+    if (slot.sourcePath == path && !slot.arrays.positions.empty()) return;
+    for (int j = 0; j < k; ++j) {
+        const PovObjectMesh_cls& other = meshes[static_cast<std::size_t>(j)];
+        if (other.sourcePath == path && !other.arrays.positions.empty()) {
+            slot = other;
+            commandpost::PostLog("Copy meshIndex=" + std::to_string(k) + " from " + std::to_string(j));
+            return;
+        }
+    }
+    slot.sourcePath.clear();  // a path changed back and forth is read again
+    slot.Load(path);
+    commandpost::PostLog("ReadMesh meshIndex=" + std::to_string(k));
+}
+
+// ---------------------------------------------------------------------------------------
+// Material
+
+void FilterObject_cls::GetMaterialColors(MaterialColors& colors, double x) const {
+    const FilterObjectData_cls& d = *ObjectData();
+    colors = MaterialColors();
+    for (std::size_t i = 0; i < 3 && i < d.colorParams.size(); ++i) {
+        const ColorCurve_cls& curve = *d.colorParams[i];
+        if (curve.UseColorCurve.value) {
+            curve.tracks->EvaluateRGBA(colors.rgba[i], x, curve.WrapType.value == 1);
+        } else {
+            for (int c = 0; c < 4; ++c) colors.rgba[i][c] = curve.ConstantColor.values[c];
+        }
+    }
+    const float alpha = d.texture.TransmitType.value != 0 ? d.texture.Alpha.value : 1.0f;
+    for (int i = 0; i < 3; ++i) colors.rgba[i][3] = alpha;
+}
+
+// ---------------------------------------------------------------------------------------
+// POV-Ray
+
+std::string FilterObject_cls::PovMeshName() const {
+    FilterObjectData_cls& d = *ObjectData();
+    d.TranslateKindWords(0);
+    const std::string name = d.FilterName.valueText;
+    d.TranslateKindWords(1);
+    return PovIdentifier("MESH_" + name);
+}
+
+void FilterObject_cls::WriteMeshInclude(std::string& out, const PovSceneContext& context) {
+    FilterObjectData_cls& d = *ObjectData();
+    if (d.ObjectType.value != OBJECT_IMPORT) return;
+    PovObjectMesh_cls& mesh = meshes[0];
+    if (mesh.arrays.positions.empty()) LoadMeshSlot(0, 0);
+    MaterialColors colors;
+    GetMaterialColors(colors, 0.0);
+    d.TranslateKindWords(0);
+    const std::string name = d.FilterName.valueText;
+    d.TranslateKindWords(1);
+    mesh.WritePov(out, name, d.MaterialType.value == 1, colors, d.texture.WritePovReflection(false),
+                  d.texture.WritePovNormal(1), context);
+    // A mesh2 source that is gone declares nothing: an empty union keeps the scene whole.
+    if (mesh.povName.empty() || out.find("#declare " + mesh.povName + "=") == std::string::npos) {
+        out += "#declare " + PovMeshName() + "=union{};\n";
+    }
+}
+
+void FilterObject_cls::WritePovMaterialDeclarations(std::string& out, const std::string& name,
+                                                    const MaterialColors& colors, bool sphericalMap,
+                                                    const std::string& reflection, const std::string& normal,
+                                                    bool colorModulation) {
+    const SceneObjTexture& texture = ObjectData()->texture;
+    out += "#declare " + name + "_PIGMENT=pigment{";
+    AppendPovImageMap(out, texture.TexFormat0.valueText, texture.TextureInterpolate.value == 1, false,
+                      sphericalMap ? 1 : 0, 1.0f);
+    out += "}\n";
+    std::string transform;
+    texture.WritePovTextureTransform(transform);
+    if (ThePovTextOptions().FastColoring()) {
+        out += "#declare " + name + "_TEXTURE=\n";
+        AppendPovTexture(out, "", 1, colors, kObjectRoughness, normal, reflection, transform, name + "_PIGMENT", false,
+                         colorModulation);
+        return;
+    }
+    out += "#declare " + name + "_DIFFUSE=\n";
+    AppendPovDiffuseTexture(out, name + "_PIGMENT", colors, reflection, normal);
+    out += ";\n#declare " + name + "_AMBIENT_SPECULAR=\n";
+    AppendPovAmbientSpecularTexture(out, name + "_PIGMENT", colors, reflection, normal);
+    out += ";\n#declare " + name + "_TEXTURE=\ntexture {\n\taverage\n\ttexture_map {\n\t\t[ " + name +
+           "_DIFFUSE ]\n\t\t[ " + name + "_AMBIENT_SPECULAR ]\n\t}\n";
+    if (!transform.empty()) out += "\t" + transform + (transform.back() == '\n' ? "" : "\n");
+    out += "};\n";
+}
+
+void FilterObject_cls::WritePov(std::string& out, const ObjectPovRequest& request, const PovSceneContext& context) {
+    FilterObjectData_cls& d = *ObjectData();
+    if (!d.FilterValid.value && !request.force) return;
+    if (d.WorldCoord.value && request.inCopy) return;
+    const std::string& I = request.indent;
+    d.TranslateKindWords(0);
+    const std::string name = PovIdentifier(d.FilterName.valueText);
+    d.TranslateKindWords(1);
+
+    const SceneObjTexture& texture = d.texture;
+    const std::string reflection = texture.WritePovReflection(false);
+    const std::string normal = texture.WritePovNormal(1);
+    MaterialColors colors;
+    d.GetMaterialColors(colors, texture);
+    const bool hasImage = texture.TexFormat0.valueText != "NONE" && !texture.TexFormat0.valueText.empty();
+    const std::uint32_t form = d.ObjectType.value > OBJECT_IMPORT ? OBJECT_CUBE : d.ObjectType.value;
+
+    std::string placement;
+    if (form != OBJECT_IMPORT && hasImage) {
+        bool spherical = false;
+        placement = TexturePlacement(texture.Mapping.value, form, spherical);
+        WritePovMaterialDeclarations(out, name, colors, spherical, reflection, normal, request.colorModulation);
+    }
+    switch (form) {
+    case OBJECT_CUBE: out += I + "box { <-1, -1, -1>, <1, 1, 1>\n"; break;
+    case OBJECT_PLANE: out += I + "polygon { 4, <-1, -1, 0>, <1, -1, 0>, <1, 1, 0>, <-1, 1, 0>\n"; break;
+    case OBJECT_SPHERE: out += I + "sphere { <0, 0, 0>, 1\n"; break;
+    case OBJECT_CYLINDER: out += I + "cylinder { <0, 0, -1>, <0, 0, 1>, 1\n"; break;
+    case OBJECT_CONE: out += I + "cone { <0, 0, -1>, 1, <0, 0, 1>, 0\n"; break;
+    case OBJECT_TORUS: out += I + "torus { 1, 0.35\n" + I + "\trotate <90, 0, 0>\n"; break;
+    default: out += "object {\n\t" + PovMeshName() + "\n"; break;
+    }
+    if (form != OBJECT_IMPORT && d.MaterialType.value == 0) {
+        if (hasImage) {
+            out += I + "\ttexture{ " + name + "_TEXTURE " + placement + "}\n";
+        } else {
+            AppendPovTexture(out, I + "\t", ThePovTextOptions().FastColoring() ? 1 : 0, colors, kObjectRoughness,
+                             normal, reflection, "", "", false, request.colorModulation);
+        }
+    }
+    if (form == OBJECT_IMPORT && d.MaterialType.value == 0 && request.colorModulation) {
+        out += I + "\ttexture { pigment { rgb clrMod filter 1} }\n";
+    }
+    texture.WritePovInterior(out);
+    const float alpha = texture.TransmitType.value != 0 ? texture.Alpha.value : 1.0f;
+    AppendPovObjectPhotons(out, context.photons, alpha, texture.ReflectMin.value, texture.ReflectMax.value,
+                           texture.PhotonTarget.value, texture.PhotonCollect.value);
+    out += I + d.AffineMatrixText() + "\n";
+    out += I;
+    d.WritePovTransform(out, request.time, {}, 0);
+    if (!request.extra.empty()) out += I + "\t" + request.extra + "\n";
+    if (texture.CastShadow.value == 0) out += I + "no_shadow\n";
+    if (request.close) out += I + "} //\n";
+}
