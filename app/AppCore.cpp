@@ -49,6 +49,7 @@
 #include "data/gui/LoaderScriptEditor.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
+#include "filters/gui/FilterObjectGUI.h"
 #include "filters/FilterBoxCulling.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
@@ -103,6 +104,12 @@ AppCore* TheAppCore = nullptr;
 std::atomic<bool> StartupInProgress{false};
 
 namespace {
+
+// The last mesh file chosen in an Object filter's panel (empty at start).
+std::string& LastMeshPath() {
+    static std::string path;
+    return path;
+}
 
 constexpr int kMainFrameWidth = 1280;
 
@@ -222,6 +229,9 @@ void AppCore::MakeSettingsBeforeFrame() {
     for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
     SetFilterLists({filterLists[0].get(), filterLists[1].get(), filterLists[2].get()});
     InstallSelectionFilterPasses();
+    InstallObjectFilterServices();
+    // The mesh file dialog opens in the folder of the last mesh chosen in this run.
+    SetMeshFolderKeeper({[] { return LastMeshPath(); }, [](const std::string& path) { LastMeshPath() = path; }});
     SetFilterSelector([](FilterBase_cls* filter) {
         if (TheAppCore) TheAppCore->SelectFilter(filter, true);
     });

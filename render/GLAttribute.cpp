@@ -7,6 +7,7 @@
 #include "params/ParamGroup.h"
 
 std::function<bool(int objectIndex)> GLAttribute_cls::objectUsesMeshGrid;
+ObjectMeshService* GLAttribute_cls::objectMeshes = nullptr;
 
 namespace {
 
@@ -93,9 +94,11 @@ bool GLAttribute_cls::NeedsRefresh(const std::string& currentSignature) const {
 }
 
 void GLAttribute_cls::GetMaterialColors(float rgba[3][4], float alphaScale) const {
-    // Pseudo Object takes the Object filter's material, which comes with the Object filter
-    // kind; until then there is none and the colours stay as given.
-    if (DrawType.value == DRAW_PSEUDO_OBJECT) return;
+    // Pseudo Object takes the Object filter's material; without one the colours stay.
+    if (DrawType.value == DRAW_PSEUDO_OBJECT) {
+        if (objectMeshes) objectMeshes->MaterialColors(ObjectIndex.value, rgba);
+        return;
+    }
     const int slots[3] = {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR};
     for (int i = 0; i < 3; ++i) {
         Curve(slots[i]).GetColor(rgba[i], 0.0f);

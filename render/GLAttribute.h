@@ -31,6 +31,26 @@ class TimeLine_cls;
 struct GLAttributeResources;
 struct LightDataBox;
 
+// The Object filter named by an attribute's "ObjectIndex=" (its position in the object
+// filter list), as the particle drawer draws particles with it. Every call with an index
+// that names no Object filter does nothing and says so.
+class ObjectMeshService {
+public:
+    virtual ~ObjectMeshService() = default;
+    // Meshes per side of its texture atlas (1, 2 or 4); 1 without such a filter.
+    virtual int GridSide(int objectIndex) = 0;
+    // Its ambient, diffuse and specular at 0; false (rgba unchanged) without such a filter.
+    virtual bool MaterialColors(int objectIndex, float rgba[3][4]) = 0;
+    // Ready to draw particles: texture, material times `rgba`, identity tests and the
+    // lists at normalised time nt (rebuilt when stale). False without such a filter.
+    virtual bool BeginParticles(int objectIndex, const float rgba[4], int lightCount, double nt) = 0;
+    // The display list of particle i: list 0, or with several meshes the list of its mesh
+    // index (the sub-index script at the frame's time and normalised time, clamped to 0..15).
+    virtual std::uint32_t ParticleList(int objectIndex, int particle, double time, double nt) = 0;
+    // After the particles: the identity flag cleared, the program left.
+    virtual void EndParticles(int objectIndex) = 0;
+};
+
 class GLAttribute_cls final : public FrameTypeAttributes {
 public:
     // Key prefix "SEQ<sequence>TYPE<type>"; the sequence number is the owner's.
@@ -159,6 +179,9 @@ public:
     // Whether the object filter list holds an Object filter at an index whose mesh grid is
     // other than 1 (MultipleMesh set): installed by the filter lists; without it, none.
     static std::function<bool(int objectIndex)> objectUsesMeshGrid;
+    // The Object filters as the particle drawer and the attributes use them (installed by
+    // filters/gui; without it no particle is drawn as an object).
+    static class ObjectMeshService* objectMeshes;
 
 private:
     void BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera, LightSRCCtrl_cls* lights,

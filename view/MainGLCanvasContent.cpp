@@ -307,7 +307,20 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int lightCount, bool shadowPass)
 void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, int lightIndex, int sample) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
-    // The Object filters' stencil passes per copy are filled by the Object filter.
+    FilterCtrl* world = TheViewServices.filterLists[2];
+    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    if (!copy) {
+        DrawObjectStencilPasses(dataBox, normalizedTime, lightIndex, sample, false);
+    } else {
+        const int count = static_cast<int>(copy->SortedCopies().size());
+        for (int position = 0; position < count; ++position) {
+            if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
+            glPushMatrix();
+            copy->GLTranslateCopy(position, dataTime);
+            DrawObjectStencilPasses(dataBox, normalizedTime, lightIndex, sample, copy->IsShiftedCopy(position, true));
+            glPopMatrix();
+        }
+    }
     glPopMatrix();
     glPopAttrib();
 }

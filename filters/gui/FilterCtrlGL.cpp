@@ -6,6 +6,7 @@
 #include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterLocus.h"
+#include "filters/FilterObject.h"
 #include "filters/FilterText.h"
 #include "view/GLProcAddress.h"
 #include "params/ParamGroup.h"
@@ -50,7 +51,6 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
             glColor4f(0.3f, 0.8f, 0.3f, 1.0f);
         }
         glPushName(FilterHandlePickName(index, position));
-        // The Object form is filled by that filter.
         switch (filter.Kind()) {
         case FILTER_BOOLEAN:
             if (shown) DrawBooleanHandle(static_cast<FilterBooleanData_cls&>(data));
@@ -58,9 +58,20 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
         case FILTER_DATABOX:
             if (shown && data.FilterValid.value) data.DrawGizmo(GIZMO_BOX, 1.0f);
             break;
-        case FILTER_OBJECT:
-            if (shown) data.DrawGizmo(GIZMO_BOX, 2.0f);
+        case FILTER_OBJECT: {
+            const auto& object = static_cast<FilterObjectData_cls&>(data);
+            glPushMatrix();
+            MultDataBoxFrameFor(dataBox, object.DataBoxCoord.value);
+            if (shown) {
+                switch (object.ObjectType.value) {
+                case OBJECT_PLANE: data.DrawGizmo(GIZMO_SQUARE, 2.0f); break;
+                case OBJECT_SPHERE: data.DrawGizmo(GIZMO_SPHERE, 1.0f); break;
+                default: data.DrawGizmo(GIZMO_BOX, 2.0f); break;
+                }
+            }
+            glPopMatrix();
             break;
+        }
         case FILTER_PERIODIC:
             if (shown && periodicBoundary) {
                 glPushMatrix();
@@ -98,15 +109,34 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
     }
 }
 
-void DrawObjectStencilPasses(const LightDataBox*, double, int, int, bool) {}
+void DrawObjectStencilPasses(const LightDataBox* dataBox, double, int, int sampleIndex, bool inCopy) {
+    FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
+    if (!list) return;
+    for (int position = 0; position < list->Count(); ++position) {
+        auto* object = dynamic_cast<FilterObject_cls*>(list->At(position));
+        if (!object) continue;
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushMatrix();
+        MultDataBoxFrameFor(dataBox, object->ObjectData()->DataBoxCoord.value);
+        object->DrawStencilPass(inCopy, position, sampleIndex);
+        glPopMatrix();
+        glPopAttrib();
+    }
+}
 
-void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double, double timeOffset, int, bool shiftedCopy,
-                         int drawPass, const Pose& pose) {
+void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double time, double timeOffset, int lightCount,
+                         bool shiftedCopy, int drawPass, const Pose& pose) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_LOCUS);
     if (!list) return;
-    // The Object meshes are filled by that filter.
     for (int position = 0; position < list->Count(); ++position) {
         FilterBase_cls& filter = *list->At(position);
+        if (auto* object = dynamic_cast<FilterObject_cls*>(&filter)) {
+            glPushMatrix();
+            MultDataBoxFrameFor(dataBox, object->ObjectData()->DataBoxCoord.value);
+            object->DrawDisplayLists(time, lightCount, shiftedCopy, drawPass);
+            glPopMatrix();
+            continue;
+        }
         if (filter.Kind() != FILTER_LOCUS) continue;
         auto& locus = static_cast<FilterLocus_cls&>(filter);
         glPushMatrix();

@@ -1038,8 +1038,51 @@ void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attrib
 }
 
 void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample) {
-    // Filled by the Object filter: an attribute whose ObjectIndex= names none draws nothing.
-    (void)count;
-    (void)attribute;
-    (void)sample;
+    // An attribute whose ObjectIndex= names no Object filter draws nothing.
+    ObjectMeshService* objects = GLAttribute_cls::objectMeshes;
+    if (!objects || shadowPass) return;
+    SnapFrame_cls& frame = *DisplayedFrame;
+    const int objectIndex = attribute.ObjectIndex.value;
+    const EnsembleSampling sampling = SamplingFor(sample);
+    const DownsizeFactorPair factors = DownsizeFactors(frame.DownSizing);
+    const SortKey* keys = DisplayedSortKeys.get();
+    // One colour for all: the first particle's, with the opacity factor.
+    float rgba[4] = {1, 1, 1, 1};
+    if (count > 0 && frame.Colors) {
+        const std::uint16_t* c = frame.Colors + 4 * static_cast<std::int64_t>(keys[0].index);
+        for (int k = 0; k < 4; ++k) rgba[k] = static_cast<float>(c[k]) / 4096.0f;
+    }
+    rgba[3] *= factors.opacity;
+    glEnable(GL_LIGHTING);
+    attribute.ApplyBlend();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_NORMALIZE);
+    glDepthMask(GL_TRUE);
+    if (!objects->BeginParticles(objectIndex, rgba, lightCount, frame.NormalizedTime)) return;
+    const float size = factors.size * RadiusFactorOf(attribute);
+    const bool constantSize = attribute.RadiusType.value == 1 || frame.Radius == nullptr;
+    float base[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, base);
+    glPushMatrix();
+    std::int64_t drawn = 0;
+    for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
+        if (++drawn % 160000 == 0 && ProgressAbort()) break;
+        const std::int32_t i = keys[k].index;
+        const float g = constantSize ? size : size * frame.Radius[i];
+        const float* p = frame.Positions + 3 * static_cast<std::int64_t>(i);
+        const float place[16] = {g * inverseScale.diagonal[0], 0, 0, 0, 0, g * inverseScale.diagonal[1], 0, 0,
+                                 0, 0, g * inverseScale.diagonal[2], 0, p[0], p[1], p[2], 1};
+        float m[16];
+        MultiplyMatrix(base, place, m);
+        glLoadMatrixf(m);
+        const GLuint list = objects->ParticleList(objectIndex, i, frame.Time, frame.NormalizedTime);
+        if (g != 0.0f && list != 0) glCallList(list);
+    }
+    glPopMatrix();
+    objects->EndParticles(objectIndex);
+    LeaveProgram();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
 }

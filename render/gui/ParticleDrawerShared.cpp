@@ -22,7 +22,10 @@ float RadiusFactorOf(const GLAttribute_cls& a) {
     return a.RadiusType.value == 1 ? a.RadiusFactorForConst.value : a.RadiusFactor.value;
 }
 
-int ObjectGridSide(const GLAttribute_cls& attribute) { return attribute.UsesMeshGrid() ? MeshGridSide(0) : 0; }
+int ObjectGridSide(const GLAttribute_cls& attribute) {
+    if (!attribute.UsesMeshGrid() || !GLAttribute_cls::objectMeshes) return 1;
+    return GLAttribute_cls::objectMeshes->GridSide(attribute.ObjectIndex.value);
+}
 
 void EnableAttributeArray(int location, bool on) {
     if (location < 0) return;

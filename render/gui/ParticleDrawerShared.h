@@ -15,7 +15,7 @@ bool ProgressAbort();
 void LeaveProgram();
 // RadiusFactorForConst= with a constant radius, else RadiusFactor=.
 float RadiusFactorOf(const GLAttribute_cls& a);
-// The Object filter's mesh grid side: 1 while no attribute uses a grid (filled by the Object filter).
+// The Object filter's mesh grid side: 1 while the attribute uses no grid.
 int ObjectGridSide(const GLAttribute_cls& attribute);
 // A generic vertex attribute array on or off (nothing for location -1).
 void EnableAttributeArray(int location, bool on);

@@ -1,0 +1,464 @@
+// The Object filter in OpenGL: sixteen display lists built from the primitive meshes or the
+// meshes read from files, the filter's texture and material, and the shadow volume.
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include "core/CommandPost.h"
+#include "core/Preference.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterObject.h"
+#include "params/KeyTiming.h"
+#include "params/TimeLine.h"
+#include "render/GLAttribute.h"
+#include "view/GLMesh.h"
+#include "view/GLInfo.h"
+#include "view/GL20Functions.h"
+#include "view/GLProcAddress.h"
+#include "view/GLTexture.h"
+#include "view/ShaderCtrl.h"
+#include "view/ShaderSelect.h"
+#include "view/ViewState.h"
+
+namespace {
+
+class ObjectGL : public FilterObjectGLState {
+public:
+    ~ObjectGL() override {
+        if (!glproc::HasCurrentContext()) return;
+        for (GLuint& list : lists) {
+            if (list != 0) glDeleteLists(list, 1);
+            list = 0;
+        }
+    }
+    void DeleteLists() {
+        for (GLuint& list : lists) {
+            if (list != 0) glDeleteLists(list, 1);
+            list = 0;
+        }
+    }
+
+    std::array<GLuint, FilterObject_cls::kMeshSlots> lists{};
+    std::array<GLMesh_cls, FilterObject_cls::kMeshSlots> meshes;
+    std::array<GLMesh_cls, FilterObject_cls::kMeshSlots> adjacency;
+    std::array<std::uint64_t, FilterObject_cls::kMeshSlots> adjacencyStamps{};
+    GLTexture texture;
+};
+
+ObjectGL& GLOf(FilterObject_cls& filter) {
+    if (!filter.gl) filter.gl = std::make_unique<ObjectGL>();
+    return static_cast<ObjectGL&>(*filter.gl);
+}
+
+const TimeLine_cls& TimeLineOf(const FilterObject_cls& filter) {
+    static const TimeLine_cls defaultTimeLine;
+    if (filter.owner && filter.owner->timeLine) return *filter.owner->timeLine;
+    if (TheViewServices.timeLine) return *TheViewServices.timeLine;
+    return defaultTimeLine;
+}
+
+// The image of texture slot 0 for the current frame; "" for none.
+std::string CurrentImage(FilterObject_cls& filter) {
+    const std::string name = filter.ObjectData()->texture.GetSequenceImage(0, -1, TimeLineOf(filter));
+    return name == "NONE" ? std::string() : name;
+}
+
+void BuildPrimitive(GLMesh_cls& mesh, GLMesh_cls& adjacency, std::uint32_t form) {
+    const Icosahedron& icosahedron = TheIcosphereCache().icosahedron;
+    switch (form) {
+    case OBJECT_PLANE: BuildFlatSquareMesh(mesh), BuildFlatSquareAdjacency(adjacency); break;
+    case OBJECT_SPHERE: BuildSphereMesh(icosahedron, mesh), BuildSphereAdjacency(icosahedron, adjacency); break;
+    case OBJECT_CYLINDER: BuildCylinderMesh(mesh), BuildCylinderAdjacency(adjacency); break;
+    case OBJECT_CONE: BuildConeMesh(mesh), BuildConeAdjacency(adjacency); break;
+    case OBJECT_TORUS: BuildTorusMesh(mesh), BuildTorusAdjacency(adjacency); break;
+    default: BuildCubeMesh(mesh), BuildCubeAdjacency(adjacency); break;
+    }
+}
+
+void DrawMeshBuffers(const GLMesh_cls& mesh, int set, GLenum mode) {
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (!gl.BindBuffer || mesh.positionBuffer == 0 || mesh.indexCount == 0) return;
+    const GLuint texBuffer = set >= 0 && set < GLMesh_cls::kTextureBuffers ? mesh.texCoordBuffers[static_cast<std::size_t>(set)] : 0;
+    if (texBuffer != 0) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        gl.BindBuffer(GL_ARRAY_BUFFER, texBuffer);
+        glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    gl.BindBuffer(GL_ARRAY_BUFFER, mesh.positionBuffer);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    if (mesh.normalBuffer != 0) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        gl.BindBuffer(GL_ARRAY_BUFFER, mesh.normalBuffer);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+    }
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glDrawElements(mode, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void LeaveShaderProgram() {
+    if (TheShaderCtrl && TheShaderCtrl->available && TheShaderCtrl->currentProgram != 0) {
+        UnbindShaderProgram();
+        TheShaderCtrl->currentProgram = 0;
+    }
+}
+
+}  // namespace
+
+void FilterObjectData_cls::ApplyTextureMatrix(int on) {
+    if (on == 1) {
+        rememberedMatrixMode = 0;
+        if (texture.TextureMatrix.value == 0) return;
+        GLint mode = GL_MODELVIEW;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        rememberedMatrixMode = static_cast<std::uint32_t>(mode);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        const float* s = texture.TextureScale.values;
+        const float* t = texture.TextureTranslate.values;
+        const float m[16] = {s[0], 0, 0, 0, 0, s[1], 0, 0, 0, 0, s[2], 0, t[0], t[1], t[2], 1};
+        glMultMatrixf(m);
+        return;
+    }
+    if (rememberedMatrixMode == 0) return;
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(static_cast<GLenum>(rememberedMatrixMode));
+    rememberedMatrixMode = 0;
+}
+
+std::uint32_t FilterObject_cls::DisplayList(int k) const {
+    if (!gl || k < 0 || k >= kMeshSlots) return 0;
+    return static_cast<const ObjectGL&>(*gl).lists[static_cast<std::size_t>(k)];
+}
+
+bool FilterObject_cls::NeedsRebuild(double t) {
+    if (!ListsStale(t)) {
+        CountImportFiles();
+        return false;
+    }
+    GLOf(*this).DeleteLists();
+    importFileCount = -1;
+    if (importState != -1) SetImportState(-1);
+    CountImportFiles();
+    return true;
+}
+
+void FilterObject_cls::BuildDisplayList(int k, double t, std::uint32_t mode) {
+    if (k < 0 || k >= kMeshSlots) return;
+    ObjectGL& g = GLOf(*this);
+    FilterObjectData_cls& d = *ObjectData();
+    const std::size_t slot = static_cast<std::size_t>(k);
+    const std::uint32_t form = d.ObjectType.value > OBJECT_IMPORT ? OBJECT_CUBE : d.ObjectType.value;
+    const bool ownColors = d.MaterialType.value == 1;
+    if (form == OBJECT_IMPORT) {
+        LoadMeshSlot(k, k);
+        PovObjectMesh_cls& mesh = meshes[slot];
+        if (mesh.arrays.positions.empty()) {
+            if (importState != 1) SetImportState(1);
+            return;
+        }
+        mesh.currentMaterial = -1;
+        mesh.useMaterialColors = ownColors;
+        mesh.materialList.textureOverride = CurrentImage(*this);
+        mesh.ApplyMaterialTexture(-1, ownColors);
+    }
+    if (g.lists[slot] != 0) glDeleteLists(g.lists[slot], 1);
+    g.lists[slot] = glGenLists(1);
+    commandpost::PostLog("NewList meshIndex=" + std::to_string(k));
+    if (form != OBJECT_IMPORT && g.meshes[slot].shapeBuilt != static_cast<int>(form)) {
+        BuildPrimitive(g.meshes[slot], g.adjacency[slot], form);
+    }
+    glNewList(g.lists[slot], static_cast<GLenum>(mode));
+    RecordBuild(k, t);
+    d.MultGLMatrix();
+    d.ApplyTextureMatrix(1);
+    if (form == OBJECT_IMPORT) {
+        g.meshes[slot].textureSetInUse = 0;
+        meshes[slot].DrawGL(ownColors);
+    } else {
+        const int set = form == OBJECT_PLANE ? 0 : static_cast<int>(std::min<std::uint32_t>(d.texture.Mapping.value, 3));
+        g.meshes[slot].textureSetInUse = set;
+        DrawMeshBuffers(g.meshes[slot], set, GL_TRIANGLES);
+    }
+    d.ApplyTextureMatrix(0);
+    if (!identity) {
+        d.EvaluateWorldTransform(t, k, {});
+        d.MultGLInverseMatrix();
+    }
+    if (importState != 0) SetImportState(0);
+    glEndList();
+    d.EvaluateWorldTransform(t, 0, {});
+}
+
+void FilterObject_cls::Update() {
+    const double t = CurrentNormalizedTime;
+    CheckIdentityTransform();
+    CheckIdentitySubTransforms(t);
+    const bool rebuild = NeedsRebuild(t);
+    UpdateTexture();
+    if (!rebuild) return;
+    for (int k = 0; k < kMeshSlots; ++k) BuildDisplayList(k, t, GL_COMPILE);
+}
+
+void FilterObject_cls::UpdateTexture() {
+    ObjectGL& g = GLOf(*this);
+    FilterObjectData_cls& d = *ObjectData();
+    const std::string name = CurrentImage(*this);
+    if (!name.empty()) {
+        const GLenum filter = d.texture.TextureInterpolate.value == 1 ? GL_LINEAR : GL_NEAREST;
+        g.texture.minFilter = g.texture.magFilter = filter;
+        g.texture.wrap = d.texture.TextureWrap.value == 1 ? GL_REPEAT : GL_CLAMP;
+        wxLogNull quiet;  // a file that does not read leaves the texture white, every frame
+        g.texture.LoadFile(TextureFilePath(name), true);
+    }
+    if (d.ObjectType.value == OBJECT_IMPORT) {
+        glEnable(GL_TEXTURE_2D);
+    } else if (!name.empty()) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, g.texture.Name());
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+void FilterObject_cls::SetGLMaterial(const float* rgba) {
+    MaterialColors colors;
+    GetMaterialColors(colors, 0.0);
+    if (rgba) {
+        for (auto& color : colors.rgba) {
+            for (int c = 0; c < 4; ++c) color[c] *= rgba[c];
+        }
+    }
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colors.rgba[0]);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colors.rgba[1]);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colors.rgba[2]);
+    const FilterObjectData_cls& d = *ObjectData();
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128.0f / static_cast<float>(d.texture.Shininess.value + 1));
+    if (d.CullFace.value) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+void FilterObject_cls::LoadMeshTextures(int k) {
+    if (k < 0 || k >= kMeshSlots) return;
+    PovObjectMesh_cls& mesh = meshes[static_cast<std::size_t>(k)];
+    const bool repeat = ObjectData()->texture.TextureWrap.value == 1;
+    for (MeshMaterial& material : mesh.materialList.materials) material.repeatTexture = repeat;
+    if (ObjectData()->ObjectType.value != OBJECT_IMPORT) return;
+    mesh.materialList.textureOverride = CurrentImage(*this);
+    mesh.ApplyMaterialTexture(-1, ObjectData()->MaterialType.value == 1);
+}
+
+void FilterObject_cls::DrawDisplayLists(double t, int lightCount, bool inCopy, int pass) {
+    FilterObjectData_cls& d = *ObjectData();
+    if (!d.FilterValid.value || d.texture.CastShadow.value == 3 || (d.WorldCoord.value && inCopy)) return;
+    if ((pass == 0 && d.DrawLater.value) || (pass == 1 && !d.DrawLater.value)) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushMatrix();
+    SetGLMaterial();
+    NeedsRebuild(t);
+    UpdateTexture();
+    UseShadingProgram(&d.texture, lightCount, false);
+    glEnable(GL_BLEND);
+    glEnable(GL_NORMALIZE);
+    const int k = ObjectMeshIndex();
+    float linear[16];
+    d.AffineMatrix(linear);
+    glMultMatrixf(linear);
+    ObjectGL& g = GLOf(*this);
+    if (g.lists[static_cast<std::size_t>(k)] != 0) {
+        LoadMeshTextures(k);
+        glCallList(g.lists[static_cast<std::size_t>(k)]);
+    } else {
+        CheckIdentityTransform();
+        if (d.MultipleMesh.value) {
+            for (int m = 0; m < kMeshSlots; ++m) BuildDisplayList(m, t, m == k ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
+        } else {
+            BuildDisplayList(0, t, GL_COMPILE_AND_EXECUTE);
+        }
+        glDisable(GL_TEXTURE_2D);
+    }
+    LeaveShaderProgram();
+    if (TheShaderCtrl) TheShaderCtrl->fogModeCache = -1;
+    glPopMatrix();
+    glPopAttrib();
+}
+
+int FilterObject_cls::DrawMeshShadowVolume() {
+    FilterObjectData_cls& d = *ObjectData();
+    const int k = ObjectMeshIndex();
+    ObjectGL& g = GLOf(*this);
+    const std::size_t slot = static_cast<std::size_t>(k);
+    if (g.lists[slot] == 0) return k;
+    GLMesh_cls& adjacency = g.adjacency[slot];
+    if (d.ObjectType.value == OBJECT_IMPORT) {
+        const PovObjectMesh_cls& mesh = meshes[slot];
+        if (g.adjacencyStamps[slot] != mesh.arrays.loadStamp || adjacency.shapeBuilt != OBJECT_IMPORT) {
+            adjacency.DeleteBuffers();
+            adjacency.GenBuffers(1);
+            const std::vector<std::uint32_t>& list = mesh.arrays.adjacency;
+            adjacency.UploadAdjacency(mesh.arrays.positions.data(), static_cast<int>(mesh.arrays.VertexCount()),
+                                      list.data(), static_cast<int>(list.size() / 6));
+            glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+            if (gl.BindBuffer) {
+                gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+                gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            }
+            adjacency.shapeBuilt = OBJECT_IMPORT;
+            g.adjacencyStamps[slot] = mesh.arrays.loadStamp;
+        }
+    }
+    const float length = d.texture.ShadowLength.value;
+    glPushMatrix();
+    d.MultGLMatrix();
+    ShaderProgramSlot* program = nullptr;
+    if (TheShaderCtrl && TheShaderCtrl->available && TheShaderCtrl->inUse) {
+        program = TheShaderCtrl->Program(SHADER_SHADOW_VOLUME_TRIANGLE_MESH_OPT);
+        if (program && program->record.built) {
+            TheShaderCtrl->UseProgram(*program);
+        } else {
+            program = nullptr;
+            LeaveShaderProgram();
+        }
+    }
+    glDisable(GL_CULL_FACE);
+    struct Pass {
+        int side;
+        GLenum op;
+        bool depth;
+    };
+    const Pass passes[4] = {{1, GL_INCR_WRAP, false}, {0, GL_INCR, true}, {0, GL_DECR_WRAP, false}, {1, GL_DECR, true}};
+    for (const Pass& p : passes) {
+        if (program) SetShadowVolumeUniforms(length, p.side);
+        glStencilOp(GL_KEEP, GL_KEEP, p.op);
+        if (p.depth) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        DrawMeshBuffers(adjacency, -1, GL_TRIANGLES_ADJACENCY);
+    }
+    LeaveShaderProgram();
+    glPopMatrix();
+    return k;
+}
+
+void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex) {
+    FilterObjectData_cls& d = *ObjectData();
+    const std::uint32_t cast = d.texture.CastShadow.value;
+    if (!d.FilterValid.value || cast == 0 || (d.WorldCoord.value && inCopy)) return;
+    (void)filterIndex;
+    (void)sampleIndex;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_NORMALIZE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    if (cast == 2 || cast == 3) {
+        DrawMeshShadowVolume();
+        return;
+    }
+    d.MultGLMatrix();
+    if (TheShaderCtrl) TheShaderCtrl->UsePointObjectUnicolor();
+    const GL20EntryPoints& gl = SharedGL20EntryPoints();
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    const GLint side = program != 0 && gl.GetAttribLocation ? gl.GetAttribLocation(static_cast<GLuint>(program), "side") : -1;
+    auto point = [&](GLenum op, bool depth, float s) {
+        glStencilOp(GL_KEEP, GL_KEEP, op);
+        if (depth) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        if (gl.VertexAttrib1f && side >= 0) gl.VertexAttrib1f(static_cast<GLuint>(side), s);
+        glBegin(GL_POINTS);
+        glVertex3f(0.0f, 0.0f, 0.0f);
+        glEnd();
+    };
+    const Preference_cls* preferences = TheViewServices.preferences;
+    if (preferences && preferences->shadowVolumeType.value == 0) {
+        point(GL_INCR_WRAP, false, -1.0f);
+        point(GL_INCR, true, 1.0f);
+        point(GL_DECR_WRAP, false, 1.0f);
+        point(GL_DECR, true, -1.0f);
+    } else {
+        point(GL_INCR, true, 1.0f);
+        point(GL_DECR, true, -1.0f);
+    }
+    CheckShaderErrorOnce();
+}
+
+namespace {
+
+FilterObject_cls* ObjectAt(int objectIndex) {
+    FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
+    return list ? dynamic_cast<FilterObject_cls*>(list->GetObjectAt(objectIndex)) : nullptr;
+}
+
+class ObjectMeshes : public ObjectMeshService {
+public:
+    int GridSide(int objectIndex) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        return object ? object->GetMeshGridSize() : 1;
+    }
+    bool MaterialColors(int objectIndex, float rgba[3][4]) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        if (!object) return false;
+        ::MaterialColors colors;
+        object->GetMaterialColors(colors, 0.0);
+        for (int i = 0; i < 3; ++i) std::copy_n(colors.rgba[i], 4, rgba[i]);
+        return true;
+    }
+    bool BeginParticles(int objectIndex, const float rgba[4], int lightCount, double nt) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        if (!object) return false;
+        object->UpdateTexture();
+        object->SetGLMaterial(rgba);
+        UseShadingProgram(&object->ObjectData()->texture, lightCount, false);
+        object->CheckIdentityTransform();
+        object->CheckIdentitySubTransforms(nt);
+        if (object->NeedsRebuild(nt)) {
+            for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) object->BuildDisplayList(k, nt, GL_COMPILE);
+        }
+        object->UpdateTexture();
+        multiple = object->ObjectData()->MultipleMesh.value;
+        return true;
+    }
+    std::uint32_t ParticleList(int objectIndex, int particle, double time, double nt) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        if (!object) return 0;
+        const int k = multiple ? FilterObject_cls::ClampMeshIndex(object->EvalSubIndex(particle, time, nt)) : 0;
+        return object->DisplayList(k);
+    }
+    void EndParticles(int objectIndex) override {
+        if (FilterObject_cls* object = ObjectAt(objectIndex)) object->identity = 0;
+        LeaveShaderProgram();
+        if (TheShaderCtrl) TheShaderCtrl->fogModeCache = -1;
+    }
+
+private:
+    bool multiple = false;
+};
+
+}  // namespace
+
+void InstallObjectFilterServices() {
+    static ObjectMeshes meshes;
+    GLAttribute_cls::objectMeshes = &meshes;
+    GLAttribute_cls::objectUsesMeshGrid = [](int objectIndex) {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        return object && object->GetMeshGridSize() != 1;
+    };
+}

@@ -1,0 +1,221 @@
+// The Object filter in OpenGL: its display lists drawn through the filter list in a known
+// orthographic view, read back as pixels (the lit diffuse colour where the solid is, the
+// mesh file's own material colours, "Shadow Only", the lists kept or rebuilt, the mesh
+// index of several meshes, and particles placed with its lists).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "filters/FilterCtrl.h"
+#include "filters/FilterObject.h"
+#include "filters/gui/FilterObjectGUI.h"
+#include "render/ColorCurve.h"
+#include "render/GLAttribute.h"
+#include "tests/filters/gui/FilterGLTestSupport.h"
+#include "tests/support/PostRecorder.h"
+#include "tests/support/TestSupport.h"
+#include "viewmodel/Pose.h"
+
+namespace {
+
+class ObjectGLTest : public filtertest::FilterListsGLTest {
+protected:
+    void SetUp() override {
+        FilterListsGLTest::SetUp();
+        object = &static_cast<FilterObject_cls&>(Add(FILTER_OBJECT));
+        // 100 pixels a unit, the origin in the middle; a white light from +z.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-4, 4, -3, 3, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const float noAmbient[4] = {0, 0, 0, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, noAmbient);
+        // The diffuse colour alone lights what faces the light.
+        SetColor(0, 0, 0, 0);
+        SetColor(1, 0.2f, 0.6f, 0.9f);
+        SetColor(2, 0, 0, 0);
+    }
+    void TearDown() override {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+        const float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        glDisable(GL_DEPTH_TEST);
+        FilterListsGLTest::TearDown();
+    }
+    void SetColor(int curve, float r, float g, float b) {
+        float* c = Data().colorParams[static_cast<std::size_t>(curve)]->ConstantColor.values;
+        c[0] = r, c[1] = g, c[2] = b, c[3] = 1;
+    }
+    FilterObjectData_cls& Data() { return *object->ObjectData(); }
+    void Draw() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 0, Pose());
+    }
+    // The pixel at scene coordinates.
+    static tv3test::RGBA8 At(float x, float y) {
+        return PixelAt(static_cast<int>(400 + 100 * x), static_cast<int>(300 + 100 * y));
+    }
+    static bool Near(const tv3test::RGBA8& c, int r, int g, int b) {
+        return tv3test::ChannelDistance(c, tv3test::RGBA8{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                                          static_cast<std::uint8_t>(b), 255}) <= 3;
+    }
+
+    FilterObject_cls* object = nullptr;
+};
+
+const tv3test::RGBA8 kObjectBlack{0, 0, 0, 255};
+
+TEST_F(ObjectGLTest, CubeCoversItsSquareInItsLitDiffuseColour) {
+    Draw();
+    // The cube spans -1 .. 1: pixels 300 .. 500 across and 200 .. 400 up.
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{0, 0}, {-0.95f, -0.95f}, {0.95f, 0.95f}}) {
+        EXPECT_TRUE(Near(At(x, y), 51, 153, 230)) << x << " " << y << ": " << At(x, y);
+    }
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-1.05f, 0}, {1.05f, 0}, {0, 1.05f}, {0, -1.05f}}) {
+        EXPECT_EQ(At(x, y), kObjectBlack) << x << " " << y;
+    }
+    // Moved and scaled by its transform, stretched by its linear map.
+    Data().translateGroup->SetKeyFrame({2.0, 0.0, 0.0}, 0.0, -1);
+    Data().scaleGroup->SetKeyFrame({0.5, 0.5, 0.5}, 0.0, -1);
+    lists[1]->EvaluateAll(0.0);
+    Draw();
+    EXPECT_EQ(At(0, 0), kObjectBlack);
+    EXPECT_TRUE(Near(At(2.4f, 0.4f), 51, 153, 230)) << At(2.4f, 0.4f);
+    EXPECT_EQ(At(2.6f, 0), kObjectBlack);
+    Data().ArrayVector[0].values[0] = 2.0f;  // x doubled after the transform: 3 .. 5
+    Draw();
+    EXPECT_EQ(At(2.4f, 0), kObjectBlack);
+    EXPECT_TRUE(Near(At(3.1f, 0), 51, 153, 230)) << At(3.1f, 0);
+    EXPECT_EQ(GLTest::TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ObjectGLTest, ShadowOnlyAndSwitchedOffDrawNothing) {
+    Data().texture.CastShadow.value = 3;
+    Draw();
+    EXPECT_EQ(At(0, 0), kObjectBlack);
+    Data().texture.CastShadow.value = 1;
+    Data().FilterValid.value = false;
+    Draw();
+    EXPECT_EQ(At(0, 0), kObjectBlack);
+    Data().FilterValid.value = true;
+    Data().DrawLater.value = true;
+    Draw();  // pass 0 draws only the objects that are not drawn later
+    EXPECT_EQ(At(0, 0), kObjectBlack);
+    DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 1, Pose());
+    EXPECT_TRUE(Near(At(0, 0), 51, 153, 230));
+}
+
+TEST_F(ObjectGLTest, ImportedQuadTakesItsOwnMaterialOnlyWhenAsked) {
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("q.mtl"), "newmtl red\nKd 1 0 0\nKa 0 0 0\nKs 0 0 0\n"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("q.obj"),
+                                  "mtllib q.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nusemtl red\nf 1 2 3 4\n"));
+    Data().ObjectType.value = OBJECT_IMPORT;
+    Data().ImportPath.valueText = dir.File("q.obj");
+    Data().MaterialType.value = 1;
+    Draw();
+    EXPECT_TRUE(Near(At(0.5f, 0.5f), 255, 0, 0)) << At(0.5f, 0.5f);
+    EXPECT_EQ(object->importState, 0);
+    Data().MaterialType.value = 0;
+    Draw();
+    EXPECT_TRUE(Near(At(0.5f, 0.5f), 51, 153, 230)) << At(0.5f, 0.5f);
+    // A path naming no file: marked failed, nothing drawn.
+    std::vector<int> states;
+    object->importStateChanged = [&states](int state) { states.push_back(state); };
+    Data().ImportPath.valueText = dir.File("gone.obj");
+    Draw();
+    EXPECT_EQ(At(0.5f, 0.5f), kObjectBlack);
+    EXPECT_EQ(object->importState, 1);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 1);
+    Data().ImportPath.valueText = dir.File("q.obj");
+    Draw();
+    EXPECT_EQ(object->importState, 0);
+}
+
+TEST_F(ObjectGLTest, ColourEditsKeepTheListsMappingRebuildsThem) {
+    tv3test::PostRecorder log;
+    Draw();
+    const auto newLists = [&log] {
+        int count = 0;
+        for (const std::string& line : log.TakeLogLines()) count += line.rfind("NewList meshIndex=", 0) == 0;
+        return count;
+    };
+    EXPECT_EQ(newLists(), 1);  // one mesh: list 0 built when drawn
+    SetColor(1, 1, 1, 0);
+    Data().CullFace.value = false;
+    Draw();
+    EXPECT_EQ(newLists(), 0);
+    EXPECT_TRUE(Near(At(0, 0), 255, 255, 0)) << At(0, 0);
+    Data().texture.Mapping.value = 1;
+    Draw();
+    EXPECT_EQ(newLists(), 1);
+    Data().ObjectType.value = OBJECT_SPHERE;
+    Draw();
+    EXPECT_EQ(newLists(), 1);
+    EXPECT_EQ(At(0.9f, 0.9f), kObjectBlack) << "a sphere leaves the corners";
+}
+
+TEST_F(ObjectGLTest, MeshIndexOfSeveralMeshesIsClamped) {
+    Data().MultipleMesh.value = true;
+    tv3test::PostRecorder log;
+    const struct {
+        const char* script;
+        int index;
+    } cases[] = {{"return 20", 15}, {"return -3", 0}, {"return 7", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Data().SubIndexExpression.valueText = c.script;
+        object->CompileScript();
+        Data().texture.Mapping.value ^= 1;  // stale lists: all sixteen built again
+        log.Clear();
+        Draw();
+        object->CloseScript();
+        const std::vector<std::string> lines = log.LogLines();
+        ASSERT_EQ(lines.size(), 16u);  // all sixteen built, that one compiled and executed
+        EXPECT_NE(object->DisplayList(c.index), 0u);
+        EXPECT_TRUE(Near(At(0, 0), 51, 153, 230)) << At(0, 0);
+    }
+}
+
+TEST_F(ObjectGLTest, ParticlesPlacedWithTheListsLandAtTheirPositions) {
+    InstallObjectFilterServices();
+    ObjectMeshService* service = GLAttribute_cls::objectMeshes;
+    ASSERT_NE(service, nullptr);
+    EXPECT_FALSE(service->BeginParticles(5, nullptr, 1, 0.0)) << "no Object filter at 5";
+    EXPECT_EQ(service->GridSide(5), 1);
+    const float white[4] = {1, 1, 1, 1};
+    glEnable(GL_NORMALIZE);  // as the particle drawer has it: the particles are scaled
+    ASSERT_TRUE(service->BeginParticles(0, white, 1, 0.0));
+    const float positions[2][3] = {{-2.5f, 1.5f, 0}, {2.5f, -1.5f, 0}};
+    for (int i = 0; i < 2; ++i) {
+        glPushMatrix();
+        glTranslatef(positions[i][0], positions[i][1], positions[i][2]);
+        glScalef(0.25f, 0.25f, 0.25f);
+        const GLuint list = service->ParticleList(0, i, 0.0, 0.0);
+        ASSERT_NE(list, 0u);
+        glCallList(list);
+        glPopMatrix();
+    }
+    service->EndParticles(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_NORMALIZE);
+    for (const auto& p : positions) EXPECT_TRUE(Near(At(p[0], p[1]), 51, 153, 230)) << At(p[0], p[1]);
+    EXPECT_EQ(At(0, 0), kObjectBlack);
+    EXPECT_EQ(At(-2.5f + 0.35f, 1.5f), kObjectBlack);
+    float colors[3][4] = {};
+    EXPECT_TRUE(service->MaterialColors(0, colors));
+    EXPECT_FLOAT_EQ(colors[1][1], 0.6f);
+    GLAttribute_cls::objectMeshes = nullptr;
+    GLAttribute_cls::objectUsesMeshGrid = nullptr;
+}
+
+}  // namespace
