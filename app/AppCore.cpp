@@ -590,6 +590,7 @@ AppCore::~AppCore() {
         SnapFrameHooks frameHooks = SetSnapFrameHooks({});
         frameHooks.classify = nullptr;
         frameHooks.modify = nullptr;
+        frameHooks.subIndex = nullptr;
         SetSnapFrameHooks(std::move(frameHooks));
     }
     drawOptions.reset();

@@ -18,6 +18,7 @@
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFactory.h"
 #include "filters/FilterText.h"
+#include "render/GLAttribute.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
 #include "params/ParamGroupLinks.h"
@@ -301,9 +302,16 @@ void FilterCtrl::RefreshObjectParamLabels() {
     }
 }
 
-void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const PovSceneContext& context) {
-    for (const auto& filter : filters) {
-        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) object->WriteMeshInclude(out, context);
+void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const std::array<const GLAttribute_cls*, 4>& attributes,
+                                         const PovSceneContext& context) {
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        auto* object = dynamic_cast<FilterObject_cls*>(filters[i].get());
+        if (!object) continue;
+        const bool used = std::any_of(attributes.begin(), attributes.end(), [i](const GLAttribute_cls* a) {
+            return a && (a->DrawType.value == DRAW_OBJECT || a->DrawType.value == DRAW_PSEUDO_OBJECT) &&
+                   a->ObjectIndex.value == static_cast<std::int32_t>(i);
+        });
+        if (used || IsValid(*object)) object->WriteMeshInclude(out, context);
     }
 }
 

@@ -17,6 +17,7 @@
 class FilterBase_cls;
 class FilterData_cls;
 class FilterListHost;
+class GLAttribute_cls;
 class FilterPanelPain_cls;
 class ParamGroup_cls;
 class PeriodicBoundary_cls;
@@ -122,9 +123,10 @@ public:
     // --- what the later kinds draw and write, in list order ---
     // Every Object filter's parameter row rewrites its parent label.
     void RefreshObjectParamLabels();
-    // The mesh declarations of the Object filters of the Import form (switched-off ones too:
-    // the particle macros may place them).
-    void WriteObjectMeshIncludes(std::string& out, const PovSceneContext& context = {});
+    // The mesh declarations of the Object filters of the Import form that are on or that a
+    // particle type of `attributes` draws (Object or Pseudo Object naming its position).
+    void WriteObjectMeshIncludes(std::string& out, const std::array<const GLAttribute_cls*, 4>& attributes,
+                                 const PovSceneContext& context = {});
     // The objects of the list in list order, placed by PovCopyTranslate, `indent` tabs deep
     // (the Grid and Text parts are filled by those filters).
     void WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose,

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 
 #include "core/CommandPost.h"
 #include "core/FileSequence.h"
@@ -11,9 +13,13 @@
 #include "core/LuaSandbox.h"
 #include "core/NumberFormat.h"
 #include "core/NumberPattern.h"
+#include "data/DrawTypes.h"
+#include "data/FilterMutex.h"
+#include "data/SnapFrame.h"
 #include "filters/FilterCtrl.h"
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
+#include "render/GLAttribute.h"
 #include "render/ParticleExprStates.h"
 
 namespace {
@@ -451,4 +457,66 @@ void FilterObject_cls::WritePov(std::string& out, const ObjectPovRequest& reques
     if (!request.extra.empty()) out += I + "\t" + request.extra + "\n";
     if (texture.CastShadow.value == 0) out += I + "no_shadow\n";
     if (request.close) out += I + "} //\n";
+}
+
+namespace {
+
+FilterObject_cls* ObjectFilterAt(int objectIndex) {
+    FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
+    return list ? static_cast<FilterObject_cls*>(list->GetObjectAt(objectIndex)) : nullptr;
+}
+
+// The Object filter whose meshes a particle type draws (a draw type that may draw a mesh
+// grid, "ObjectIndex=" naming an Object filter), or null.
+FilterObject_cls* ObjectDrawnBy(const FrameTypeAttributes* attributes) {
+    const auto* attribute = dynamic_cast<const GLAttribute_cls*>(attributes);
+    if (!attribute || !DrawTypeRow(attribute->DrawType.value).meshGrid) return nullptr;
+    return ObjectFilterAt(attribute->ObjectIndex.value);
+}
+
+}  // namespace
+
+void FillObjectSubIndices(SnapFrame_cls& frame, const FrameAttributes& attributes) {
+    const std::lock_guard<std::mutex> lock(FilterMutex);
+    std::array<FilterObject_cls*, 4> objects{};
+    bool anyGrid = false;
+    for (std::size_t t = 0; t < objects.size(); ++t) {
+        objects[t] = ObjectDrawnBy(attributes[t]);
+        const auto* attribute = dynamic_cast<const GLAttribute_cls*>(attributes[t]);
+        if (attribute && attribute->UsesMeshGrid()) anyGrid = true;
+    }
+    if (!anyGrid || frame.Count <= 0 || frame.Types == nullptr) return;
+    const std::int64_t n = frame.Count;
+    if (!frame.OwnsSubIndex) {
+        frame.SubIndex = new std::uint8_t[static_cast<std::size_t>(n)];
+        frame.OwnsSubIndex = 1;
+    }
+    std::memset(frame.SubIndex, 0, static_cast<std::size_t>(n));
+    const bool current = frame.IsCurrent != 0;
+    const std::int64_t stride = frame.Stride();
+    for (std::int64_t i = 0; i < n; i += stride) {
+        const std::uint8_t type = frame.Types[i];
+        FilterObject_cls* object = type < 4 ? objects[type] : nullptr;
+        if (!object) continue;
+        const int index = static_cast<int>(i);
+        const int mesh = current ? object->EvalSubIndex(index, frame.Time, frame.NormalizedTime)
+                                 : object->EvalNextSubIndex(index, frame.Time, frame.NormalizedTime);
+        frame.SubIndex[i] = static_cast<std::uint8_t>(FilterObject_cls::ClampMeshIndex(mesh));
+    }
+    // The next-frame states live for one build.
+    if (!current) {
+        for (FilterObject_cls* object : objects) {
+            if (object) object->CloseNextScript();
+        }
+    }
+}
+
+void InstallObjectFilterPasses() {
+    GLAttribute_cls::objectUsesMeshGrid = [](int objectIndex) {
+        FilterObject_cls* object = ObjectFilterAt(objectIndex);
+        return object && object->GetMeshGridSize() != 1;
+    };
+    SnapFrameHooks hooks = SetSnapFrameHooks({});
+    hooks.subIndex = FillObjectSubIndices;
+    SetSnapFrameHooks(std::move(hooks));
 }

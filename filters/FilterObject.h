@@ -21,6 +21,7 @@
 
 #include "core/ConfItemArray.h"
 #include "core/LuaBase.h"
+#include "data/FrameAttributes.h"
 #include "filters/FilterBase.h"
 #include "render/PovObjectMesh.h"
 #include "render/SceneObjTexture.h"
@@ -206,3 +207,13 @@ private:
     void PoseOf(int k, double t, double matrix[16], double scale[3]);
     bool nextScriptCompiled = false;
 };
+
+class SnapFrame_cls;
+// The sub-index bytes of a frame being built: when some particle type draws an Object mesh
+// grid, every particle whose type draws an Object filter's meshes gets its script's mesh
+// index, clamped to 0..15 (the current frame with the current-frame script, the next frame
+// with the next-frame one, closed afterwards). Takes FilterMutex.
+void FillObjectSubIndices(SnapFrame_cls& frame, const FrameAttributes& attributes);
+// Hands the frame builds and the render attributes the Object filters' mesh grid and
+// sub-index pass; once at start-up.
+void InstallObjectFilterPasses();

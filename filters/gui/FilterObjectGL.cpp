@@ -457,8 +457,5 @@ private:
 void InstallObjectFilterServices() {
     static ObjectMeshes meshes;
     GLAttribute_cls::objectMeshes = &meshes;
-    GLAttribute_cls::objectUsesMeshGrid = [](int objectIndex) {
-        FilterObject_cls* object = ObjectAt(objectIndex);
-        return object && object->GetMeshGridSize() != 1;
-    };
+    InstallObjectFilterPasses();
 }

@@ -19,7 +19,7 @@ struct MeshFolderKeeper {
 void SetMeshFolderKeeper(MeshFolderKeeper keeper);
 
 // Installs what the particle drawer and the render attributes use of the Object filters
-// (GLAttribute_cls::objectMeshes, objectUsesMeshGrid); once at start-up
+// (GLAttribute_cls::objectMeshes, and InstallObjectFilterPasses); once at start-up
 // (filters/gui/FilterObjectGL.cpp).
 void InstallObjectFilterServices();
 

@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "core/CommandPost.h"
+#include "data/DrawTypes.h"
+#include "data/SnapData.h"
+#include "data/SnapFrame.h"
 #include "filters/FilterObject.h"
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
+#include "render/GLAttribute.h"
+#include "scripting/LuaReadFunctions.h"
 #include "tests/filters/FilterTestSupport.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/PovRender.h"
@@ -310,17 +315,31 @@ TEST_F(ObjectFilterTest, ListWritesObjectsAndMeshesAndTheSceneRenders) {
     inc.ObjectData()->ObjectType.value = OBJECT_IMPORT;
     inc.ObjectData()->ImportPath.valueText = dir.File("tet.pov");
     inc.ObjectData()->translateGroup->SetKeyFrame({3.0, 0.0, 0.0}, 0.0, -1);
-    // Switched off: nothing of it but its mesh declaration (particle macros may use it).
+    // Switched off: nothing of it, but the mesh of one that a particle type draws is
+    // declared (the particle macros place it).
     auto& off = static_cast<FilterObject_cls&>(Add(FILTER_OBJECT));
     off.ObjectData()->FilterValid.value = false;
+    off.ObjectData()->ObjectType.value = OBJECT_IMPORT;
+    off.ObjectData()->ImportPath.valueText = dir.File("tet.pov");
+    auto& drawn = static_cast<FilterObject_cls&>(Add(FILTER_OBJECT));
+    drawn.ObjectData()->FilterValid.value = false;
+    drawn.ObjectData()->ObjectType.value = OBJECT_IMPORT;
+    drawn.ObjectData()->ImportPath.valueText = dir.File("tet.pov");
     lists[1]->EvaluateAll(0.0);
+    GLAttribute_cls pointType(nullptr, 0, 0), objectType(nullptr, 0, 1);
+    pointType.ObjectIndex.value = 3;  // drawn as points: does not use the filter
+    objectType.DrawType.value = DRAW_PSEUDO_OBJECT;
+    objectType.ObjectIndex.value = 4;
 
     std::string scene = "camera { orthographic location <0,0,10> look_at <0,0,0> right x*8 up y*8 }\n"
                         "light_source { <0,0,20> color rgb 1 }\nbackground { color rgb 0 }\n";
-    lists[1]->WriteObjectMeshIncludes(scene, PovSceneContext{});
+    lists[1]->WriteObjectMeshIncludes(scene, {&pointType, &objectType, nullptr, nullptr}, PovSceneContext{});
     Pose pose;
     lists[1]->WritePovObjects(scene, 0.0, false, 1, pose, PovSceneContext{});
     EXPECT_EQ(scene.find("Object03"), std::string::npos) << "the switched-off filter";
+    EXPECT_NE(scene.find("#declare MESH_Object04=object{"), std::string::npos) << "drawn by a particle type";
+    EXPECT_EQ(scene.find("\tMESH_Object04\n"), std::string::npos) << "but not placed";
+    EXPECT_NE(scene.find("\tMESH_Object02\n"), std::string::npos);
     EXPECT_NE(scene.find("#declare MESH_Object01=mesh2{"), std::string::npos);
     EXPECT_NE(scene.find("#declare MESH_Object02=object{\n\tTet\n"), std::string::npos);
     tv3test::PpmImage image;
@@ -334,6 +353,63 @@ TEST_F(ObjectFilterTest, ListWritesObjectsAndMeshesAndTheSceneRenders) {
     EXPECT_LT(channel(85, 80, 1), 30);
     EXPECT_GT(channel(70, 80, 1), 100);  // x = 0.5: green
     EXPECT_GT(image.Sum(20, 80), 150) << "the mesh2 include at x = 3";
+}
+
+// A frame build fills the sub-index bytes through the installed pass: the script reads the
+// frame being built through "C", particles of types that do not draw the object keep 0,
+// results are clamped, and the next frame's build uses (and closes) its own state.
+TEST_F(ObjectFilterTest, FrameBuildsFillTheSubIndexBytes) {
+    InstallLuaFunctionProviders();
+    const SnapFrameHooks previousHooks = SetSnapFrameHooks({});
+    InstallObjectFilterPasses();
+    const std::int64_t n = 8;
+    SnapData_cls snapshot;
+    ASSERT_TRUE(snapshot.Allocate(n));
+    const float xs[n] = {0.0f, 1.0f, 2.9f, 3.0f, 20.0f, -3.0f, 5.0f, 7.0f};
+    for (std::int64_t i = 0; i < n; ++i) {
+        snapshot.Positions[3 * i] = xs[i];
+        snapshot.Types[i] = i == 6 ? 1 : 0;  // particle 6 is drawn as points
+    }
+    GLAttribute_cls objectType(nullptr, 0, 0), pointType(nullptr, 0, 1), unused2(nullptr, 0, 2), unused3(nullptr, 0, 3);
+    objectType.DrawType.value = DRAW_OBJECT;
+    objectType.ObjectIndex.value = 0;
+    pointType.ObjectIndex.value = 0;
+    const FrameAttributes attributes{&objectType, &pointType, &unused2, &unused3};
+    FrameSettings settings;
+    settings.classify = 1;
+    auto build = [&](bool current) {
+        SnapFrame_cls* frame = SnapFrame_cls::Build(&snapshot, attributes, 0.0f, 1, 0.5, 0, current, settings);
+        std::vector<int> bytes;
+        if (frame->SubIndex) bytes.assign(frame->SubIndex, frame->SubIndex + n);
+        SnapFrame_cls::Release(frame);
+        return bytes;
+    };
+    Data().SubIndexExpression.valueText = "local x = C.GetDataPosition(i)\nreturn x";
+    EXPECT_TRUE(build(true).empty()) << "one mesh: no grid, no bytes";
+    Data().MultipleMesh.value = true;
+    Data().MeshGrid.value = 1;
+    EXPECT_TRUE(objectType.UsesMeshGrid());
+    {
+        tv3test::PostRecorder log;
+        object->CompileScript();
+        EXPECT_EQ(build(true), (std::vector<int>{0, 1, 2, 3, 15, 0, 0, 7}));
+        object->CloseScript();
+        EXPECT_EQ(build(false), (std::vector<int>{0, 1, 2, 3, 15, 0, 0, 7})) << "the next-frame state";
+        EXPECT_EQ(object->lua.NextState(), nullptr);
+        EXPECT_TRUE(log.LogLines().empty());
+    }
+    // Without a compiled current-frame script every index is 0; an error is logged once
+    // and closes the state.
+    EXPECT_EQ(build(true), std::vector<int>(n, 0));
+    Data().SubIndexExpression.valueText = "error('bad')";
+    tv3test::PostRecorder log;
+    object->CompileScript();
+    EXPECT_EQ(build(true), std::vector<int>(n, 0));
+    EXPECT_EQ(object->lua.State(), nullptr);
+    ASSERT_EQ(log.LogLines().size(), 1u);
+    EXPECT_NE(log.LogLines()[0].find("FilterObject::"), std::string::npos);
+    SetSnapFrameHooks(previousHooks);
+    GLAttribute_cls::objectUsesMeshGrid = nullptr;
 }
 
 }  // namespace
