@@ -49,6 +49,26 @@ public:
     virtual std::uint32_t ParticleList(int objectIndex, int particle, double time, double nt) = 0;
     // After the particles: the identity flag cleared, the program left.
     virtual void EndParticles(int objectIndex) = 0;
+
+    // The classified drawing: the filter prepared for the frame at nt as its own drawing
+    // prepares it (identity tests, every list rebuilt when stale); false without such a
+    // filter. Then per class or particle its texture, material times rgba and shading
+    // program, and the list of mesh k (0..15; 0 for none).
+    virtual bool PrepareLists(int /*objectIndex*/, double /*nt*/) { return false; }
+    virtual void UseMaterial(int /*objectIndex*/, const float* /*rgba*/, int /*lightCount*/) {}
+    virtual std::uint32_t MeshList(int /*objectIndex*/, int /*k*/) { return 0; }
+
+    // Pseudo Object's bake of the filter's meshes as billboard textures.
+    struct BakePlan {
+        int passes = 1;             // 2 when its own shading is the normal map
+        int gridSide = 1;           // meshes per side of the atlas
+        bool multipleMesh = false;  // "MultipleMesh=": the work square is the baked size
+    };
+    // The plan, after the identity and rebuild tests at nt; false without such a filter.
+    virtual bool BeginBake(int /*objectIndex*/, double /*nt*/, BakePlan& /*plan*/) { return false; }
+    // Draws mesh j (its list built when missing) with the filter's material and texture:
+    // pass 1 with the base-colour program, else its shading program for the light count.
+    virtual void DrawBakeTile(int /*objectIndex*/, int /*j*/, int /*pass*/, int /*lightCount*/, double /*nt*/) {}
 };
 
 class GLAttribute_cls final : public FrameTypeAttributes {
@@ -106,7 +126,7 @@ public:
 
     // GUI-only: ApplyBlend, ApplyBlendType, ApplyBlendTypeObj, UsePointShader,
     // UseSpriteShader, UpdateTexture, ImageToRGBA, BindTexture, BakePseudoTextures,
-    // BakePseudoSphere, TextureName and TextureLoaded are the GL services, defined in
+    // BakePseudoSphere, BakePseudoObject, TextureName and TextureLoaded are the GL services, defined in
     // render/gui/GLAttributeGL.cpp; they run on the GUI thread with the shared context current.
     void ApplyBlend() const;
     void ApplyBlendType() const;
@@ -186,6 +206,8 @@ public:
 private:
     void BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera, LightSRCCtrl_cls* lights,
                           double normalizedTime, const LightDataBox* dataBox);
+    void BakePseudoObject(const ObjectMeshService::BakePlan& plan, int c, int d, const Pose& viewCamera,
+                          LightSRCCtrl_cls* lights, double normalizedTime, const LightDataBox* dataBox);
 
     std::string prefix_;
     int type_ = 0;

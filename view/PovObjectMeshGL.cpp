@@ -25,11 +25,13 @@ GLTexture& TextureOf(MeshMaterial& material) {
 }
 
 void ApplyMeshMaterial(MeshMaterial& material, bool useColors) {
-    const std::string& path = material.overridePath.empty() ? material.texturePath : material.overridePath;
-    if (!path.empty()) {
+    // The filter's image is named as every texture setting names one; the library's own
+    // is a path beside the library.
+    const bool own = material.overridePath.empty();
+    if (!own || !material.texturePath.empty()) {
         GLTexture& texture = TextureOf(material);
         texture.wrap = material.repeatTexture ? GL_REPEAT : GL_CLAMP;
-        texture.LoadFile(wxString::FromUTF8(path), true);
+        texture.LoadFile(own ? wxString::FromUTF8(material.texturePath) : TextureFilePath(material.overridePath), true);
         glBindTexture(GL_TEXTURE_2D, texture.Name());
     } else {
         glBindTexture(GL_TEXTURE_2D, WhiteTexture.Name());

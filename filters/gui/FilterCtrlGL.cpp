@@ -1,6 +1,8 @@
 // The filter lists in the views: the pick handles of their filters.
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "data/PeriodicBoundary.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterBoolean.h"
@@ -9,7 +11,10 @@
 #include "filters/FilterObject.h"
 #include "filters/FilterText.h"
 #include "view/GLProcAddress.h"
+#include "view/ViewState.h"
 #include "params/ParamGroup.h"
+#include "render/ShadowCylinder.h"
+#include "render/ShadowSettings.h"
 #include "scene/LightSRCCtrl.h"
 
 namespace {
@@ -109,15 +114,34 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
     }
 }
 
-void DrawObjectStencilPasses(const LightDataBox* dataBox, double, int, int sampleIndex, bool inCopy) {
+void DrawObjectStencilPasses(const LightDataBox* dataBox, double time, int lightIndex, int sampleIndex, bool inCopy) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
     if (!list) return;
+    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    LightSRC_cls* light = lights && lightIndex >= 0 && lightIndex < LightSRCCtrl_cls::kSlotCount
+                              ? lights->lights[static_cast<std::size_t>(lightIndex)]
+                              : nullptr;
     for (int position = 0; position < list->Count(); ++position) {
         auto* object = dynamic_cast<FilterObject_cls*>(list->At(position));
         if (!object) continue;
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushMatrix();
-        MultDataBoxFrameFor(dataBox, object->ObjectData()->DataBoxCoord.value);
+        FilterObjectData_cls& data = *object->ObjectData();
+        const bool inBox = dataBox && data.DataBoxCoord.value;
+        MultDataBoxFrameFor(dataBox, data.DataBoxCoord.value);
+        if (light) {
+            // The spherical volume points away from the light as the object's own frame
+            // (and the data box's, when it turns the geometry) sees it.
+            std::vector<SceneObj_cls*> turning;
+            if (inBox && dataBox->influence == 1) turning.push_back(dataBox->object);
+            turning.push_back(&data);
+            float place[4], angles[2];
+            light->ComputePosition(time, sampleIndex, place, angles, true, turning,
+                                   inBox && dataBox->influence == 2 ? dataBox : nullptr);
+            const ShadowSettings& shadows = TheShadowSettings();
+            BuildShadowCylinderArrays(-angles[0] * 3.14159f / 180.0f, angles[1] * 3.14159f / 180.0f,
+                                      shadows.ShadowQuality.value, shadows.ShadowLength.value, 1.0f, 1.0f, 1.0f);
+        }
         object->DrawStencilPass(inCopy, position, sampleIndex);
         glPopMatrix();
         glPopAttrib();

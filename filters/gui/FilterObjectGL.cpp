@@ -424,14 +424,8 @@ public:
     bool BeginParticles(int objectIndex, const float rgba[4], int lightCount, double nt) override {
         FilterObject_cls* object = ObjectAt(objectIndex);
         if (!object) return false;
-        object->UpdateTexture();
-        object->SetGLMaterial(rgba);
-        UseShadingProgram(&object->ObjectData()->texture, lightCount, false);
-        object->CheckIdentityTransform();
-        object->CheckIdentitySubTransforms(nt);
-        if (object->NeedsRebuild(nt)) {
-            for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) object->BuildDisplayList(k, nt, GL_COMPILE);
-        }
+        UseMaterial(objectIndex, rgba, lightCount);
+        PrepareLists(objectIndex, nt);
         object->UpdateTexture();
         multiple = object->ObjectData()->MultipleMesh.value;
         return true;
@@ -446,6 +440,56 @@ public:
         if (FilterObject_cls* object = ObjectAt(objectIndex)) object->identity = 0;
         LeaveShaderProgram();
         if (TheShaderCtrl) TheShaderCtrl->fogModeCache = -1;
+    }
+
+    bool PrepareLists(int objectIndex, double nt) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        if (!object) return false;
+        object->CheckIdentityTransform();
+        object->CheckIdentitySubTransforms(nt);
+        if (object->NeedsRebuild(nt)) {
+            for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) object->BuildDisplayList(k, nt, GL_COMPILE);
+        }
+        return true;
+    }
+    void UseMaterial(int objectIndex, const float* rgba, int lightCount) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        if (!object) return;
+        object->UpdateTexture();
+        object->SetGLMaterial(rgba);
+        UseShadingProgram(&object->ObjectData()->texture, lightCount, false);
+    }
+    std::uint32_t MeshList(int objectIndex, int k) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        return object ? object->DisplayList(FilterObject_cls::ClampMeshIndex(k)) : 0;
+    }
+    bool BeginBake(int objectIndex, double nt, BakePlan& plan) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        if (!object) return false;
+        const FilterObjectData_cls& d = *object->ObjectData();
+        plan.passes = d.texture.ShaderType.value == 4 ? 2 : 1;
+        plan.gridSide = object->GetMeshGridSize();
+        plan.multipleMesh = d.MultipleMesh.value;
+        object->CheckIdentityTransform();
+        object->CheckIdentitySubTransforms(nt);
+        object->NeedsRebuild(nt);
+        return true;
+    }
+    void DrawBakeTile(int objectIndex, int j, int pass, int lightCount, double nt) override {
+        FilterObject_cls* object = ObjectAt(objectIndex);
+        if (!object || j < 0 || j >= FilterObject_cls::kMeshSlots) return;
+        if (object->DisplayList(j) == 0) object->BuildDisplayList(j, nt, GL_COMPILE);
+        object->SetGLMaterial();
+        object->UpdateTexture();
+        if (pass == 1) {
+            UseBaseColorShader();
+        } else {
+            UseShadingProgram(&object->ObjectData()->texture, lightCount, false);
+        }
+        if (const GLuint list = object->DisplayList(j)) {
+            object->LoadMeshTextures(j);
+            glCallList(list);
+        }
     }
 
 private:

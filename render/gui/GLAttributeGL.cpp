@@ -141,26 +141,34 @@ int ActiveLightCount() {
     return count;
 }
 
-// The work buffer's picture copied into a target's c x c square without blending.
-void CopyWorkInto(FrameBufferObject& target, const FrameBufferObject& work, int size) {
-    target.Bind(true, false);
+// The work buffer's picture drawn into the square of side e at (x, y) of a target of c x c:
+// the whole target without blending (cleared first), or one atlas tile alpha-blended.
+void CopyWorkInto(FrameBufferObject& target, const FrameBufferObject& work, int c, int x = 0, int y = 0, int e = 0,
+                  bool tile = false, bool clear = true) {
+    if (e == 0) e = c;
+    target.Bind(clear, false);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_BLEND);
+    if (tile) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, work.ColorTexture());
     glColor4f(1, 1, 1, 1);
-    BeginOrtho2D(size, size);
+    BeginOrtho2D(c, c);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
-    glVertex2i(0, 0);
+    glVertex2i(x, y);
     glTexCoord2f(1, 0);
-    glVertex2i(size, 0);
+    glVertex2i(x + e, y);
     glTexCoord2f(1, 1);
-    glVertex2i(size, size);
+    glVertex2i(x + e, y + e);
     glTexCoord2f(0, 1);
-    glVertex2i(0, size);
+    glVertex2i(x, y + e);
     glEnd();
     EndOrtho2D();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -370,17 +378,63 @@ void GLAttribute_cls::BindTexture(int drawType) const {
 
 void GLAttribute_cls::BakePseudoTextures(const Pose& viewCamera, LightSRCCtrl_cls* lights, double normalizedTime,
                                          const LightDataBox* dataBox) {
-    // Pseudo Object bakes the Object filter's meshes, which come with the Object filter
-    // kind: until then it has none and nothing is baked.
-    if (DrawType.value != DRAW_PSEUDO_SPHERE) return;
-    const int passes = texture.ShaderType.value == 4 || texture.GasShader.value == 3 ? 2 : 1;
+    ObjectMeshService::BakePlan plan;
+    if (DrawType.value == DRAW_PSEUDO_SPHERE) {
+        plan.passes = texture.ShaderType.value == 4 || texture.GasShader.value == 3 ? 2 : 1;
+    } else if (DrawType.value != DRAW_PSEUDO_OBJECT || !objectMeshes ||
+               !objectMeshes->BeginBake(ObjectIndex.value, normalizedTime, plan)) {
+        return;  // Pseudo Object without an Object filter bakes nothing
+    }
     const int c = BakedSize(texture.TextureSize.value);
     if (c == 0) return;
+    const bool object = DrawType.value == DRAW_PSEUDO_OBJECT;
+    const int d = object && plan.multipleMesh ? c : 2 * c;
     GLAttributeResources& r = ResourcesOf(*this);
-    for (int k = 0; k < passes; ++k) SizedTarget(r.baked[static_cast<std::size_t>(k)], c);
-    FrameBufferObject& work = *SizedTarget(r.work, 2 * c);
+    for (int k = 0; k < plan.passes; ++k) SizedTarget(r.baked[static_cast<std::size_t>(k)], c);
+    FrameBufferObject& work = *SizedTarget(r.work, d);
     if (!work.IsUsable()) return;
-    BakePseudoSphere(c, 2 * c, passes, viewCamera, lights, normalizedTime, dataBox);
+    if (object) {
+        BakePseudoObject(plan, c, d, viewCamera, lights, normalizedTime, dataBox);
+    } else {
+        BakePseudoSphere(c, d, plan.passes, viewCamera, lights, normalizedTime, dataBox);
+    }
+}
+
+void GLAttribute_cls::BakePseudoObject(const ObjectMeshService::BakePlan& plan, int c, int d, const Pose& viewCamera,
+                                       LightSRCCtrl_cls* lights, double normalizedTime, const LightDataBox* dataBox) {
+    GLAttributeResources& r = ResourcesOf(*this);
+    const int g = plan.gridSide == 2 || plan.gridSide == 4 ? plan.gridSide : 1;
+    const int e = c / g;
+    for (int k = 0; k < plan.passes; ++k) {
+        FrameBufferObject* target = r.baked[static_cast<std::size_t>(k)];
+        if (target == nullptr || !target->IsUsable()) continue;
+        for (int j = 0; j < g * g; ++j) {
+            r.work->Bind(true, false);
+            glMatrixMode(GL_PROJECTION);
+            glPushMatrix();
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
+            SetupBakeView(d, viewCamera, lights, normalizedTime, dataBox);
+            glEnable(GL_BLEND);
+            const PFNGLBLENDFUNCSEPARATEPROC separate = glproc::SharedEntryPoints().BlendFuncSeparate;
+            if (separate != nullptr) {
+                separate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+            } else {
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            objectMeshes->DrawBakeTile(ObjectIndex.value, j, k, ActiveLightCount(), normalizedTime);
+            if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glPopAttrib();
+            glMatrixMode(GL_PROJECTION);
+            glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+            glPopMatrix();
+            FrameBufferObject::Unbind();
+            CopyWorkInto(*target, *r.work, c, e * (j % g), e * (j / g), e, true, j == 0);
+        }
+    }
 }
 
 void GLAttribute_cls::BakePseudoSphere(int c, int d, int passes, const Pose& viewCamera, LightSRCCtrl_cls* lights,

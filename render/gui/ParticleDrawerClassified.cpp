@@ -71,6 +71,8 @@ struct ClassSettings {
     int dissolvePoint = 0;
     float clipping = 0.0f;
     int gridSide = 0;
+    // Object and Bill+Object: the Object filter exists and its lists are ready.
+    bool object = false;
     std::string textureKey;
     bool scaledRadius = false;
 };
@@ -370,6 +372,11 @@ void SendParticleMaterial(const ClassSettings& s, const SnapFrame_cls& frame, st
 }
 
 // Push, translate, uniform scale (the inverse data-box scale around the list), pop.
+// The Object mesh of particle i: its sub-index byte with a mesh grid, else 0.
+int SubIndexOf(const SnapFrame_cls& frame, const ClassSettings& s, std::int32_t i) {
+    return s.gridSide > 0 && frame.SubIndex != nullptr ? frame.SubIndex[i] : 0;
+}
+
 void DrawMeshAt(GLuint list, const float p[3], float size, const InverseScale& inverse) {
     glPushMatrix();
     glTranslatef(p[0], p[1], p[2]);
@@ -487,8 +494,12 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
     SetCached(GL_LIGHTING, false, lighting);
     glEnable(GL_NORMALIZE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    ObjectMeshService* objects = GLAttribute_cls::objectMeshes;
     for (ClassSettings& s : classes) {
         if (s.attribute == nullptr) continue;
+        if ((s.drawType == DRAW_OBJECT || s.drawType == DRAW_BILL_OBJECT) && objects != nullptr) {
+            s.object = objects->PrepareLists(s.attribute->ObjectIndex.value, frame.NormalizedTime);
+        }
         if (s.drawType == DRAW_SPHERE || s.drawType == DRAW_BILL_SPHERE) {
             for (int m = 0; m < 3; ++m) {
                 s.sources[static_cast<std::size_t>(m)] =
@@ -595,7 +606,7 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
             float colour[4] = {rgba[0], rgba[1], rgba[2], rgba[3] * particle.weight * factors.opacity};
             if (!(!classChanged && s.oneColour && s.alphaType == 0)) {
                 glColor4fv(colour);
-                if (s.drawType == DRAW_PSEUDO_SPHERE) {
+                if (s.drawType == DRAW_PSEUDO_SPHERE || s.drawType == DRAW_PSEUDO_OBJECT) {
                     float material[3][4] = {{0.2f, 0.2f, 0.2f, 1}, {0.8f, 0.8f, 0.8f, 1}, {0, 0, 0, 1}};
                     a.GetMaterialColors(material, factors.opacity);
                     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material[0]);
@@ -639,8 +650,37 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
                 UseShadingProgram(&a.texture, lightCount, false);
                 DrawMeshAt(s.sphereList, p, R, inverseScale);
             }
-            // Bill+Object: the Object filter's mesh comes with that filter kind.
+            if (s.drawType == DRAW_BILL_OBJECT && s.object) {
+                batch.Flush();
+                if (static_cast<std::int32_t>(a.BlendTypeObj.value) != blendInForce) {
+                    a.ApplyBlendTypeObj();
+                    blendInForce = static_cast<std::int32_t>(a.BlendTypeObj.value);
+                }
+                const float meshColour[4] = {rgba[0], rgba[1], rgba[2],
+                                             rgba[3] * particle.weight * factors.opacity * s.alphaRatio};
+                objects->UseMaterial(a.ObjectIndex.value, meshColour, lightCount);
+                texturing = -1;  // the filter's texture switched texturing itself
+                SetCached(GL_LIGHTING, true, lighting);
+                SetDepthMaskCached(true, depthMask);
+                DrawMeshAt(objects->MeshList(a.ObjectIndex.value, SubIndexOf(frame, s, i)), p, R, inverseScale);
+                SetCached(GL_TEXTURE_2D, true, texturing);
+            }
             if (billPlus) forget = true;
+            break;
+        }
+        case DRAW_OBJECT: {
+            if (!s.object) break;
+            if (classChanged || s.alphaType != 0 || !s.oneColour) {
+                const float meshColour[4] = {rgba[0], rgba[1], rgba[2], rgba[3] * particle.weight * factors.opacity};
+                objects->UseMaterial(a.ObjectIndex.value, meshColour, lightCount);
+                texturing = -1;
+            }
+            if (drawnType != DRAW_OBJECT || classChanged) {
+                SetCached(GL_LIGHTING, true, lighting);
+                SetDepthMaskCached(true, depthMask);
+            }
+            DrawMeshAt(objects->MeshList(a.ObjectIndex.value, SubIndexOf(frame, s, i)), p, R, inverseScale);
+            if (classRecorder) classRecorder(i, c);
             break;
         }
         case DRAW_SPHERE: {
@@ -662,7 +702,7 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
             if (classRecorder) classRecorder(i, c);
             break;
         }
-        default:  // Object: with the Object filter kind
+        default:
             break;
         }
         if (forget) {
@@ -679,6 +719,9 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
     };
     WalkClassifiedOrder(count, holdBack, next, draw, stop);
     batch.Flush();
+    for (const ClassSettings& s : classes) {
+        if (s.object) objects->EndParticles(s.attribute->ObjectIndex.value);
+    }
 
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);

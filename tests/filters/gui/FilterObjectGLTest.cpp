@@ -3,6 +3,7 @@
 // mesh file's own material colours, "Shadow Only", the lists kept or rebuilt, the mesh
 // index of several meshes, and particles placed with its lists).
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <string>
 #include <vector>
@@ -139,6 +140,55 @@ TEST_F(ObjectGLTest, ImportedQuadTakesItsOwnMaterialOnlyWhenAsked) {
     Data().ImportPath.valueText = dir.File("q.obj");
     Draw();
     EXPECT_EQ(object->importState, 0);
+}
+
+// An image file as PNG: left half `left`, right half `right`.
+std::string WriteTwoColourPng(const tv3test::TempDir& dir, const std::string& name, const tv3test::RGBA8& left,
+                              const tv3test::RGBA8& right) {
+    wxImage image(8, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const tv3test::RGBA8& c = x < 4 ? left : right;
+            image.SetRGB(x, y, c.r, c.g, c.b);
+        }
+    }
+    const std::string path = dir.File(name);
+    EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+    return path;
+}
+
+// The material library's image reaches the drawing, through the lists built for the object
+// drawn once and for the particles; the filter's own image replaces it.
+TEST_F(ObjectGLTest, ImportedMeshDrawsItsMaterialImage) {
+    tv3test::TempDir dir;
+    WriteTwoColourPng(dir, "stripes.png", {0, 255, 0, 255}, {0, 0, 255, 255});
+    const std::string other = WriteTwoColourPng(dir, "other.png", {255, 255, 0, 255}, {255, 255, 0, 255});
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("t.mtl"), "newmtl tex\nKd 1 1 1\nKa 0 0 0\nKs 0 0 0\nmap_Kd stripes.png\n"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("t.obj"), "mtllib t.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                                                     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl tex\nf 1/1 2/2 3/3 4/4\n"));
+    Data().ObjectType.value = OBJECT_IMPORT;
+    Data().ImportPath.valueText = dir.File("t.obj");
+    Data().MaterialType.value = 1;
+    SetColor(1, 1, 1, 1);
+    for (int round = 0; round < 2; ++round) {  // built and drawn, then drawn from the list
+        SCOPED_TRACE(round);
+        Draw();
+        EXPECT_TRUE(Near(At(-0.5f, 0), 0, 255, 0)) << At(-0.5f, 0);
+        EXPECT_TRUE(Near(At(0.5f, 0), 0, 0, 255)) << At(0.5f, 0);
+    }
+    // Lists compiled without drawing (as for the particles), then called.
+    Data().texture.Mapping.value ^= 1;
+    object->Update();
+    Draw();
+    EXPECT_TRUE(Near(At(-0.5f, 0), 0, 255, 0)) << At(-0.5f, 0);
+    EXPECT_TRUE(Near(At(0.5f, 0), 0, 0, 255)) << At(0.5f, 0);
+    Data().texture.TexFormat0.valueText = other;
+    Draw();
+    EXPECT_TRUE(Near(At(0.5f, 0), 255, 255, 0)) << At(0.5f, 0);
+    Data().texture.TexFormat0.valueText = "NONE";
+    Draw();
+    EXPECT_TRUE(Near(At(0.5f, 0), 0, 0, 255)) << "the file's own image again: " << At(0.5f, 0);
+    EXPECT_EQ(GLTest::TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ObjectGLTest, ColourEditsKeepTheListsMappingRebuildsThem) {
