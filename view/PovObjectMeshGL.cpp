@@ -37,6 +37,7 @@ void ApplyMeshMaterial(MeshMaterial& material, bool useColors) {
         glBindTexture(GL_TEXTURE_2D, WhiteTexture.Name());
     }
     if (!useColors) return;
+    glColor4fv(material.diffuse);  // what the shading programs light
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.ambient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material.specular);

@@ -240,6 +240,8 @@ void FilterObject_cls::SetGLMaterial(const float* rgba) {
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colors.rgba[0]);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colors.rgba[1]);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colors.rgba[2]);
+    // The shading programs light the current colour.
+    glColor4fv(colors.rgba[1]);
     const FilterObjectData_cls& d = *ObjectData();
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128.0f / static_cast<float>(d.texture.Shininess.value + 1));
     if (d.CullFace.value) {

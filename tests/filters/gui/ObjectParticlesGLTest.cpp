@@ -1,0 +1,321 @@
+// The Object filter as the shape of particles and as a shadow caster, in a real context: a
+// class drawn as Object places the filter's mesh at each particle, Pseudo Object bakes the
+// filter's meshes into its texture (one atlas tile per mesh), and a cube's polygon shadow
+// volume marks the stencil where its shadow falls on a wall.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DrawTypes.h"
+#include "data/SnapFrame.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterObject.h"
+#include "filters/gui/FilterObjectGUI.h"
+#include "params/EditRecording.h"
+#include "render/GLAttribute.h"
+#include "render/gui/GLAttributeGL.h"
+#include "tests/render/gui/ParticleDrawerFixture.h"
+#include "tests/support/TestSupport.h"
+#include "tests/view/ShaderTestSupport.h"
+#include "view/FrameBufferObject.h"
+#include "viewmodel/Pose.h"
+
+namespace {
+
+using tv3test::RGBA8;
+
+// The three filter lists as the program's, one Object filter at position 0 of list 1 with
+// unit scale, and the Object services installed, over any GL fixture.
+template <class Base>
+class WithObjectFilter : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
+        RecordEditHistory = false;
+        previousHooks = SetSnapFrameHooks({});
+        SetSnapFrameHooks(previousHooks);
+        for (int i = 0; i < 3; ++i) lists[i] = std::make_unique<FilterCtrl>(i);
+        SetFilterLists({lists[0].get(), lists[1].get(), lists[2].get()});
+        FilterCtrl& objects = *lists[1];
+        object = static_cast<FilterObject_cls*>(objects.At(objects.Create(FILTER_OBJECT, -1)));
+        objects.InitParamGroup(object->ObjectData()->FilterName.valueText, "Filter Scale", {1, 1, 1});
+        objects.EvaluateAll(0.0);
+        InstallObjectFilterServices();
+    }
+    void TearDown() override {
+        GLAttribute_cls::objectMeshes = nullptr;
+        GLAttribute_cls::objectUsesMeshGrid = nullptr;
+        SetSnapFrameHooks(previousHooks);
+        TearDownBeforeLists();
+        SetFilterLists({});
+        for (auto& list : lists) list.reset();
+        RecordEditHistory = true;
+        Base::TearDown();
+    }
+    virtual void TearDownBeforeLists() {}
+    FilterObjectData_cls& Data() { return *object->ObjectData(); }
+
+    std::array<std::unique_ptr<FilterCtrl>, 3> lists;
+    FilterObject_cls* object = nullptr;
+    SnapFrameHooks previousHooks;
+};
+
+// ---- particles drawn as the object, by class ----
+
+class ObjectClassTest : public WithObjectFilter<particletest::DrawerTest<tv3test::GLTest>> {
+protected:
+    void SetUp() override {
+        WithObjectFilter::SetUp();
+        if (HasFatalFailure()) return;
+        options.Classify.value = 1;
+        for (int t = 0; t < 4; ++t) {
+            particles.attributes[t].DrawType.value = DRAW_HIDE;
+            particles.attributes[t].RadiusFactor.value = 1.0f;
+        }
+        // A white light from the eye: the faces toward the camera in their diffuse colour.
+        glEnable(GL_LIGHT0);
+        const float white[4] = {1, 1, 1, 1}, dark[4] = {0, 0, 0, 1}, fromEye[4] = {0, 0, 1, 0};
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_POSITION, fromEye);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dark);
+    }
+    void Show(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii,
+              std::initializer_list<std::uint8_t> types) {
+        drawer->ReleaseFrames();
+        ASSERT_TRUE(particles.Make(positions, radii, types, options.Classify.value));
+        Display();
+    }
+    void TearDownBeforeLists() override {
+        drawer.reset();  // the frame goes before the filters its build read
+        glDisable(GL_LIGHT0);
+        glDisable(GL_LIGHTING);
+        const float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    }
+};
+
+TEST_F(ObjectClassTest, ClassesDrawnAsObjectOrBillObjectPlaceTheMeshAtEachParticle) {
+    particles.attributes.Constant(0, 1, 1, 1, 1);
+    particles.attributes[0].DrawType.value = DRAW_OBJECT;
+    particles.attributes[0].ObjectIndex.value = 0;
+    particles.attributes[1].DrawType.value = DRAW_OBJECT;
+    particles.attributes[1].ObjectIndex.value = 3;  // names no filter: draws nothing
+    // The cube's diffuse colour alone, times the particles' white.
+    const float none[4] = {0, 0, 0, 1};
+    std::copy_n(none, 4, Data().colorParams[0]->ConstantColor.values);
+    std::copy_n(none, 4, Data().colorParams[2]->ConstantColor.values);
+    const float red[4] = {1, 0, 0, 1};
+    std::copy_n(red, 4, Data().colorParams[1]->ConstantColor.values);
+    Show({{-5, 0, 0}, {5, 0, 0}, {0, 3, 0}}, {1, 2, 1}, {0, 0, 1});
+    std::vector<RGBA8> pixels = Paint();
+    // Cubes of half-size 1 and 2 (radius times the factor) at their particles.
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-5, 0}, {-5.9f, 0.9f}, {5, 0}, {6.9f, -1.9f}}) {
+        const RGBA8 p = AtParticle(pixels, x, y);
+        EXPECT_GT(p.r, 200) << x << "," << y << " " << p;
+        EXPECT_LT(p.g, 30) << x << "," << y << " " << p;
+    }
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-6.2f, 0}, {7.2f, 0}, {0, 3}, {0, 0}}) {
+        EXPECT_EQ(AtParticle(pixels, x, y), (RGBA8{0, 0, 0, 255})) << x << "," << y;
+    }
+    EXPECT_EQ(object->identity, 0) << "cleared after the particles";
+
+    // Bill+Object: the square of twice the size behind, the mesh over it.
+    particles.attributes[0].DrawType.value = DRAW_BILL_OBJECT;
+    Show({{-5, 0, 0}}, {1}, {0});
+    pixels = Paint();
+    const RGBA8 centre = AtParticle(pixels, -5, 0);
+    EXPECT_GT(centre.r, 200) << centre;
+    EXPECT_LT(centre.g, 30) << centre;
+    EXPECT_NE(AtParticle(pixels, -6.5f, 1.5f), (RGBA8{0, 0, 0, 255})) << "the square reaches 2R";
+}
+
+// ---- Pseudo Object's baked texture ----
+
+class ObjectBakeTest : public WithObjectFilter<tv3test::GLTest> {
+protected:
+    void SetUp() override {
+        WithObjectFilter::SetUp();
+        if (HasFatalFailure()) return;
+        attribute = std::make_unique<GLAttribute_cls>(nullptr, 0, 0);
+        attribute->DrawType.value = DRAW_PSEUDO_OBJECT;
+        attribute->ObjectIndex.value = 0;
+        Data().ObjectType.value = OBJECT_SPHERE;
+    }
+    void TearDownBeforeLists() override { attribute.reset(); }
+    // A pixel of the baked colour texture (128 x 128), bottom row first.
+    RGBA8 Baked(int x, int y) {
+        const FrameBufferObject* baked = BakedTexture(*attribute, 0);
+        if (baked == nullptr) return RGBA8{1, 2, 3, 4};
+        glBindTexture(GL_TEXTURE_2D, baked->ColorTexture());
+        std::vector<RGBA8> pixels(128 * 128);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return pixels[static_cast<std::size_t>(y) * 128 + static_cast<std::size_t>(x)];
+    }
+    void Bake() {
+        glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT);
+        const float fromEye[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
+        glLightfv(GL_LIGHT0, GL_POSITION, fromEye);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glEnable(GL_LIGHT0);
+        attribute->BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
+        glPopAttrib();
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    std::unique_ptr<GLAttribute_cls> attribute;
+};
+
+TEST_F(ObjectBakeTest, TheFiltersMeshesFillTheTextureOneTilePerMesh) {
+    Bake();
+    ASSERT_NE(BakedTexture(*attribute, 0), nullptr);
+    EXPECT_EQ(BakeWorkBuffer(*attribute)->CreatedWidth(), 256) << "twice the baked size for one mesh";
+    const RGBA8 centre = Baked(64, 64);
+    EXPECT_GT(centre.r, 60) << centre;
+    EXPECT_EQ(centre.a, 255);
+    EXPECT_EQ(Baked(2, 2).a, 0) << "outside the sphere: clear";
+    EXPECT_NE(object->DisplayList(0), 0u);
+
+    // Several meshes on a 2 x 2 grid: a sphere in each 64 x 64 tile, the tiles' corners clear.
+    Data().MultipleMesh.value = true;
+    Data().MeshGrid.value = 1;
+    Bake();
+    EXPECT_EQ(BakeWorkBuffer(*attribute)->CreatedWidth(), 128) << "the baked size with several meshes";
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{32, 32}, {96, 32}, {32, 96}, {96, 96}}) {
+        EXPECT_GT(Baked(x, y).r, 60) << x << "," << y << " " << Baked(x, y);
+    }
+    EXPECT_EQ(Baked(64, 64).a, 0) << "where four tiles meet";
+    for (int k = 0; k < 4; ++k) EXPECT_NE(object->DisplayList(k), 0u) << k;
+}
+
+TEST_F(ObjectBakeTest, WithoutAnObjectFilterNothingIsBaked) {
+    attribute->ObjectIndex.value = 2;
+    Bake();
+    EXPECT_EQ(BakedTexture(*attribute, 0), nullptr);
+}
+
+// ---- with the shading programs ----
+
+class ObjectShaderTest : public WithObjectFilter<tv3test::ShaderTest> {
+protected:
+    void TearDownBeforeLists() override {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+};
+
+// The programs light the current colour: the object's diffuse colour is drawn whatever
+// colour the drawing before it left, for the primitive forms and a mesh's own materials.
+TEST_F(ObjectShaderTest, TheShadingProgramDrawsTheMaterialNotTheLeftoverColour) {
+    Register();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-4, 4, -3, 3, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const float noAmbient[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, fromEye[4] = {0, 0, 1, 0};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, noAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_POSITION, fromEye);
+    const float colours[3][4] = {{0, 0, 0, 1}, {0.2f, 0.6f, 0.9f, 1}, {0, 0, 0, 1}};
+    for (int c = 0; c < 3; ++c) std::copy_n(colours[c], 4, Data().colorParams[static_cast<std::size_t>(c)]->ConstantColor.values);
+    ASSERT_EQ(Data().texture.ShaderType.value, 2u) << "Phong by default";
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("q.mtl"), "newmtl red\nKd 1 0 0\nKa 0 0 0\nKs 0 0 0\n"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("q.obj"),
+                                  "mtllib q.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nusemtl red\nf 1 2 3 4\n"));
+    struct Case {
+        std::uint32_t form, materialType;
+        RGBA8 want;
+    };
+    for (const Case& c : {Case{OBJECT_CUBE, 0, {51, 153, 230, 255}}, Case{OBJECT_IMPORT, 1, {255, 0, 0, 255}},
+                          Case{OBJECT_IMPORT, 0, {51, 153, 230, 255}}}) {
+        SCOPED_TRACE(std::to_string(c.form) + " " + std::to_string(c.materialType));
+        Data().ObjectType.value = c.form;
+        Data().MaterialType.value = c.materialType;
+        Data().ImportPath.valueText = dir.File("q.obj");
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor4f(1, 0, 1, 0.5f);  // what some earlier drawing left
+        DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 0, Pose());
+        EXPECT_LE(tv3test::ChannelDistance(PixelAt(450, 350), c.want), 3) << PixelAt(450, 350);
+    }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A cube of half-size 0.5 at z -5, lit from (1.5, 0, 0), seen in perspective from the
+// origin: its shadow on the wall at z -10 spans x about -2.9 .. -0.3.
+TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
+    Register();
+    Data().translateGroup->SetKeyFrame({0.0, 0.0, -5.0}, 0.0, -1);
+    Data().scaleGroup->SetKeyFrame({0.5, 0.5, 0.5}, 0.0, -1);
+    lists[1]->EvaluateAll(0.0);
+    for (const std::uint32_t cast : {2u, 3u, 0u}) {
+        SCOPED_TRACE(cast);
+        Data().texture.CastShadow.value = cast;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glColor3f(0.8f, 0.8f, 0.8f);
+        glBegin(GL_QUADS);
+        glVertex3f(-10, -10, -10);
+        glVertex3f(10, -10, -10);
+        glVertex3f(10, 10, -10);
+        glVertex3f(-10, 10, -10);
+        glEnd();
+        const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        object->Update();  // the lists, as the scene's drawing builds them
+        Data().texture.ShadowLength.value = 30;
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, ~0u);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        object->DrawStencilPass(false, 0, 0);
+        glPopAttrib();
+        // The shadowed part of the wall darkened, as the view's shadow pass does.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilFunc(GL_NOTEQUAL, 0, ~0u);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glDisable(GL_DEPTH_TEST);
+        glColor3f(0.1f, 0.1f, 0.1f);
+        glBegin(GL_QUADS);
+        glVertex3f(-10, -10, -10);
+        glVertex3f(10, -10, -10);
+        glVertex3f(10, 10, -10);
+        glVertex3f(-10, 10, -10);
+        glEnd();
+        glDisable(GL_STENCIL_TEST);
+        // x -2 on the wall (pixel 235) lies in the shadow; x -4 and +2 do not.
+        const bool shadowed = cast != 0;
+        EXPECT_EQ(PixelAt(235, 300).r < 50, shadowed) << PixelAt(235, 300);
+        EXPECT_GT(PixelAt(70, 300).r, 150) << PixelAt(70, 300);
+        EXPECT_GT(PixelAt(565, 300).r, 150) << PixelAt(565, 300);
+        EXPECT_GT(PixelAt(235, 450).r, 150) << "above the shadow: " << PixelAt(235, 450);
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+}  // namespace
