@@ -49,6 +49,7 @@
 #include "data/gui/LoaderScriptEditor.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
+#include "dataio/gui/DataLoaderGUI.h"
 #include "filters/gui/FilterObjectGUI.h"
 #include "filters/FilterBoxCulling.h"
 #include "filters/FilterCtrl.h"
@@ -182,6 +183,13 @@ AppCore::AppCore() {
     periodicBoundaryCtrl->CreateDialog(frame);
     Step("Core:CreatePeriodicBoundaryDialog");
     InstallLoaderScriptEditor(*dataLoader, frame);
+    dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderGUI_cls* {
+        return new DataLoaderGUI_cls(frame, *particleData, snapModifier ? &snapModifier->SnapModifierExpression : nullptr);
+    };
+    dataLoader->hooks.dialogCodes = [](DataLoaderGUI_cls* dialog, std::vector<int>& head, std::vector<int>& body) {
+        head = GrammerBaseGUI_cls::GetListItemCodes(dialog->HeadList());
+        body = GrammerBaseGUI_cls::GetListItemCodes(dialog->BodyList());
+    };
 
     // Each view knows the other four; from now on a view passes its changes on.
     const auto views = frame->topHalf->AllViews();
@@ -560,6 +568,7 @@ void AppCore::ApplySettingsToGui() {
     if (frame->preferenceDialog && frame->preferenceDialog->Dialog() && frame->shortcutMap) {
         frame->shortcutMap->RefreshListRows(frame->preferenceDialog->Dialog()->shortcutList, -1);
     }
+    if (dataLoader->Dialog) dataLoader->Dialog->RefreshFromSettings();
     frame->RebuildMenuBar();
     ApplyGraphEditorSettings(*graphEditorSettings);
     SendMenuEvent(frame, ID_REFRESH_VIEW_CHOICES);

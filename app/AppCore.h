@@ -115,6 +115,9 @@ public:
     // --- particle data: the one entry that opens and closes it ---
     // Undoable as one block: close what is open, then open `path`.
     void LoadParticleData(const std::string& path);
+    // File > "Load Particle Data": the "Data Loader" dialog, made on first use, shown,
+    // raised and given the focus.
+    void ShowLoaderDialog();
     // Opens without an undo step: sequence settings from the loader, the file-count guard,
     // the scene length, a redraw.
     void OpenDataFile(const std::string& path);

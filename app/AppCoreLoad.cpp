@@ -11,6 +11,8 @@
 #include "core/MainMenuId.h"
 #include "core/TextUtil.h"
 #include "data/DataLoadEntry.h"
+#include "data/DataLoader.h"
+#include "dataio/gui/DataLoaderGUI.h"
 #include "filters/FilterCtrl.h"
 #include "widgets/CommandEvents.h"
 
@@ -25,6 +27,18 @@ std::string AppCore::CurrentDataPattern() const {
 
 void AppCore::LoadParticleData(const std::string& path) {
     if (particleData) particleData->LoadParticleData(path);
+}
+
+void AppCore::ShowLoaderDialog() {
+    if (!dataLoader) return;
+    if (!dataLoader->Dialog && dataLoader->hooks.createDialog) {
+        dataLoader->Dialog = dataLoader->hooks.createDialog(*dataLoader);
+    }
+    DataLoaderGUI_cls* dialog = dataLoader->Dialog;
+    if (!dialog) return;
+    if (!dialog->IsShown()) dialog->Show();
+    dialog->Raise();
+    dialog->SetFocus();
 }
 
 void AppCore::CloseParticleData() {

@@ -53,6 +53,9 @@ void ShowToolDialog(DialogControl_cls* owner) {
 void FrameMain_cls::BindMenuCommands() {
     auto on = [this](int id, auto handler) { Bind(wxEVT_MENU, handler, id); };
 
+    on(ID_LOAD_PARTICLE_DATA, [this](wxCommandEvent&) {
+        if (core) core->ShowLoaderDialog();
+    });
     on(ID_CLOSE_PARTICLE_DATA, [this](wxCommandEvent&) { OnCloseParticleData(); });
     on(ID_UNDO, [](wxCommandEvent&) { UndoCommand(); });
     on(ID_REDO, [](wxCommandEvent&) { RedoCommand(); });
@@ -99,7 +102,7 @@ void FrameMain_cls::BindMenuCommands() {
         ShowToolDialog(owner);
         if (LightSRCGUI_cls* editor = owner ? owner->Editor() : nullptr) editor->UpdateEnableStates();
     });
-    // Tool dialogs (the POV-Ray, Lua table, loader and exporter dialogs are bound by their own windows).
+    // Tool dialogs (the POV-Ray, Lua table and exporter dialogs are bound by their own windows).
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });

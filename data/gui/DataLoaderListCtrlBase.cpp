@@ -32,15 +32,19 @@ bool DataLoaderListHost::RouteListCommand(int commandId) {
     return true;
 }
 
-DataLoaderListCtrlBase_cls::DataLoaderListCtrlBase_cls(wxWindow* parent) : Parent(parent) {
-    if (auto* host = dynamic_cast<DataLoaderListHost*>(parent)) host->listPanels.push_back(this);
+DataLoaderListCtrlBase_cls::DataLoaderListCtrlBase_cls(wxWindow* parent)
+    : DataLoaderListCtrlBase_cls(parent, dynamic_cast<DataLoaderListHost*>(parent)) {}
+
+DataLoaderListCtrlBase_cls::DataLoaderListCtrlBase_cls(wxWindow* parent, DataLoaderListHost* host)
+    : Parent(parent), host_(host) {
+    if (host_) host_->listPanels.push_back(this);
 }
 
 DataLoaderListCtrlBase_cls::~DataLoaderListCtrlBase_cls() {
-    if (auto* host = dynamic_cast<DataLoaderListHost*>(Parent)) {
-        auto& panels = host->listPanels;
+    if (host_) {
+        auto& panels = host_->listPanels;
         panels.erase(std::remove(panels.begin(), panels.end(), this), panels.end());
-        if (host->ActiveListOwner == this) host->ActiveListOwner = nullptr;
+        if (host_->ActiveListOwner == this) host_->ActiveListOwner = nullptr;
     }
     for (wxMenu** menu : {&FirstMenu, &SecondMenu}) {
         if (!*menu) continue;
@@ -68,7 +72,7 @@ void DataLoaderListCtrlBase_cls::OnListRightClick(wxMouseEvent& event) {
     if (FirstList && id == FirstList->GetId()) ClickedList = 0;
     if (SecondList && id == SecondList->GetId()) ClickedList = 1;
     if (event.GetEventType() != wxEVT_RIGHT_DOWN) return;
-    if (auto* host = dynamic_cast<DataLoaderListHost*>(Parent)) host->ActiveListOwner = this;
+    if (host_) host_->ActiveListOwner = this;
     wxMenu* menu = nullptr;
     if (FirstList && id == FirstList->GetId()) {
         BuildFirstListMenu();

@@ -40,6 +40,8 @@ class DataLoaderListCtrlBase_cls {
 public:
     // `parent` hosts the controls; when it is a DataLoaderListHost the panel joins it.
     explicit DataLoaderListCtrlBase_cls(wxWindow* parent);
+    // The host given (null: none), for a parent still under construction.
+    DataLoaderListCtrlBase_cls(wxWindow* parent, DataLoaderListHost* host);
     // Virtual: the host deletes its panels through this base.
     virtual ~DataLoaderListCtrlBase_cls();
     DataLoaderListCtrlBase_cls(const DataLoaderListCtrlBase_cls&) = delete;
@@ -85,6 +87,9 @@ protected:
     static void AppendConnectItems(wxMenu* menu, const std::vector<int>& commandIds);
     // The list the host's menu command refers to: the clicked one.
     wxListCtrlEX* ClickedListCtrl() const { return ClickedList == 0 ? FirstList : SecondList; }
+
+private:
+    DataLoaderListHost* host_ = nullptr;
 };
 
 // Inserts report columns (header, alignment, width) into a list.

@@ -210,7 +210,7 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
     const int commands[] = {ID_VIEW_CAMERA_CONFIG, ID_LIGHT_EDITOR,       ID_COLOR_CURVE_EDITOR,
                             ID_GRAPH_EDITOR,       ID_TEXTURE_EDITOR,     ID_STEREOGRAM_CONFIG,
                             ID_PERIODIC_BOUNDARY,  ID_PREFERENCE,         ID_SAVE_IMAGE_SEQUENCE,
-                            ID_EXTRA_PANEL};
+                            ID_EXTRA_PANEL,        ID_LOAD_PARTICLE_DATA};
     // The main window with one filter of every kind, so each filter's page is shown too.
     for (int command = ID_ADD_FILTER_FIRST; command <= ID_ADD_FILTER_LAST; ++command) {
         SendMenuEvent(frame_, command);
