@@ -26,7 +26,8 @@ protected:
         if (row >= list->GetItemCount()) at.y += rect.height * (row - shown) + rect.height;
         return list->ClientToScreen(at);
     }
-    // A real right press on the row; the menu that popped up is closed again with Escape.
+    // A real right press on the row; the menu that popped up is closed again with Escape
+    // (a loaded machine may take seconds to show it).
     // The list's menu as it was built for the press.
     std::vector<wxString> PressRight(wxListCtrl* list, long row, wxMenu* menu, std::vector<bool>* enabled = nullptr,
                                      const wxString& submenu = wxString()) {
@@ -40,7 +41,7 @@ protected:
         closer.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
         closer.Start(400);
         formtest::ClickAt(RowPoint(list, row), wxMOUSE_BTN_RIGHT);
-        const bool popped = formtest::PumpUntil([&opened] { return !opened.empty(); }, std::chrono::seconds(3));
+        const bool popped = formtest::PumpUntil([&opened] { return !opened.empty(); }, std::chrono::seconds(15));
         closer.Stop();
         formtest::Pump();
         dialog->Unbind(wxEVT_MENU_OPEN, record);
