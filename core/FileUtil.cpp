@@ -295,6 +295,18 @@ bool CanOpenForReading(const std::string& path) {
     return source.Open(path, ByteSource::Compression::Plain);
 }
 
+std::string FindBesideFolder(const std::string& name, const std::string& folder) {
+    if (name.empty() || folder.empty() || name.front() == '/' || CanOpenForReading(name)) return name;
+    const std::string beside = folder.back() == '/' ? folder + name : folder + "/" + name;
+    return CanOpenForReading(beside) ? beside : name;
+}
+
+std::string ProjectFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 bool ReadTextFileLines(const std::string& path, std::string& text) {
     std::uint64_t length = 0;
     std::unique_ptr<char[]> data = ReadPlainWhole(path, 0, length);

@@ -24,6 +24,13 @@ std::int64_t FileSize(const std::string& path);
 // True when the path names a regular file that can be opened for reading.
 bool CanOpenForReading(const std::string& path);
 
+// A file named by a saved file (a project naming its data): a relative `name` that names
+// no readable file from the current folder but does inside `folder` becomes that file's
+// path; any other name comes back unchanged.
+std::string FindBesideFolder(const std::string& name, const std::string& folder);
+// The folder part of a path ("" for a bare file name, "/" for one at the root).
+std::string ProjectFolderOf(const std::string& path);
+
 // Appends every line of a text file to `text`, each followed by "\n", then one more "\n"
 // (the end marker the line readers look for). The encoding is found from the bytes: a
 // byte-order mark (UTF-8, UTF-16), else UTF-8, else Windows-1252; the result is UTF-8.

@@ -96,8 +96,10 @@ SequenceOpenSettings DataLoadEntry::OpenSettings() const {
     return open;
 }
 
-bool DataLoadEntry::ReadSequenceLine(std::istream& in, const std::string& line) {
-    return Sequence().FromText(in, line, OpenSettings());
+bool DataLoadEntry::ReadSequenceLine(std::istream& in, const std::string& line, const std::string& projectFolder) {
+    SequenceOpenSettings open = OpenSettings();
+    open.projectFolder = projectFolder;
+    return Sequence().FromText(in, line, open);
 }
 
 void DataLoadEntry::OpenDataFile(const std::string& path) {

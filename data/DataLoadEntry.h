@@ -67,8 +67,9 @@ public:
     DataSequence_cls& Sequence();
     // A line of the project's data sequence section, read with the loader's sequence
     // settings (a pattern line opens its files as a load would); true when it was the
-    // section's own line. The render attributes are offered every line.
-    bool ReadSequenceLine(std::istream& in, const std::string& line);
+    // section's own line. The render attributes are offered every line. A relative data
+    // name not found from the current folder is looked for in `projectFolder`.
+    bool ReadSequenceLine(std::istream& in, const std::string& line, const std::string& projectFolder = "");
     // What a frame build of the current data reads besides the snapshot and attributes.
     FrameSettings CurrentFrameSettings() const;
 

@@ -691,6 +691,7 @@ bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const
         if (std::getline(in, pattern)) {
             StripTrailingCR(pattern);
             if (!pattern.empty()) {
+                if (pattern != "EmptyFile") pattern = FindBesideFolder(pattern, open.projectFolder);
                 OpenFiles(pattern, open.asSequence, open.start, open.step, open.max, open.indexScript, open.frameCount);
             }
         }

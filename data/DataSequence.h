@@ -131,6 +131,9 @@ struct SequenceOpenSettings {
     std::int32_t max = -1;
     std::string indexScript;
     std::int32_t frameCount = 1;
+    // The folder of the project being read: a relative data name that names no file from
+    // the current folder is looked for there (a project opened from another folder).
+    std::string projectFolder;
 };
 
 // How the snapshots of a load move towards their successors (SnapInterpolationKind) by

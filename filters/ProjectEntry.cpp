@@ -8,6 +8,7 @@
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
+#include "core/FileUtil.h"
 #include "data/DataLoadEntry.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
@@ -81,7 +82,9 @@ void ProjectEntry::RegisterOwners() {
             settings.AddGroupBlock(S::ReadHDF5Block, R::LoaderGroups, &data->hdf5Reader->Group);
         }
         add(S::DataSequence, R::DataSequence, [data](std::string& text) { text += data->sequences->ToText(); },
-            [data](std::istream& in, const std::string& line) { return data->ReadSequenceLine(in, line); });
+            [this, data](std::istream& in, const std::string& line) {
+                return data->ReadSequenceLine(in, line, openingFolder_);
+            });
         settings.AddLineHead("DataSequence");
         settings.AddGroupLines(S::PeriodicBoundary, R::PeriodicBoundary, &data->periodicBoundary->Group);
         settings.AddGroupLines(S::ExternalPositionFile, R::ExternalPositionFile, &data->externalPositions->Group);
@@ -207,7 +210,10 @@ ProjectOpenResult ProjectEntry::Open(const std::string& path) {
         return result;
     }
     TearDown();
+    // Data named without a folder is also found beside the project.
+    openingFolder_ = ProjectFolderOf(path);
     const SettingsApplyResult applied = settings_->Apply(text, SettingsFileKind::Project);
+    openingFolder_.clear();
     // The loads of the data just named read the loader's settings of this project.
     if (scene_.data) scene_.data->loader->CopyToWorkingSettings();
     result.ok = true;

@@ -106,6 +106,8 @@ private:
     std::vector<std::string> CheckApplied(const std::string& text, const SettingsApplyResult& applied) const;
 
     ProjectScene scene_;
+    // The folder of the project being opened, while its lines are applied.
+    std::string openingFolder_;
     SettingsFile ownSettings_;
     SettingsFile* settings_;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,6 +78,43 @@ TEST(FileUtilPaths, ImageExtOfPath) {
         {"/dir.png/name", "no_extention"},
     };
     for (const Case& c : cases) EXPECT_EQ(ImageExtOfPath(c.path), c.format) << c.path;
+}
+
+TEST(FileUtilPaths, ProjectFolderOf) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/d/e/p.kvp", "/d/e"}, {"p.kvp", ""}, {"sub/p.kvp", "sub"}, {"/p.kvp", "/"}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProjectFolderOf(c.first), c.second) << c.first;
+}
+
+// A saved file's relative name: the current folder first, then the saving file's folder.
+TEST(FileUtilPaths, RelativeNamesAreFoundBesideTheFolderWhenNotFromTheCurrentOne) {
+    tv3test::TempDir here;
+    tv3test::TempDir project;
+    ASSERT_TRUE(tv3test::WriteAll(here.File("both.bin"), "x"));
+    ASSERT_TRUE(tv3test::WriteAll(project.File("both.bin"), "x"));
+    ASSERT_TRUE(tv3test::WriteAll(project.File("beside.bin"), "x"));
+    std::filesystem::create_directory(project.File("sub"));
+    ASSERT_TRUE(tv3test::WriteAll(project.File("sub/deeper.bin"), "x"));
+    std::filesystem::create_directory(project.File("folder.bin"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(here.Path());
+    struct Case {
+        std::string name, folder, found;
+    };
+    const Case cases[] = {
+        {"both.bin", project.Path(), "both.bin"},  // the current folder's own file
+        {"beside.bin", project.Path(), project.File("beside.bin")},
+        {"beside.bin", project.Path() + "/", project.File("beside.bin")},
+        {"sub/deeper.bin", project.Path(), project.File("sub/deeper.bin")},
+        {"missing.bin", project.Path(), "missing.bin"},  // found nowhere: the name as written
+        {"folder.bin", project.Path(), "folder.bin"},    // a folder is no file
+        {"beside.bin", "", "beside.bin"},
+        {project.File("missing.bin"), here.Path(), project.File("missing.bin")},
+        {"", project.Path(), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FindBesideFolder(c.name, c.folder), c.found) << c.name << " in " << c.folder;
+    std::filesystem::current_path(previous);
 }
 
 TEST(FileUtilRead, PlainFileGetsOneZeroByteAppended) {

@@ -8,6 +8,13 @@ file they are read with, a project for each sequence and damaged siblings of eac
 Needs Debian's python3-h5py (apt-get install python3-h5py) for the HDF5 files. The output
 is committed; every run writes the same bytes.
 
+The projects are whole projects as the program writes them (gzip-compressed, which the
+program opens as it is): project-template.kvp.gz beside this script is a new project saved
+by the program, and each project is that text with the loader's settings, the periodic
+cell, the time line's length and the data sequence of its format put in. When the project
+writer changes, save a new empty project from the program and compress it over the
+template (gzip -9 -n).
+
 The particles: eight of them with the identifiers 100..107, stored in a different shuffled
 order in every snapshot, moving in a periodic cube of edge 10 with one corner at the
 origin; particle 103 crosses the x = 10 face between snapshots 0 and 1. Every value is a
@@ -165,40 +172,87 @@ def write_hdf5(path, groups, first_index, stated=None, nan_field=False):
 
 # Grammar and projects -------------------------------------------------------------------
 
-def loader_blocks(data_type, read_as_sequence=1):
+def loader_settings(data_type):
+    """The loader's items that every file of this folder is read with, in block order."""
+    return [
+        ("DataLoadDataType=", str(data_type)),
+        ("DataLoadGrammerHead=", HEAD_CODES),
+        ("DataLoadGrammerBody=", BODY_CODES),
+        ("DataLoadGrammerBaseHead=", "0"),
+        ("DataLoadGrammerBaseBody=", "1"),
+        ("DataLoadGrammerDirection=", "0"),
+        ("ReadAsSequence=", "1"),
+        ("VariableNumber=", "1"),
+    ]
+
+
+def loader_blocks(data_type):
+    """The grammar file: the loader's three blocks."""
     return (
         "-BeginConfItemDataLoader\n"
-        "DataLoadDataType=%d\n"
-        "DataLoadGrammerHead=%s\n"
-        "DataLoadGrammerBody=%s\n"
-        "DataLoadGrammerBaseHead=0\n"
-        "DataLoadGrammerBaseBody=1\n"
-        "DataLoadGrammerDirection=0\n"
-        "ReadAsSequence=%d\n"
-        "VariableNumber=1\n"
-        "-EndConfItem\n"
+        + "".join(key + value + "\n" for key, value in loader_settings(data_type))
+        + "-EndConfItem\n"
         "-BeginConfItemGrammerPDC\n"
         "PDCGrammerBody=%s\n"
         "-EndConfItem\n"
         "-BeginConfItemGrammerHDF5\n"
         "HDF5GrammerHead=\n"
         "HDF5GrammerBody=%s\n"
-        "-EndConfItem\n" % (data_type, HEAD_CODES, BODY_CODES, read_as_sequence, PDC_CODES, HDF5_CODES))
+        "-EndConfItem\n" % (PDC_CODES, HDF5_CODES))
 
 
-PERIODIC_LINES = (
-    "PeriodicType=2\n"
-    "PeriodicSize=1 1 1\n"
-    "PeriodicEffect=0\n"
-    "PeriodicBaseVector0=10 0 0\n"
-    "PeriodicBaseVector1=0 10 0\n"
-    "PeriodicBaseVector2=0 0 10\n")
+PERIODIC_SETTINGS = [
+    ("PeriodicType=", "2"),
+    ("PeriodicSize=", "1.000000 1.000000 1.000000"),
+    ("PeriodicEffect=", "0"),
+    ("PeriodicBaseVector0=", "10.000000 0.000000 0.000000"),
+    ("PeriodicBaseVector1=", "0.000000 10.000000 0.000000"),
+    ("PeriodicBaseVector2=", "0.000000 0.000000 10.000000"),
+]
+
+TEMPLATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "project-template.kvp.gz")
 
 
-def project_text(data_type, first_file):
-    """A project of the loader settings, the periodic cell and the data sequence; the file
-    is named relative to the project's folder."""
-    return loader_blocks(data_type) + PERIODIC_LINES + "DataSequence0=0\n" + first_file + "\n"
+def set_line(lines, key, value):
+    """Every line of the item `key` (some stand twice: the POV-Ray paths) gets the value."""
+    found = [i for i, line in enumerate(lines) if line.startswith(key)]
+    if not found:
+        raise SystemExit("the project template has no line " + key)
+    for i in found:
+        lines[i] = key + value
+
+
+def project_bytes(data_type, first_file, scene_length, project_name):
+    """A whole project naming `first_file` without a folder: the program finds it beside
+    the project."""
+    with gzip.open(TEMPLATE, "rt", encoding="utf-8", newline="\n") as f:
+        lines = f.read().split("\n")
+    settings = loader_settings(data_type) + [
+        ("PDCGrammerBody=", PDC_CODES),
+        ("HDF5GrammerHead=", ""),
+        ("HDF5GrammerBody=", HDF5_CODES),
+    ] + PERIODIC_SETTINGS + [
+        ("LastFileKVP=", project_name),
+        ("PathPovWork=", "POV"),
+        ("TimeMaxFrame=", str(scene_length)),
+        ("TimeWorkAreaMax=", str(scene_length)),
+        ("TImeActiveAreaMax=", str(scene_length)),
+    ]
+    for key, value in settings:
+        set_line(lines, key, value)
+    sequence = lines.index("DataSequence0=0")
+    lines[sequence + 1] = first_file
+    return gzip_bytes("\n".join(lines).encode())
+
+
+def scene_length(files, snapshots_per_file):
+    """The time line's length after these files are loaded."""
+    length = snapshots_per_file * (files - 1)
+    return length if length else (100 if snapshots_per_file == 1 else snapshots_per_file)
+
+
+def write_project(folder, name, data_type, first_file, length):
+    write(folder, name + ".kvp.gz", project_bytes(data_type, first_file, length, name + ".kvp.gz"))
 
 
 # The formats ------------------------------------------------------------------------------
@@ -217,8 +271,8 @@ def one_file_format(folder, fmt, extension, make_bytes):
         for s, parts in enumerate(seq):
             name = "%s-%s_%04d%s" % (fmt, word, s, extension)
             write(folder, name, make_bytes(parts, snapshot_time(s)))
-        write(folder, "%s-%s.kvp" % (fmt, word),
-              project_text(DATA_TYPES[fmt], "%s-%s_0000%s" % (fmt, word, extension)).encode())
+        write_project(folder, "%s-%s" % (fmt, word), DATA_TYPES[fmt], "%s-%s_0000%s" % (fmt, word, extension),
+                      scene_length(count, 1))
     # The damaged siblings, each a sequence of one file.
     parts = snapshots(1, fmt + "bad")[0]
     good = make_bytes(parts, snapshot_time(0))
@@ -242,11 +296,11 @@ def main():
     # HDF5: the two snapshots in one file of two groups, the three in three files.
     two = snapshots(2, "hdf5two")
     write_hdf5(os.path.join(folder, "hdf5-two.h5"), two, 0)
-    write(folder, "hdf5-two.kvp", project_text(2, "hdf5-two.h5").encode())
+    write_project(folder, "hdf5-two", 2, "hdf5-two.h5", scene_length(1, 2))
     three = snapshots(3, "hdf5three")
     for s, parts in enumerate(three):
         write_hdf5(os.path.join(folder, "hdf5-three_%04d.h5" % s), [parts], s)
-    write(folder, "hdf5-three.kvp", project_text(2, "hdf5-three_0000.h5").encode())
+    write_project(folder, "hdf5-three", 2, "hdf5-three_0000.h5", scene_length(3, 1))
     bad = snapshots(1, "hdf5bad")[0]
     write_hdf5(os.path.join(folder, "hdf5-count.h5"), [bad], 0, stated=1000000)
     write_hdf5(os.path.join(folder, "hdf5-nan.h5"), [bad], 0, nan_field=True)
