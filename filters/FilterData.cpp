@@ -37,14 +37,28 @@ FilterData_cls::FilterData_cls(::FilterKind kindNumber)
 
 FilterData_cls::~FilterData_cls() = default;
 
+namespace {
+
+void CopyCurves(const std::vector<std::unique_ptr<ColorCurve_cls>>& from,
+                std::vector<std::unique_ptr<ColorCurve_cls>>& to) {
+    for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+        if (!from[i] || !to[i]) continue;
+        to[i]->tracks->CopyFromP(*from[i]->tracks);
+        to[i]->Group.CopyValues(from[i]->Group);
+    }
+}
+
+}  // namespace
+
 void FilterData_cls::CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t, const ParamGroup_cls* r,
                               const ParamGroup_cls* s, const ParamGroup_cls*) {
     if (&source == this) return;
     config.CopyValues(source.config);
-    for (std::size_t i = 0; i < source.colorParams.size() && i < colorParams.size(); ++i) {
-        if (!source.colorParams[i] || !colorParams[i]) continue;
-        colorParams[i]->tracks->CopyFromP(*source.colorParams[i]->tracks);
-        colorParams[i]->Group.CopyValues(source.colorParams[i]->Group);
+    CopyCurves(source.colorParams, colorParams);
+    SceneObjTexture* material = Material();
+    if (const SceneObjTexture* sourceMaterial = source.Material(); material && sourceMaterial) {
+        CopyCurves(sourceMaterial->mediaCurves, material->mediaCurves);
+        CopyCurves(sourceMaterial->customCurves, material->customCurves);
     }
     rootGroup->CopyFromP(*source.rootGroup);
     translateGroup->CopyFromP(t ? *t : *source.translateGroup);
@@ -139,10 +153,7 @@ void FilterData_cls::FromText(std::istream& in) {
             if (taken || !curve) break;
             taken = curve->Group.ReadLine(line) || curve->tracks->FromText(in, line);
         }
-        for (ColorCurve_cls* curve : trailingCurves) {
-            if (taken) break;
-            taken = curve->Group.ReadLine(line) || curve->tracks->FromText(in, line);
-        }
+        if (!taken && Material()) taken = Material()->ReadColorCurves(in, line);
         if (!taken) keptGroupLines += line + "\n";
         if (!std::getline(in, line)) break;
         StripTrailingCR(line);
@@ -156,6 +167,6 @@ std::string FilterData_cls::GroupsAndCurvesText() const {
     for (const auto& curve : colorParams) {
         if (curve) text += curve->ToText();
     }
-    for (const ColorCurve_cls* curve : trailingCurves) text += curve->ToText();
+    if (const SceneObjTexture* material = Material()) material->WriteColorCurves(text);
     return text;
 }

@@ -47,6 +47,10 @@ public:
     void TranslateKindWords(int mode);
     // The name with its kind words in English; the name itself stays as shown.
     std::string EnglishName() const;
+    // The material of a kind that draws with one (its six colour curves are saved, read
+    // and copied behind the colour parameters); null for the others.
+    virtual SceneObjTexture* Material() { return nullptr; }
+    const SceneObjTexture* Material() const { return const_cast<FilterData_cls*>(this)->Material(); }
 
     // The block after "FilterType=": item lines up to "-ConstParamEnd", then the groups and
     // curves up to "-FilterEnd" (or the end of the input).
@@ -60,8 +64,6 @@ public:
     ConfItemSTR_cls FilterName;        // "FilterName="
     ConfItemBOOL_cls FilterGUIOpen;    // "FilterGUIOpen=": the panel is unfolded
     std::vector<std::unique_ptr<ColorCurve_cls>> colorParams;
-    // Curves the kind holds elsewhere (its texture's), read and written after colorParams.
-    std::vector<ColorCurve_cls*> trailingCurves;
 
     // What a kind without its own classes keeps of its block.
     std::string keptItemLines;

@@ -271,23 +271,6 @@ FilterLocusData_cls::FilterLocusData_cls() : FilterData_cls(FILTER_LOCUS) {
 
 FilterLocusData_cls::~FilterLocusData_cls() = default;
 
-void FilterLocusData_cls::CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t, const ParamGroup_cls* r,
-                                   const ParamGroup_cls* s, const ParamGroup_cls* extra) {
-    if (&source == this) return;
-    FilterData_cls::CopyFrom(source, t, r, s, extra);
-    const auto* locus = dynamic_cast<const FilterLocusData_cls*>(&source);
-    if (!locus) return;
-    const auto copyCurves = [](const std::vector<std::unique_ptr<ColorCurve_cls>>& from,
-                               std::vector<std::unique_ptr<ColorCurve_cls>>& to) {
-        for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
-            to[i]->tracks->CopyFromP(*from[i]->tracks);
-            to[i]->Group.CopyValues(from[i]->Group);
-        }
-    };
-    copyCurves(locus->texture.mediaCurves, texture.mediaCurves);
-    copyCurves(locus->texture.customCurves, texture.customCurves);
-}
-
 // ---------------------------------------------------------------------------------------
 // The filter
 

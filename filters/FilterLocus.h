@@ -94,9 +94,7 @@ public:
     FilterLocusData_cls();
     ~FilterLocusData_cls() override;
 
-    // The common copy, then the texture's curves.
-    void CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t = nullptr, const ParamGroup_cls* r = nullptr,
-                  const ParamGroup_cls* s = nullptr, const ParamGroup_cls* extra = nullptr) override;
+    SceneObjTexture* Material() override { return &texture; }
 
     ConfItemBOOL_cls LocusSearchIDNearBy;  // "LocusSearchIDNearBy=": follow by identifier
     ConfItemBOOL_cls LocusCheckBoundary;   // "LocusCheckBoundary="

@@ -101,31 +101,12 @@ FilterObjectData_cls::FilterObjectData_cls() : FilterData_cls(FILTER_OBJECT) {
     colorParams.push_back(std::make_unique<ColorCurve_cls>("Ambient", "Ambient", "0.2 0.2 0.2 1"));
     colorParams.push_back(std::make_unique<ColorCurve_cls>("Diffuse", "Diffuse", "0.7 0.7 0.7 1"));
     colorParams.push_back(std::make_unique<ColorCurve_cls>("Specular", "Specular", "0.7 0.7 0.7 1"));
-    for (auto& curve : texture.mediaCurves) trailingCurves.push_back(curve.get());
-    for (auto& curve : texture.customCurves) trailingCurves.push_back(curve.get());
     for (ParamGroup_cls* group : {translateGroup.get(), rotationGroup.get(), scaleGroup.get()}) {
         group->indexDescription = "Multiobject index";
     }
 }
 
 FilterObjectData_cls::~FilterObjectData_cls() = default;
-
-void FilterObjectData_cls::CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t, const ParamGroup_cls* r,
-                                    const ParamGroup_cls* s, const ParamGroup_cls* extra) {
-    if (&source == this) return;
-    FilterData_cls::CopyFrom(source, t, r, s, extra);
-    const auto* object = dynamic_cast<const FilterObjectData_cls*>(&source);
-    if (!object) return;
-    const auto copyCurves = [](const std::vector<std::unique_ptr<ColorCurve_cls>>& from,
-                               std::vector<std::unique_ptr<ColorCurve_cls>>& to) {
-        for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
-            to[i]->tracks->CopyFromP(*from[i]->tracks);
-            to[i]->Group.CopyValues(from[i]->Group);
-        }
-    };
-    copyCurves(object->texture.mediaCurves, texture.mediaCurves);
-    copyCurves(object->texture.customCurves, texture.customCurves);
-}
 
 void FilterObjectData_cls::RenameColorCurves(const std::string&) {}
 

@@ -44,9 +44,7 @@ public:
     FilterObjectData_cls();
     ~FilterObjectData_cls() override;
 
-    // The common copy, then the texture's curves.
-    void CopyFrom(const FilterData_cls& source, const ParamGroup_cls* t = nullptr, const ParamGroup_cls* r = nullptr,
-                  const ParamGroup_cls* s = nullptr, const ParamGroup_cls* extra = nullptr) override;
+    SceneObjTexture* Material() override { return &texture; }
     // The material curves keep their own labels ("Ambient", "Diffuse", "Specular").
     void RenameColorCurves(const std::string& name) override;
 

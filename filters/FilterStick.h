@@ -14,6 +14,7 @@
 #include "render/SceneObjTexture.h"
 
 class SnapFrame_cls;
+class TimeLine_cls;
 
 // "StickType=".
 enum StickDrawKind : std::uint32_t {
@@ -34,6 +35,7 @@ public:
 
     // The search settings as the engine compares them.
     StickSearchKey SearchKey() const;
+    SceneObjTexture* Material() override { return &texture; }
 
     ConfItemUINT_cls StickType;     // "StickType=": StickDrawKind
     ConfItemFLOAT_cls StickRadius;  // "StickRadius=": cylinder radius, also in POV-Ray
@@ -64,6 +66,11 @@ struct StickViewPass {
     std::int32_t shadowOffset = 0; // the ensemble's random offset of a shadow pass
     bool ensemble = false;         // translucent sticks cast thinned shadows
     const float* randomTable = nullptr;  // 4096 values in [0, 1]
+
+    // The pass of ensemble sample `sample`: translucent sticks cast shadows thinned by the
+    // random table (stick i tests entry sample + i) when the time line averages an
+    // ensemble with transparent shadows and a downsize mode.
+    void SetShadowEnsemble(const TimeLine_cls* line, const float* table, int sample);
 };
 
 class FilterStick_cls : public FilterBase_cls {
@@ -79,6 +86,9 @@ public:
     bool PrepareSticks(const StickViewPass& pass, const StickFrameInput& input);
     // The frame (null: none) and draw list as the engine reads them.
     static StickFrameInput FrameInput(const SnapFrame_cls* frame, const SortKey* drawList, std::int32_t drawCount);
+    // What the engine draws with in a view pass: the filter's type, opacity, sizes,
+    // colours at 0 and material, the pass's edge mask, eye and ensemble.
+    StickDrawInput DrawInput(const StickViewPass& pass) const;
     // One draw of a view pass over the displayed frame and draw list (filters/gui).
     void Draw(const StickViewPass& pass);
 

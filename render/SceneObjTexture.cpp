@@ -227,13 +227,16 @@ bool SceneObjTexture::MakeThumbnail(int slot, const PixelImage& image, int width
     return true;
 }
 
-void SceneObjTexture::ReadColorCurves(std::istream& in, const std::string& line) {
+bool SceneObjTexture::ReadColorCurves(std::istream& in, const std::string& line) {
+    bool taken = false;
     for (const auto* curves : {&mediaCurves, &customCurves}) {
         for (const std::unique_ptr<ColorCurve_cls>& curve : *curves) {
-            curve->Group.ReadLine(line);
-            curve->tracks->FromText(in, line);
+            // A group's block is read from the stream: no other curve may see its line.
+            if (curve->tracks->FromText(in, line)) return true;
+            taken = curve->Group.ReadLine(line) || taken;
         }
     }
+    return taken;
 }
 
 void SceneObjTexture::WriteColorCurves(std::string& text) const {

@@ -96,8 +96,9 @@ public:
     // the slot's file name changed.
     bool MakeThumbnail(int slot, const PixelImage& image, int width, int height, const std::string& name);
 
-    // Offers a line of the owner's block to the six curves (their items and groups).
-    void ReadColorCurves(std::istream& in, const std::string& line);
+    // Offers a line of the owner's block to the six curves (their items and groups); true
+    // when one took it.
+    bool ReadColorCurves(std::istream& in, const std::string& line);
     // Appends the six curves' texts.
     void WriteColorCurves(std::string& text) const;
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/CommandItem.h"
 #include "params/ParamGroup.h"
 #include "filters/FilterBG.h"
 #include "render/ColorCurve.h"
+#include "render/SceneObjTexture.h"
 #include "tests/filters/FilterTestSupport.h"
 #include "tests/support/TestCatalog.h"
 
@@ -167,6 +170,71 @@ TEST_F(FilterSectionTest, SelectedFiltersAreCopiedOneSectionEachAndPastedAsOneSt
     RedoCommand();
     EXPECT_EQ(lists[0]->Count(), 3);
     SetFilterSelector(nullptr);
+}
+
+// The material's six curves (media and custom colours the texture dialog edits) go with
+// the filter into the project, through reading (which copies the read object into the
+// list) and through a paste, for every kind that draws with a material.
+TEST_F(FilterSectionTest, MaterialCurvesOfEveryKindSurviveSaveReopenAndPaste) {
+    RecordEditHistory = false;
+    std::vector<int> kinds;
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        FilterBase_cls& filter = Add(kind);
+        SceneObjTexture* material = filter.GetData()->Material();
+        if (!material) continue;
+        kinds.push_back(kind);
+        int n = 0;
+        for (auto* curves : {&material->mediaCurves, &material->customCurves}) {
+            for (auto& curve : *curves) {
+                curve->UseColorCurve.value = true;
+                curve->ConstantColor.values[0] = 0.125f * ++n;
+                curve->tracks->tracks[1].keys.back().value = 0.0625 * n;
+            }
+        }
+    }
+    ASSERT_GE(kinds.size(), 2u);  // the Locus and Stick kinds at least
+    RecordEditHistory = true;
+    const auto check = [&](const char* step) {
+        for (int kind : kinds) {
+            SCOPED_TRACE(std::string(step) + " kind " + std::to_string(kind));
+            const FilterBase_cls* filter = nullptr;
+            for (const auto& each : ListOf(kind).filters) {
+                if (each->Kind() == kind) filter = each.get();
+            }
+            ASSERT_NE(filter, nullptr);
+            const SceneObjTexture& material = *filter->GetData()->Material();
+            int n = 0;
+            for (const auto* curves : {&material.mediaCurves, &material.customCurves}) {
+                for (const auto& curve : *curves) {
+                    ++n;
+                    EXPECT_TRUE(curve->UseColorCurve.value) << n;
+                    EXPECT_EQ(curve->ConstantColor.values[0], 0.125f * n);
+                    EXPECT_EQ(curve->tracks->tracks[1].keys.back().value, 0.0625 * n);
+                }
+            }
+            EXPECT_EQ(filter->GetData()->keptGroupLines, "");
+        }
+    };
+    const std::string made = ProjectText();
+    EXPECT_NE(made.find("Custom2UseColorCurve=1\n"), std::string::npos);
+    MakeLists();
+    ReadProject(made);
+    check("reopened");
+    // Written again, read again: the same text (the slopes of the edited keys are derived
+    // when read, so the comparison starts from the first reading).
+    const std::string reread = ProjectText();
+    MakeLists();
+    ReadProject(reread);
+    EXPECT_TRUE(ProjectText() == reread);
+
+    std::string copied;
+    for (auto& list : lists) {
+        for (const auto& each : list->filters) each->SetSelected(1);
+        copied += list->WriteSelectedText();
+    }
+    MakeLists();
+    ReadProject(copied, 1);
+    check("pasted");
 }
 
 }  // namespace
