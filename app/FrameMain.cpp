@@ -267,6 +267,7 @@ void FrameMain_cls::ConnectViews() {
     };
     for (int list = 0; list < 3; ++list) services.filterLists[list] = owner ? owner->filterLists[list].get() : nullptr;
     services.stereo = owner ? owner->stereoSettings.get() : nullptr;
+    services.randomTable = owner ? owner->randomTable.get() : nullptr;
     services.exposure = owner ? owner->exposureSettings.get() : nullptr;
     services.renderAttribute = [owner](int type) -> GLAttribute_cls* {
         return owner && owner->renderAttributes ? &(*owner->renderAttributes)[type] : nullptr;

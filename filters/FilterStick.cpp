@@ -5,6 +5,7 @@
 #include "data/PeriodicBoundary.h"
 #include "data/SnapFrame.h"
 #include "filters/FilterCtrl.h"
+#include "params/TimeLine.h"
 #include "render/ColorCurve.h"
 
 FilterStickData_cls::FilterStickData_cls() : FilterData_cls(FILTER_STICK), sticks(std::make_unique<StickList_cls>()) {
@@ -52,6 +53,32 @@ StickFrameInput FilterStick_cls::FrameInput(const SnapFrame_cls* frame, const So
     input.drawList = drawList;
     input.drawCount = drawList ? drawCount : 0;
     return input;
+}
+
+void StickViewPass::SetShadowEnsemble(const TimeLine_cls* line, const float* table, int sample) {
+    ensemble = line && line->TimeUseEnsemble.value && line->TimeUseTransparentShadowEnsemble.value &&
+               line->EnsembleDownsize.value != 0;
+    randomTable = table;
+    shadowOffset = sample;
+}
+
+StickDrawInput FilterStick_cls::DrawInput(const StickViewPass& pass) const {
+    const FilterStickData_cls& stick = *StickData();
+    StickDrawInput draw;
+    draw.sort = pass.recompute;
+    draw.stickType = stick.StickType.value;
+    draw.alpha = stick.StickType.value != STICK_LINE ? stick.texture.Alpha.value : stick.texture.AlphaLine.value;
+    draw.radius = stick.StickRadius.value;
+    draw.lineWidth = stick.StickWidth.value;
+    draw.edgeMask = pass.edgeMask;
+    for (int a = 0; a < 3; ++a) draw.eye[a] = pass.eye[a], draw.direction[a] = pass.direction[a];
+    float* colours[3] = {draw.ambient, draw.diffuse, draw.specular};
+    for (std::size_t c = 0; c < 3 && c < stick.colorParams.size(); ++c) stick.colorParams[c]->GetColor(colours[c], 0.0f);
+    draw.material = &stick.texture;
+    draw.ensemble = pass.ensemble;
+    draw.randomTable = pass.randomTable;
+    draw.randomOffset = pass.shadowOffset;
+    return draw;
 }
 
 bool FilterStick_cls::PrepareSticks(const StickViewPass& pass, const StickFrameInput& input) {

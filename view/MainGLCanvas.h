@@ -161,7 +161,7 @@ public:
     void DrawGeometryWithCopies(const LightDataBox* dataBox, int lightCount, bool secondPass);
     // The valid Stick filters of the Object list in the current copy: edge mask 0 without
     // a Copy filter.
-    void DrawSticks(int edgeMask, int lightCount, bool shadowPass);
+    void DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass);
     void DrawLightSpheres(const LightDataBox* dataBox, bool secondPass);
     void DrawGrid(double scale);
     void DrawCameraAndAnchor(double pivotDistance, bool picking);

@@ -261,7 +261,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                 if (copy->CullCopies()) {
                     MarkVisibleBoxesForView();
                     DrawParticlePass(call);
-                    DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), lightCount, shadowPass);
+                    DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), sample, lightCount, shadowPass);
                 }
                 glPopMatrix();
                 glPopAttrib();
@@ -271,13 +271,13 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             DrawParticlePass(call);
             glPopAttrib();
-            DrawSticks(0, lightCount, shadowPass);
+            DrawSticks(0, sample, lightCount, shadowPass);
         }
     }
     if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
 }
 
-void MainGLCanvas_cls::DrawSticks(int edgeMask, int lightCount, bool shadowPass) {
+void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass) {
     FilterCtrl* objects = TheViewServices.filterLists[1];
     if (!objects) return;
     const std::vector<FilterBase_cls*> sticks = objects->CollectValidSticks();
@@ -294,6 +294,7 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int lightCount, bool shadowPass)
     }
     pass.lightCount = lightCount;
     pass.shadowPass = shadowPass;
+    pass.SetShadowEnsemble(TheViewServices.timeLine, TheViewServices.randomTable, sample);
     for (FilterBase_cls* filter : sticks) {
         auto* stick = dynamic_cast<FilterStick_cls*>(filter);
         if (!stick) continue;

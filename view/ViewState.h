@@ -129,6 +129,9 @@ struct ViewServices {
     std::array<FilterCtrl*, 3> filterLists{};
     StereoSettings* stereo = nullptr;
     ExposureSettings* exposure = nullptr;
+    // The application's random table (4096 values in [0, 1]) that thins translucent shadows
+    // over an ensemble.
+    const float* randomTable = nullptr;
     // The render attributes of particle type 0 to 3 of the current data sequence; null when
     // there are none.
     std::function<GLAttribute_cls*(int type)> renderAttribute;

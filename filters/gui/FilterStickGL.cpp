@@ -3,7 +3,6 @@
 
 #include "core/Preference.h"
 #include "filters/FilterStick.h"
-#include "render/ColorCurve.h"
 #include "render/ParticleDrawer.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderSelect.h"
@@ -19,20 +18,7 @@ void FilterStick_cls::Draw(const StickViewPass& pass) {
     UseShadingProgram(&stick.texture, pass.lightCount, false);
     if (!PrepareSticks(pass, input)) return;
 
-    StickDrawInput draw;
-    draw.sort = pass.recompute;
-    draw.stickType = stick.StickType.value;
-    draw.alpha = stick.StickType.value != STICK_LINE ? stick.texture.Alpha.value : stick.texture.AlphaLine.value;
-    draw.radius = stick.StickRadius.value;
-    draw.lineWidth = stick.StickWidth.value;
-    draw.edgeMask = pass.edgeMask;
-    for (int a = 0; a < 3; ++a) draw.eye[a] = pass.eye[a], draw.direction[a] = pass.direction[a];
-    float* colours[3] = {draw.ambient, draw.diffuse, draw.specular};
-    for (std::size_t c = 0; c < 3 && c < stick.colorParams.size(); ++c) stick.colorParams[c]->GetColor(colours[c], 0.0f);
-    draw.material = &stick.texture;
-    draw.ensemble = pass.ensemble;
-    draw.randomTable = pass.randomTable;
-    draw.randomOffset = pass.shadowOffset;
+    StickDrawInput draw = DrawInput(pass);
     const Preference_cls* preferences = TheViewServices.preferences;
     draw.twoPassShadow = preferences && preferences->shadowVolumeType.value != 0;
 

@@ -3,8 +3,11 @@
 // macro, rendered by the real povray.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "data/PeriodicBoundary.h"
 #include "filters/FilterStick.h"
+#include "params/TimeLine.h"
 #include "render/ColorCurve.h"
 #include "tests/filters/FilterTestSupport.h"
 #include "tests/support/PovRender.h"
@@ -133,6 +136,56 @@ TEST_F(StickFilterTest, ShiftTableFromThePeriodicCell) {
     EXPECT_EQ(table[6], (std::array<float, 3>{0, 10, 10}));
     EXPECT_EQ(table[7], (std::array<float, 3>{20, 10, 10}));
     lists[1]->periodicBoundary = nullptr;
+}
+
+// A shadow pass of ensemble sample s thins translucent sticks by the application's random
+// table (stick i against entry s + i) while the time line averages an ensemble with
+// transparent shadows and a downsize mode; otherwise every stick casts its shadow.
+TEST_F(StickFilterTest, EnsembleShadowPassesThinTranslucentSticksByTheRandomTable) {
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("b.txt"), "0 1 0 1\n1 2 0 0.4\n"));
+    FilterStickData_cls& data = Data();
+    data.StickPath.valueText = dir.File("b.txt");
+    data.StickType.value = STICK_CYLINDER;
+    data.texture.Alpha.value = 1.0f;
+    std::vector<float> positions(9, 0.0f);
+    StickFrameInput input;
+    input.positions = positions.data();
+    input.count = 3;
+    std::vector<float> table(4096, 1.0f);
+    table[5] = 0.3f;
+    table[6] = 0.5f;
+    table[7] = 0.3f;
+    TimeLine_cls line;
+    struct Case {
+        bool ensemble, transparent;
+        unsigned downsize;
+        bool thinned;
+    };
+    const Case cases[] = {
+        {true, true, 1, true}, {true, true, 2, true}, {false, true, 1, false}, {true, false, 1, false}, {true, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ensemble << c.transparent << c.downsize);
+        line.TimeUseEnsemble.value = c.ensemble;
+        line.TimeUseTransparentShadowEnsemble.value = c.transparent;
+        line.EnsembleDownsize.value = c.downsize;
+        StickViewPass pass;
+        pass.recompute = true;
+        pass.shadowPass = true;
+        pass.SetShadowEnsemble(&line, table.data(), 5);
+        ASSERT_TRUE(stick->PrepareSticks(pass, input));
+        StickDrawInput draw = stick->DrawInput(pass);
+        EXPECT_EQ(draw.randomTable, table.data());
+        EXPECT_EQ(draw.randomOffset, 5);
+        const StickList_cls& sticks = *data.sticks;
+        EXPECT_TRUE(sticks.CastsShadowInPass(0, draw));        // 1 against 0.3
+        EXPECT_EQ(sticks.CastsShadowInPass(1, draw), !c.thinned);  // 0.4 against 0.5
+        pass.SetShadowEnsemble(&line, table.data(), 6);
+        draw = stick->DrawInput(pass);
+        EXPECT_TRUE(sticks.CastsShadowInPass(0, draw));  // 1 against 0.5
+        EXPECT_TRUE(sticks.CastsShadowInPass(1, draw));  // 0.4 against 0.3
+    }
 }
 
 TEST_F(StickFilterTest, PovMacroText) {
