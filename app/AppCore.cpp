@@ -498,7 +498,7 @@ void AppCore::MakeParticleData() {
     }
 }
 
-void AppCore::PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int timeLineFrame,
+void AppCore::PrepareParticles(int dataFrame, double dataPosition, double normalizedTime, int timeLineFrame,
                                const ViewCameraRecord& poses) {
     if (!renderAttributes || !project) return;
     ParticleDrawer_cls* drawer = renderAttributes->Drawer();
@@ -507,7 +507,7 @@ void AppCore::PrepareParticles(int dataFrame, double dataTime, double normalized
     drawer->services.drawOptions = drawOptions.get();
     drawer->services.preferences = frame && frame->preferences ? frame->preferences.get() : nullptr;
     drawer->services.randomTable = randomTable.get();
-    project->PrepareParticles(dataFrame, dataTime, normalizedTime, timeLineFrame, poses);
+    project->PrepareParticles(dataFrame, dataPosition, normalizedTime, timeLineFrame, poses);
 }
 
 void AppCore::SetSortView(const Pose& eye, const Pose& view) {

@@ -89,7 +89,7 @@ public:
     // A view's paint: the displayed particle frame for its time, made by the sequence's
     // drawer from the snapshot at the data frame (nothing while that snapshot is empty or
     // loading).
-    void PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int frame,
+    void PrepareParticles(int dataFrame, double dataPosition, double normalizedTime, int frame,
                           const ViewCameraRecord& poses);
     // A view's particle passes: the sort view, then each pass drawn by the current
     // sequence (nothing without data).

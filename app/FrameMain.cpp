@@ -255,9 +255,9 @@ void FrameMain_cls::ConnectViews() {
         const SnapSlot_cls& slot = sequence->Slot(std::clamp(index, 0, sequence->SnapshotCount() - 1));
         return slot.Loaded && slot.Snapshot ? slot.Snapshot->Count : 0;
     };
-    services.prepareParticles = [owner](int dataFrame, double dataTime, double normalizedTime, int frame,
+    services.prepareParticles = [owner](int dataFrame, double dataPosition, double normalizedTime, int frame,
                                         const ViewCameraRecord& poses) {
-        if (owner) owner->PrepareParticles(dataFrame, dataTime, normalizedTime, frame, poses);
+        if (owner) owner->PrepareParticles(dataFrame, dataPosition, normalizedTime, frame, poses);
     };
     services.setSortView = [owner](const Pose& eye, const Pose& view) {
         if (owner) owner->SetSortView(eye, view);

@@ -261,7 +261,7 @@ std::vector<std::string> ProjectEntry::CheckApplied(const std::string& text, con
     return problems;
 }
 
-void ProjectEntry::PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int frame,
+void ProjectEntry::PrepareParticles(int dataFrame, double dataPosition, double normalizedTime, int frame,
                                     const ViewCameraRecord& poses) {
     if (!scene_.attributes || !scene_.data || !scene_.timeLine) return;
     ParticleDrawer_cls* drawer = scene_.attributes->Drawer();
@@ -270,7 +270,7 @@ void ProjectEntry::PrepareParticles(int dataFrame, double dataTime, double norma
     const int index = sequence.ClampIndex(dataFrame);
     SnapData_cls* snapshot = sequence.Slot(index).Snapshot.get();
     if (!snapshot || snapshot->Count <= 0) return;
-    const double timeOffset = (sequence.Slot(index + 1).Time - sequence.Slot(index).Time) * (dataTime - dataFrame);
+    const double timeOffset = (sequence.Slot(index + 1).Time - sequence.Slot(index).Time) * (dataPosition - dataFrame);
     PrepareParticleFrame(*drawer, snapshot, scene_.attributes->ForDrawer(), timeOffset, std::min(normalizedTime, 1.0),
                          frame, *scene_.timeLine, poses);
 }

@@ -95,8 +95,10 @@ public:
     void TearDown();
 
     // The displayed particle frame for a view's time, made by the sequence's drawer from the
-    // snapshot at the data frame (nothing while that snapshot is empty or loading).
-    void PrepareParticles(int dataFrame, double dataTime, double normalizedTime, int frame,
+    // snapshot at the data frame (nothing while that snapshot is empty or loading). The data
+    // position is the snapshot index plus the fraction towards the next snapshot; the frame's
+    // offset past the snapshot's time is that fraction of the two snapshots' time step.
+    void PrepareParticles(int dataFrame, double dataPosition, double normalizedTime, int frame,
                           const ViewCameraRecord& poses);
 
 private:

@@ -250,6 +250,10 @@ public:
     int ensembleCount = 1;
     double normalizedTime = 0;
     int dataFrame = 0;
+    // The time line's place in the data: the snapshot index plus the fraction of the way to
+    // the next snapshot (what the particle frame is prepared for).
+    double dataPosition = 0;
+    // The data time of that place (the snapshot's own time plus snapshotStep).
     double dataTime = 0;
     double snapshotStep = 0;
     int lightCount = 0;

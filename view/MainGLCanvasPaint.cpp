@@ -275,6 +275,7 @@ void MainGLCanvas_cls::UpdateTimeValues() {
     dataFrame = line->GetDataFrame(-1, -1);
     const int index = line->GetDataFrame(frame, subFrame);
     const double fraction = line->GetDataTime(frame, subFrame, -1) - index;
+    dataPosition = index + fraction;
     snapshotStep = 0;
     dataTime = 0;
     if (TheViewServices.snapshotTime) {

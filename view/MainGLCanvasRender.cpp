@@ -69,7 +69,7 @@ void MainGLCanvas_cls::ClearBackground() {
 void MainGLCanvas_cls::PrepareParticles() {
     if (!canvasSettings.ShowData.value || !TheViewServices.prepareParticles) return;
     const TimeLine_cls* line = TheViewServices.timeLine;
-    TheViewServices.prepareParticles(dataFrame, dataTime, normalizedTime, line ? line->currentFrame : 0, cameraRecord);
+    TheViewServices.prepareParticles(dataFrame, dataPosition, normalizedTime, line ? line->currentFrame : 0, cameraRecord);
 }
 
 void MainGLCanvas_cls::CheckDirectDisplay() {

@@ -114,9 +114,10 @@ struct ViewServices {
     std::function<double(int index)> snapshotTime;
     // The particle count of that snapshot (-1 when it reports none).
     std::function<std::int64_t(int index)> snapshotParticleCount;
-    // The displayed particle frame made for the view's time: data frame and data time, the
+    // The displayed particle frame made for the view's time: data frame and data position
+    // (the snapshot index plus the fraction towards the next one, not a data time), the
     // normalised time, the time line's frame and the view's camera record.
-    std::function<void(int dataFrame, double dataTime, double normalizedTime, int frame,
+    std::function<void(int dataFrame, double dataPosition, double normalizedTime, int frame,
                        const ViewCameraRecord& poses)>
         prepareParticles;
     // The depth-sort view of the particle passes that follow: the eye pose (position) and

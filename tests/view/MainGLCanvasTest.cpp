@@ -453,6 +453,42 @@ TEST_F(ViewTest, TimeValuesOfAProjectHoldingNoSubFramesOrStepStayFinite) {
     line->blurSamples = 4;
 }
 
+// Snapshots whose data times are not their indices (1.0, 1.5, 2.0 ...): the particle frame
+// is prepared at the time line's place among the snapshots, the data time is only shown.
+TEST_F(ViewTest, ParticlesArePreparedAtTheTimeLinesPlaceAmongTheSnapshots) {
+    MainGLCanvas_cls* view = bars[0]->view;
+    view->canvasSettings.ShowData.value = true;  // as a new view has it
+    const int interp = line->TimeAnimInterp.value, length = line->TimeMaxFrame.value;
+    line->TimeAnimInterp.value = 4;
+    line->TimeMaxFrame.value = 20;
+    TheViewServices.snapshotTime = [](int index) { return 1.0 + 0.5 * index; };
+    struct Prepared {
+        int dataFrame = -1;
+        double dataPosition = -1;
+    } prepared;
+    TheViewServices.prepareParticles = [&](int dataFrame, double dataPosition, double, int, const ViewCameraRecord&) {
+        prepared = {dataFrame, dataPosition};
+    };
+    struct Case {
+        int frame, subFrame;
+        double position, time;
+    };
+    for (const Case& c : {Case{0, 0, 0.0, 1.0}, Case{3, 0, 3.0, 2.5}, Case{3, 2, 3.5, 2.75}, Case{6, 1, 6.25, 4.125}}) {
+        SCOPED_TRACE(c.frame * 10 + c.subFrame);
+        line->currentFrame = c.frame;
+        line->currentSubFrame = c.subFrame;
+        prepared = {};
+        PaintNow(view);
+        EXPECT_EQ(prepared.dataFrame, c.frame);
+        EXPECT_DOUBLE_EQ(prepared.dataPosition, c.position);
+        EXPECT_DOUBLE_EQ(view->dataTime, c.time);
+    }
+    TheViewServices.prepareParticles = nullptr;
+    TheViewServices.snapshotTime = nullptr;
+    line->TimeAnimInterp.value = interp;
+    line->TimeMaxFrame.value = length;
+}
+
 TEST_F(ViewTest, AFramePublishesTheCurrentAndNextPosesForScripts) {
     MainGLCanvas_cls* view = bars[0]->view;
     PivotBlock[0] = 4;
