@@ -61,6 +61,11 @@ void ForEachSearchPosition(std::int32_t m, Fn&& fn) {
     }
 }
 
+}  // namespace
+
+// The search's pieces live outside the file's own namespace, with the scratch the header
+// names.
+
 // One worker's sticks.
 struct StickChunk {
     std::vector<std::int32_t> second;
@@ -69,7 +74,7 @@ struct StickChunk {
 };
 
 // A particle that takes part in the search.
-struct SearchMember {
+struct StickSearchMember {
     std::int32_t position;  // in the draw list
     std::int32_t particle;
     std::int64_t cell;
@@ -77,7 +82,7 @@ struct SearchMember {
 };
 
 // A member as the pair test reads it, in cell order.
-struct SearchSlot {
+struct StickSearchSlot {
     float x, y, z;
     std::int32_t position;
     std::int32_t particle;
@@ -85,14 +90,12 @@ struct SearchSlot {
     std::int32_t member;
 };
 
-}  // namespace
-
 // The search's arrays, kept from one search to the next: fresh memory is slow to write
 // the first time, and a frame's searches are alike in size.
 struct StickSearchScratch {
-    std::vector<SearchMember> members;
+    std::vector<StickSearchMember> members;
     std::vector<std::int32_t> memberOf, cellStart, fill, sequence;
-    std::vector<SearchSlot> slots;
+    std::vector<StickSearchSlot> slots;
     std::vector<StickChunk> chunks;
     // Per member: how many pairs it begins, where in which worker's chunk.
     std::vector<std::int32_t> foundCount;
@@ -182,7 +185,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
     // two types.
     if (!list.searchScratch) list.searchScratch = std::make_unique<StickSearchScratch>();
     StickSearchScratch& scratch = *list.searchScratch;
-    std::vector<SearchMember>& members = scratch.members;
+    std::vector<StickSearchMember>& members = scratch.members;
     members.clear();
     members.reserve(static_cast<std::size_t>(m));
     std::vector<std::int32_t>& memberOf = scratch.memberOf;
@@ -200,7 +203,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
             if (members.empty() || p[a] > high[a]) high[a] = p[a];
         }
         memberOf[static_cast<std::size_t>(u)] = static_cast<std::int32_t>(members.size());
-        members.push_back(SearchMember{u, particle, 0, {p[0], p[1], p[2]}});
+        members.push_back(StickSearchMember{u, particle, 0, {p[0], p[1], p[2]}});
     }
     const std::int64_t count = static_cast<std::int64_t>(members.size());
     if (count < 2) return;
@@ -231,7 +234,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
     const std::int64_t cellCount = cells[0] * cells[1] * cells[2];
     std::vector<std::int32_t>& cellStart = scratch.cellStart;
     cellStart.assign(static_cast<std::size_t>(cellCount + 1), 0);
-    for (SearchMember& member : members) {
+    for (StickSearchMember& member : members) {
         const float* p = member.p;
         member.cell = cellCoord(p, 0) + cells[0] * (cellCoord(p, 1) + cells[1] * cellCoord(p, 2));
         ++cellStart[static_cast<std::size_t>(member.cell + 1)];
@@ -240,16 +243,16 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
     // The members sorted by cell (in draw-list order within a cell), with what the pair
     // test reads of them side by side: a cell's neighbours are read from a few contiguous
     // runs instead of all over the frame.
-    std::vector<SearchSlot>& slots = scratch.slots;
+    std::vector<StickSearchSlot>& slots = scratch.slots;
     slots.resize(static_cast<std::size_t>(count));
     {
         std::vector<std::int32_t>& fill = scratch.fill;
         fill.assign(cellStart.begin(), cellStart.end() - 1);
         for (std::int64_t i = 0; i < count; ++i) {
-            const SearchMember& member = members[static_cast<std::size_t>(i)];
+            const StickSearchMember& member = members[static_cast<std::size_t>(i)];
             const std::int32_t at = fill[static_cast<std::size_t>(member.cell)]++;
             const float* p = member.p;
-            slots[static_cast<std::size_t>(at)] = SearchSlot{p[0], p[1], p[2], member.position, member.particle,
+            slots[static_cast<std::size_t>(at)] = StickSearchSlot{p[0], p[1], p[2], member.position, member.particle,
                                                        TypeOf(frame, member.particle), static_cast<std::int32_t>(i)};
         }
     }
@@ -287,7 +290,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
         };
         std::vector<Found> found;
         for (std::int64_t i = range.begin; i < range.end && !chunk.full; ++i) {
-            const SearchSlot self = slots[static_cast<std::size_t>(i)];
+            const StickSearchSlot self = slots[static_cast<std::size_t>(i)];
             const std::int64_t cell = members[static_cast<std::size_t>(self.member)].cell;
             const std::int64_t cx = cell % cells[0];
             const std::int64_t cy = (cell / cells[0]) % cells[1];
@@ -300,7 +303,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
                     const std::int64_t row = cells[0] * (y + cells[1] * z);
                     const std::int32_t runEnd = cellStart[static_cast<std::size_t>(row + x1 + 1)];
                     for (std::int32_t at = cellStart[static_cast<std::size_t>(row + x0)]; at < runEnd; ++at) {
-                        const SearchSlot& other = slots[static_cast<std::size_t>(at)];
+                        const StickSearchSlot& other = slots[static_cast<std::size_t>(at)];
                         if (other.position <= self.position) continue;
                         if (!TypesMayJoin(key, self.type, other.type)) continue;
                         const float dx = self.x - other.x, dy = self.y - other.y, dz = self.z - other.z;
