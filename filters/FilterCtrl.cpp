@@ -17,6 +17,7 @@
 #include "filters/FilterCopy.h"
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFactory.h"
+#include "filters/FilterGrid.h"
 #include "filters/FilterText.h"
 #include "render/GLAttribute.h"
 #include "params/EditRecording.h"
@@ -317,7 +318,6 @@ void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const std::array<cons
 
 void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose,
                                  const PovSceneContext& context) {
-    // The Grid objects are filled by that filter.
     for (const auto& filter : filters) {
         if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) {
             ObjectPovRequest request;
@@ -326,6 +326,10 @@ void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, in
             request.inCopy = shifted;
             request.indent = PovTabs(indent);
             object->WritePov(out, request, context);
+            continue;
+        }
+        if (filter->Kind() == FILTER_GRID) {
+            static_cast<FilterGrid_cls&>(*filter).WritePov(out, shifted, PovTabs(indent), pose);
             continue;
         }
         if (filter->Kind() == FILTER_TEXT) {

@@ -128,7 +128,7 @@ public:
     void WriteObjectMeshIncludes(std::string& out, const std::array<const GLAttribute_cls*, 4>& attributes,
                                  const PovSceneContext& context = {});
     // The objects of the list in list order, placed by PovCopyTranslate, `indent` tabs deep
-    // (the Grid and Text parts are filled by those filters).
+    // (a Grid's union at that indent).
     void WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose,
                          const PovSceneContext& context = {});
 
