@@ -1,11 +1,13 @@
 #include "view/GLMesh.h"
 
+#include <cmath>
 #include <vector>
 
 #include "view/GLProcAddress.h"
 
 GLuint RingIndexBuffer = 0;
 int RingBufferBound = -1;
+RingBuffer CircleRing;
 
 namespace {
 
@@ -164,4 +166,33 @@ void BindMeshVertexBuffer(const RingBuffer& ring) {
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, RingIndexBuffer);
     RingBufferBound = 1;
+}
+
+void BuildCircleAndIndexBuffers() {
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (!gl.GenBuffers || !gl.BindBuffer || !gl.BufferData) return;
+    if (CircleRing.arrayBuffer == 0) {
+        std::vector<float> circle;
+        for (int degrees = 0; degrees <= 360; degrees += 5) {
+            const double a = degrees * 3.14159 / 180.0;
+            circle.push_back(static_cast<float>(std::cos(a)));
+            circle.push_back(static_cast<float>(std::sin(a)));
+            circle.push_back(0.0f);
+        }
+        gl.GenBuffers(1, &CircleRing.arrayBuffer);
+        gl.BindBuffer(GL_ARRAY_BUFFER, CircleRing.arrayBuffer);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(circle.size() * sizeof(float)), circle.data(),
+                      GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        CircleRing.vertexCount = static_cast<int>(circle.size() / 3);
+    }
+    if (RingIndexBuffer == 0) {
+        std::vector<GLushort> indices(1024);
+        for (int i = 0; i < 1024; ++i) indices[static_cast<std::size_t>(i)] = static_cast<GLushort>(i);
+        gl.GenBuffers(1, &RingIndexBuffer);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, RingIndexBuffer);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                      indices.data(), GL_STATIC_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
 }

@@ -88,6 +88,13 @@ struct RingBuffer {
 };
 extern GLuint RingIndexBuffer;
 extern int RingBufferBound;
+// The unit circle of the views' grid and the Grid filter's rings: 73 points (cos, sin, 0)
+// every 5 degrees, the last repeating the first.
+extern RingBuffer CircleRing;
+
+// Builds CircleRing and RingIndexBuffer (the indices 0 to 1023) where they are not built
+// yet; nothing without buffer objects. The context must be current.
+void BuildCircleAndIndexBuffers();
 
 // Binds the ring for drawing with glDrawElements (line strip, its count, 16-bit indices).
 void BindMeshVertexBuffer(const RingBuffer& ring);

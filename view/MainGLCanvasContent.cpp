@@ -34,7 +34,6 @@
 std::function<void(const ParticlePassCall&)> DrawParticlePass;
 
 // The shared circle of the grids (MainGLCanvasInit.cpp).
-extern RingBuffer CircleRing;
 
 namespace {
 
@@ -166,7 +165,7 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         if (CurrentShadowType() == SHADOW_MARK) {
             DrawShadowDarkening();
         } else {
-            // The Object list's Grid filters are filled by the Grid filter.
+            DrawGridFilters(normalizedTime, renderPose);
             if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
             glEnable(GL_LIGHTING);
             drawLitScene(lightCount);
@@ -512,7 +511,7 @@ void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivo
     };
     DrawCameraAndAnchor(pivotDistance, false);
     drawLightGizmos(false);
-    // The Object list's Grid filters are filled by the Grid filter.
+    DrawGridFilters(normalizedTime, renderPose);
     glDepthMask(GL_FALSE);
     DrawGrid(gridScale);
     glDepthMask(GL_TRUE);

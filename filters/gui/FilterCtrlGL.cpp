@@ -7,6 +7,7 @@
 #include "filters/FilterBase.h"
 #include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterGrid.h"
 #include "filters/FilterLocus.h"
 #include "filters/FilterObject.h"
 #include "filters/FilterText.h"
@@ -180,4 +181,12 @@ void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double 
     }
 }
 
-void DrawGridFilters(double, const Pose&) {}
+void DrawGridFilters(double time, const Pose& pose) {
+    FilterCtrl* list = FilterCtrlForKind(FILTER_GRID);
+    if (!list) return;
+    for (int position = 0; position < list->Count(); ++position) {
+        FilterBase_cls& filter = *list->At(position);
+        if (filter.Kind() != FILTER_GRID) continue;
+        static_cast<FilterGrid_cls&>(filter).Draw(time, pose);
+    }
+}
