@@ -33,7 +33,7 @@ protected:
                 ListOf(kind).InitParamGroup(Name(filter), "Filter Translate", {1.5, -2.0, kind * 1.0});
             }
         }
-        // The Grid kind keeps its block's lines until it has items of its own.
+        // The Grid kind keeps the lines of its block that none of its items takes.
         const ColorCurveKey keys[2] = {{0.0, 1, 0, 0, 1}, {0.7, 0, 0, 1, 0.5}};
         ColorCurve_cls curve("GridColor", "x", "1 1 1 1", 2, keys);
         FilterData_cls* grid = nullptr;
@@ -55,9 +55,11 @@ protected:
 TEST_F(FilterSectionTest, AProjectReadWrittenAndReadAgainIsByteIdentical) {
     AddOneOfEachKind();
     const std::string made = ProjectText();
-    EXPECT_NE(made.find("-FilterBegin\nFilterType=3\nParentObjectName=NONE\nUseParentScale=1\nFilterValid=1\n"
-                        "FilterName=Grid00\nFilterGUIOpen=1\nKeptItem=2\n-ConstParamEnd\n-ParamGroup=Filter\n"),
-              std::string::npos);
+    // The Grid's own items first, the line no item takes kept behind them.
+    const std::size_t gridBlock = made.find("-FilterBegin\nFilterType=3\nParentObjectName=NONE\nUseParentScale=1\n"
+                                            "FilterValid=1\nFilterName=Grid00\nFilterGUIOpen=1\nGridType=0\n");
+    ASSERT_NE(gridBlock, std::string::npos);
+    EXPECT_EQ(made.find("-ConstParamEnd\n", gridBlock), made.find("\nKeptItem=2\n-ConstParamEnd\n-ParamGroup=Filter\n", gridBlock) + 12);
     EXPECT_NE(made.find("FilterName=BG00\nFilterGUIOpen=1\nBGType=2\nStarType=0\n"), std::string::npos);
     EXPECT_NE(made.find("BGColorUseColorCurve=1\n"), std::string::npos);
     MakeLists();
