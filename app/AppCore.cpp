@@ -82,6 +82,7 @@
 #include "scripting/LuaReadFunctions.h"
 #include "scripting/KeywordTree.h"
 #include "scripting/LuaTable.h"
+#include "scripting/gui/LuaTableGUI.h"
 #include "scripting/gui/ScriptEditorHooks.h"
 #include "scripting/ThreadLuaClassify.h"
 #include "scripting/SnapModifier.h"
@@ -182,6 +183,8 @@ AppCore::AppCore() {
     // after it too.
     periodicBoundaryCtrl->CreateDialog(frame);
     Step("Core:CreatePeriodicBoundaryDialog");
+    // Its entries show the tables' paths, which the configuration may set.
+    luaTableDialog->CreateDialog(frame);
     InstallLoaderScriptEditor(*dataLoader, frame);
     dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderGUI_cls* {
         return new DataLoaderGUI_cls(frame, *particleData, snapModifier ? &snapModifier->SnapModifierExpression : nullptr);
@@ -251,6 +254,7 @@ void AppCore::MakeSettingsBeforeFrame() {
     overlaySettings = std::make_unique<OverlaySettings>();
     Step("Core:Overlay");
     luaTables = std::make_unique<LuaTable_cls>();
+    luaTableDialog = std::make_unique<LuaTableDialogCtrl_cls>(luaTables.get());
     // The editor's completion trees, built once for the whole run.
     LuaCompletionTrees();
     GLSLCompletionTrees();
@@ -569,6 +573,7 @@ void AppCore::ApplySettingsToGui() {
         frame->shortcutMap->RefreshListRows(frame->preferenceDialog->Dialog()->shortcutList, -1);
     }
     if (dataLoader->Dialog) dataLoader->Dialog->RefreshFromSettings();
+    if (luaTableDialog) luaTableDialog->UpdateDialog(true);
     frame->RebuildMenuBar();
     ApplyGraphEditorSettings(*graphEditorSettings);
     SendMenuEvent(frame, ID_REFRESH_VIEW_CHOICES);
@@ -625,6 +630,7 @@ AppCore::~AppCore() {
     timeLine.reset();
     lightEditor.reset();
     lightSources.reset();
+    luaTableDialog.reset();
     luaTables.reset();
     SetScriptEditorHooks({});
     cameraPathCtrl.reset();

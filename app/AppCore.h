@@ -34,6 +34,7 @@ class ImgSequence_cls;
 class InformationSettings;
 class LightSRCCtrl_cls;
 class LightSRCDialogCtrl_cls;
+class LuaTableDialogCtrl_cls;
 class LuaTable_cls;
 class NetworkAdapterList;
 class OverlaySettings;
@@ -186,6 +187,7 @@ public:
     std::unique_ptr<LightSRCCtrl_cls> lightSources;
     std::unique_ptr<LightSRCDialogCtrl_cls> lightEditor;  // the light source editor's owner
     std::unique_ptr<LuaTable_cls> luaTables;
+    std::unique_ptr<LuaTableDialogCtrl_cls> luaTableDialog;  // the "Tables for Lua" dialog's owner
     std::unique_ptr<GraphEditorDialogCtrl_cls> graphEditorDialog;
     std::unique_ptr<TexPropertyCtrl_cls> texPropertyCtrl;
     std::unique_ptr<ImgSequence_cls> imgSequence;

@@ -36,6 +36,7 @@
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
+#include "scripting/gui/LuaTableGUI.h"
 #include "view/ViewState.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/DialogControl.h"
@@ -102,7 +103,8 @@ void FrameMain_cls::BindMenuCommands() {
         ShowToolDialog(owner);
         if (LightSRCGUI_cls* editor = owner ? owner->Editor() : nullptr) editor->UpdateEnableStates();
     });
-    // Tool dialogs (the POV-Ray, Lua table and exporter dialogs are bound by their own windows).
+    on(ID_LUA_TABLES, [this](wxCommandEvent&) { ShowToolDialog(core ? core->luaTableDialog.get() : nullptr); });
+    // Tool dialogs (the POV-Ray and exporter dialogs are bound by their own windows).
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
