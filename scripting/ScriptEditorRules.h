@@ -3,6 +3,7 @@
 // colouring of comments and declarations as styled ranges, and the bracket match. Text is
 // the editor's text as wide characters, one position per character, a line break one
 // position.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,22 @@ std::vector<StyledRange> SlashCommentRanges(const std::wstring& text);
 std::vector<StyledRange> GLSLColourRanges(const std::wstring& text);
 // The ranges of the mode (none for mode 0 or an unknown mode).
 std::vector<StyledRange> ColourRangesForMode(int mode, const std::wstring& text);
+
+// One entry per character of the text, as the editor shows it: 0 for a line break or where
+// no range covers it, otherwise 1 + the ScriptStyle of the range.
+std::vector<std::uint8_t> CharacterStyles(const std::vector<StyledRange>& ranges, const std::wstring& text);
+
+// After an edit turned `oldText` (whose characters showed `oldStyles`) into `newText` (to be
+// styled `newStyles`): the stretch [begin, end) of the new text to restyle so that it shows
+// what a whole pass would. It covers, in whole lines with their line breaks, the place of
+// the edit (every place the same edit could have been made) and every kept character whose
+// style changed.
+struct TextSpan {
+    long begin = 0;
+    long end = 0;
+};
+TextSpan RestyleSpan(const std::wstring& oldText, const std::vector<std::uint8_t>& oldStyles,
+                     const std::wstring& newText, const std::vector<std::uint8_t>& newStyles);
 
 // The opening bracket that matches the closing bracket just before the caret, or -1 when
 // the character before the caret is no closing bracket or nothing matches. Walking back, a

@@ -14,6 +14,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -281,28 +282,51 @@ void TextEntryDialogEX_cls::SetEditorText(const wxString& text) {
 
 void TextEntryDialogEX_cls::ColourText() {
     if (!editor || mode == 0 || colouring_) return;
+    const std::wstring text = WideText(editor->GetValue());
+    const std::vector<StyledRange> ranges = ColourRangesForMode(mode, text);
+    ApplyColours(text, ranges, 0, static_cast<long>(text.size()));
+    colouredText_ = text;
+    colouredStyles_ = CharacterStyles(ranges, text);
+}
+
+bool TextEntryDialogEX_cls::ColourChange() {
+    if (!editor || mode == 0 || colouring_) return false;
+    const std::wstring text = WideText(editor->GetValue());
+    const std::vector<StyledRange> ranges = ColourRangesForMode(mode, text);
+    std::vector<std::uint8_t> styles = CharacterStyles(ranges, text);
+    // Only the lines the edit touched and those whose colour it changed: a whole pass over
+    // a long script takes the control far longer than a keystroke may.
+    const TextSpan span = RestyleSpan(colouredText_, colouredStyles_, text, styles);
+    ApplyColours(text, ranges, span.begin, span.end);
+    colouredText_ = text;
+    colouredStyles_ = std::move(styles);
+    return span.end > span.begin;
+}
+
+void TextEntryDialogEX_cls::ApplyColours(const std::wstring& text, const std::vector<StyledRange>& ranges, long begin,
+                                         long end) {
+    if (end <= begin) return;
     colouring_ = true;
-    const long last = editor->GetLastPosition();
-    if (last > 0) {
-        // GLSL resets every character style (a highlight's background goes too); the
-        // other modes merge the default style into what is there.
-        const int reset = mode == 2 ? wxRICHTEXT_SETSTYLE_RESET : 0;
-        editor->SetStyleEx(CharRange(0, last), defaultStyle_, wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY | reset);
-        const std::wstring text = WideText(editor->GetValue());
-        for (const StyledRange& range : ColourRangesForMode(mode, text)) {
-            const wxRichTextAttr& style = range.style == ScriptStyle::Comment ? commentStyle_
-                                          : range.style == ScriptStyle::Hash  ? hashStyle_
-                                                                              : declarationStyle_;
-            // Line by line: the control drops a character style whose range starts on a
-            // paragraph's end; a line break shows no colour anyway.
-            long begin = range.begin;
-            while (begin < range.end) {
-                const std::size_t lineEnd = text.find(L'\n', static_cast<std::size_t>(begin));
-                const long end = std::min<long>(range.end, lineEnd == std::wstring::npos ? range.end
-                                                                                        : static_cast<long>(lineEnd));
-                if (end > begin) editor->SetStyleEx(CharRange(begin, end), style, wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
-                begin = end + 1;
-            }
+    // GLSL resets every character style (a highlight's background goes too); the other
+    // modes merge the default style into what is there.
+    const int reset = mode == 2 ? wxRICHTEXT_SETSTYLE_RESET : 0;
+    editor->SetStyleEx(CharRange(begin, end), defaultStyle_, wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY | reset);
+    // The ranges are in text order: skip to the first that reaches the stretch.
+    auto range = std::lower_bound(ranges.begin(), ranges.end(), begin,
+                                  [](const StyledRange& r, long position) { return r.end <= position; });
+    for (; range != ranges.end() && range->begin < end; ++range) {
+        const wxRichTextAttr& style = range->style == ScriptStyle::Comment ? commentStyle_
+                                      : range->style == ScriptStyle::Hash  ? hashStyle_
+                                                                           : declarationStyle_;
+        // Line by line: the control drops a character style whose range starts on a
+        // paragraph's end; a line break shows no colour anyway.
+        long from = std::max(range->begin, begin);
+        const long to = std::min(range->end, end);
+        while (from < to) {
+            const std::size_t lineEnd = text.find(L'\n', static_cast<std::size_t>(from));
+            const long stop = std::min<long>(to, lineEnd == std::wstring::npos ? to : static_cast<long>(lineEnd));
+            if (stop > from) editor->SetStyleEx(CharRange(from, stop), style, wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+            from = stop + 1;
         }
     }
     colouring_ = false;
@@ -316,8 +340,7 @@ void TextEntryDialogEX_cls::OnTextChanged(wxCommandEvent&) {
     CallAfter([this] {
         colourPending_ = false;
         if (!editor) return;
-        ColourText();
-        editor->Refresh(true);
+        if (ColourChange()) editor->Refresh(false);
     });
 }
 

@@ -10,7 +10,10 @@
 // Particle, 0x02 Basic Obj., 0x04 Math, 0x08 Ctrl, 0x10 Set Data with index, 0x20 Set
 // Data per particle; exactly 2 gives the GLSL row. Alt+P, Alt+B and Alt+M open the
 // Particle, Basic Obj. and Math menus whether or not the buttons are shown.
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/dialog.h>
 #include <wx/richtext/richtextctrl.h>
@@ -18,6 +21,7 @@
 #include <wx/timer.h>
 
 struct KeywordTreePair;
+struct StyledRange;
 class PagedMenu;
 class wxStaticText;
 class wxTextCtrl;
@@ -96,6 +100,9 @@ public:
     bool SaveFile(const wxString& path);
     // Recolours the whole text by the mode.
     void ColourText();
+    // Recolours what the edits since the last colouring changed; the result is what
+    // ColourText would give. False when nothing needed it.
+    bool ColourChange();
 
     int mode = 0;
     int snippetMask = 0;
@@ -111,6 +118,8 @@ public:
 private:
     void BuildSnippetRow(wxSizer* column);
     void SetUpStyles();
+    // Sets the characters of [begin, end) to the default style, then the ranges' styles.
+    void ApplyColours(const std::wstring& text, const std::vector<StyledRange>& ranges, long begin, long end);
     void SetEditorText(const wxString& text);
     void PopupSnippetMenu(int buttonId);
     void OnSnippetItem(wxCommandEvent& event);
@@ -140,5 +149,8 @@ private:
     wxString closingText_;
     int shownLine_ = 1;
     bool colouring_ = false;
+    // The text and its characters' styles as last coloured.
+    std::wstring colouredText_;
+    std::vector<std::uint8_t> colouredStyles_;
     bool colourPending_ = false;
 };

@@ -357,6 +357,48 @@ TEST_F(TextEntryDialogEXTest, ColouringByModeReadBackFromTheControl) {
     EXPECT_EQ(dialog.Editor()->GetValue(), "x = 1");
 }
 
+// After every edit the control shows what a whole pass over the new text shows: the edit
+// recolours only the lines it touched and those whose colour it changed.
+TEST_F(TextEntryDialogEXTest, RecolouringAnEditEqualsAWholePass) {
+    struct Edit {
+        long at;
+        long removed;
+        const char* written;
+    };
+    const struct {
+        int mode;
+        const char* text;
+        std::vector<Edit> edits;
+    } cases[] = {
+        {1, "a = 1\nb = 2 -- two\n#c\nd = 4",
+         {{6, 0, "-- "}, {9, 1, ""}, {17, 0, "-"}, {0, 0, "x = math.floor(y) -- f\n"}, {25, 3, ""}, {2, 0, "\n\n"}}},
+        {2, "x;\nuniform vec3 a;\n/* b */\ny;",
+         {{0, 0, "/* "}, {0, 3, ""}, {3, 1, "U"}, {3, 1, "u"}, {25, 2, ""}, {25, 0, "*/"}, {2, 0, "\n// c"}}},
+        {3, "a // b\nc\n// d", {{2, 1, ""}, {2, 0, "/"}, {7, 0, "// e"}, {0, 14, "x"}}},
+    };
+    for (const auto& c : cases) {
+        TextEntryDialogEX_cls dialog(frame, "", "Title", wxString::FromUTF8(c.text), c.mode, 0);
+        int step = 0;
+        for (const Edit& edit : c.edits) {
+            ++step;
+            if (edit.removed > 0) dialog.Editor()->Remove(edit.at, edit.at + edit.removed);
+            if (*edit.written) {
+                dialog.Editor()->SetInsertionPoint(edit.at);
+                dialog.Editor()->WriteText(wxString::FromUTF8(edit.written));
+            }
+            formtest::Pump();
+            TextEntryDialogEX_cls whole(frame, "", "Title", dialog.Editor()->GetValue(), c.mode, 0);
+            const long last = dialog.Editor()->GetLastPosition();
+            ASSERT_EQ(whole.Editor()->GetLastPosition(), last);
+            for (long position = 0; position < last; ++position) {
+                ASSERT_EQ(TextColourAt(dialog, position), TextColourAt(whole, position))
+                    << "mode " << c.mode << ", edit " << step << ", at " << position << " of\n"
+                    << dialog.Editor()->GetValue();
+            }
+        }
+    }
+}
+
 TEST_F(TextEntryDialogEXTest, TypedClosingBracketHighlightsItsOpener) {
     const std::string highlight = Css(wxColour(128, 128, 128));
     auto dialog = ShownEditor("", 1, 0);
