@@ -4,6 +4,7 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choicdlg.h>
+#include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -197,10 +198,26 @@ TextEntryDialogEX_cls::TextEntryDialogEX_cls(wxWindow* parent, const wxString& h
 
     SetUpStyles();
     SetEditorText(initialText);
+    // However long the help text and however tall the rows above, the editor keeps room for
+    // kMinEditorLines lines: the dialog grows past the height rule when it must.
+    editor->SetMinSize(wxSize(-1, EditorHeightForLines(kMinEditorLines)));
     SetSizer(outer);
+    const wxSize needed = ClientToWindowSize(outer->GetMinSize());
+    SetMinSize(wxSize(-1, needed.y));
+    if (needed.y > GetSize().y) SetSize(wxSize(GetSize().x, needed.y));
     Layout();
     KeepWindowInsideDisplay(this);
+    // Themed controls grow once shown; so does the dialog then.
+    RefitWhenStyled(this);
     shownLine_ = 1;
+}
+
+int TextEntryDialogEX_cls::EditorHeightForLines(int lines) const {
+    wxClientDC dc(editor);
+    dc.SetFont(defaultStyle_.GetFont());
+    // The control's border and its text margins above and below.
+    const int frame = editor->GetWindowBorderSize().y + 2 * kEditorTextMargin;
+    return lines * dc.GetCharHeight() + frame;
 }
 
 TextEntryDialogEX_cls::~TextEntryDialogEX_cls() {

@@ -75,6 +75,8 @@ public:
     static constexpr int kSaveId = 6630;
     // Larger files are refused by Open.
     static constexpr long long kMaxOpenBytes = 64LL << 20;
+    // The editor shows at least this many lines, whatever stands above it.
+    static constexpr int kMinEditorLines = 8;
 
     TextEntryDialogEX_cls(wxWindow* parent, const wxString& helpText, const wxString& title,
                           const wxString& initialText, int mode, int snippetMask);
@@ -117,6 +119,9 @@ public:
 
 private:
     void BuildSnippetRow(wxSizer* column);
+    // The editor's height for that many lines of the default style's font.
+    int EditorHeightForLines(int lines) const;
+    static constexpr int kEditorTextMargin = 4;
     void SetUpStyles();
     // Sets the characters of [begin, end) to the default style, then the ranges' styles.
     void ApplyColours(const std::wstring& text, const std::vector<StyledRange>& ranges, long begin, long end);

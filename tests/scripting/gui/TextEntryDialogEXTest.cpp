@@ -13,8 +13,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <functional>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -146,6 +148,40 @@ TEST_F(TextEntryDialogEXTest, HeightFollowsTheLineBreaksAndWidthTheLastResize) {
     }
     TextEntryDialogEX_cls next(frame, "", "Title", "", 1, 0);
     EXPECT_EQ(next.GetSize().x, 700);
+}
+
+// A long help text and a snippet row must not squeeze the editor: it keeps eight lines in
+// view and the dialog grows past the height rule to make room.
+TEST_F(TextEntryDialogEXTest, TheEditorKeepsEightLinesUnderALongHelpText) {
+    wxString help;
+    for (int i = 1; i <= 12; ++i) help += wxString::Format("v%d = predefined variable %d\n", i, i);
+    // A short expression opens the dialog at the rule's 480 pixels; the user then writes more.
+    wxString longer;
+    for (int i = 1; i <= 20; ++i) longer += wxString::Format("x%d = %d\n", i, i);
+    const struct {
+        int mode;
+        int mask;
+    } cases[] = {{1, 29}, {1, 15}, {2, 2}, {1, 0}};
+    for (const auto& c : cases) {
+        TextEntryDialogEX_cls dialog(frame, help, "Expression Editor", "return 1", c.mode, c.mask);
+        dialog.Show();
+        // The themed controls' refit runs a moment after the showing.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kStylingDelayMs);
+        while (std::chrono::steady_clock::now() < until) formtest::Pump(2);
+        wxRichTextCtrl* editor = dialog.Editor();
+        editor->SetValue(longer);
+        editor->SetInsertionPoint(0);
+        editor->ShowPosition(0);
+        formtest::Pump();
+        for (long line = 0; line < TextEntryDialogEX_cls::kMinEditorLines; ++line) {
+            EXPECT_TRUE(editor->IsPositionVisible(editor->XYToPosition(0, line)))
+                << "mode " << c.mode << " mask " << c.mask << ": line " << line + 1 << " hidden, editor "
+                << editor->GetClientSize().y << " px high in a dialog of " << dialog.GetSize().y;
+        }
+        EXPECT_GE(dialog.GetSize().y, 480) << c.mode << "/" << c.mask;
+        EXPECT_EQ(dialog.GetSize().x, 520) << c.mode << "/" << c.mask;
+        dialog.Hide();
+    }
 }
 
 TEST_F(TextEntryDialogEXTest, CloseBoxCancelsAndOkHandsTheTextBack) {
