@@ -94,6 +94,8 @@ void TextEntryMarkup_cls::HighlightMatchingBracket() {
     }
     // Kept out of the undo history: undo takes back the user's edits, not a flash.
     markupEditor->SetStyleEx(CharRange(n, n + 1), highlightStyle, wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+    // A style change kept out of the undo history does not repaint the control by itself.
+    markupEditor->Refresh(false);
     highlighted = n;
     if (timer) timer->StartOnce(kHighlightMs);
 }
@@ -105,6 +107,7 @@ void TextEntryMarkup_cls::ClearBracketHighlight() {
         background.SetBackgroundColour(savedStyle.GetBackgroundColour());
         markupEditor->SetStyleEx(CharRange(highlighted, highlighted + 1), background,
                                  wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+        markupEditor->Refresh(false);
     }
     highlighted = -1;
     if (timer) timer->Stop();

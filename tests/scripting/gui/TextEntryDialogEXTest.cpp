@@ -23,6 +23,7 @@
 #include "core/ConfItem.h"
 #include "scripting/gui/ScriptEditorHooks.h"
 #include "scripting/gui/TextEntryDialogEX.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -119,6 +120,21 @@ protected:
         dialog.Editor()->GetStyle(position, style);
         return style.HasBackgroundColour() ? Css(style.GetBackgroundColour()) : "none";
     }
+
+    // Pixels of the highlight's grey in the editor as the screen shows it; the box behind
+    // one character has far more than kBoxPixels, antialiased black text next to none.
+    static int HighlightPixels(TextEntryDialogEX_cls& dialog) {
+        const wxImage shot = tv3test::CaptureWindow(dialog.Editor());
+        if (!shot.IsOk()) return -1;
+        int count = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y) {
+            for (int x = 0; x < shot.GetWidth(); ++x) {
+                if (shot.GetRed(x, y) == 128 && shot.GetGreen(x, y) == 128 && shot.GetBlue(x, y) == 128) ++count;
+            }
+        }
+        return count;
+    }
+    static constexpr int kBoxPixels = 30;
 
     wxFrame* frame = nullptr;
     ConfItemSTR_cls lastText;
@@ -444,9 +460,13 @@ TEST_F(TextEntryDialogEXTest, TypedClosingBracketHighlightsItsOpener) {
     ASSERT_TRUE(formtest::PumpUntil([&] { return dialog->HighlightedPosition() == 0; }));
     EXPECT_EQ(BackgroundAt(*dialog, 0), highlight);
     EXPECT_NE(BackgroundAt(*dialog, 2), highlight);
-    // Gone after 500 ms.
+    // On screen too: the grey box behind the "(".
+    ASSERT_TRUE(formtest::PumpUntil([&] { return HighlightPixels(*dialog) >= kBoxPixels; }));
+    // Gone after 500 ms, from the control and from the screen, with no key pressed.
     ASSERT_TRUE(formtest::PumpUntil([&] { return dialog->HighlightedPosition() == -1; }, std::chrono::seconds(3)));
     EXPECT_NE(BackgroundAt(*dialog, 0), highlight);
+    formtest::Pump();
+    EXPECT_LT(HighlightPixels(*dialog), kBoxPixels) << "the highlight stays on screen";
 
     // Or at the next key.
     formtest::PressKey(')', wxMOD_SHIFT);
