@@ -71,23 +71,17 @@ ScriptAbortMark MarkScriptStart() {
     ScriptAbortMark mark;
     mark.handAborts = HandAbortCount.load();
     mark.start = std::chrono::steady_clock::now();
+    mark.autoAbortApplies = IsGuiThread();
     return mark;
 }
 
 bool ScriptMustStop(const ScriptAbortMark& mark) {
-    if (IsGuiThread()) {
-        PollLongTaskAbort();
-        if (AutoAbortEnabled &&
-            std::chrono::steady_clock::now() - mark.start > std::chrono::milliseconds(kAutoAbortMs)) {
-            return true;
-        }
+    if (IsGuiThread()) PollLongTaskAbort();
+    if (mark.autoAbortApplies && AutoAbortEnabled &&
+        std::chrono::steady_clock::now() - mark.start > std::chrono::milliseconds(kAutoAbortMs)) {
+        return true;
     }
     return HandAbortCount.load() != mark.handAborts;
-}
-
-bool ScriptAbortRequested() {
-    if (IsGuiThread()) PollLongTaskAbort();
-    return AbortRequested;
 }
 
 std::string TakeAbortNotes() {

@@ -4,14 +4,16 @@
 // not, so the button's click cannot arrive; the drawing loops call PollLongTaskAbort
 // between items, which looks at the button itself, and CheckLongTaskAbort, which tells
 // them to stop. The notes ("Forced Abort. ", "Auto Aborted. ") go to the view's message
-// line. Everything here runs on the GUI thread but ScriptAbortRequested, ScriptMustStop
-// and RequestHandAbort, which scripts on workers call too; the flags are atomic.
+// line. Everything here runs on the GUI thread but MarkScriptStart, ScriptMustStop and
+// RequestHandAbort, which scripts on workers call too; the flags are atomic.
 //
 // Scripts stop by their own rule, since a paint clears AbortRequested and auto abort is
 // the paint's affair: every abort asked for by hand advances HandAbortCount, and a script
 // stops when the count moved since it started, on whatever thread it runs. Auto abort
-// stops only scripts on the GUI thread (where a runaway one freezes the windows), once
-// they have run longer than the auto abort time; a worker's script goes on.
+// stops the scripts the GUI thread started or waits for (where a runaway one freezes the
+// windows), once they have run longer than the auto abort time: those on the GUI thread
+// and the workers of a pass it began. A script that a reader or preparation thread
+// started goes on, however long it takes.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -58,18 +60,17 @@ void PollLongTaskAbort();
 // passes and advances HandAbortCount for the scripts. Any thread.
 void RequestHandAbort();
 
-// The abort flag, after a PollLongTaskAbort when called on the GUI thread (a script
-// looping there keeps the event loop from running).
-bool ScriptAbortRequested();
-
 // What a script notes when it starts.
 struct ScriptAbortMark {
     std::uint64_t handAborts = 0;
     std::chrono::steady_clock::time_point start{};
+    // Marked on the GUI thread: auto abort's time applies, wherever the script runs.
+    bool autoAbortApplies = false;
 };
 ScriptAbortMark MarkScriptStart();
 // For the Lua count hook, from any thread: true when the script started at `mark` must
-// stop. On the GUI thread it first polls the Abort button.
+// stop. On the GUI thread it first polls the Abort button (a script looping there keeps
+// the event loop from running).
 bool ScriptMustStop(const ScriptAbortMark& mark);
 // How long auto abort lets a paint's pass or a GUI-thread script run.
 constexpr long kAutoAbortMs = 1000;

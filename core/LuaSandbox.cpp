@@ -171,6 +171,21 @@ void BeginScript(lua_State* L, const ScriptAbortMark& mark) {
     }
 }
 
+void BeginPassScript(lua_State* L, const ScriptPass* pass) {
+    if (pass) {
+        BeginScript(L, pass->mark);
+    } else {
+        BeginScript(L);
+    }
+}
+
+bool WasAborted(lua_State* L) { return L && MemoryOf(L)->stopped; }
+
+bool LogsFailure(lua_State* L, ScriptPass* pass) {
+    if (!pass || !WasAborted(L)) return true;
+    return !pass->abortLogged.exchange(true);
+}
+
 int LoadText(lua_State* L, const std::string& code, const char* chunk_name) {
     return luaL_loadbufferx(L, code.data(), code.size(), chunk_name, "t");
 }

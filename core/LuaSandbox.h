@@ -15,6 +15,7 @@
 // The owner of a state calls BeginScript whenever it enters the state to run a script (a
 // chunk, or a round of calls of a compiled function): that is the start the hook measures
 // from. LuaBase_cls's runs and compilations do it themselves.
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -39,6 +40,22 @@ void BeginScript(lua_State* L);
 // The same with the start of a larger run the script belongs to (the workers of one pass
 // share the pass's start, so a worker that begins after an abort still stops).
 void BeginScript(lua_State* L, const ScriptAbortMark& mark);
+
+// The workers of one pass of scripts (a classification, a colour pass of an expression):
+// the start their hooks measure an abort from, taken once before the workers start, so
+// that a worker beginning after an abort still stops, and whether one of them has logged
+// the abort (an aborted pass logs one line; other errors are each worker's own).
+struct ScriptPass {
+    ScriptAbortMark mark = MarkScriptStart();
+    std::atomic<bool> abortLogged{false};
+};
+// BeginScript with the pass's start; without a pass, with the run's own.
+void BeginPassScript(lua_State* L, const ScriptPass* pass);
+// True when the run last begun in the state was stopped by an abort.
+bool WasAborted(lua_State* L);
+// Whether a worker of the pass logs its failed run: not when it is an abort that another
+// worker of the pass has logged.
+bool LogsFailure(lua_State* L, ScriptPass* pass);
 
 // Loads a chunk as text (precompiled chunks are refused) and leaves the function on the
 // stack. Returns the Lua status (LUA_OK on success; on failure the message is on the stack).

@@ -54,6 +54,10 @@ enum ColorDependType : std::uint32_t {
     DEPEND_EXPRESSION = 12,
 };
 
+namespace luasandbox {
+struct ScriptPass;
+}
+
 // The per-particle inputs of an expression over one block of a frame: the particles
 // first, first + step, ... before end, of one type (or every one, see below).
 struct ExpressionBlock {
@@ -70,6 +74,9 @@ struct ExpressionBlock {
     const float* radius = nullptr;
     const std::uint8_t* types = nullptr;
     std::int32_t type = 0;
+    // The pass the block's worker belongs to (its abort start and its one log line); null:
+    // the worker's own.
+    luasandbox::ScriptPass* pass = nullptr;
 };
 
 // A depend expression: types null with type -1 takes every particle.

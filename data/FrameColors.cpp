@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/LuaSandbox.h"
 #include "data/DrawTypes.h"
 #include "data/FrameWorkers.h"
 #include "data/SnapData.h"
@@ -175,9 +176,11 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const FrameCurve& curve
     }
 
     if (depend == DEPEND_EXPRESSION) {
+        luasandbox::ScriptPass pass;
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
             DependExpressionBlock block;
             FillExpressionBlock(block, *this, worker, first, end, out);
+            block.pass = &pass;
             block.types = perType ? types : nullptr;
             block.type = perType ? type : -1;
             curve.EvaluateDepend(block);
@@ -283,9 +286,11 @@ std::unique_ptr<float[]> ExpressionAlpha(const SnapFrame_cls& f, const FrameAttr
         const FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
         float* out = alpha.get();
         const float factor = rules[static_cast<std::size_t>(t)].factor;
+        luasandbox::ScriptPass pass;
         RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t worker) {
             AlphaExpressionBlock block;
             FillExpressionBlock(block, f, worker, first, end, out);
+            block.pass = &pass;
             block.currentFrame = f.IsCurrent != 0;
             block.alpha = factor;
             block.types = f.Types;

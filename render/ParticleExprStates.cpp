@@ -97,7 +97,7 @@ bool ParticleExprStates::Evaluate(int slot, const ExpressionBlock& block, const 
     if (!ValidSlot(slot)) return false;
     lua_State* L = states[static_cast<std::size_t>(slot)].State();
     if (L == nullptr) return false;
-    luasandbox::BeginScript(L);
+    luasandbox::BeginPassScript(L, block.pass);
     lua_pushnumber(L, block.nt);
     lua_setglobal(L, "nt");
     lua_pushnumber(L, block.time);
@@ -127,7 +127,7 @@ bool ParticleExprStates::Evaluate(int slot, const ExpressionBlock& block, const 
             }
         }
         if (!called) {
-            LogLuaError(L, context);
+            if (luasandbox::LogsFailure(L, block.pass)) LogLuaError(L, context);
             Close(slot);
             return false;
         }

@@ -21,7 +21,7 @@ void CompileClassifyScript(ParticleExprStates& holder, int slot, int frameChoice
 bool RunClassifyScript(ParticleExprStates& holder, int slot, const ExpressionBlock& block, std::uint8_t* classes) {
     if (!holder.IsOpen(slot) || classes == nullptr) return false;
     lua_State* L = holder.states[static_cast<std::size_t>(slot)].State();
-    luasandbox::BeginScript(L);
+    luasandbox::BeginPassScript(L, block.pass);
     lua_pushnumber(L, block.nt);
     lua_setglobal(L, "nt");
     lua_pushnumber(L, block.time);
@@ -36,7 +36,7 @@ bool RunClassifyScript(ParticleExprStates& holder, int slot, const ExpressionBlo
         lua_pushvalue(L, 1);
         const int count = PushParticleVariables(L, holder, block, i);
         if (lua_pcall(L, count, 1, 0) != LUA_OK) {
-            LogLuaError(L, "Classify::");
+            if (luasandbox::LogsFailure(L, block.pass)) LogLuaError(L, "Classify::");
             holder.Close(slot);
             return false;
         }

@@ -18,7 +18,7 @@ void CompileClassifyScript(ParticleExprStates& holder, int slot, int frameChoice
 // Sets "nt", "time" and "frame" from the block, then classifies the particles block.first,
 // block.first + block.step, ... below block.end into classes[i]. The particle variables
 // come from the block's arrays (block.out is not used). A failing call logs the Lua message
-// followed by "Classify::", closes the slot and leaves the rest of the range as it was.
+// followed by "Classify::" (an abort once for the block's pass), closes the slot and leaves the rest of the range as it was.
 // False when a call failed or the slot holds no state (nothing is called then).
 bool RunClassifyScript(ParticleExprStates& holder, int slot, const ExpressionBlock& block, std::uint8_t* classes);
 

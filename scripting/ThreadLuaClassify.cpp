@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/LuaSandbox.h"
 #include "core/ParallelFor.h"
 #include "core/ThreadCount.h"
 #include "data/SnapData.h"
@@ -38,6 +39,9 @@ void ThreadLuaClassify_cls::Entry() {
 }
 
 void ClassifyParticlesParallel(DrawOptionSettings& settings, SnapFrame_cls& frame, std::uint8_t* classes) {
+    // The workers stop together: at an abort asked for since the classification was asked
+    // for, and at auto abort's time when the GUI thread waits for them.
+    luasandbox::ScriptPass pass;
     const std::lock_guard<std::mutex> lock(ClassificationMutex);
     const std::int64_t n = frame.Count;
     if (n <= 0 || classes == nullptr) return;
@@ -57,6 +61,7 @@ void ClassifyParticlesParallel(DrawOptionSettings& settings, SnapFrame_cls& fram
         ExpressionBlock block;
         FillExpressionBlock(block, frame, w, range.begin, range.end, nullptr);
         block.types = dataTypes;
+        block.pass = &pass;
         tasks.push_back(std::make_unique<ThreadLuaClassify_cls>(
             &done[static_cast<std::size_t>(w)], w, &settings.classifyStates[static_cast<std::size_t>(w)],
             settings.ClassifyExpression.valueText, frame.IsCurrent != 0, block, classes));

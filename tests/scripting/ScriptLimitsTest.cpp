@@ -1,9 +1,10 @@
 // The limits every script runs under: aborts by hand reach scripts on any thread, Auto
-// Abort stops a runaway script on the GUI thread only, a pcall cannot swallow a stop, the
+// Abort stops a runaway script the GUI thread runs or waits for, a pcall cannot swallow a stop, the
 // memory cap is a script error, long scripts without an abort finish, and no kind of
 // script reaches the operating system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -152,6 +153,56 @@ TEST_F(ScriptLimitsTest, AutoAbortOfAPaintLeavesAWorkersScriptRunning) {
     WorkerMayEnd = true;
     worker.join();
     EXPECT_EQ(status, LUA_OK) << message;
+}
+
+// The workers of a classification share its start: an abort by hand stops them all, Auto
+// Abort stops those the GUI thread waits for, and the classification logs one line.
+TEST_F(ScriptLimitsTest, ClassificationWorkersStopTogetherWithOneLogLine) {
+    frametest::Attributes attributes;
+    SnapData_cls snap;
+    const std::int64_t n = 20000;  // two workers
+    ASSERT_TRUE(snap.Allocate(n));
+    std::unique_ptr<SnapFrame_cls, LimitsFrameDeleter> frame(
+        SnapFrame_cls::Build(&snap, attributes.pointers, 0.0f, 1, 0.0, 0, true, {}));
+    DrawOptionSettings options;
+    options.InitConfig();
+    options.ClassifyExpression.valueText = "while true do end return 1";
+    std::vector<std::uint8_t> classes;
+    auto expectOneAbortLine = [&](const char* how) {
+        const std::vector<std::string> lines = posts.TakeLogLines();
+        ASSERT_EQ(lines.size(), 1u) << how;
+        EXPECT_NE(lines[0].find(luasandbox::kAbortMessage), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("Classify::"), std::string::npos) << lines[0];
+        EXPECT_EQ(std::count(classes.begin(), classes.end(), 2), n) << how << ": classes stay as they were";
+    };
+
+    // By hand, on a preparation thread.
+    classes.assign(static_cast<std::size_t>(n), 2);
+    std::thread preparation([&] { ClassifyParticlesParallel(options, *frame, classes.data()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RequestHandAbort();
+    BeginLongTaskAbortChecks();  // a paint clears the paint's flag
+    preparation.join();
+    expectOneAbortLine("by hand");
+
+    // Auto Abort, the GUI thread waiting. Should the workers miss it, a press of the
+    // button ends the test rather than the watchdog.
+    classes.assign(static_cast<std::size_t>(n), 2);
+    AutoAbortEnabled = true;
+    std::atomic<bool> finished{false};
+    std::thread rescue([&finished] {
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(15);
+        while (!finished && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!finished) RequestHandAbort();
+    });
+    const Clock::time_point start = Clock::now();
+    ClassifyParticlesParallel(options, *frame, classes.data());
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    finished = true;
+    rescue.join();
+    EXPECT_GE(elapsed, kAutoAbortMs);
+    EXPECT_LT(elapsed, 10000) << "the workers ran on after Auto Abort's time";
+    expectOneAbortLine("auto");
 }
 
 TEST_F(ScriptLimitsTest, MemoryCapIsAScriptErrorAndLongScriptsFinish) {

@@ -338,11 +338,13 @@ TEST_F(ViewTest, AnAbortEndsWithItsPaintAndAClickBetweenPaintsStopsTheNextPaints
     EXPECT_GT(view->paintCounter, before);
     EXPECT_FALSE(view->inertiaRotation);
     // A data script starting now is not stopped by the paint's abort.
-    EXPECT_FALSE(ScriptAbortRequested());
+    const ScriptAbortMark scriptStart = MarkScriptStart();
+    EXPECT_FALSE(ScriptMustStop(scriptStart));
 
     view->inertiaRotation = true;
-    AbortRequested = true;  // the button's click between paints
-    EXPECT_TRUE(ScriptAbortRequested());
+    RequestHandAbort();  // the button's click between paints
+    EXPECT_TRUE(ScriptMustStop(scriptStart));
+    EXPECT_TRUE(AbortRequested);
     PaintNow(view);
     EXPECT_FALSE(view->inertiaRotation);
     EXPECT_FALSE(AbortRequested);
