@@ -91,6 +91,9 @@ struct ParticleDrawCounters {
     // Flushes of the classified path's batches: in immediate mode, and from arrays.
     std::int32_t classifiedImmediateFlushes = 0;
     std::int32_t classifiedElementFlushes = 0;
+    // Sprites drawn as single points, and as the sprite programs' squares.
+    std::int64_t spritePoints = 0;
+    std::int64_t spriteSquares = 0;
 };
 
 class ParticleDrawer_cls final : public SequenceDrawer {
@@ -182,6 +185,9 @@ public:
     std::string DrawLog;
 
     ParticleDrawCounters counters;
+    // Sprites that fit the GL's point sizes go as single points (false: all as squares, as
+    // tests and benchmarks compare them).
+    bool spritesAsPoints = true;
     // Tests: told each particle the classified path adds, with its class, in drawing order.
     std::function<void(std::int32_t particle, std::int32_t drawClass)> classRecorder;
     // The stencil shadow work record and its GL draws (render/gui).

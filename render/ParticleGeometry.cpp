@@ -235,3 +235,64 @@ void BuildSpriteAttributes(const SpriteJob& job, std::int32_t first, std::int32_
         }
     }
 }
+
+void ClassifySpritePoints(const SpritePointView& view, std::int32_t count, const float* positions,
+                          const float* sizes, const float* rights, std::uint8_t* asPoint) {
+    // How far a corner's clip coordinate (or sum or difference of two) may lie from the
+    // centre's, per unit of half side (and of right-axis length when facing): the two axes'
+    // parts added. Row k of the clip matrix is m[k], m[4 + k], m[8 + k], m[12 + k].
+    auto reach = [&view](int k, int other, float sign) {
+        auto row = [&](const float* m, int column) {
+            return m[4 * column + k] + (other < 0 ? 0.0f : sign * m[4 * column + other]);
+        };
+        if (view.facing) {
+            const double x = row(view.clip, 0), y = row(view.clip, 1), z = row(view.clip, 2);
+            return static_cast<float>(std::sqrt(2.0 * (x * x + y * y + z * z)));
+        }
+        return std::fabs(row(view.projection, 0)) + std::fabs(row(view.projection, 1));
+    };
+    const float reachX = reach(0, -1, 0.0f), reachY = reach(1, -1, 0.0f), reachW = reach(3, -1, 0.0f);
+    // Coordinate k against w: k - w (beyond the positive side), -k - w (beyond the negative).
+    float reachBeyond[3][2];
+    for (int k = 0; k < 3; ++k) {
+        reachBeyond[k][0] = reach(k, 3, -1.0f);
+        reachBeyond[k][1] = reach(k, 3, 1.0f);
+    }
+    constexpr float kInside = 0.999f;  // the border a point keeps from the volume's sides
+    for (std::int32_t q = 0; q < count; ++q) {
+        const float* p = positions + 3 * static_cast<std::int64_t>(q);
+        float c[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = view.clip[k] * p[0] + view.clip[4 + k] * p[1] + view.clip[8 + k] * p[2] + view.clip[12 + k];
+        }
+        float scale = std::fabs(sizes[q]);
+        if (view.facing) {
+            const float* r = rights + 3 * static_cast<std::int64_t>(q);
+            scale *= std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        }
+        const float nearest = c[3] - scale * reachW;  // the smallest w of a corner
+        bool point = false;
+        if (nearest > 0.0f) {
+            bool outside = false;
+            for (int k = 0; k < 3; ++k) {
+                outside = outside || c[k] - c[3] - scale * reachBeyond[k][0] > 0.0f ||
+                          -c[k] - c[3] - scale * reachBeyond[k][1] > 0.0f;
+            }
+            const float border = (1.0f - kInside) * c[3];
+            if (outside) {
+                point = true;
+            } else if (std::fabs(c[0]) <= kInside * c[3] && std::fabs(c[1]) <= kInside * c[3] &&
+                       c[2] - c[3] + scale * reachBeyond[2][0] <= -border &&
+                       -c[2] - c[3] + scale * reachBeyond[2][1] <= -border) {
+                // A corner's offset from the centre in normalised device coordinates is at most
+                // (e_k w + |c_k| e_w) / (w (w - e_w)).
+                const float denominator = c[3] * nearest, ew = scale * reachW;
+                const float halfX = (scale * reachX * c[3] + std::fabs(c[0]) * ew) / denominator * view.halfViewport[0];
+                const float halfY = (scale * reachY * c[3] + std::fabs(c[1]) * ew) / denominator * view.halfViewport[1];
+                const float side = 2.0f * std::max(halfX, halfY) + 2.0f;
+                point = side <= kInside * view.maxPointSide;
+            }
+        }
+        asPoint[q] = point ? 1 : 0;  // NaN sizes or positions fail every test: squares
+    }
+}

@@ -120,3 +120,22 @@ struct SpriteJob {
 };
 void BuildSpriteAttributes(const SpriteJob& job, std::int32_t first, std::int32_t count, float* positions,
                            float* normals, float* rights, float* colors);
+
+// Which sprites a single GL point draws exactly as its square would be drawn. A point is
+// dropped whole when its centre leaves the view volume, is never larger than the GL's
+// largest point side and has one depth; a square is clipped where it leaves the volume.
+// So a sprite goes as a point only while its centre lies inside the volume, its whole
+// square lies in front of the eye and within the depth range, and a bound on its side in
+// pixels (plus 2, more than the point programs add for rounding) fits `maxPointSide`; a square
+// wholly outside one side of the volume draws nothing either way and counts as a point.
+struct SpritePointView {
+    float clip[16] = {};        // model to clip coordinates (projection x model-view), column-major
+    float projection[16] = {};  // eye to clip coordinates, column-major
+    float halfViewport[2] = {0.0f, 0.0f};  // half the viewport's width and height in pixels
+    float maxPointSide = 0.0f;  // the GL's largest point side in pixels
+    bool facing = false;        // squares facing along each sprite's normal; else parallel to the screen
+};
+// asPoint[q] = 1 for sprite q (centre positions[3q..], half side sizes[q], right axis
+// rights[3q..] when facing: its up axis has the same length) that a point draws, else 0.
+void ClassifySpritePoints(const SpritePointView& view, std::int32_t count, const float* positions,
+                          const float* sizes, const float* rights, std::uint8_t* asPoint);

@@ -148,8 +148,111 @@ void ShaderCtrl_cls::LoadRecord(ShaderProgramSlot& slot, int kind) {
     ShaderProgram::Load(slot.record, this, kind, stem + ".vert", HasGeometryStage(kind) ? stem + ".geom" : "",
                         stem + ".frag", smoothClippingOption, true);
     slot.cache.Reset();
+    ++programBuilds;
     // A rebuilt program may place its uniforms elsewhere (smooth clipping adds some).
     if (registered) LookUpSlot(slot);
+}
+
+namespace {
+
+constexpr int kSpriteKindList[ShaderCtrl_cls::kSpriteKinds] = {SHADER_SCATTER,      SHADER_SCATTER_TGT,
+                                                             SHADER_POINT_SPRITE, SHADER_POINT_SPRITE_TARGET,
+                                                             SHADER_USE_NORMAL_PS, SHADER_USE_NORMAL_PS_TGT};
+
+bool IsTargetSpriteKind(int kind) {
+    return kind == SHADER_SCATTER_TGT || kind == SHADER_POINT_SPRITE_TARGET || kind == SHADER_USE_NORMAL_PS_TGT;
+}
+
+// Copies one uniform value (location `from` of the current program `source`) to location
+// `to` of the program in use.
+void CopyUniform(GLuint source, GLint from, GLint to, GLenum type) {
+    const GL20EntryPoints& gl = Gl();
+    GLfloat f[16] = {};
+    GLint i[4] = {};
+    switch (type) {
+    case GL_FLOAT: gl.GetUniformfv(source, from, f); gl.Uniform1fv(to, 1, f); break;
+    case GL_FLOAT_VEC2: gl.GetUniformfv(source, from, f); gl.Uniform2fv(to, 1, f); break;
+    case GL_FLOAT_VEC3: gl.GetUniformfv(source, from, f); gl.Uniform3fv(to, 1, f); break;
+    case GL_FLOAT_VEC4: gl.GetUniformfv(source, from, f); gl.Uniform4fv(to, 1, f); break;
+    case GL_FLOAT_MAT2: gl.GetUniformfv(source, from, f); gl.UniformMatrix2fv(to, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT3: gl.GetUniformfv(source, from, f); gl.UniformMatrix3fv(to, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT4: gl.GetUniformfv(source, from, f); gl.UniformMatrix4fv(to, 1, GL_FALSE, f); break;
+    case GL_INT_VEC2:
+    case GL_BOOL_VEC2: gl.GetUniformiv(source, from, i); gl.Uniform2iv(to, 1, i); break;
+    case GL_INT_VEC3:
+    case GL_BOOL_VEC3: gl.GetUniformiv(source, from, i); gl.Uniform3iv(to, 1, i); break;
+    case GL_INT_VEC4:
+    case GL_BOOL_VEC4: gl.GetUniformiv(source, from, i); gl.Uniform4iv(to, 1, i); break;
+    default:  // int, bool and the samplers
+        gl.GetUniformiv(source, from, i);
+        gl.Uniform1iv(to, 1, i);
+        break;
+    }
+}
+
+}  // namespace
+
+GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int viewport[4]) {
+    if (!available || stripProgram == 0) return 0;
+    int index = -1;
+    for (int k = 0; k < kSpriteKinds; ++k) {
+        const ShaderProgramSlot* strip = Program(kSpriteKindList[k]);
+        if (strip && strip->record.built && strip->record.program == stripProgram) index = k;
+    }
+    if (index < 0) return 0;
+    const int kind = kSpriteKindList[index];
+    const ShaderProgram& stripRecord = Program(kind)->record;
+    SpritePointSlot& slot = spritePointSlots[static_cast<std::size_t>(index)];
+    const bool stale = slot.record.built && slot.record.smoothClipping != stripRecord.smoothClipping;
+    if (!slot.tried || stale) {
+        slot.record.DeleteProgram();
+        slot.record = ShaderProgram();
+        slot.record.kind = kind;
+        slot.record.owner = this;
+        slot.record.vertexPath = "GL/SpritePoint.vert";
+        slot.record.fragmentSource = std::string("GL/") + SourceName(kind) + ".frag";
+        slot.record.smoothClipping = stripRecord.smoothClipping;
+        slot.record.spritePointForm = IsTargetSpriteKind(kind) ? 2 : 1;
+        ShaderProgram::Build(slot.record, true);
+        slot.tried = true;
+        ++programBuilds;
+        slot.viewportLocation =
+            slot.record.built ? Gl().GetUniformLocation(slot.record.program, "spriteViewport") : -1;
+    }
+    if (!slot.record.built) return 0;
+    const GLuint point = slot.record.program;
+    if (slot.copiedFrom != stripProgram || slot.copiedBuild != programBuilds) {
+        slot.copies.clear();
+        GLint active = 0;
+        Gl().GetProgramiv(stripProgram, GL_ACTIVE_UNIFORMS, &active);
+        for (GLint u = 0; u < active; ++u) {
+            char name[256];
+            GLsizei length = 0;
+            GLint size = 0;
+            GLenum type = 0;
+            Gl().GetActiveUniform(stripProgram, static_cast<GLuint>(u), sizeof name, &length, &size, &type, name);
+            std::string base(name, static_cast<std::size_t>(std::max(length, 0)));
+            if (base.compare(0, 3, "gl_") == 0) continue;
+            const std::size_t bracket = base.find('[');
+            if (bracket != std::string::npos) base.resize(bracket);
+            for (GLint e = 0; e < size; ++e) {
+                const std::string element = size > 1 ? base + "[" + std::to_string(e) + "]" : base;
+                const GLint from = Gl().GetUniformLocation(stripProgram, element.c_str());
+                const GLint to = Gl().GetUniformLocation(point, element.c_str());
+                if (from >= 0 && to >= 0) slot.copies.push_back({from, to, static_cast<GLint>(type)});
+            }
+        }
+        slot.copiedFrom = stripProgram;
+        slot.copiedBuild = programBuilds;
+    }
+    Gl().UseProgram(point);
+    for (const std::array<GLint, 3>& copy : slot.copies) {
+        CopyUniform(stripProgram, copy[0], copy[1], static_cast<GLenum>(copy[2]));
+    }
+    Gl().Uniform4f(slot.viewportLocation, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
+                   static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+    Gl().UseProgram(stripProgram);
+    return point;
 }
 
 void ShaderCtrl_cls::LoadProgram(int kind) {

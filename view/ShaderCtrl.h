@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
@@ -147,6 +148,12 @@ public:
     // PointObjectUnicolor with the shape and the shadow colour.
     void UsePointObjectUnicolor();
 
+    // The point form of the sprite program `stripProgram` (a GL program name), built on first
+    // use and whenever its smooth clipping differs from the strip's, with every uniform value
+    // of the strip program copied to it and spriteViewport set; the strip program stays
+    // current. 0 when the program is no sprite program or its point form cannot be built.
+    GLuint PrepareSpritePointForm(GLuint stripProgram, const int viewport[4]);
+
     // The built-in program of a kind; null for a kind that has none.
     ShaderProgramSlot* Program(int kind);
     ShaderProgramSlot& Custom(int slot) { return customPrograms[static_cast<std::size_t>(slot)]; }
@@ -173,8 +180,22 @@ public:
 
     PointObjectShape pointObjectShape;
 
+    // The point forms of the six sprite programs (Scatter, ScatterTgt, PointSprite,
+    // PointSpriteTarget, UseNormalPS, UseNormalPSTgt), in that order.
+    static constexpr int kSpriteKinds = 6;
+    struct SpritePointSlot {
+        ShaderProgram record;
+        bool tried = false;
+        GLuint copiedFrom = 0;  // the strip program the copy list was made for
+        std::uint64_t copiedBuild = 0;
+        std::vector<std::array<GLint, 3>> copies;  // strip location, point location, GL type
+        GLint viewportLocation = -1;
+    };
+    std::array<SpritePointSlot, kSpriteKinds> spritePointSlots;
+
 private:
     void LoadRecord(ShaderProgramSlot& slot, int kind);
+    std::uint64_t programBuilds = 0;  // counts every build, so copy lists know when to be redone
     void LookUpSlot(ShaderProgramSlot& slot);
 };
 

@@ -137,7 +137,11 @@ void ShaderProgram::Build(ShaderProgram& record, bool fragmentFromFile) {
     std::string text;
     const bool vertexRead = ReadTextFileLines(ResolvePath(base, record.vertexPath), text);
     record.built = record.built && vertexRead;
-    if (vertexRead) SetSource(vertex, owner ? ApplyVertexMarkers(text, owner->snippets) : text);
+    if (vertexRead) {
+        if (owner) text = ApplyVertexMarkers(text, owner->snippets);
+        if (record.spritePointForm != 0) text = SpritePointVertexSource(text, record.spritePointForm == 2);
+        SetSource(vertex, text);
+    }
 
     if (!record.geometryPath.empty()) {
         geometry = gl.CreateShader(GL_GEOMETRY_SHADER);
@@ -152,7 +156,12 @@ void ShaderProgram::Build(ShaderProgram& record, bool fragmentFromFile) {
         const bool read = ReadTextFileLines(ResolvePath(base, record.fragmentSource), text);
         record.built = record.built && read;
         if (read) {
-            SetSource(fragment, owner ? ApplyFragmentMarkers(text, owner->snippets, record.smoothClipping) : text);
+            if (owner) text = ApplyFragmentMarkers(text, owner->snippets, record.smoothClipping);
+            if (record.spritePointForm != 0) {
+                text = SpritePointFragmentSource(text, record.spritePointForm == 2);
+                record.built = record.built && !text.empty();
+            }
+            SetSource(fragment, text);
         }
     } else {
         SetSource(fragment, record.fragmentSource);

@@ -52,6 +52,9 @@ struct ShaderProgram {
     int geometryOutputType = 4;
     int geometryVerticesOut = 3;
     bool smoothClipping = false;
+    // 1 or 2: the point form of a sprite program (2: the variant facing each particle's
+    // normal), built from GL/SpritePoint.vert and the sprite program's fragment file.
+    int spritePointForm = 0;
 
     // Fills the record and builds it. Empty file names leave their path empty. The old
     // program is not deleted here: callers delete it first.

@@ -31,6 +31,16 @@ std::string GeometryLayoutLine(int maxGeometryOutputVertices);
 // clipping markers, each at every occurrence.
 std::string ApplyFragmentMarkers(const std::string& source, const ShaderSnippets& snippets, bool smoothClipping);
 
+// The point form of a sprite program (GL/SpritePoint.vert with a sprite program's fragment
+// source): the vertex source with "//##SPRITE_TARGET##" made the define of the variant that
+// faces each particle's normal (or dropped), and the fragment source, already completed at
+// its markers, whose main becomes the body of a new main that maps the pixel onto the
+// square, drops it outside, sets gTexCoord and gPosition (inputs of the strip's fragment
+// stage, made globals here) and, facing the normal, the depth of the square at the pixel.
+// Empty when the fragment source does not read those two inputs in one "void main()".
+std::string SpritePointVertexSource(const std::string& source, bool target);
+std::string SpritePointFragmentSource(const std::string& stripFragment, bool target);
+
 // GL primitive of a name as geometry sources state them: "GL_TRIANGLES_ADJACENCY_EXT" 12,
 // "GL_TRIANGLES" 4, "GL_TRIANGLE_STRIP" 5, "GL_POINTS" 0, "GL_LINES" 1, anything else 4.
 int ParseGLPrimitiveName(const std::string& name);

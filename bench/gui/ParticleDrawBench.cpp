@@ -235,13 +235,23 @@ void BM_BillboardsLowChunks(benchmark::State& state) { Billboards(state, 0, fals
 void BM_BillboardsLowWorkers(benchmark::State& state) { Billboards(state, 0, true); }
 void BM_BillboardsMiddleChunks(benchmark::State& state) { Billboards(state, 1, false); }
 void BM_BillboardsMiddleWorkers(benchmark::State& state) { Billboards(state, 1, true); }
-void BM_PseudoSphereSprites(benchmark::State& state) {
+// Pseudo spheres with the point-sprite program: as GL points where they fit the GL's point
+// sizes (all of them here), and all as the program's squares, as before points were used.
+void PseudoSphereSprites(benchmark::State& state, bool asPoints) {
+    TheScene->drawer->spritesAsPoints = asPoints;
+    TheScene->drawer->counters = ParticleDrawCounters{};
     RunDrawer(state, [](GLAttribute_cls& a, Preference_cls&) {
         a.DrawType.value = DRAW_PSEUDO_SPHERE;
         a.texture.GasShader.value = 4;
         a.RadiusFactor.value = 1.0f;
     }, 0.9);
+    const ParticleDrawCounters& counted = TheScene->drawer->counters;
+    state.counters["point_share"] =
+        static_cast<double>(counted.spritePoints) / std::max<double>(1, counted.spritePoints + counted.spriteSquares);
+    TheScene->drawer->spritesAsPoints = true;
 }
+void BM_PseudoSphereSprites(benchmark::State& state) { PseudoSphereSprites(state, true); }
+void BM_PseudoSphereSpritesAsSquares(benchmark::State& state) { PseudoSphereSprites(state, false); }
 
 BENCHMARK(BM_CeilingDrawArrays)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PointsOneColourDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -255,6 +265,7 @@ BENCHMARK(BM_BillboardsLowWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_BillboardsMiddleChunks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BillboardsMiddleWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PseudoSphereSprites)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PseudoSphereSpritesAsSquares)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 bool SetUpScene(int& argc, char** argv) {
     if (!benchgui::StartToolkit(argc, argv, "bench_ParticleDrawBench")) return false;

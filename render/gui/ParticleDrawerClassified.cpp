@@ -134,7 +134,8 @@ namespace {
 // The pending batch of the path and the GL state it caches for one call.
 class ClassifiedBatch {
 public:
-    explicit ClassifiedBatch(ParticleDrawCounters& counters) : counters_(counters) {
+    ClassifiedBatch(ParticleDrawCounters& counters, bool spritesAsPoints)
+        : counters_(counters), spritesAsPoints_(spritesAsPoints) {
         const int recommended = TheGLInfo().BatchMaxElementsVertices() / 4;
         pointCapacity_ = std::max(1, std::min(kPointCapacity, recommended));
         squareCapacity_ = std::max(1, std::min(kSquareCapacity, recommended));
@@ -208,7 +209,8 @@ private:
         if (oneColour) glColor4fv(rgba);
         if (kind == BATCH_IMMEDIATE_SQUARES) glBegin(GL_QUADS);
     }
-    void SendPointsImmediately(bool sprites);
+    void SendPointsImmediately();
+    void DrawSprites();
     // The vertex array on the positions, the colour array on the colours unless one colour.
     void PointArrays() {
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -222,6 +224,7 @@ private:
     }
 
     ParticleDrawCounters& counters_;
+    bool spritesAsPoints_ = true;
     int kind_ = BATCH_NONE;
     std::int32_t count_ = 0;
     bool oneColour_ = true;
@@ -233,30 +236,52 @@ private:
     std::vector<GLuint> indices_;
 };
 
-void ClassifiedBatch::SendPointsImmediately(bool sprites) {
+void ClassifiedBatch::SendPointsImmediately() {
     const int sizeLocation = TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1;
-    const int subLocation = TheShaderCtrl ? TheShaderCtrl->subIndexLocation : -1;
-    const int rightLocation = TheShaderCtrl ? TheShaderCtrl->tangentLocation : -1;
     const GL20EntryPoints& gl = SharedGL20EntryPoints();
     glBegin(GL_POINTS);
     for (std::int32_t i = 0; i < count_; ++i) {
         const std::size_t n = static_cast<std::size_t>(i);
         if (!oneColour_) glColor4fv(colours_.data() + 4 * n);
         if (sizeLocation >= 0 && gl.VertexAttrib1f) gl.VertexAttrib1f(static_cast<GLuint>(sizeLocation), sizes_[n]);
-        if (sprites) {
-            if (subLocation >= 0 && gl.VertexAttrib1f) {
-                gl.VertexAttrib1f(static_cast<GLuint>(subLocation), static_cast<float>(subIndices_[n]));
-            }
-            if (facing_) {
-                if (rightLocation >= 0 && gl.VertexAttrib3fv) {
-                    gl.VertexAttrib3fv(static_cast<GLuint>(rightLocation), rights_.data() + 3 * n);
-                }
-                glNormal3fv(normals_.data() + 3 * n);
-            }
-        }
         glVertex3fv(positions_.data() + 3 * n);
     }
     glEnd();
+}
+
+// The batch's sprites from its arrays, those that fit as points drawn as points.
+void ClassifiedBatch::DrawSprites() {
+    const int sizeLocation = TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1;
+    const int subLocation = TheShaderCtrl ? TheShaderCtrl->subIndexLocation : -1;
+    const int rightLocation = TheShaderCtrl ? TheShaderCtrl->tangentLocation : -1;
+    const GL20EntryPoints& gl = SharedGL20EntryPoints();
+    const auto attribIPointer = glproc::SharedEntryPoints().VertexAttribIPointer;
+    PointArrays();
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    const bool sizes = sizeLocation >= 0 && gl.VertexAttribPointer;
+    const bool subIndices = subLocation >= 0 && attribIPointer;
+    const bool rights = facing_ && rightLocation >= 0 && gl.VertexAttribPointer;
+    EnableAttributeArray(sizeLocation, sizes);
+    if (sizes) gl.VertexAttribPointer(static_cast<GLuint>(sizeLocation), 1, GL_FLOAT, GL_FALSE, 0, sizes_.data());
+    EnableAttributeArray(subLocation, subIndices);
+    if (subIndices) attribIPointer(static_cast<GLuint>(subLocation), 1, GL_INT, 0, subIndices_.data());
+    EnableAttributeArray(rightLocation, rights);
+    if (rights) gl.VertexAttribPointer(static_cast<GLuint>(rightLocation), 3, GL_FLOAT, GL_FALSE, 0, rights_.data());
+    if (facing_) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, normals_.data());
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+    }
+    static SpritePointForms forms;
+    PrepareSpritePoints(forms, facing_, spritesAsPoints_);
+    DrawSpriteRuns(forms, count_, positions_.data(), sizes_.data(), facing_ ? rights_.data() : nullptr);
+    counters_.spritePoints += forms.points;
+    counters_.spriteSquares += forms.squares;
+    glDisableClientState(GL_NORMAL_ARRAY);
+    EnableAttributeArray(sizeLocation, false);
+    EnableAttributeArray(subLocation, false);
+    EnableAttributeArray(rightLocation, false);
 }
 
 void ClassifiedBatch::Flush() {
@@ -267,8 +292,8 @@ void ClassifiedBatch::Flush() {
         glEnd();
         break;
     case BATCH_SPRITES:
-        SendPointsImmediately(true);
-        ++counters_.classifiedImmediateFlushes;
+        DrawSprites();
+        ++counters_.classifiedElementFlushes;
         break;
     case BATCH_POINTS:
         if (count_ > 3) {
@@ -286,7 +311,7 @@ void ClassifiedBatch::Flush() {
             EnableAttributeArray(sizeLocation, false);
             ++counters_.classifiedElementFlushes;
         } else {
-            SendPointsImmediately(false);
+            SendPointsImmediately();
             ++counters_.classifiedImmediateFlushes;
         }
         break;
@@ -508,7 +533,7 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
         }
     }
 
-    ClassifiedBatch batch(counters);
+    ClassifiedBatch batch(counters, spritesAsPoints);
     const bool squaresFromArrays =
         services.preferences != nullptr && services.preferences->switchForDebug.value != 0;
     const bool holdBack = services.preferences != nullptr && services.preferences->cachedSort.value == 1;

@@ -865,6 +865,8 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
             }
         }
         if (!oneColor) glColorPointer(4, GL_FLOAT, 0, colors.data());
+        static SpritePointForms forms;
+        PrepareSpritePoints(forms, facing, spritesAsPoints);
         SpriteJob job;
         job.keys = keys;
         job.frame = &frame;
@@ -898,8 +900,10 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
             }
             BuildSpriteAttributes(job, first, n, positions.data(), facing ? normals.data() : nullptr,
                                   facing ? rights.data() : nullptr, oneColor ? nullptr : colors.data());
-            glDrawElements(GL_POINTS, n, GL_UNSIGNED_INT, ChunkIndices().data());
+            DrawSpriteRuns(forms, n, positions.data(), sizes.data(), facing ? rights.data() : nullptr);
         }
+        counters.spritePoints += forms.points;
+        counters.spriteSquares += forms.squares;
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);

@@ -40,3 +40,80 @@ GLuint SphereList(std::uint32_t quality, bool textured) {
     const int level = 1 + static_cast<int>(std::min<std::uint32_t>(quality, 2));
     return cache.lists[static_cast<std::size_t>(textured ? 4 * level : 24 + level)];
 }
+
+void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed) {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    forms.strip = static_cast<GLuint>(program);
+    forms.point = 0;
+    forms.points = forms.squares = 0;
+    if (!allowed || forms.strip == 0 || TheShaderCtrl == nullptr) return;
+    GLint maxPlanes = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &maxPlanes);
+    for (GLint k = 0; k < maxPlanes; ++k) {
+        if (glIsEnabled(static_cast<GLenum>(GL_CLIP_PLANE0 + k))) return;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLfloat range[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    // The point programs read the point coordinate from the upper left.
+    GLint origin = GL_UPPER_LEFT;
+    glGetIntegerv(GL_POINT_SPRITE_COORD_ORIGIN, &origin);
+    if (origin != GL_UPPER_LEFT) return;
+    forms.point = TheShaderCtrl->PrepareSpritePointForm(forms.strip, viewport);
+    if (forms.point == 0) return;
+    SpritePointView& view = forms.view;
+    float modelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += view.projection[k * 4 + r] * modelview[c * 4 + k];
+            view.clip[c * 4 + r] = sum;
+        }
+    }
+    view.halfViewport[0] = 0.5f * static_cast<float>(viewport[2]);
+    view.halfViewport[1] = 0.5f * static_cast<float>(viewport[3]);
+    view.maxPointSide = range[1];
+    view.facing = facing;
+}
+
+void DrawSpriteRuns(SpritePointForms& forms, std::int32_t count, const float* positions, const float* sizes,
+                    const float* rights) {
+    if (count <= 0) return;
+    if (forms.point == 0) {
+        glDrawArrays(GL_POINTS, 0, count);
+        forms.squares += count;
+        return;
+    }
+    forms.asPoint.resize(static_cast<std::size_t>(count));
+    ClassifySpritePoints(forms.view, count, positions, sizes, rights, forms.asPoint.data());
+    const GL20EntryPoints& gl = SharedGL20EntryPoints();
+    // Points take their side from the program, unsmoothed and unrounded (sprite points).
+    const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
+    const GLboolean programSize = glIsEnabled(GL_VERTEX_PROGRAM_POINT_SIZE);
+    const GLboolean sprite = glIsEnabled(GL_POINT_SPRITE);
+    if (smooth) glDisable(GL_POINT_SMOOTH);
+    if (!programSize) glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    if (!sprite) glEnable(GL_POINT_SPRITE);
+    GLuint current = forms.strip;
+    for (std::int32_t first = 0; first < count;) {
+        const std::uint8_t form = forms.asPoint[static_cast<std::size_t>(first)];
+        std::int32_t end = first + 1;
+        while (end < count && forms.asPoint[static_cast<std::size_t>(end)] == form) ++end;
+        const GLuint wanted = form != 0 ? forms.point : forms.strip;
+        if (wanted != current) {
+            gl.UseProgram(wanted);
+            current = wanted;
+        }
+        glDrawArrays(GL_POINTS, first, end - first);
+        (form != 0 ? forms.points : forms.squares) += end - first;
+        first = end;
+    }
+    if (current != forms.strip) gl.UseProgram(forms.strip);
+    if (smooth) glEnable(GL_POINT_SMOOTH);
+    if (!programSize) glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    if (!sprite) glDisable(GL_POINT_SPRITE);
+}

@@ -5,6 +5,9 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "render/ParticleGeometry.h"
 
 class GLAttribute_cls;
 
@@ -21,3 +24,25 @@ int ObjectGridSide(const GLAttribute_cls& attribute);
 void EnableAttributeArray(int location, bool on);
 // The view's sphere list of a draw quality (Low, Middle, High), textured or not.
 GLuint SphereList(std::uint32_t quality, bool textured);
+
+// Sprites as GL points: the sprite program in use and its point form, with what decides
+// which sprites a point draws (ClassifySpritePoints). GL points cost a fraction of the
+// strips the sprite programs' geometry stage makes; the point form draws the same pixels.
+struct SpritePointForms {
+    GLuint strip = 0;  // the program in use (0: fixed function)
+    GLuint point = 0;  // its point form; 0: every sprite goes as the program's own strip
+    SpritePointView view;
+    std::vector<std::uint8_t> asPoint;
+    // Sprites drawn each way since the forms were prepared.
+    std::int64_t points = 0;
+    std::int64_t squares = 0;
+};
+// Reads the program in use and prepares its point form (uniforms copied from it), the view's
+// matrices, the viewport and the GL's point sizes; squares only while `allowed` is false or a
+// clip plane is on (a plane drops a point by its centre).
+void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed);
+// Draws the first `count` sprites of the arrays in use, in their order: runs of sprites that
+// fit as points with the point form, the others with the program in use, which stays current.
+// `positions`, `sizes` and (facing) `rights` are the arrays' contents.
+void DrawSpriteRuns(SpritePointForms& forms, std::int32_t count, const float* positions, const float* sizes,
+                    const float* rights);

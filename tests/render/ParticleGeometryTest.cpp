@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <random>
 #include <cmath>
 #include <vector>
 
@@ -253,6 +255,167 @@ TEST_F(ParticleArraysTest, SpriteAttributesFaceTheEye) {
     EXPECT_NEAR(normals[2], 1.0f, 1e-6);  // particle 4 sits right under the eye
     EXPECT_NEAR(rights[0], 1.0f, 1e-6);
     EXPECT_FLOAT_EQ(colors[2 * 4 + 3], 0.75f);
+}
+
+
+// Views of ClassifySpritePoints: 800 x 600 pixels, a largest point of 64 pixels; the eye 30
+// units above the origin looking down -z through a 40 degree perspective, or a top
+// orthographic view of x -10..10.
+struct SpriteView {
+    SpritePointView view;
+    float modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    explicit SpriteView(bool perspective, bool facing) {
+        float* p = view.projection;
+        std::fill(p, p + 16, 0.0f);
+        if (perspective) {
+            const float f = 1.0f / std::tan(20.0f * 3.14159265f / 180.0f), n = 1.0f, far = 200.0f;
+            p[0] = f / (800.0f / 600.0f);
+            p[5] = f;
+            p[10] = (far + n) / (n - far);
+            p[11] = -1.0f;
+            p[14] = 2.0f * far * n / (n - far);
+            modelview[14] = -30.0f;
+        } else {
+            p[0] = 1.0f / 10.0f;
+            p[5] = 1.0f / 7.5f;
+            p[10] = -2.0f / 200.0f;
+            p[15] = 1.0f;
+        }
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) sum += p[k * 4 + r] * modelview[c * 4 + k];
+                view.clip[c * 4 + r] = sum;
+            }
+        }
+        view.halfViewport[0] = 400.0f;
+        view.halfViewport[1] = 300.0f;
+        view.maxPointSide = 64.0f;
+        view.facing = facing;
+    }
+    // Clip coordinates of a model point (w = 1) or direction (w = 0).
+    std::array<double, 4> Clip(const double v[3], double w) const {
+        std::array<double, 4> c{};
+        for (int k = 0; k < 4; ++k) {
+            c[k] = view.clip[k] * v[0] + view.clip[4 + k] * v[1] + view.clip[8 + k] * v[2] + view.clip[12 + k] * w;
+        }
+        return c;
+    }
+    std::uint8_t Classify(const std::array<float, 3>& centre, float size, const std::array<float, 3>& right) const {
+        std::uint8_t form = 7;
+        ClassifySpritePoints(view, 1, centre.data(), &size, right.data(), &form);
+        return form;
+    }
+};
+
+TEST(ParticleGeometryTest, SpritesGoAsPointsOnlyWhereAPointDrawsTheirSquare) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::array<float, 3> right{1, 0, 0};
+    const struct {
+        const char* what;
+        bool perspective;
+        std::array<float, 3> centre;
+        float size;
+        std::uint8_t form;
+    } cases[] = {
+        {"small, in the middle", true, {0, 0, 0}, 0.1f, 1},
+        {"small, near a corner", true, {12, 8, 0}, 0.1f, 1},
+        {"larger than the largest point", true, {0, 0, 0}, 5.0f, 0},
+        {"fits (41 pixels, 56 facing)", true, {0, 0, 0}, 0.7f, 1},
+        {"behind the eye", true, {0, 0, 40}, 0.1f, 0},
+        {"across the near plane", true, {0, 0, 29}, 0.5f, 0},
+        {"centre beyond the right side, square reaching in", true, {14.8f, 0, 0}, 0.5f, 0},
+        {"wholly beyond the right side", true, {100, 0, 0}, 0.5f, 1},
+        {"beyond the far plane", true, {0, 0, -400}, 0.5f, 1},
+        {"size NaN", true, {0, 0, 0}, nan, 0},
+        {"position NaN", true, {nan, 0, 0}, 0.1f, 0},
+        {"orthographic, small", false, {3, 2, 0}, 0.5f, 1},
+        {"orthographic, 2 x 0.8 x 40 + 2 = 66 pixels", false, {3, 2, 0}, 0.8f, 0},
+        {"orthographic, centre outside the top", false, {0, 7.6f, 0}, 0.3f, 0},
+        {"orthographic, at the depth limit", false, {0, 0, 99.95f}, 0.3f, 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool facing : {false, true}) {
+            const SpriteView view(c.perspective, facing);
+            EXPECT_EQ(view.Classify(c.centre, c.size, right), c.form) << c.what << (facing ? " (facing)" : "");
+        }
+    }
+    // Facing: the bound grows with the right axis's length (a data-box scale).
+    const SpriteView facing(true, true);
+    EXPECT_EQ(facing.Classify({0, 0, 0}, 0.1f, {1, 0, 0}), 1);
+    EXPECT_EQ(facing.Classify({0, 0, 0}, 0.1f, {30, 0, 0}), 0);
+}
+
+// Every sprite taken as a point has its square's corners in front of the eye and within
+// the depth range, its centre inside the view, and a side that, with the programs' 2-pixel
+// margin, fits the largest point: checked against the corners themselves.
+TEST(ParticleGeometryTest, SpritePointsHoldTheirWholeSquare) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> position(-15.0f, 15.0f), depth(-40.0f, 28.0f), size(0.0f, 1.5f),
+        axis(-1.0f, 1.0f);
+    for (const bool perspective : {false, true}) {
+        for (const bool facing : {false, true}) {
+            const SpriteView view(perspective, facing);
+            int points = 0;
+            for (int n = 0; n < 20000; ++n) {
+                const std::array<float, 3> centre{position(random), position(random),
+                                                  perspective ? depth(random) : 60.0f * axis(random)};
+                const float half = size(random);
+                std::array<float, 3> right{axis(random), axis(random), axis(random)};
+                if (!facing) right = {1, 0, 0};
+                if (view.Classify(centre, half, right) != 1) continue;
+                const double c[3] = {centre[0], centre[1], centre[2]};
+                const std::array<double, 4> middle = view.Clip(c, 1.0);
+                // A sprite wholly outside one side draws nothing either way.
+                bool outside = false;
+                double side = 0.0;
+                bool inFront = true, inDepth = true;
+                // The square's axes: in eye space parallel to the screen, or right and an up
+                // axis of the same length across it.
+                double a[3], b[3];
+                if (facing) {
+                    const double r[3] = {right[0], right[1], right[2]}, f[3] = {axis(random), axis(random), 1.0};
+                    const double u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+                    const double ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+                    const double rl = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+                    for (int k = 0; k < 3; ++k) {
+                        a[k] = r[k] * half;
+                        b[k] = ul > 0 ? u[k] / ul * rl * half : 0.0;
+                    }
+                } else {
+                    // Eye-space x and y are model x and y here (the model-view only moves).
+                    for (int k = 0; k < 3; ++k) {
+                        a[k] = k == 0 ? half : 0.0;
+                        b[k] = k == 1 ? half : 0.0;
+                    }
+                }
+                int beyond[6] = {0, 0, 0, 0, 0, 0};
+                for (int corner = 0; corner < 4; ++corner) {
+                    const double s = corner & 1 ? 1.0 : -1.0, t = corner & 2 ? 1.0 : -1.0;
+                    const double v[3] = {c[0] + s * a[0] + t * b[0], c[1] + s * a[1] + t * b[1], c[2] + s * a[2] + t * b[2]};
+                    const std::array<double, 4> q = view.Clip(v, 1.0);
+                    inFront = inFront && q[3] > 0.0;
+                    inDepth = inDepth && std::fabs(q[2]) <= q[3];
+                    for (int k = 0; k < 3; ++k) {
+                        beyond[2 * k] += q[k] > q[3];
+                        beyond[2 * k + 1] += -q[k] > q[3];
+                    }
+                    side = std::max(side, 2.0 * std::fabs(q[0] / q[3] - middle[0] / middle[3]) * 400.0);
+                    side = std::max(side, 2.0 * std::fabs(q[1] / q[3] - middle[1] / middle[3]) * 300.0);
+                }
+                for (const int count : beyond) outside = outside || count == 4;
+                if (outside) continue;
+                ++points;
+                EXPECT_TRUE(inFront);
+                EXPECT_TRUE(inDepth);
+                EXPECT_LE(std::fabs(middle[0]), middle[3]);
+                EXPECT_LE(std::fabs(middle[1]), middle[3]);
+                EXPECT_LE(side + 2.0, 64.0) << "half side " << half;
+            }
+            EXPECT_GT(points, 1000) << (perspective ? "perspective" : "orthographic") << (facing ? ", facing" : "");
+        }
+    }
 }
 
 }  // namespace

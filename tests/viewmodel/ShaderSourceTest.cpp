@@ -96,4 +96,29 @@ TEST(ShaderSourceTest, LogMessagesJoinTheLastEntryUntilItReaches1024Characters) 
     EXPECT_EQ(log.entries[1], "d");
 }
 
+
+// The point form of a sprite program keeps the strip's fragment code as a function the new
+// main calls; a fragment source that does not read the square's texture coordinate and
+// position, or has no single main, has none. Only the target variant writes the depth.
+TEST(ShaderSourceTest, SpritePointFormsWrapTheStripFragment) {
+    const std::string strip =
+        "in vec4 gColor;\nin vec2 gTexCoord;\nin vec3 gPosition;\nvoid main()\n{\n    gl_FragColor = gColor;\n}\n";
+    for (const bool target : {false, true}) {
+        const std::string point = SpritePointFragmentSource(strip, target);
+        EXPECT_EQ(point.find("in vec2 gTexCoord;"), std::string::npos);
+        EXPECT_NE(point.find("\nvec2 gTexCoord;\nvec3 gPosition;\nvoid SpriteSquareMain()\n{\n    gl_FragColor = gColor;"),
+                  std::string::npos);
+        EXPECT_NE(point.find("discard;"), std::string::npos);
+        EXPECT_EQ(point.find("gl_FragDepth") != std::string::npos, target);
+        EXPECT_EQ(point.substr(point.size() - 26), "    SpriteSquareMain();\n}\n");
+    }
+    for (const std::string& odd : {std::string("in vec2 gTexCoord;\nvoid main() {}\n"),
+                                   std::string("in vec2 gTexCoord;\nin vec3 gPosition;\n"),
+                                   std::string("in vec2 gTexCoord;\nin vec3 gPosition;\nvoid main() {}\nvoid main() {}\n")}) {
+        EXPECT_EQ(SpritePointFragmentSource(odd, false), "") << odd;
+    }
+    EXPECT_EQ(SpritePointVertexSource("a\n//##SPRITE_TARGET##\nb\n", true), "a\n#define SPRITE_TARGET\nb\n");
+    EXPECT_EQ(SpritePointVertexSource("a\n//##SPRITE_TARGET##\nb\n", false), "a\n\nb\n");
+}
+
 }  // namespace

@@ -4,12 +4,16 @@
 // centre pixel is computed here from its position.
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
+
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <memory>
 #include <vector>
 
 #include "core/Preference.h"
+#include "data/DrawTypes.h"
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleDrawer.h"
@@ -19,6 +23,7 @@
 #include "tests/view/ShaderTestSupport.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
+#include "viewmodel/Pose.h"
 
 namespace {
 
@@ -308,6 +313,121 @@ TEST_F(ParticleDrawerShaderTest, PointProgramsDrawEachPointAtItsOwnSize) {
         }
     }
     glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+}
+
+
+// Sprites (Pseudo Sphere with each sprite program, both qualities, fast and classified
+// paths) drawn as GL points where they fit the GL's point sizes paint what the programs'
+// own squares paint: small sprites, one larger than the largest point, one whose centre lies
+// outside the window but reaches into it, overlapping and at different depths, under the
+// top orthographic camera and a perspective one.
+TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
+    GLfloat range[2] = {0, 0};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    ASSERT_GT(range[1], 8.0f);
+    // 40 pixels a unit at z 0: the large sprite's side is 1.5 times the largest point's.
+    const float large = 1.5f * range[1] / 80.0f;
+    ShowWithPrograms({{0, 0, 0}}, {1});
+    if (HasFatalFailure()) return;
+    // The classified path draws the frame's classes (all 0 here).
+    auto show = [&](std::uint32_t classify) {
+        drawer->ReleaseFrames();
+        ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {-2.9f, 2.2f, 2}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3},
+                                    {-10.5f, 0, 0}, {2, 1, 0.5f}, {5, 1, -2}},
+                                   {0.4f, 0.5f, 0.3f, 0.25f, 0.6f, 0.35f, 1.0f, large, 0.45f},
+                                   {0, 0, 0, 0, 0, 0, 0, 0, 0}, classify));
+        Display();
+    };
+    const std::int64_t kSmall = 7;  // all but the one across the left edge and the large one
+    GLAttribute_cls& attribute = particles.attributes[0];
+    attribute.RadiusType.value = 0;
+    attribute.RadiusFactor.value = 1.0f;
+    // A headlight for the bake and the programs.
+    const float direction[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glEnable(GL_LIGHT0);
+    drawer->lightCount = 1;
+    // Billboards (and the classified path) take texture slot 0: four quadrants of different
+    // colours, so a square drawn turned or mirrored shows.
+    tv3test::TempDir dir;
+    {
+        wxImage quadrants(16, 16);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool right = x >= 8, top = y < 8;
+                quadrants.SetRGB(x, y, right ? 255 : 40, top ? 255 : 40, right == top ? 255 : 0);
+            }
+        }
+        ASSERT_TRUE(quadrants.SaveFile(wxString::FromUTF8(dir.File("quadrants.png")), wxBITMAP_TYPE_PNG));
+    }
+    attribute.texture.TexFormat0.valueText = dir.File("quadrants.png");
+    attribute.UpdateTexture(0);
+    auto perspective = [] {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 200.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0, 0, -30);
+    };
+    for (const std::uint32_t drawCase : {0u, 1u, 2u, 3u, 4u, 5u}) {
+        const std::uint32_t drawType = drawCase < 3 ? DRAW_PSEUDO_SPHERE : DRAW_BILLBOARD;
+        const std::uint32_t gas = drawCase % 3 == 0 ? 1u : (drawCase % 3 == 1 ? 3u : 4u);
+        attribute.DrawType.value = drawType;
+        attribute.texture.GasShader.value = gas;
+        attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
+        for (const std::uint32_t quality : {0u, 1u}) {
+            attribute.DrawQuality.value = quality;
+            for (const std::uint32_t classify : {0u, 1u}) {
+                options.Classify.value = classify;
+                show(classify);
+                if (HasFatalFailure()) return;
+                for (const bool perspectiveCamera : {false, true}) {
+                    const std::string what = std::string(DrawTypeRow(drawType).name) + " GasShader=" +
+                                             std::to_string(gas) + " DrawQuality=" + std::to_string(quality) +
+                                             " Classify=" + std::to_string(classify) +
+                                             (perspectiveCamera ? " perspective" : " orthographic");
+                    if (perspectiveCamera) {
+                        perspective();
+                    } else {
+                        particletest::TopOrthographicCamera();
+                    }
+                    const float eye[3] = {0, 0, perspectiveCamera ? 30.0f : 50.0f}, view[3] = {0, 0, -1},
+                                up[3] = {0, 1, 0};
+                    drawer->SetSortView(eye, view, view, up);
+                    std::vector<RGBA8> shown[2];
+                    ParticleDrawCounters counted[2];
+                    for (const bool points : {false, true}) {
+                        drawer->spritesAsPoints = points;
+                        drawer->counters = ParticleDrawCounters{};
+                        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                        drawer->Draw(0, 0, false, Set());
+                        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+                        shown[points] = ReadPixels(0, 0, kWidth, kHeight);
+                        counted[points] = drawer->counters;
+                    }
+                    EXPECT_EQ(counted[0].spritePoints, 0) << what;
+                    EXPECT_EQ(counted[0].spriteSquares, 9) << what;
+                    if (!perspectiveCamera) {
+                        EXPECT_EQ(counted[1].spritePoints, kSmall) << what;
+                        EXPECT_EQ(counted[1].spriteSquares, 9 - kSmall) << what;
+                    } else {
+                        EXPECT_GE(counted[1].spritePoints, kSmall - 1) << what;
+                    }
+                    int lit = 0, differing = 0;
+                    for (std::size_t i = 0; i < shown[0].size(); ++i) {
+                        lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
+                        differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
+                    }
+                    EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
+                    EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+                }
+            }
+        }
+    }
+    glDisable(GL_LIGHT0);
+    drawer->spritesAsPoints = true;
 }
 
 }  // namespace
