@@ -83,6 +83,8 @@ void FrameMain_cls::BindMenuCommands() {
         if (!extraFrame) return;
         // Its first place lies left of a desktop of one display, where the window system
         // puts it over this frame's title and menu bar: it comes up over the views instead.
+        // The window manager may place it anew when shown, so the place is checked after.
+        extraFrame->Show();
         if (topHalf) {
             const wxPoint views = topHalf->GetScreenPosition();
             const wxRect menuBand(GetScreenPosition(), wxSize(GetSize().x, views.y - GetScreenPosition().y));
@@ -90,7 +92,6 @@ void FrameMain_cls::BindMenuCommands() {
                 extraFrame->Move(views + wxPoint(40, 40));
             }
         }
-        extraFrame->Show();
         extraFrame->Raise();
     });
     on(ID_FULL_SCREEN, [this](wxCommandEvent&) { OnFullScreen(); });
