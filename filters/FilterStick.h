@@ -92,7 +92,8 @@ public:
     // One draw of a view pass over the displayed frame and draw list (filters/gui).
     void Draw(const StickViewPass& pass);
 
-    // "#macro CY(VPos0,VPos1,FilterAlpha)": a cylinder of "StickRadius=" with the
-    // material's texture, then "#end". The engine's lines that follow carry their alpha.
-    std::string WritePov();
+    // "#macro CY<suffix>(VPos0,VPos1,FilterAlpha)": a cylinder of "StickRadius=" with the
+    // material's texture, then "#end". The engine's lines that follow carry their alpha; a
+    // scene's later Stick filters take a suffix of their own, so each keeps its material.
+    std::string WritePov(const std::string& suffix = std::string());
 };

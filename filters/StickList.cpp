@@ -144,8 +144,11 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
         valid = 0;
         return false;
     }
-    if (particleCount != validityCount) {
+    // A new set of sticks (a bond file for other data) is checked again, also under an
+    // unchanged count.
+    if (particleCount != validityCount || computationStamp != validityStamp) {
         validityCount = particleCount;
+        validityStamp = computationStamp;
         valid = 1;
         for (std::size_t i = 0; i < first.size() && valid; ++i) {
             if (first[i] < 0 || first[i] >= particleCount || second[i] < 0 || second[i] >= particleCount) valid = 0;

@@ -103,9 +103,17 @@ public:
     bool ReadTextBondFile(const std::string& path);
 
     // Whether the sticks may be drawn with a frame of `particleCount` particles (-1: no
-    // frame): every end at or above 0 and below the count. Checked again only when the count
-    // changes.
+    // frame): every end at or above 0 and below the count. Checked again when the count or
+    // the sticks changed.
     bool CheckValidity(std::int32_t particleCount);
+
+    // The POV-Ray text of the sticks: for each shift code k = 0..7 "#declare STICKS<k><suffix>="
+    // and a union of one "CY<suffix>(<first end>,<second end>,alpha)" line per stick of
+    // that code whose ends both have a weight in the frame's draw list and print apart;
+    // or "// PNumValidity Fails" when the sticks do not fit the frame. `workers` shares
+    // format the lines (a share whose thread cannot start runs on the caller).
+    void WritePovSticks(std::string& target, const StickFrameInput& frame, const std::string& suffix = std::string(),
+                        int workers = 4);
 
     // Entry k: the sum of the cell edges whose bit is set in k.
     void SetShiftTable(const float edges[3][3]);
@@ -173,10 +181,29 @@ public:
     std::uint8_t povFormFlag = 0;
     std::uint8_t valid = 0;
     std::int32_t validityCount = 0;
+    std::uint64_t validityStamp = 0;  // the computation stamp of the last check
 
 private:
     // A new computation stamp for a new set of sticks.
     void NewSticks();
+};
+
+// One share of WritePovSticks: the lines of the sticks [begin, end) of one shift code.
+class ThreadStickString_cls {
+public:
+    ThreadStickString_cls(const StickList_cls& list, const float* positions, const float* weights,
+                          std::int32_t begin, std::int32_t end, int code, const std::string& macro);
+    void Entry();
+    const std::string& Text() const { return text_; }
+
+private:
+    const StickList_cls& list_;
+    const float* positions_;
+    const float* weights_;
+    std::int32_t begin_, end_;
+    int code_;
+    const std::string& macro_;  // "CY" + suffix + "(<"
+    std::string text_;
 };
 
 // The search on its own: the sticks of the frame for the key, appended to `list`'s arrays

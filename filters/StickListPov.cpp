@@ -1,0 +1,93 @@
+// The sticks as POV-Ray text: eight unions, one per periodic shift code, each formatted by
+// four shares in stick order.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/NumberFormat.h"
+#include "core/ParallelFor.h"
+#include "filters/StickList.h"
+
+namespace {
+
+// "x, y, z" with "%.3f" each; false when a coordinate is not finite (POV-Ray refuses "nan").
+bool PutStickEnd(const float p[3], char* out, std::size_t& length) {
+    length = 0;
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(p[a])) return false;
+        if (a > 0) {
+            out[length++] = ',';
+            out[length++] = ' ';
+        }
+        length += numfmt::FormatFixed3(p[a], out + length);
+    }
+    return true;
+}
+
+}  // namespace
+
+ThreadStickString_cls::ThreadStickString_cls(const StickList_cls& list, const float* positions, const float* weights,
+                                             std::int32_t begin, std::int32_t end, int code, const std::string& macro)
+    : list_(list), positions_(positions), weights_(weights), begin_(begin), end_(end), code_(code), macro_(macro) {}
+
+void ThreadStickString_cls::Entry() {
+    char a[3 * numfmt::kFixed3Max + 8];
+    char b[3 * numfmt::kFixed3Max + 8];
+    char alpha[numfmt::kFixed3Max];
+    for (std::int32_t i = begin_; i < end_; ++i) {
+        const std::size_t s = static_cast<std::size_t>(i);
+        if (list_.shift[s] != code_) continue;
+        const float w0 = weights_[list_.first[s]];
+        const float w1 = weights_[list_.second[s]];
+        if (w0 == 0.0f || w1 == 0.0f) continue;
+        const float* p = positions_ + 3 * static_cast<std::int64_t>(list_.first[s]);
+        float q[3];
+        list_.SecondEnd(positions_, i, q);
+        std::size_t lengthA = 0, lengthB = 0;
+        if (!PutStickEnd(p, a, lengthA) || !PutStickEnd(q, b, lengthB)) continue;
+        // A stick shorter than the printed precision would be a cylinder of length 0.
+        if (lengthA == lengthB && std::equal(a, a + lengthA, b)) continue;
+        float value = list_.value[s] * w0 * w1;
+        if (!std::isfinite(value)) value = 0.0f;
+        const std::size_t lengthAlpha = numfmt::FormatFixed3(value, alpha);
+        text_ += macro_;
+        text_.append(a, lengthA);
+        text_ += ">,<";
+        text_.append(b, lengthB);
+        text_ += ">,";
+        text_.append(alpha, lengthAlpha);
+        text_ += ")\n";
+    }
+}
+
+void StickList_cls::WritePovSticks(std::string& target, const StickFrameInput& frame, const std::string& suffix,
+                                   int workers) {
+    if (!CheckValidity(frame.positions ? frame.count : -1)) {
+        target += "// PNumValidity Fails";
+        return;
+    }
+    // The weights of the particles drawn now; every other particle hides its sticks.
+    std::vector<float> weights(static_cast<std::size_t>(frame.count), 0.0f);
+    for (std::int32_t u = 0; frame.drawList && u < frame.drawCount; ++u) {
+        const SortKey& record = frame.drawList[u];
+        if (record.index >= 0 && record.index < frame.count) {
+            weights[static_cast<std::size_t>(record.index)] = record.weight / 4096.0f;
+        }
+    }
+    const std::int64_t n = Size();
+    if (workers < 1) workers = 1;
+    const std::string macro = "CY" + suffix + "(<";
+    for (int code = 0; code < 8; ++code) {
+        target += "#declare STICKS" + numfmt::Int(code) + suffix + "=\nunion{\n";
+        std::vector<ThreadStickString_cls> shares;
+        shares.reserve(static_cast<std::size_t>(workers));
+        for (int q = 0; q < workers; ++q) {
+            shares.emplace_back(*this, frame.positions, weights.data(), static_cast<std::int32_t>(q * n / workers),
+                                static_cast<std::int32_t>((q + 1) * n / workers), code, macro);
+        }
+        RunWorkers(workers, [&shares](int q) { shares[static_cast<std::size_t>(q)].Entry(); });
+        for (const ThreadStickString_cls& share : shares) target += share.Text();
+        target += "};\n";
+    }
+}
