@@ -77,6 +77,7 @@
 #include "scene/LightSRCCtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/LightSRCGUI.h"
+#include "pov/gui/PovRayGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scripting/DataScriptFunctions.h"
 #include "scripting/LuaReadFunctions.h"
@@ -312,6 +313,7 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     texPropertyCtrl->CreateDialog(frame);
     lightEditor->CreateDialog(frame);
     imgSequence->CreateDialog(frame);
+    povRayDialog->CreateDialog(frame);
     Step("Core:CreateToolDialogs");
     AddParameterRows();
 
@@ -394,6 +396,7 @@ void AppCore::InitializeAppObjects() {
 
     timeLine = std::make_unique<TimeLine_cls>();
     povRayCtrl->timeLine = timeLine.get();
+    povRayDialog = std::make_unique<PovRayDialogCtrl_cls>(povRayCtrl.get());
     frame->InstallPovHooks();
     graphEditorDialog->settings = graphEditorSettings.get();
     graphEditorDialog->timeLine = timeLine.get();
@@ -575,6 +578,7 @@ void AppCore::ApplySettingsToGui() {
     if (dataLoader->Dialog) dataLoader->Dialog->RefreshFromSettings();
     if (luaTableDialog) luaTableDialog->UpdateDialog(true);
     frame->RebuildMenuBar();
+    if (povRayDialog) povRayDialog->UpdateDialog(true);
     ApplyGraphEditorSettings(*graphEditorSettings);
     SendMenuEvent(frame, ID_REFRESH_VIEW_CHOICES);
     ClearEditHistory();
@@ -622,6 +626,7 @@ AppCore::~AppCore() {
     colorCurveEditor.reset();
     texPropertyCtrl.reset();
     periodicBoundaryCtrl.reset();
+    povRayDialog.reset();
     povRayCtrl.reset();
     anchorPath.reset();
     for (auto& list : filterLists) {

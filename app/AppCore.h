@@ -43,6 +43,7 @@ class Parameter_cls;
 class PeriodicBoundary_cls;
 class PeriodicBoundaryCtrl_cls;
 class PovRayCtrl_cls;
+class PovRayDialogCtrl_cls;
 class ProjectEntry;
 class SceneObj_cls;
 class ShaderCtrl_cls;
@@ -138,6 +139,13 @@ public:
     void StartPovAnimation();
     // Appends the camera path as POV-Ray declarations inside its camera template.
     void WritePovCameraPath(std::string& text, int eye);
+    // The .ini and scene files of the current frame for every eye (render: include paths
+    // absolute); false, with one message, when a file was not written or the user declined
+    // a scene without light.
+    bool ExportPovSnapshot(bool render);
+    // The files of an animation export's current frame (the first view's paint); problems
+    // go to the log.
+    bool ExportPovAnimationFrame();
 
     // --- queries over the whole scene ---
     Parameter_cls* FindParameter(const std::string& fullName);
@@ -192,6 +200,7 @@ public:
     std::unique_ptr<TexPropertyCtrl_cls> texPropertyCtrl;
     std::unique_ptr<ImgSequence_cls> imgSequence;
     std::unique_ptr<PovRayCtrl_cls> povRayCtrl;
+    std::unique_ptr<PovRayDialogCtrl_cls> povRayDialog;  // "Pov-Ray Rendering Configure" (ID_POVRAY_CONFIG)
     std::unique_ptr<SceneConfigRecord> sceneConfig;
     std::unique_ptr<ColorCurveEditorState> colorCurveEditor;
     std::unique_ptr<GraphEditorSettings> graphEditorSettings;

@@ -34,6 +34,7 @@
 #include "params/gui/GraphEditorDialogCtrl.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
+#include "pov/gui/PovRayGUI.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scripting/gui/LuaTableGUI.h"
@@ -105,9 +106,10 @@ void FrameMain_cls::BindMenuCommands() {
         if (LightSRCGUI_cls* editor = owner ? owner->Editor() : nullptr) editor->UpdateEnableStates();
     });
     on(ID_LUA_TABLES, [this](wxCommandEvent&) { ShowToolDialog(core ? core->luaTableDialog.get() : nullptr); });
-    // Tool dialogs (the POV-Ray and exporter dialogs are bound by their own windows).
+    // Tool dialogs (the exporter dialog is bound by its own window).
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
+    on(ID_POVRAY_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->povRayDialog.get() : nullptr); });
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
     on(ID_STEREOGRAM_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
     on(ID_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
@@ -146,8 +148,7 @@ void FrameMain_cls::BindMenuCommands() {
         },
         ID_VIEW_MENU_FIRST, ID_VIEW_MENU_LAST);
 
-    // 6088, 6128 and 6130 are bound by the data exporter and the scene export; 6017, 6129
-    // and 6131 in FramePovRay.cpp.
+    // 6088 is bound by the data exporter; 6017 and 6128 to 6131 in FramePovRay.cpp.
 }
 
 void FrameMain_cls::OnCloseParticleData() {

@@ -97,6 +97,7 @@ FrameMain_cls::~FrameMain_cls() {
     // The particle passes reach the core through these: none once the frame is gone.
     DrawParticlePass = nullptr;
     TheViewServices.setSortView = nullptr;
+    TheViewServices.exportPovFrame = nullptr;
     idleLoop.reset();
     preferences.reset();
     shortcutMap.reset();

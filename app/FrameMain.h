@@ -130,6 +130,8 @@ public:
     // The POV-Ray controller's hooks into the status bar, the frame and the stereo settings
     // (FramePovRay.cpp); once the controller exists.
     void InstallPovHooks();
+    // The POV-Ray dialog's buttons and the four POV-Ray menu items by the controller's state.
+    void UpdatePovButtons();
 
     // --- refresh commands and the status bar (FrameRefresh.cpp) ---
     void UpdateStatusBar();

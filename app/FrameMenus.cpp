@@ -178,6 +178,7 @@ void FrameMain_cls::RebuildMenuBar() {
     BuildMainMenuBar();
     menuBar->Thaw();
     UpdateRecentMenu();
+    UpdatePovButtons();  // the new POV-Ray items follow the controller
     UpdateTimeRemapCheck();
 }
 

@@ -179,15 +179,40 @@ std::string PovRayCtrl_cls::IniText(const std::string& iniPath, int eye) const {
     return text;
 }
 
-bool PovRayCtrl_cls::WriteIniFile(const std::string& iniPath, int eye) {
+bool PovRayCtrl_cls::WriteIniFile(const std::string& iniPath, int eye, std::string* problem) {
     std::string error;
     if (WriteFileFromString(iniPath, IniText(iniPath, eye), &error)) return true;
-    Report("POV-Ray: cannot write " + iniPath + (error.empty() ? std::string() : ": " + error));
+    const std::string message = "POV-Ray: cannot write " + iniPath + (error.empty() ? std::string() : ": " + error);
+    if (problem) *problem = message;
+    else Report(message);
     return false;
+}
+
+std::string PovRayCtrl_cls::WriteObjectRef(const std::string& name) const {
+    const std::string tabs = PovTabs(PovObjectIndent);
+    std::string text = tabs + "object {\n" + tabs + "\t" + name + "\n";
+    if (!PovCopyTranslate.empty()) text += tabs + "\t" + PovCopyTranslate + "\n";
+    return text + tabs + "}\n";
 }
 
 // ---------------------------------------------------------------------------------------
 // The render flow
+
+PovButtonStates PovRayCtrl_cls::ButtonStates() const {
+    PovButtonStates states;
+    const bool animations = render->PovAnimationType.value != 1;
+    states.exportSnap = {!PovExporting, "ExportSnap", false};
+    states.renderSnap = {!PovExporting, RenderIdle ? "RenderSnap" : "Rendering..", !RenderIdle};
+    states.others = states.optionPages = !PovExporting;
+    if (PovRenderAfterExport) {
+        states.exportAnim = {!PovExporting && animations, PovExporting ? "Exporting..." : "ExportAnim", false};
+        states.renderAnim = {animations, "Abort", true};
+    } else {
+        states.exportAnim = {animations, PovExporting ? "Abort" : "ExportAnim", PovExporting != 0};
+        states.renderAnim = {!PovExporting && animations, "RenderAnim", false};
+    }
+    return states;
+}
 
 PovEyeRange PovRayCtrl_cls::StereoEyes() const { return hooks.stereoEyes ? hooks.stereoEyes() : PovEyeRange{}; }
 

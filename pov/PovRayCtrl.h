@@ -44,6 +44,20 @@ struct PovEyeRange {
 // 1 LEFT, 2 RIGHT, 3 to 7 both).
 PovEyeRange PovStereoEyes(unsigned cameraSetting, unsigned outputType);
 
+// How one action button of the POV-Ray dialog (and its menu item) shows.
+struct PovButtonState {
+    bool enabled = true;
+    std::string label;
+    bool alarm = false;  // white text on red: the button stops what runs
+};
+// The dialog's buttons by the controller's state: the four actions, the other buttons
+// (the choosers, "Advanced", "Set to Defalt") and the option pages.
+struct PovButtonStates {
+    PovButtonState exportSnap, exportAnim, renderSnap, renderAnim;
+    bool others = true;
+    bool optionPages = true;
+};
+
 // What the dialog and the main frame do for the controller; missing calls do nothing.
 struct PovRayCtrlHooks {
     std::function<void()> storeFields;  // the dialog's fields into the settings
@@ -91,8 +105,12 @@ public:
     // The .ini text of a scene: the format lines, the radiosity lines, and under
     // Flythrough the four frame lines of the render region.
     std::string IniText(const std::string& iniPath, int eye) const;
-    // The .ini file, replaced whole; false (reported) when it cannot be written.
-    bool WriteIniFile(const std::string& iniPath, int eye);
+    // The .ini file, replaced whole; false when it cannot be written, said in `problem`
+    // when given, else reported.
+    bool WriteIniFile(const std::string& iniPath, int eye, std::string* problem = nullptr);
+    // One object statement of the scene body: "object {", the name, PovCopyTranslate when
+    // set, "}", each line PovObjectIndent tabs deep (the inner ones one more).
+    std::string WriteObjectRef(const std::string& name) const;
 
     // Renders the current snapshot's scenes of eyes first .. end-1 on one renderer thread.
     // False when a renderer runs, a name is refused or the thread cannot start.
@@ -125,6 +143,10 @@ public:
     // The camera declarations and "Camera": fixed from the view, or the camera path under
     // Flythrough.
     std::string WriteCamera(const PovCameraInput& input) const;
+
+    // The buttons by PovExporting, PovRenderAfterExport, RenderIdle and the animation type
+    // (the animation buttons only when it is not Flythrough).
+    PovButtonStates ButtonStates() const;
 
     // The eyes of the stereo settings (the hook's; eye 0 without one).
     PovEyeRange StereoEyes() const;
@@ -160,8 +182,8 @@ public:
     bool KeepRadiosityPath = false;
     // The time line "Calc. Auto" reads (the application's; null: the button does nothing).
     TimeLine_cls* timeLine = nullptr;
-    // Set by the POV-Ray dialog: its buttons follow the controller's state and the
-    // animation type.
+    // Set by the main frame: the POV-Ray dialog's buttons and the menu items follow the
+    // controller's state and the animation type (ButtonStates).
     std::function<void()> updateDialogButtons;
     PovRayCtrlHooks hooks;
 

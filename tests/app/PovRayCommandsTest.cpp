@@ -97,6 +97,7 @@ TEST_F(PovRayCommandsTest, RenderAnimationExportsEveryFrameThenRendersThemFromTh
     // The scene export of each painted frame, as the scene writer makes it: a scene, its
     // .ini, the next number and the progress.
     std::vector<int> exportedFrames;
+    const auto sceneWriter = TheViewServices.exportPovFrame;
     TheViewServices.exportPovFrame = [&pov, &exportedFrames, &line](MainGLCanvas_cls& view) {
         EXPECT_TRUE(view.exportPovRequest);
         const std::string base = pov.MakeFileName(1, 0, -1);
@@ -112,7 +113,7 @@ TEST_F(PovRayCommandsTest, RenderAnimationExportsEveryFrameThenRendersThemFromTh
     EXPECT_FALSE(line.TimeRepeat.value);
     ASSERT_TRUE(tv3test::PumpUntil([&] { return !pov.PovRenderAfterExport && !pov.PovExporting && pov.RenderIdle; },
                                       std::chrono::seconds(60)));
-    TheViewServices.exportPovFrame = nullptr;
+    TheViewServices.exportPovFrame = sceneWriter;
     unsetenv("TV3_RENDER_LOG");
     unsetenv("TV3_RENDER_SLEEP_MS");
 
@@ -148,7 +149,8 @@ TEST_F(PovRayCommandsTest, TheCommandAgainStopsTheExportAndThePaintsStopAskingFo
     TimeLine_cls& line = *core_->timeLine;
     line.TimeWorkAreaMin.value = 0;
     line.TimeWorkAreaMax.value = 100;
-    TheViewServices.exportPovFrame = [](MainGLCanvas_cls&) {};  // the scene writer's place
+    const auto sceneWriter = TheViewServices.exportPovFrame;
+    TheViewServices.exportPovFrame = [](MainGLCanvas_cls&) {};  // no scenes needed here
 
     MainGLCanvas_cls& view = *frame_->topHalf->views[0]->view;
     Command(ID_POV_EXPORT_ANIMATION);
@@ -157,7 +159,7 @@ TEST_F(PovRayCommandsTest, TheCommandAgainStopsTheExportAndThePaintsStopAskingFo
     Command(ID_POV_EXPORT_ANIMATION);  // again: the export is aborted
     EXPECT_FALSE(pov.PovExporting);
     Pump();
-    TheViewServices.exportPovFrame = nullptr;
+    TheViewServices.exportPovFrame = sceneWriter;
     EXPECT_FALSE(view.povExportRunning) << "later paints would still export scenes";
     if (line.playing) line.StopPlaying();
 }

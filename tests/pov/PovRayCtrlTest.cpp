@@ -536,4 +536,50 @@ TEST(PovRayCtrlRender, AnimationRangeFromTheRegion) {
     EXPECT_EQ(line.currentFrame, 0);
 }
 
+// The dialog's buttons and the menu items by the controller's state: "E" enabled, "-"
+// disabled, "!" white on red.
+TEST(PovRayCtrlButtons, StateTable) {
+    struct Row {
+        int exporting, renderAfter, idle, animationType;
+        const char* exportSnap;
+        const char* exportAnim;
+        const char* renderSnap;
+        const char* renderAnim;
+        bool others;
+    };
+    const Row rows[] = {
+        {0, 0, 1, 0, "E ExportSnap", "E ExportAnim", "E RenderSnap", "E RenderAnim", true},
+        {0, 0, 0, 0, "E ExportSnap", "E ExportAnim", "E! Rendering..", "E RenderAnim", true},
+        {1, 0, 1, 0, "- ExportSnap", "E! Abort", "- RenderSnap", "- RenderAnim", false},
+        {1, 1, 1, 0, "- ExportSnap", "- Exporting...", "- RenderSnap", "E! Abort", false},
+        {0, 1, 0, 0, "E ExportSnap", "E ExportAnim", "E! Rendering..", "E! Abort", true},
+        // Flythrough: the animation buttons stay off in every state.
+        {0, 0, 1, 1, "E ExportSnap", "- ExportAnim", "E RenderSnap", "- RenderAnim", true},
+        {0, 0, 0, 1, "E ExportSnap", "- ExportAnim", "E! Rendering..", "- RenderAnim", true},
+        {1, 0, 1, 1, "- ExportSnap", "-! Abort", "- RenderSnap", "- RenderAnim", false},
+        {1, 1, 1, 1, "- ExportSnap", "- Exporting...", "- RenderSnap", "-! Abort", false},
+        {0, 1, 0, 1, "E ExportSnap", "- ExportAnim", "E! Rendering..", "-! Abort", true},
+    };
+    const auto shown = [](const PovButtonState& b) {
+        return std::string(b.enabled ? "E" : "-") + (b.alarm ? "! " : " ") + b.label;
+    };
+    PovRayCtrl_cls ctrl;
+    for (const Row& row : rows) {
+        ctrl.PovExporting = static_cast<std::uint8_t>(row.exporting);
+        ctrl.PovRenderAfterExport = static_cast<std::uint8_t>(row.renderAfter);
+        ctrl.RenderIdle = static_cast<std::uint8_t>(row.idle);
+        ctrl.render->PovAnimationType.value = static_cast<std::uint32_t>(row.animationType);
+        const PovButtonStates states = ctrl.ButtonStates();
+        const std::string at = std::to_string(row.exporting) + std::to_string(row.renderAfter) +
+                               std::to_string(row.idle) + std::to_string(row.animationType);
+        EXPECT_EQ(shown(states.exportSnap), row.exportSnap) << at;
+        EXPECT_EQ(shown(states.exportAnim), row.exportAnim) << at;
+        EXPECT_EQ(shown(states.renderSnap), row.renderSnap) << at;
+        EXPECT_EQ(shown(states.renderAnim), row.renderAnim) << at;
+        EXPECT_EQ(states.others, row.others) << at;
+        EXPECT_EQ(states.optionPages, row.others) << at;
+    }
+    ctrl.RenderIdle = 1;
+}
+
 }  // namespace

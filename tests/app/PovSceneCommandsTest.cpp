@@ -1,0 +1,187 @@
+// The POV-Ray snapshot commands in the program as built: a loaded data file, painted once,
+// exported by the menu command into scene and .ini files, and rendered by the real povray
+// from the render command; the dialog opened from its menu command.
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "core/MainMenuId.h"
+#include "core/Platform.h"
+#include "data/DataLoader.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "pov/PovFormat.h"
+#include "pov/PovRayCtrl.h"
+#include "pov/gui/PovRayGUI.h"
+#include "render/ColorCurve.h"
+#include "render/GLAttribute.h"
+#include "render/SequenceAttributes.h"
+#include "tests/app/FiveParticleFile.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/PovRender.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PovSceneCommandsTest : public InProcessCoreTest {
+protected:
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string file = apptest::WriteFiveParticleFile(dir);
+        ASSERT_FALSE(file.empty());
+        DataLoader_cls* loader = core_->dataLoader;
+        saved = loader->Working;
+        apptest::ReadTimeCountPositionRadius(*loader);
+        core_->LoadParticleData(file);
+        DataSequenceList_cls* store = core_->dataSequences;
+        ASSERT_TRUE(widgettest::PumpUntil([&] {
+            store->Current()->PrepareSnap(0, 0.0, false, true);
+            return store->IsSnapReady(0, 0.0, false);
+        }));
+        // Every particle a red sphere of radius 0.3: the middle one covers the centre.
+        GLAttribute_cls& type = (*core_->renderAttributes)[0];
+        type.DrawType.value = 2;
+        type.RadiusType.value = 1;
+        type.RadiusFactorForConst.value = 0.3f;
+        for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
+            ColorCurve_cls& curve = type.Curve(slot);
+            curve.UseColorCurve.value = false;
+            const float red[4] = {slot == CURVE_SPECULAR ? 0.0f : 1.0f, 0, 0, 1};
+            for (int k = 0; k < 4; ++k) curve.ConstantColor.values[static_cast<std::size_t>(k)] = red[k];
+        }
+        PovRayCtrl_cls& pov = *core_->povRayCtrl;
+        work = dir.File("pov work");
+        fs::create_directories(work);
+        pov.PathPovRay.valueText = "povray";
+        pov.PathPovWork.valueText = work;
+        pov.format->PovDisplay.value = false;
+        pov.format->selected = 0;
+        pov.format->PovCameraWidth.value = 64;
+        pov.format->PovCameraHeight.value = 48;
+        if (PovRayGUI_cls* dialog = core_->povRayDialog->Dialog()) dialog->LoadFields();
+        Paint();
+    }
+    void TearDown() override {
+        core_->CloseParticleData();
+        core_->dataLoader->Working = saved;
+        while (CanUndoCommand()) UndoCommand();
+        ResetEditHistory();
+    }
+    void Paint() {
+        MainGLCanvas_cls* view = frame_->topHalf->AllViews()[0]->view;
+        FrameRebuildPending = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before; });
+        widgettest::PumpEvents();
+    }
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    }
+
+    tv3test::TempDir dir;
+    std::string work;
+    LoaderWorkingSettings saved;
+};
+
+TEST_F(PovSceneCommandsTest, ExportWritesTheSceneAndRenderShowsTheParticle) {
+    Command(ID_POV_EXPORT_SNAPSHOT);
+    const std::string scene = tv3test::ReadAll(work + "/povsnap0000.pov");
+    ASSERT_FALSE(scene.empty());
+    EXPECT_TRUE(fs::exists(work + "/povsnap0000.ini"));
+    // One file of one snapshot: its particles go to the common scene, included by name.
+    std::size_t at = 0;
+    for (const char* part : {"global_settings", "#declare Camera = camera {", "camera { Camera }", "light_source",
+                             "#include \"CommonDefine.pov\"", "#macro SP0", "#include \"CommonScene.pov\"",
+                             "object {\n\tPARTICLES\n}"}) {
+        const std::size_t found = scene.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << scene.substr(0, 4000);
+        at = found;
+    }
+    EXPECT_EQ(tv3test::ReadAll(work + "/CommonScene.pov").rfind("#declare PARTICLES=", 0), 0u);
+
+    ASSERT_FALSE(platform::FindExecutable("povray").empty());
+    PovRayCtrl_cls& pov = *core_->povRayCtrl;
+    Command(ID_POV_RENDER_SNAPSHOT);
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return pov.RenderIdle == 1; }, std::chrono::seconds(120)));
+    if (pov.rendererThread) pov.rendererThread->Join();
+    const std::string ppm = dir.File("read.ppm");
+    ASSERT_TRUE(platform::RunProgram({"/usr/bin/convert", work + "/povsnap0000.png", ppm}, "").Succeeded());
+    tv3test::PpmImage image;
+    ASSERT_TRUE(tv3test::ReadPpm(ppm, image));
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 48);
+    const std::size_t centre = 3 * (24 * 64 + 32);
+    EXPECT_GT(image.rgb[centre], 100);
+    EXPECT_GT(image.rgb[centre], 2 * image.rgb[centre + 1] + 40);
+    EXPECT_GT(image.rgb[centre], 2 * image.rgb[centre + 2] + 40);
+}
+
+TEST_F(PovSceneCommandsTest, MissingWorkFolderIsNamedAndNoRendererStarts) {
+    PovRayCtrl_cls& pov = *core_->povRayCtrl;
+    const std::string missing = dir.File("missing folder");
+    pov.PathPovWork.valueText = missing;
+    // A renderer that would log its start.
+    const std::string log = dir.File("render.log");
+    setenv("TV3_RENDER_LOG", log.c_str(), 1);
+    pov.PathPovRay.valueText = std::string(TV3_BIN_DIR) + "/tv3_recording_renderer";
+    if (PovRayGUI_cls* dialog = core_->povRayDialog->Dialog()) dialog->LoadFields();
+    std::string shown;
+    {
+        widgettest::ModalAnswer answer([&shown](wxDialog* dialog) {
+            auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+            shown = dialog->GetTitle().utf8_string() + ": " + (box ? box->GetMessage().utf8_string() : std::string());
+            return wxID_OK;
+        });
+        Command(ID_POV_RENDER_SNAPSHOT);
+        EXPECT_EQ(answer.calls, 1);
+    }
+    EXPECT_NE(shown.find(missing), std::string::npos) << shown;
+    widgettest::PumpEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    unsetenv("TV3_RENDER_LOG");
+    EXPECT_TRUE(pov.RenderIdle);
+    EXPECT_FALSE(fs::exists(log)) << "no renderer started";
+    EXPECT_FALSE(fs::exists(missing));
+    pov.PathPovWork.valueText = work;
+    pov.PathPovRay.valueText = "povray";
+}
+
+TEST_F(PovSceneCommandsTest, ConfigureCommandShowsTheDialogAndTheMenuFollowsIt) {
+    Command(ID_POVRAY_CONFIG);
+    widgettest::PumpEvents();
+    PovRayGUI_cls* dialog = core_->povRayDialog->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetTitle(), "Pov-Ray Rendering Configure");
+    PovRayCtrl_cls& pov = *core_->povRayCtrl;
+    pov.PovExporting = 1;
+    pov.updateDialogButtons();
+    EXPECT_FALSE(frame_->povRayItems[0]->IsEnabled());
+    EXPECT_TRUE(frame_->povRayItems[1]->IsEnabled());
+    EXPECT_FALSE(frame_->povRayItems[2]->IsEnabled());
+    EXPECT_FALSE(frame_->povRayItems[3]->IsEnabled());
+    EXPECT_EQ(dialog->actionButtons[1]->GetLabel(), "Abort");
+    pov.PovExporting = 0;
+    pov.updateDialogButtons();
+    for (wxMenuItem* item : frame_->povRayItems) EXPECT_TRUE(item->IsEnabled());
+    dialog->Hide();
+}
+
+}  // namespace

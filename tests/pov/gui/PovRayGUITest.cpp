@@ -1,0 +1,222 @@
+// The POV-Ray dialog on a shown frame: its rows and notebooks, the path fields' colours,
+// the buttons following the controller (labels, colours, enabled states), the actions
+// reaching the owner only past the path warning, the choosers re-checking when cancelled,
+// and "Set to Defalt".
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/MainMenuId.h"
+#include "pov/PovFormat.h"
+#include "pov/PovRayCtrl.h"
+#include "pov/PovRender.h"
+#include "pov/gui/PovRayGUI.h"
+#include "tests/support/TestSupport.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+
+namespace {
+
+const wxColour kPink(255, 128, 128);
+
+class PovRayGUITest : public ::testing::Test {
+protected:
+    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
+    void SetUp() override {
+        ResetEditHistory();
+        work = dir.File("work");
+        std::filesystem::create_directories(work);
+        ctrl.PathPovWork.valueText = work;
+        frame = new formtest::RecordingFrame();
+        frame->Show();
+        owner = std::make_unique<PovRayDialogCtrl_cls>(&ctrl);
+        owner->CreateDialog(frame);
+        gui = owner->Dialog();
+        ASSERT_NE(gui, nullptr);
+        ctrl.updateDialogButtons = [this] { gui->UpdateButtons(ctrl.ButtonStates()); };
+        owner->ShowDialog();
+        formtest::Pump();
+    }
+    void TearDown() override {
+        ctrl.updateDialogButtons = nullptr;
+        owner.reset();
+        frame->Destroy();
+        formtest::Pump();
+    }
+    void Click(int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(gui->FindWindow(id));
+        gui->GetEventHandler()->ProcessEvent(event);
+        formtest::Pump();
+    }
+    static std::string Shown(const wxButton* button) {
+        std::string text = button->IsEnabled() ? "E" : "-";
+        if (button->GetBackgroundColour() == *wxRED && button->GetForegroundColour() == *wxWHITE) text += "!";
+        return text + " " + button->GetLabel().utf8_string();
+    }
+
+    tv3test::TempDir dir;
+    std::string work;
+    PovRayCtrl_cls ctrl;
+    formtest::RecordingFrame* frame = nullptr;
+    std::unique_ptr<PovRayDialogCtrl_cls> owner;
+    PovRayGUI_cls* gui = nullptr;
+};
+
+TEST_F(PovRayGUITest, RowsNotebooksAndFit) {
+    EXPECT_EQ(gui->GetTitle(), "Pov-Ray Rendering Configure");
+    EXPECT_EQ(ThePovRayDialog, gui);
+    EXPECT_EQ(gui->exePath->GetId(), 6568);
+    EXPECT_EQ(gui->workPath->GetId(), 6569);
+    for (int id = 6559; id <= 6567; ++id) {
+        if (id == 6565) continue;
+        EXPECT_NE(dynamic_cast<wxButton*>(gui->FindWindow(id)), nullptr) << id;
+    }
+    EXPECT_EQ(gui->upperNotebook->GetPageCount(), 3u);
+    EXPECT_EQ(gui->upperNotebook->GetPageText(2), "Focal Blur");
+    EXPECT_EQ(gui->lowerNotebook->GetPageCount(), 2u);
+    EXPECT_EQ(gui->lowerNotebook->GetPageText(1), "RenderType");
+    for (wxNotebook* notebook : {gui->upperNotebook, gui->lowerNotebook}) {
+        int tallest = 0;
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
+            notebook->GetPage(i)->InvalidateBestSize();
+            tallest = std::max(tallest, notebook->GetPage(i)->GetBestSize().y);
+        }
+        EXPECT_EQ(notebook->GetMinSize().y, tallest + 30);
+    }
+    EXPECT_EQ(gui->workPath->GetValue().utf8_string(), work);
+    const wxSize size = gui->GetSize();
+    EXPECT_LE(size.x, 1280);
+    EXPECT_LE(size.y, 1024);
+}
+
+TEST_F(PovRayGUITest, PathFieldsWhiteWhenFoundElsePink) {
+    struct Case {
+        std::string text;
+        bool found;
+    };
+    const Case exe[] = {{"povray", true}, {work, false}, {dir.File("none"), false}, {"", false}};
+    for (const Case& c : exe) {
+        gui->exePath->SetValue(wxString::FromUTF8(c.text));  // an edit: the field checks itself
+        EXPECT_EQ(gui->exePath->GetBackgroundColour(), c.found ? *wxWHITE : kPink) << c.text;
+        EXPECT_EQ(gui->CheckExePath(), c.found) << c.text;
+    }
+    const Case folders[] = {{work, true}, {dir.File("none"), false}, {dir.File("work/../work"), true}};
+    for (const Case& c : folders) {
+        gui->workPath->SetValue(wxString::FromUTF8(c.text));
+        EXPECT_EQ(gui->workPath->GetBackgroundColour(), c.found ? *wxWHITE : kPink) << c.text;
+    }
+}
+
+TEST_F(PovRayGUITest, ButtonsFollowTheController) {
+    struct Row {
+        int exporting, renderAfter, idle, type;
+        const char* buttons[4];
+    };
+    const Row rows[] = {
+        {0, 0, 1, 0, {"E ExportSnap", "E ExportAnim", "E RenderSnap", "E RenderAnim"}},
+        {1, 0, 1, 0, {"- ExportSnap", "E! Abort", "- RenderSnap", "- RenderAnim"}},
+        {1, 1, 1, 0, {"- ExportSnap", "- Exporting...", "- RenderSnap", "E! Abort"}},
+        {0, 0, 0, 0, {"E ExportSnap", "E ExportAnim", "E! Rendering..", "E RenderAnim"}},
+        {0, 0, 0, 1, {"E ExportSnap", "- ExportAnim", "E! Rendering..", "- RenderAnim"}},
+        {0, 0, 1, 0, {"E ExportSnap", "E ExportAnim", "E RenderSnap", "E RenderAnim"}},
+    };
+    for (const Row& row : rows) {
+        ctrl.PovExporting = static_cast<std::uint8_t>(row.exporting);
+        ctrl.PovRenderAfterExport = static_cast<std::uint8_t>(row.renderAfter);
+        ctrl.RenderIdle = static_cast<std::uint8_t>(row.idle);
+        ctrl.render->PovAnimationType.value = static_cast<std::uint32_t>(row.type);
+        ctrl.updateDialogButtons();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Shown(gui->actionButtons[static_cast<std::size_t>(i)]), row.buttons[i])
+                << row.exporting << row.renderAfter << row.idle << row.type;
+        }
+        const bool others = !row.exporting;
+        EXPECT_EQ(gui->advanced->IsEnabled(), others);
+        EXPECT_EQ(gui->chooseWork->IsEnabled(), others);
+        EXPECT_EQ(gui->pages[0]->IsEnabled(), others) << "Format page";
+        EXPECT_TRUE(gui->pages[4]->IsEnabled()) << "Focal Blur stays on";
+    }
+    // A renderer's end (6132 through the frame) gives "RenderSnap" back in default colours.
+    EXPECT_EQ(Shown(gui->actionButtons[2]), "E RenderSnap");
+    EXPECT_NE(gui->actionButtons[2]->GetBackgroundColour(), *wxRED);
+}
+
+TEST_F(PovRayGUITest, ActionsGoToTheOwnerPastThePathWarning) {
+    gui->exePath->SetValue("povray");
+    Click(PovRayGUI_cls::kRenderSnapId);
+    Click(PovRayGUI_cls::kExportAnimId);
+    EXPECT_EQ(frame->commands, (std::vector<int>{ID_POV_RENDER_SNAPSHOT, ID_POV_EXPORT_ANIMATION}));
+
+    frame->commands.clear();
+    gui->exePath->SetValue(wxString::FromUTF8(dir.File("none")));
+    std::string asked;
+    {
+        widgettest::ModalAnswer no([&asked](wxDialog* dialog) {
+            asked = dialog->GetTitle().utf8_string();
+            return wxID_NO;
+        });
+        Click(PovRayGUI_cls::kExportSnapId);
+        EXPECT_EQ(no.calls, 1);
+    }
+    EXPECT_EQ(asked, "Warning");
+    EXPECT_TRUE(frame->commands.empty());
+    {
+        widgettest::ModalAnswer yes([](wxDialog*) { return wxID_YES; });
+        Click(PovRayGUI_cls::kExportSnapId);
+    }
+    EXPECT_EQ(frame->commands, (std::vector<int>{ID_POV_EXPORT_SNAPSHOT}));
+    EXPECT_EQ(ctrl.PathPovRay.valueText, dir.File("none")) << "the fields are stored first";
+}
+
+TEST_F(PovRayGUITest, CancelledChoosersStillCheckTheirFields) {
+    ctrl.PathPovWork.valueText = dir.File("gone");
+    gui->workPath->ChangeValue(wxString::FromUTF8(dir.File("gone")));
+    gui->workPath->SetBackgroundColour(*wxWHITE);
+    {
+        widgettest::ModalAnswer cancel([](wxDialog*) { return wxID_CANCEL; });
+        Click(PovRayGUI_cls::kChooseWorkId);
+    }
+    EXPECT_EQ(ctrl.PathPovWork.valueText, dir.File("gone"));
+    EXPECT_EQ(gui->workPath->GetBackgroundColour(), kPink);
+
+    ctrl.PathPovRay.valueText = dir.File("none");
+    gui->exePath->ChangeValue(wxString::FromUTF8(dir.File("none")));
+    gui->exePath->SetBackgroundColour(*wxWHITE);
+    {
+        widgettest::ModalAnswer cancel([](wxDialog*) { return wxID_CANCEL; });
+        Click(PovRayGUI_cls::kChooseExeId);
+    }
+    EXPECT_EQ(ctrl.PathPovRay.valueText, dir.File("none"));
+    EXPECT_EQ(gui->exePath->GetBackgroundColour(), kPink);
+}
+
+TEST_F(PovRayGUITest, SetToDefaltRestoresTheSixSettingsAndTheNumberNotThePages) {
+    gui->snapFile->SetValue("shot%03d");
+    gui->current->SetValue(17);
+    gui->StoreFields();
+    ctrl.PovTweaks.value = 1;
+    ctrl.UseCommonSceneFile.value = false;
+    ctrl.format->PovCameraWidth.value = 333;
+    EXPECT_EQ(ctrl.FilePovSnap.valueText, "shot%03d");
+    EXPECT_EQ(ctrl.PovSnapshotNumber, 17);
+    Click(PovRayGUI_cls::kDefaultsId);
+    EXPECT_EQ(ctrl.FilePovSnap.valueText, "povsnap%04d");
+    EXPECT_EQ(ctrl.PovSnapshotNumber, 0);
+    EXPECT_EQ(ctrl.PovTweaks.value, 0u);
+    EXPECT_TRUE(ctrl.UseCommonSceneFile.value);
+    EXPECT_EQ(ctrl.PathPovRay.valueText, "povray");
+    EXPECT_EQ(ctrl.PathPovWork.valueText, PovRayCtrl_cls::DefaultPovWorkFolder());
+    EXPECT_EQ(gui->snapFile->GetValue(), "povsnap%04d");
+    EXPECT_EQ(gui->current->GetValue(), 0);
+    EXPECT_EQ(ctrl.format->PovCameraWidth.value, 333) << "the option pages keep theirs";
+}
+
+}  // namespace
