@@ -21,6 +21,7 @@
 #include "params/TimeLine.h"
 #include "pov/PovAdvanced.h"
 #include "pov/PovFormat.h"
+#include "pov/PovPhotons.h"
 #include "pov/PovRayCtrl.h"
 #include "scene/LightSRCCtrl.h"
 
@@ -70,6 +71,15 @@ long long CopyCount(FilterCopy_cls& copy) {
     long long n = 1;
     for (int a = 0; a < 3; ++a) n *= static_cast<long long>(data.CopyArrayMax[a].value) - data.CopyArrayMin[a].value;
     return n;
+}
+
+// What the Object filters' mesh and object texts read of the export.
+PovSceneContext SceneContext(const PovRayCtrl_cls& ctrl) {
+    PovSceneContext context;
+    context.photons = ctrl.photons->PovPhotonsType.value != 0;
+    context.workFolder = ctrl.PathPovWork.valueText;
+    context.absolutePaths = ctrl.format->PovFileAbsolute.value;
+    return context;
 }
 
 }  // namespace
@@ -275,7 +285,8 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
     const int d = DataFrame();
     const bool common = CommonMode();
     std::string body;
-    if (!common && objects) objects->WriteObjectMeshIncludes(body);
+    const PovSceneContext context = SceneContext(ctrl);
+    if (!common && objects) objects->WriteObjectMeshIncludes(body, context);
     const std::vector<FilterBase_cls*> sticks = objects ? objects->CollectValidSticks() : std::vector<FilterBase_cls*>();
     const PovParticleScene scene = Particles();
     bool particles = false;
@@ -283,7 +294,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
         if (!ctrl.CommonSceneWritten) {
             if (!WriteCommonScene(particles, commonPath, d, sticks)) return false;
             std::string defines;
-            if (objects) objects->WriteObjectMeshIncludes(defines);
+            if (objects) objects->WriteObjectMeshIncludes(defines, context);
             if (!WriteFile(definePath, defines)) return false;
             ctrl.CommonSceneWritten = 1;
         } else {
@@ -384,7 +395,7 @@ void PovSceneWriter::WritePovFilterObjects(std::string& body, double nt, int ind
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
     if (!copy) {
         objects->PovCopyTranslate.clear();
-        objects->WritePovObjects(body, nt, false, indent, pose);
+        objects->WritePovObjects(body, nt, false, indent, pose, SceneContext(*s_.ctrl));
         return;
     }
     const long long n = CopyCount(*copy);
@@ -393,7 +404,7 @@ void PovSceneWriter::WritePovFilterObjects(std::string& body, double nt, int ind
         if (!copy->IsCopyVisible(index, t0 + delta, false, true)) continue;
         const bool shifted = copy->IsShiftedCopy(index, false);
         objects->PovCopyTranslate = copy->GetPovTranslate(index, t0);
-        objects->WritePovObjects(body, nt, shifted, indent, pose);
+        objects->WritePovObjects(body, nt, shifted, indent, pose, SceneContext(*s_.ctrl));
     }
     objects->PovCopyTranslate.clear();
 }
