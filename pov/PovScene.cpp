@@ -286,15 +286,17 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
     const bool common = CommonMode();
     std::string body;
     const PovSceneContext context = SceneContext(ctrl);
-    if (!common && objects) objects->WriteObjectMeshIncludes(body, context);
-    const std::vector<FilterBase_cls*> sticks = objects ? objects->CollectValidSticks() : std::vector<FilterBase_cls*>();
     const PovParticleScene scene = Particles();
+    const std::array<const GLAttribute_cls*, 4> attributes = {scene.attributes[0], scene.attributes[1],
+                                                              scene.attributes[2], scene.attributes[3]};
+    if (!common && objects) objects->WriteObjectMeshIncludes(body, attributes, context);
+    const std::vector<FilterBase_cls*> sticks = objects ? objects->CollectValidSticks() : std::vector<FilterBase_cls*>();
     bool particles = false;
     if (common) {
         if (!ctrl.CommonSceneWritten) {
             if (!WriteCommonScene(particles, commonPath, d, sticks)) return false;
             std::string defines;
-            if (objects) objects->WriteObjectMeshIncludes(defines, context);
+            if (objects) objects->WriteObjectMeshIncludes(defines, attributes, context);
             if (!WriteFile(definePath, defines)) return false;
             ctrl.CommonSceneWritten = 1;
         } else {
