@@ -290,10 +290,8 @@ PovRayDialogCtrl_cls::~PovRayDialogCtrl_cls() {
 }
 
 wxWindow* PovRayDialogCtrl_cls::CreateDialog(wxWindow* parent) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(controller->PathPovWork.valueText, error)) {
-        controller->PathPovWork.valueText = PovRayCtrl_cls::DefaultPovWorkFolder();
-    }
+    // A work folder that is missing stays the user's setting: the field shows it pink and an
+    // export names it.
     auto* gui = new PovRayGUI_cls(parent, controller);
     gui->owner = this;
     dialog = gui;

@@ -95,8 +95,7 @@ class PovRayDialogCtrl_cls : public DialogControl_cls {
 public:
     explicit PovRayDialogCtrl_cls(PovRayCtrl_cls* ctrl) : controller(ctrl) {}
     ~PovRayDialogCtrl_cls() override;
-    // The dialog, hidden, with the controller's hooks into it; a work folder that does not
-    // exist becomes the default one.
+    // The dialog, hidden, with the controller's hooks into it.
     wxWindow* CreateDialog(wxWindow* parent) override;
     // Fields from the settings, pages refreshed and fitted, buttons from the state.
     void UpdateDialog(bool refreshAll) override;
