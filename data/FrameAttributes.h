@@ -119,7 +119,9 @@ public:
         };
         return std::make_unique<Direct>(*this);
     }
-    virtual void UpdateScaleRange(std::int32_t frame, double nt) = 0;
+    // The scale range at the frame's own frame number, normalised time and data time (a
+    // frame built ahead of its pass must not take the pass's time).
+    virtual void UpdateScaleRange(std::int32_t frame, double nt, double time) = 0;
     // The depend expression over one block, by the block's worker (its slot).
     virtual void EvaluateDepend(const DependExpressionBlock& block) const = 0;
 };

@@ -170,7 +170,7 @@ void SnapFrame_cls::Interpolate(const FrameAttributes& attributes, float x) {
         settings.external->Load(static_cast<std::int32_t>(DataType), *settings.loader);
     }
     for (FrameTypeAttributes* attribute : attributes) {
-        if (attribute != nullptr) attribute->Curve(CURVE_COLOR).UpdateScaleRange(Frame, NormalizedTime);
+        if (attribute != nullptr) attribute->Curve(CURVE_COLOR).UpdateScaleRange(Frame, NormalizedTime, Time);
     }
     if (Count <= 0 || Source == nullptr || !OwnsArrays) return;
     const SnapData_cls& src = *Source;

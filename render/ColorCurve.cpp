@@ -137,9 +137,9 @@ void ColorCurve_cls::EvalScaleExpression(float& min, float& max, std::int32_t fr
     lua_settop(L, 0);
 }
 
-void ColorCurve_cls::UpdateScaleRange(std::int32_t frame, double nt) {
+void ColorCurve_cls::UpdateScaleRange(std::int32_t frame, double nt, double time) {
     float min = 0.0f, max = 1.0f;
-    EvalScaleExpression(min, max, frame, nt, -1.0);
+    EvalScaleExpression(min, max, frame, nt, time);
     scaleMinimum = min;
     scaleRange = max - min;
     if (scaleRange == 0.0f) {

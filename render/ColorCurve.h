@@ -77,7 +77,8 @@ public:
     // range is drawn as a range of 1. Under Numeric scaling on the GUI thread ScalingMax is
     // also rewritten as the minimum + 1, so the page shows the range drawn; an expression's
     // text is never touched, and a frame built ahead on its own thread writes no setting.
-    void UpdateScaleRange(std::int32_t frame, double nt) override;
+    // -1 arguments stand for the drawing pass's values, as above.
+    void UpdateScaleRange(std::int32_t frame, double nt, double time) override;
 
     // The colour of a value: ConstantColor when off, else the tracks at
     // (value - scale minimum) / scale range, wrapped into [0, 1) with "Repeat".

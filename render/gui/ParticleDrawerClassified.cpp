@@ -480,7 +480,9 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
     // Set-up: the curves' scale ranges, the screen-aligned square, the per-class settings.
     for (GLAttribute_cls* a : attributes) {
         if (a == nullptr) continue;
-        for (int m = 0; m < 3; ++m) a->Curve(CURVE_AMBIENT + m).UpdateScaleRange(frame.Frame, frame.NormalizedTime);
+        for (int m = 0; m < 3; ++m) {
+            a->Curve(CURVE_AMBIENT + m).UpdateScaleRange(frame.Frame, frame.NormalizedTime, frame.Time);
+        }
     }
     float modelview[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "data/DataSequenceList.h"
+#include "data/SnapData.h"
+#include "data/SnapFrame.h"
 #include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
@@ -21,6 +23,7 @@
 #include "render/ColorCurveEditorRecord.h"
 #include "render/ColorCurveTemplates.h"
 #include "render/GLAttribute.h"
+#include "tests/data/FrameAttributesFixture.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/PovRender.h"
 
@@ -140,17 +143,17 @@ TEST(ColorCurve, ScaleRange) {
     curve.ScalingMin.value = 3.0f;
     curve.ScalingMax.value = 3.0f;
     // A frame built ahead on its own thread draws with range 1 and writes no setting.
-    std::thread([&] { curve.UpdateScaleRange(0, 0.0); }).join();
+    std::thread([&] { curve.UpdateScaleRange(0, 0.0, -1.0); }).join();
     EXPECT_EQ(curve.scaleRange, 1.0f);
     EXPECT_EQ(curve.ScalingMax.value, 3.0f);
     // On the GUI thread the page is shown the range drawn.
-    curve.UpdateScaleRange(0, 0.0);
+    curve.UpdateScaleRange(0, 0.0, -1.0);
     EXPECT_EQ(curve.scaleRange, 1.0f);
     EXPECT_EQ(curve.ScalingMax.value, 4.0f);
 
     curve.ScalingType.value = 1;
     curve.ScaleExpression.valueText = "return 10 + frame, 20 + frame";
-    curve.UpdateScaleRange(0, 0.0);
+    curve.UpdateScaleRange(0, 0.0, -1.0);
     EXPECT_EQ(curve.scaleMinimum, 10.0f);
     EXPECT_EQ(curve.scaleRange, 10.0f);
     curve.UseColorCurve.value = true;
@@ -162,14 +165,14 @@ TEST(ColorCurve, ScaleRange) {
     // An empty range from an expression never touches ScalingMax=.
     curve.ScalingMax.value = 7.0f;
     curve.ScaleExpression.valueText = "return 3, 3";
-    curve.UpdateScaleRange(0, 0.0);
+    curve.UpdateScaleRange(0, 0.0, -1.0);
     EXPECT_EQ(curve.scaleMinimum, 3.0f);
     EXPECT_EQ(curve.scaleRange, 1.0f);
     EXPECT_EQ(curve.ScalingMax.value, 7.0f);
 
     tv3test::PostRecorder log;
     curve.ScaleExpression.valueText = "return 1,";
-    curve.UpdateScaleRange(0, 0.0);
+    curve.UpdateScaleRange(0, 0.0, -1.0);
     EXPECT_EQ(curve.scaleMinimum, 0.0f);
     EXPECT_EQ(curve.scaleRange, 1.0f);
     const std::vector<std::string> lines = log.LogLines();
@@ -204,14 +207,45 @@ TEST(ColorCurve, ScaleExpressionTimesTable) {
         EXPECT_FLOAT_EQ(min, c.min) << c.frame << " " << c.nt << " " << c.time;
         EXPECT_FLOAT_EQ(max, c.max) << c.frame << " " << c.nt << " " << c.time;
     }
-    // A frame build passes its own frame and time and the pass's data time: "return 0, time"
-    // spans the data time.
+    // A time of -1 here too stands for the pass's data time: "return 0, time" spans it.
     curve.ScaleExpression.valueText = "return 0, time";
-    curve.UpdateScaleRange(4, 0.04);
+    curve.UpdateScaleRange(4, 0.04, -1.0);
     EXPECT_EQ(curve.scaleMinimum, 0.0f);
     EXPECT_EQ(curve.scaleRange, 7.5f);
     DrawPassTimeValues.frame = 0;
     DrawPassTimeValues.normalizedTime = 0.0;
+    DrawPassTimeValues.dataTime = 0.0;
+}
+
+// "return 0, time" colours a frame by its own data time, also when it is built ahead of
+// the pass (the next play step, on its own thread): the pass's published time is stale then.
+TEST(ColorCurve, AFrameIsColouredByItsOwnDataTime) {
+    frametest::Attributes attributes;
+    attributes.ColorCurvesOn(DEPEND_RADIUS);
+    ColorCurve_cls& curve = attributes[0].Curve(CURVE_COLOR);
+    curve.ScalingType.value = 1;
+    curve.ScaleExpression.valueText = "return 0, time";
+    SnapData_cls snapshot;
+    snapshot.Kind = SNAP_INTERPOLATION_STEP;
+    ASSERT_TRUE(snapshot.Allocate(1));
+    snapshot.Radius[0] = 2.0f;
+    DrawPassTimeValues.dataTime = 100.0;  // the pass being drawn, not the frames below
+    const struct {
+        float time;
+        double position;  // radius / time on the curve's axis
+    } cases[] = {{4.0f, 0.5}, {8.0f, 0.25}, {2.5f, 0.8}};
+    for (const auto& c : cases) {
+        SnapFrame_cls* frame = SnapFrame_cls::Build(&snapshot, attributes.pointers, c.time, 1, 0.5, 7, false, {});
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(curve.scaleMinimum, 0.0f) << c.time;
+        EXPECT_EQ(curve.scaleRange, c.time) << c.time;
+        float rgba[4];
+        curve.EvaluateAt(rgba, c.position);
+        ASSERT_NE(frame->Colors, nullptr);
+        EXPECT_NEAR(frame->Colors[0] / 4096.0, rgba[0], 2e-3) << c.time;
+        EXPECT_NEAR(frame->Colors[1] / 4096.0, rgba[1], 2e-3) << c.time;
+        SnapFrame_cls::Release(frame);
+    }
     DrawPassTimeValues.dataTime = 0.0;
 }
 
