@@ -270,6 +270,7 @@ void FrameMain_cls::ConnectViews() {
     services.stereo = owner ? owner->stereoSettings.get() : nullptr;
     services.randomTable = owner ? owner->randomTable.get() : nullptr;
     services.exposure = owner ? owner->exposureSettings.get() : nullptr;
+    services.drawOptions = owner ? owner->drawOptions.get() : nullptr;
     services.renderAttribute = [owner](int type) -> GLAttribute_cls* {
         return owner && owner->renderAttributes ? &(*owner->renderAttributes)[type] : nullptr;
     };

@@ -15,6 +15,7 @@
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
+#include "render/DrawOptionSettings.h"
 #include "data/SnapFrame.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleDrawer.h"
@@ -197,8 +198,9 @@ void MainGLCanvas_cls::DrawStatusText() {
     if (const SnapFrame_cls* displayed = DisplayedFrame) {
         in.hasFrame = true;
         for (int type = 0; type < 4; ++type) in.typeCounts[type] = displayed->TypeCounts[type];
-        in.downSizing = displayed->DownSizing;
     }
+    // The setting, not the frame's: a frame built with every particle serves any downsizing.
+    if (const DrawOptionSettings* options = TheViewServices.drawOptions) in.downSizing = options->DownSizing.value;
     if (TheViewServices.snapshotParticleCount) in.snapshotCount = TheViewServices.snapshotParticleCount(dataFrame);
     in.drawnCount = DrawCount;
     in.visibleCopies = copiesDrawn;

@@ -10,6 +10,7 @@
 
 class AnchorPath_cls;
 class CameraPath_cls;
+class DrawOptionSettings;
 class ExposureSettings;
 class FilterCtrl;
 class GLAttribute_cls;
@@ -130,6 +131,8 @@ struct ViewServices {
     std::array<FilterCtrl*, 3> filterLists{};
     StereoSettings* stereo = nullptr;
     ExposureSettings* exposure = nullptr;
+    // The drawing options; the status line shows their DownSizing=.
+    const DrawOptionSettings* drawOptions = nullptr;
     // The application's random table (4096 values in [0, 1]) that thins translucent shadows
     // over an ensemble.
     const float* randomTable = nullptr;

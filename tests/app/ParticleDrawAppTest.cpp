@@ -552,4 +552,40 @@ TEST_F(ParticleDrawAppTest, AFiltersFirstControlRedrawsTheViewAtOnce) {
     }
 }
 
+// The information line counts the frame's particles by type and the snapshot's, and after
+// them the DownSizing= setting, the Copy filter's visible copies and the particles drawn
+// times the copies.
+TEST_F(ParticleDrawAppTest, TheStatusLineCountsWhatIsDrawn) {
+    view->canvasSettings.ShowMessage.value = true;
+    DrawOptionSettings& options = *core_->drawOptions;
+    // A plain repaint: a frame built with every particle serves any downsizing.
+    const auto counts = [&] {
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before; });
+        // From the snapshot's count to the paint time.
+        const std::string& line = view->statusLine;
+        const std::size_t start = line.find(":N=[");
+        const std::size_t end = line.find("ms:");
+        if (start == std::string::npos || end == std::string::npos) return line;
+        return line.substr(start, line.rfind(':', end) - start);
+    };
+    EXPECT_EQ(counts(), ":N=[5:0:0:0:]5");
+    options.DownSizing.value = 2;
+    EXPECT_EQ(counts(), ":N=[5:0:0:0:]5/2=3");
+    options.DownSizing.value = 1;
+    const int list = FilterListOfKind(FILTER_COPY);
+    frame_->AddFilter(list, FILTER_COPY);
+    FilterCtrl& filters = *core_->filterLists[list];
+    auto& copy = static_cast<FilterCopyData_cls&>(*filters.At(filters.Count() - 1)->GetData());
+    copy.CopyArrayMax[0].value = 3;
+    EXPECT_EQ(counts(), ":N=[5:0:0:0:]5*3=15");
+    options.DownSizing.value = 2;
+    EXPECT_EQ(counts(), ":N=[5:0:0:0:]5/2*3=9");
+    options.DownSizing.value = 1;
+    filters.DeleteAll();
+    Pump();
+    view->canvasSettings.ShowMessage.value = false;
+}
+
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <wx/image.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "tests/support/GLTestHarness.h"
+#include "render/ColorCurve.h"
 #include "view/OverlayDrawer.h"
 #include "viewmodel/OverlaySettings.h"
 
@@ -142,8 +144,76 @@ TEST_F(OverlayDrawerTest, LegendsTakeTheirBoxFromTheViewport) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_EQ(TakeGLError(), GLenum(GL_NO_ERROR));
     glViewport(0, 0, kWidth, kHeight);
-    // Until the colour bar and its ruler can be drawn no legend texture exists to show.
+    // Without curves there is no bar to show.
     EXPECT_EQ(Lit().count, 0);
+}
+
+// Two legends stacked up from the bottom right corner of an 800 x 600 viewport, each
+// 240 x 36: the colour bar of the type's curve (its value range and a tenth beyond) in the
+// lower 19 of 32 texture rows, the tick ruler in the upper 13; the curve's alpha shows over
+// the grey checkerboard unless "Hide Alpha".
+TEST_F(OverlayDrawerTest, LegendsShowEachTypesCurveUnderItsTicks) {
+    ColorCurve_cls greenToRed("L0", "Legend 0", "1 1 1 1");  // opaque green at 0, red at 1
+    greenToRed.UseColorCurve.value = true;
+    const ColorCurveKey clearRed[2] = {{0.0, 1.0, 0.0, 0.0, 0.0}, {1.0, 1.0, 0.0, 0.0, 0.0}};
+    ColorCurve_cls transparent("L2", "Legend 2", "1 1 1 1", 2, clearRed);
+    transparent.UseColorCurve.value = true;
+    const std::array<ColorCurve_cls*, 4> curves{&greenToRed, nullptr, &transparent, nullptr};
+    settings_.OverLayShowLegend.values[0] = true;
+    settings_.OverLayShowLegend.values[2] = true;
+    settings_.OverLayLegendPos.value = 3;
+
+    constexpr int kLeft = 800 - 240 - 20;
+    const int bottoms[2] = {20, 56};  // type 0, then type 2 directly above it
+    constexpr int kBarMiddle = 10, kRulerMiddle = 29;
+    const auto draw = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawLegendOverlays(curves, kWidth, kHeight);
+        glViewport(0, 0, kWidth, kHeight);
+        EXPECT_EQ(TakeGLError(), GLenum(GL_NO_ERROR));
+    };
+    const auto whiteIn = [](const std::vector<RGBA8>& pixels) {
+        int count = 0;
+        for (const RGBA8& p : pixels) count += p.r > 200 && p.g > 200 && p.b > 200;
+        return count;
+    };
+    draw();
+    // Type 0's bar: column c of 240 shows the curve at 1.1 c / 239.
+    for (const int column : {24, 120, 200, 230}) {
+        float rgba[4];
+        greenToRed.EvaluateAt(rgba, std::min(1.0, 1.1 * column / 239.0));
+        const RGBA8 p = PixelAt(kLeft + column, bottoms[0] + kBarMiddle);
+        EXPECT_NEAR(p.r, 255 * rgba[0], 16) << "column " << column;
+        EXPECT_NEAR(p.g, 255 * rgba[1], 16) << "column " << column;
+        EXPECT_LE(p.b, 16) << "column " << column;
+    }
+    // Its ruler: white ticks over the transparent band.
+    EXPECT_GT(whiteIn(ReadPixels(kLeft, bottoms[0] + 22, 240, 13)), 10);
+    // Type 2's curve has no alpha: the checkerboard's dark and light grey (a row inside
+    // the bar's lower half; the halves swap them).
+    const std::vector<RGBA8> clear = ReadPixels(kLeft + 2, bottoms[1] + 5, 236, 1);
+    int dark = 0, light = 0;
+    for (const RGBA8& p : clear) {
+        dark += ChannelDistance(p, RGBA8{64, 64, 64, 255}) <= 8;
+        light += ChannelDistance(p, RGBA8{192, 192, 192, 255}) <= 8;
+    }
+    EXPECT_GT(dark, 60);
+    EXPECT_GT(light, 60);
+    // Nothing outside the two boxes.
+    EXPECT_EQ(PixelAt(kLeft - 4, bottoms[0] + kBarMiddle), kBackground);
+    EXPECT_EQ(PixelAt(kLeft + 120, bottoms[1] + 36 + 4), kBackground);
+    EXPECT_EQ(PixelAt(kLeft + 120, bottoms[0] - 4), kBackground);
+
+    // "Hide Alpha": the curve's colour itself; "Hide Tics": the ruler band stays clear.
+    settings_.OverLayLegendIgnoreAlphe.value = 1;
+    settings_.OverLayLegendIgnoreTics.value = 1;
+    draw();
+    const RGBA8 red = PixelAt(kLeft + 120, bottoms[1] + kBarMiddle);
+    EXPECT_LE(ChannelDistance(red, RGBA8{255, 0, 0, 255}), 8) << red;
+    for (const int bottom : bottoms) {
+        EXPECT_EQ(whiteIn(ReadPixels(kLeft, bottom + 22, 240, 13)), 0);
+        EXPECT_EQ(PixelAt(kLeft + 120, bottom + kRulerMiddle), kBackground);
+    }
 }
 
 TEST(OverlayDrawerPixels, BlackIsTransparentAndEveryOtherColourOpaque) {
