@@ -35,11 +35,23 @@ wxFileDialog* MakeDialog(wxWindow* parent, const wxString& message, const wxStri
     return dialog;
 }
 
+// The native dialog is the one its style asks for (a save style on an open dialog waits for
+// the rebuild at the next show).
+bool NativeMatchesStyle(const wxFileDialog& dialog) {
+    return (dialog.GetWindowStyleFlag() & kNativeStyleBits) == Shared().builtStyle;
+}
+
+// The name goes to the native dialog only when that dialog is the one its style asks for:
+// the toolkit takes a save name only in save mode, and a rebuild starts from the name kept.
+void ApplyName(wxFileDialog& dialog, const wxString& name) {
+    if (NativeMatchesStyle(dialog)) dialog.SetFilename(name);
+}
+
 void RebuildIfStyleChanged() {
     SharedFileDialog& shared = Shared();
     wxFileDialog* old = shared.dialog;
+    if (NativeMatchesStyle(*old)) return;
     const long wanted = old->GetWindowStyleFlag() & kNativeStyleBits;
-    if (wanted == shared.builtStyle) return;
     wxFileDialog* rebuilt = MakeDialog(shared.parent, old->GetMessage(), shared.folder,
                                        shared.name, old->GetWildcard(), wanted);
     rebuilt->SetFilterIndex(old->GetFilterIndex());
@@ -82,7 +94,7 @@ void FileDialogEX::SetPath(const wxString& path) {
     shared.name = file.GetFullName();
     if (wxFileDialog* dialog = Dialog()) {
         dialog->SetDirectory(shared.folder);
-        dialog->SetFilename(shared.name);
+        ApplyName(*dialog, shared.name);
     }
 }
 
@@ -95,7 +107,7 @@ void FileDialogEX::SetDirAndName(const wxString& folder, const wxString& name) {
     }
     if (!name.empty()) {
         shared.name = name;
-        if (dialog) dialog->SetFilename(name);
+        if (dialog) ApplyName(*dialog, name);
     }
 }
 

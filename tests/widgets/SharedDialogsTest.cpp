@@ -183,6 +183,56 @@ TEST_F(SharedDialogsTest, EveryShowEndsInOpenStyleAndKeepsWhatWasSet) {
     EXPECT_EQ(FileDialogEX::Dialog(), before);
 }
 
+// Commands that save set the style first and the name after it, while the native dialog
+// is still the open one: the name waits for the save dialog, and the toolkit is never
+// handed a name it refuses in open mode.
+TEST_F(SharedDialogsTest, NameSetAfterASaveStyleReachesTheSaveDialog) {
+    struct Step {
+        const char* what;
+        std::function<void()> set;
+        wxString folder, name;
+    };
+    const wxString folder = first.Path();
+    const std::vector<Step> steps = {
+        {"full path", [&] { FileDialogEX::SetPath(first.File("frame%04d.png")); }, folder, "frame%04d.png"},
+        {"name only", [] { FileDialogEX::SetDirAndName("", "snapshot.png"); }, folder, "snapshot.png"},
+        {"folder and name", [&] { FileDialogEX::SetDirAndName(second.Path(), "scene.kvp"); }, second.Path(),
+         "scene.kvp"},
+    };
+    // The name the toolkit's chooser itself holds.
+    using CurrentName = char* (*)(void*);
+    using Free = void (*)(void*);
+    const auto currentName = reinterpret_cast<CurrentName>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_name"));
+    const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+    ASSERT_NE(currentName, nullptr);
+    ASSERT_NE(release, nullptr);
+    std::vector<FileShow> shows;
+    std::vector<std::string> nativeNames;
+    ModalAnswer answer([&](wxDialog* d) {
+        shows.push_back(Describe(d));
+        char* name = currentName(d->GetHandle());
+        nativeNames.push_back(name ? name : "");
+        release(name);
+        return wxID_CANCEL;
+    });
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        shows.clear();
+        nativeNames.clear();
+        tv3test::StderrCapture console;
+        FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        step.set();
+        EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+        const std::string printed = console.Text();
+        EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
+        ASSERT_EQ(shows.size(), 1u);
+        EXPECT_TRUE(shows[0].style & wxFD_SAVE);
+        EXPECT_EQ(shows[0].folder, step.folder);
+        EXPECT_EQ(shows[0].name, step.name);
+        EXPECT_EQ(nativeNames[0], step.name.utf8_string());
+    }
+}
+
 TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
     int nestedResult = -1;
     bool inUseDuringShow = false;
