@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <wx/encconv.h>
 #include <wx/strconv.h>
 #include <wx/string.h>
@@ -470,9 +471,28 @@ bool WriteAllBytes(int fd, const char* data, std::size_t count) {
     return true;
 }
 
+// One gzip member of the bytes at `level` (1..9); false when memory runs out.
+bool GzipInMemory(const std::string& bytes, int level, std::string& packed) {
+    struct CompressorFree {
+        void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+    };
+    const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(level));
+    if (!compressor) return false;
+    try {
+        packed.resize(libdeflate_gzip_compress_bound(compressor.get(), bytes.size()));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const std::size_t size =
+        libdeflate_gzip_compress(compressor.get(), bytes.data(), bytes.size(), &packed[0], packed.size());
+    if (size == 0) return false;
+    packed.resize(size);
+    return true;
+}
+
 }  // namespace
 
-bool WriteFileFromString(const std::string& path, const std::string& bytes, std::string* error) {
+bool WriteFileFromString(const std::string& path, const std::string& bytes, std::string* error, int gzipLevel) {
     std::string temp_path;
     const int raw_fd = CreateTempBeside(path, temp_path);
     if (raw_fd < 0) {
@@ -487,50 +507,28 @@ bool WriteFileFromString(const std::string& path, const std::string& bytes, std:
 
     bool ok = true;
     int code = 0;
+    // A gzip file is compressed in memory in one call and then written like any other.
+    std::string packed;
+    const std::string* out = &bytes;
     if (IsGzPath(path)) {
-        gzFile file = gzdopen(raw_fd, "wb");
-        if (!file) {
-            code = errno;
-            ::close(raw_fd);
-            ok = false;
-        } else {
-            const char* p = bytes.data();
-            std::size_t left = bytes.size();
-            while (ok && left > 0) {
-                const unsigned want = static_cast<unsigned>(std::min<std::size_t>(left, 1u << 30));
-                const int put = gzwrite(file, p, want);
-                if (put <= 0) {
-                    code = errno;
-                    ok = false;
-                    break;
-                }
-                p += put;
-                left -= static_cast<std::size_t>(put);
-            }
-            // The compressed tail is flushed and on disk before the rename.
-            if (ok && (gzflush(file, Z_FINISH) != Z_OK || (::fsync(raw_fd) != 0 && errno != EINVAL))) {
-                code = errno;
-                ok = false;
-            }
-            if (gzclose_w(file) != Z_OK && ok) {
-                code = errno;
-                ok = false;
-            }
-        }
-    } else {
-        UniqueFd fd(raw_fd);
-        if (!WriteAllBytes(fd.Get(), bytes.data(), bytes.size())) {
-            code = errno;
+        if (!GzipInMemory(bytes, gzipLevel >= 1 && gzipLevel <= 9 ? gzipLevel : 6, packed)) {
+            code = ENOMEM;
             ok = false;
         }
-        if (ok && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
-            code = errno;
-            ok = false;
-        }
-        if (::close(fd.Release()) != 0 && ok) {
-            code = errno;
-            ok = false;
-        }
+        out = &packed;
+    }
+    UniqueFd fd(raw_fd);
+    if (ok && !WriteAllBytes(fd.Get(), out->data(), out->size())) {
+        code = errno;
+        ok = false;
+    }
+    if (ok && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
+        code = errno;
+        ok = false;
+    }
+    if (::close(fd.Release()) != 0 && ok) {
+        code = errno;
+        ok = false;
     }
     if (ok && ::rename(temp_path.c_str(), path.c_str()) != 0) {
         code = errno;

@@ -82,5 +82,6 @@ std::string ImageExtOfPath(const std::string& path);
 // Writes the bytes as the whole file (gzip by extension). The data goes to a temporary
 // file in the same folder that replaces the target only when everything was written, so a
 // failed write never destroys the old file. `error` (optional) receives a message.
+// `gzipLevel` 1..9 sets the compression of a gzip file; any other value means 6.
 bool WriteFileFromString(const std::string& path, const std::string& bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, int gzipLevel = -1);

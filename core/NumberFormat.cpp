@@ -79,28 +79,38 @@ std::string Format(const char* format, ...) {
     return text;
 }
 
-std::size_t FormatFixed3(float value, char* out) {
-    // 2^52 / 1000: below it the product and its integer part are exact.
+namespace {
+
+// "%.<decimals>f" of a float widened to double. The float times 10^decimals (at most 6)
+// needs at most 24 + 20 bits, so the product is exact in a double and rounding it to an
+// integer is printf's correctly rounded result; below 4e12 that integer fits 63 bits.
+std::size_t FormatFixedFloat(float value, int decimals, double scale, char* out) {
     if (!(std::fabs(value) < 4.0e12f)) {
         ScopedCLocale c_locale;
-        const int written = std::snprintf(out, kFixed3Max, "%.3f", static_cast<double>(value));
+        const int written = std::snprintf(out, kFixed3Max, "%.*f", decimals, static_cast<double>(value));
         return written < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(written), kFixed3Max - 1);
     }
-    const double scaled = std::nearbyint(static_cast<double>(value) * 1000.0);  // ties to even
+    const double scaled = std::nearbyint(static_cast<double>(value) * scale);  // ties to even
     unsigned long long units = static_cast<unsigned long long>(std::fabs(scaled));
     char digits[24];
     std::size_t count = 0;
+    const std::size_t minimum = static_cast<std::size_t>(decimals) + 1;
     do {
         digits[count++] = static_cast<char>('0' + units % 10);
         units /= 10;
-    } while (units != 0 || count < 4);
+    } while (units != 0 || count < minimum);
     std::size_t length = 0;
     if (std::signbit(value)) out[length++] = '-';
-    while (count > 3) out[length++] = digits[--count];
+    while (count > static_cast<std::size_t>(decimals)) out[length++] = digits[--count];
     out[length++] = '.';
     while (count > 0) out[length++] = digits[--count];
     return length;
 }
+
+}  // namespace
+
+std::size_t FormatFixed3(float value, char* out) { return FormatFixedFloat(value, 3, 1000.0, out); }
+std::size_t FormatFixed6(float value, char* out) { return FormatFixedFloat(value, 6, 1000000.0, out); }
 
 std::string Int(long long value) { return Format("%lld", value); }
 std::string UInt(unsigned long long value) { return Format("%llu", value); }

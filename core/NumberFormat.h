@@ -30,6 +30,8 @@ std::string ExactFloat(float value);       // the same for a float
 // most kFixed3Max characters (no terminating zero) and returns how many.
 constexpr std::size_t kFixed3Max = 64;
 std::size_t FormatFixed3(float value, char* out);
+// The same for "%f" (six decimals), the form of the exported text files.
+std::size_t FormatFixed6(float value, char* out);
 
 // Parsing in the "C" locale. Leading white space is skipped; the number must start
 // there. `end` (optional) receives how many characters were consumed. On failure the

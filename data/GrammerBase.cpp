@@ -3,6 +3,8 @@
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 
+#include <sstream>
+
 namespace {
 
 const char* const kDataFormatLabels[DataFormatKindCount] = {
@@ -258,3 +260,79 @@ int GrammarLayout::HeadValueCount() const {
 }
 
 bool GrammarLayout::IsFixedLayout() const { return BodyCodes == std::vector<int>{0, 1, 5, 6, 7, 8}; }
+
+namespace {
+
+// The integers of a value text, each in [low, high]; false at the first that is not.
+bool GrammarValuesInRange(const std::string& value, long long low, long long high, bool single) {
+    std::istringstream words(value);
+    int count = 0;
+    for (std::string word; words >> word; ++count) {
+        long long number = 0;
+        std::size_t used = 0;
+        if (!numfmt::ParseInt64(word.c_str(), number, &used) || used != word.size()) return false;
+        if (number < low || number > high) return false;
+    }
+    return !single || count == 1;
+}
+
+}  // namespace
+
+GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& prefix) {
+    struct KeyRange {
+        const char* key;
+        long long high;
+        bool single;
+        const char* what;
+    };
+    static const KeyRange kRanges[] = {
+        {"DataType=", DataFormatKindCount - 1, true, "data type"},
+        {"GrammerHead=", GrammarHeadCodeCount - 1, false, "head code"},
+        {"GrammerBody=", GrammarItemCodeCount - 1, false, "body code"},
+        {"GrammerBaseHead=", GrammarPrecisionCount - 1, true, "head precision"},
+        {"GrammerBaseBody=", GrammarPrecisionCount - 1, true, "body precision"},
+        {"GrammerDirection=", 1, true, "order"},
+    };
+    const std::string begin = "-BeginConfItem";
+    const std::string end = "-EndConfItem";
+    GrammarTextCheck check;
+    std::istringstream in(text);
+    int lineNumber = 0;
+    int openedAt = 0;
+    auto refuse = [&](int line, const std::string& what) {
+        check.ProblemLine = line;
+        check.Problem = what;
+        return check;
+    };
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(begin, 0) == 0) {
+            if (openedAt) return refuse(openedAt, "block \"" + check.Blocks.back() + "\" has no end line");
+            check.Blocks.push_back(line.substr(begin.size()));
+            openedAt = lineNumber;
+            continue;
+        }
+        if (line == end) {
+            openedAt = 0;
+            continue;
+        }
+        if (line.rfind(prefix, 0) != 0) continue;
+        for (const KeyRange& range : kRanges) {
+            const std::string key = prefix + range.key;
+            if (line.rfind(key, 0) != 0) continue;
+            ++check.GrammarKeys;
+            if (!GrammarValuesInRange(line.substr(key.size()), 0, range.high, range.single)) {
+                return refuse(lineNumber, std::string(range.what) + " outside 0-" + numfmt::Int(range.high) + ": " + line);
+            }
+        }
+    }
+    if (openedAt) return refuse(openedAt, "block \"" + check.Blocks.back() + "\" has no end line");
+    return check;
+}
+
+std::string GrammarTextProblemMessage(const std::string& path, const GrammarTextCheck& check,
+                                      const std::string& lacking) {
+    if (check.Problem.empty()) return path + "\n" + lacking;
+    return path + "\nline " + numfmt::Int(check.ProblemLine) + ": " + check.Problem;
+}

@@ -171,3 +171,20 @@ public:
     ConfItemUINT_cls BodyPrecision;
     ConfItemUINT_cls Direction;
 };
+
+// What a grammar file's text holds, checked before any of it is read so that a refused
+// file changes nothing: every block it opens ("-BeginConfItem" + name) must be closed by
+// "-EndConfItem" before the next opens and before the end, and the grammar values of the
+// owner whose keys start with `prefix` must be in range (data type 0-4, head codes 0-4,
+// body codes 0-22, precisions 0-2, direction 0-1, all integers).
+struct GrammarTextCheck {
+    std::vector<std::string> Blocks;  // names of the blocks opened, in order
+    int GrammarKeys = 0;              // lines holding one of the six grammar keys
+    int ProblemLine = 0;              // 1-based line of the problem
+    std::string Problem;              // "" when nothing is wrong
+};
+GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& prefix);
+// The message of a refused file: the path, then the line and what is wrong, or `lacking`
+// when the check found no problem (the file is refused for what it does not hold).
+std::string GrammarTextProblemMessage(const std::string& path, const GrammarTextCheck& check,
+                                      const std::string& lacking);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +21,30 @@ TEST(NumberFormat, FormatsAndParsesInTheCConventionWhateverTheLocale) {
     EXPECT_DOUBLE_EQ(value, 3.75);
     EXPECT_EQ(used, 6u);
     if (!comma.Active()) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked in \"C\" only";
+}
+
+// The fast fixed forms write what printf writes: ties to even, negative zero, the ends of
+// the exact range and the values past it.
+TEST(NumberFormat, FixedFormsEqualPrintf) {
+    const float values[] = {0.0f, -0.0f, 1e-7f, -1e-7f, 5e-7f, 0.0000005f, 0.0005f, -0.0015f, 2.5f, 1.0f / 3.0f,
+                            123456.789f, -98765.4321f, 3.99e12f, 4.0e12f, 4.1e12f, 1e20f, -1e30f, FLT_MAX,
+                            FLT_MIN, 1e-40f, INFINITY, -INFINITY, NAN};
+    auto printed = [](const char* format, float v) {
+        char text[400];
+        std::snprintf(text, sizeof text, format, static_cast<double>(v));
+        return std::string(text).substr(0, numfmt::kFixed3Max - 1);
+    };
+    std::vector<std::string> six, three;
+    for (float v : values) {
+        six.push_back(printed("%f", v));
+        three.push_back(printed("%.3f", v));
+    }
+    const tv3test::CommaLocale comma;
+    for (std::size_t k = 0; k < std::size(values); ++k) {
+        char got[numfmt::kFixed3Max];
+        EXPECT_EQ(std::string(got, numfmt::FormatFixed6(values[k], got)), six[k]) << values[k];
+        EXPECT_EQ(std::string(got, numfmt::FormatFixed3(values[k], got)), three[k]) << values[k];
+    }
 }
 
 TEST(NumberFormat, ParseTable) {
