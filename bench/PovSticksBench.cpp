@@ -2,7 +2,9 @@
 // (every particle drawn), written as their eight unions on four workers and on one (the
 // reference of this run), and the body of such a scene as the export writes it: the
 // PARTICLES union of 1M particles and both stick texts, then the file, written whole.
-// Counters: MB/s of text and its size.
+// Counters: MB/s of text and its size. The floor of the same run: a fresh text of the
+// sticks' size filled from a prepared one (fresh memory is slow to touch on some machines,
+// and the unions cannot be had for less than that).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,6 +78,18 @@ void BM_StickUnions(benchmark::State& state) {
     state.counters["text_MB"] = bytes / 1e6;
 }
 
+void BM_FreshTextFloor(benchmark::State& state) {
+    const std::size_t bytes = 198192000;  // what BM_StickUnions writes
+    const std::string prepared(bytes / 8, 'x');
+    for (auto _ : state) {
+        std::string text;
+        text.reserve(bytes);
+        for (int code = 0; code < 8; ++code) text += prepared;
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+
 void BM_SceneBody(benchmark::State& state) {
     StickScene& scene = Scene();
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench_scene.pov";
@@ -96,4 +110,5 @@ void BM_SceneBody(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StickUnions)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FreshTextFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneBody)->Unit(benchmark::kMillisecond)->UseRealTime();

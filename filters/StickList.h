@@ -188,22 +188,22 @@ private:
     void NewSticks();
 };
 
-// One share of WritePovSticks: the lines of the sticks [begin, end) of one shift code.
+// One share of WritePovSticks: the lines of the sticks [begin, end), sorted by shift code
+// in one pass over the share (each code's lines in stick order).
 class ThreadStickString_cls {
 public:
     ThreadStickString_cls(const StickList_cls& list, const float* positions, const float* weights,
-                          std::int32_t begin, std::int32_t end, int code, const std::string& macro);
+                          std::int32_t begin, std::int32_t end, const std::string& macro);
     void Entry();
-    const std::string& Text() const { return text_; }
+    const std::string& Text(int code) const { return text_[code]; }
 
 private:
     const StickList_cls& list_;
     const float* positions_;
     const float* weights_;
     std::int32_t begin_, end_;
-    int code_;
     const std::string& macro_;  // "CY" + suffix + "(<"
-    std::string text_;
+    std::string text_[8];
 };
 
 // The search on its own: the sticks of the frame for the key, appended to `list`'s arrays

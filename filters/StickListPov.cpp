@@ -1,5 +1,6 @@
-// The sticks as POV-Ray text: eight unions, one per periodic shift code, each formatted by
-// four shares in stick order.
+// The sticks as POV-Ray text: eight unions, one per periodic shift code. Each of four shares
+// formats its quarter of the sticks once, into one text per code; the unions are then put
+// together share by share, so a union keeps stick order.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -28,16 +29,22 @@ bool PutStickEnd(const float p[3], char* out, std::size_t& length) {
 }  // namespace
 
 ThreadStickString_cls::ThreadStickString_cls(const StickList_cls& list, const float* positions, const float* weights,
-                                             std::int32_t begin, std::int32_t end, int code, const std::string& macro)
-    : list_(list), positions_(positions), weights_(weights), begin_(begin), end_(end), code_(code), macro_(macro) {}
+                                             std::int32_t begin, std::int32_t end, const std::string& macro)
+    : list_(list), positions_(positions), weights_(weights), begin_(begin), end_(end), macro_(macro) {}
 
 void ThreadStickString_cls::Entry() {
     char a[3 * numfmt::kFixed3Max + 8];
     char b[3 * numfmt::kFixed3Max + 8];
     char alpha[numfmt::kFixed3Max];
+    // Room for the usual line of each code up front: a 200 MB text grown line by line spends
+    // most of its time copying itself.
+    std::int64_t counts[8] = {};
+    for (std::int32_t i = begin_; i < end_; ++i) ++counts[list_.shift[static_cast<std::size_t>(i)] & 7];
+    for (int code = 0; code < 8; ++code) text_[code].reserve(static_cast<std::size_t>(counts[code]) * (macro_.size() + 64));
     for (std::int32_t i = begin_; i < end_; ++i) {
         const std::size_t s = static_cast<std::size_t>(i);
-        if (list_.shift[s] != code_) continue;
+        const int code = list_.shift[s];
+        if (code > 7) continue;
         const float w0 = weights_[list_.first[s]];
         const float w1 = weights_[list_.second[s]];
         if (w0 == 0.0f || w1 == 0.0f) continue;
@@ -51,13 +58,14 @@ void ThreadStickString_cls::Entry() {
         float value = list_.value[s] * w0 * w1;
         if (!std::isfinite(value)) value = 0.0f;
         const std::size_t lengthAlpha = numfmt::FormatFixed3(value, alpha);
-        text_ += macro_;
-        text_.append(a, lengthA);
-        text_ += ">,<";
-        text_.append(b, lengthB);
-        text_ += ">,";
-        text_.append(alpha, lengthAlpha);
-        text_ += ")\n";
+        std::string& text = text_[code];
+        text += macro_;
+        text.append(a, lengthA);
+        text += ">,<";
+        text.append(b, lengthB);
+        text += ">,";
+        text.append(alpha, lengthAlpha);
+        text += ")\n";
     }
 }
 
@@ -78,16 +86,21 @@ void StickList_cls::WritePovSticks(std::string& target, const StickFrameInput& f
     const std::int64_t n = Size();
     if (workers < 1) workers = 1;
     const std::string macro = "CY" + suffix + "(<";
+    std::vector<ThreadStickString_cls> shares;
+    shares.reserve(static_cast<std::size_t>(workers));
+    for (int q = 0; q < workers; ++q) {
+        shares.emplace_back(*this, frame.positions, weights.data(), static_cast<std::int32_t>(q * n / workers),
+                            static_cast<std::int32_t>((q + 1) * n / workers), macro);
+    }
+    RunWorkers(workers, [&shares](int q) { shares[static_cast<std::size_t>(q)].Entry(); });
+    std::size_t length = target.size();
+    for (const ThreadStickString_cls& share : shares) {
+        for (int code = 0; code < 8; ++code) length += share.Text(code).size();
+    }
+    target.reserve(length + 8 * (32 + suffix.size()));
     for (int code = 0; code < 8; ++code) {
         target += "#declare STICKS" + numfmt::Int(code) + suffix + "=\nunion{\n";
-        std::vector<ThreadStickString_cls> shares;
-        shares.reserve(static_cast<std::size_t>(workers));
-        for (int q = 0; q < workers; ++q) {
-            shares.emplace_back(*this, frame.positions, weights.data(), static_cast<std::int32_t>(q * n / workers),
-                                static_cast<std::int32_t>((q + 1) * n / workers), code, macro);
-        }
-        RunWorkers(workers, [&shares](int q) { shares[static_cast<std::size_t>(q)].Entry(); });
-        for (const ThreadStickString_cls& share : shares) target += share.Text();
+        for (const ThreadStickString_cls& share : shares) target += share.Text(code);
         target += "};\n";
     }
 }
