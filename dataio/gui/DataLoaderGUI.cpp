@@ -170,7 +170,7 @@ void DataLoaderGUI_cls::BuildPages() {
         form.AddRow(2, Translated("Particle Number"));
         particleLimitItem = form.AddItem(KindUIntText, &loader.PNumLimit.value, wxString());
         form.AddItem(KindLabel, nullptr, " 0= " + Translated("No Limit"));
-        AddTranslatedChoice(form, &loader.SearchLimit.value, TranslatedTexts({"No Limit", "Near 100", "Near 10000"}),
+        searchLimitItem = AddTranslatedChoice(form, &loader.SearchLimit.value, TranslatedTexts({"No Limit", "Near 100", "Near 10000"}),
                             "ID Search");
         form.Build();
     }

@@ -108,6 +108,7 @@ public:
     int translateRow = -1;
     int jitterItem = -1;
     int particleLimitItem = -1;
+    int searchLimitItem = -1;
     int sequenceTypeItem = -1;
     int postProcessModeItem = -1;
     int postProcessEditorItem = -1;

@@ -4,6 +4,7 @@
 // user for its boxes and file dialogs.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/menu.h>

@@ -1,0 +1,264 @@
+// The road of a user who opens data through File > "Load Particle Data", on the real main
+// frame: Ctrl+Alt+O typed, the dialog's open button clicked, the file dialog answered with
+// the first file of a three-file sequence; the dialog goes, the main view shows the
+// particle of the first file and, a frame on, that of the second, whose name the status
+// bar shows. Settings changed in the dialog are written with the configuration and come
+// back when it is read again. Both programs' app tests run these.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <GL/glu.h>
+
+#include <wx/button.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "core/MainMenuId.h"
+#include "core/SettingsOwner.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
+#include "data/SnapSlot.h"
+#include "params/TimeLine.h"
+#include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/DrawOptionSettings.h"
+#include "render/GLAttribute.h"
+#include "render/SequenceAttributes.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/dataio/gui/LoaderDialogTestSupport.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "view/ManipulatorState.h"
+#include "view/ViewState.h"
+#include "widgets/CommandEvents.h"
+#include "widgets/FileDialogEX.h"
+
+namespace loaderroad {
+
+using loaderdialogtest::DialogUser;
+using loaderdialogtest::Texts;
+
+// Where the one particle is in the first file and in the two after it.
+constexpr std::array<float, 3> kCentre = {0.0f, 0.0f, 0.0f};
+constexpr std::array<float, 3> kCorner = {0.6f, 0.6f, 0.0f};
+
+class LoaderRoadTest : public InProcessCoreTest {
+protected:
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        loader = core_->dataLoader;
+        saved = loader->Working;
+        // The loader as a first start leaves it: the default grammar, sequences read.
+        loader->DataType.value = 0;
+        loader->ReadAsSequence.value = 1;
+        loader->SetHeadCodes({0, 1});
+        loader->SetBodyCodes({0, 1, 5, 6, 7, 8});
+        loader->LastOpenedFile.valueText = "NONE";
+        FileDialogEX::Create(frame_);
+    }
+    void TearDown() override {
+        if (loader->Dialog) loader->Dialog->Destroy();
+        Pump();
+        core_->CloseParticleData();
+        loader->Working = saved;
+        while (CanUndoCommand()) UndoCommand();
+        ResetEditHistory();
+    }
+
+    // One particle of radius 0.1 per file, in the default grammar (head: time, count;
+    // body: x y z, velocity, radius, ID, type, value1): at the centre in the first file,
+    // at the corner in the second and third. The first file's path.
+    std::string WriteSequence() {
+        for (int file = 0; file < 3; ++file) {
+            const std::array<float, 3>& at = file == 0 ? kCentre : kCorner;
+            std::string bytes;
+            tv3test::AppendBytes(bytes, static_cast<float>(file));
+            tv3test::AppendBytes(bytes, std::int32_t{1});
+            for (float v : {at[0], at[1], at[2], 0.0f, 0.0f, 0.0f, 0.1f}) tv3test::AppendBytes(bytes, v);
+            tv3test::AppendBytes(bytes, std::int32_t{0});
+            tv3test::AppendBytes(bytes, std::int32_t{0});
+            tv3test::AppendBytes(bytes, 1.0f);
+            if (!tv3test::WriteAll(SnapName(file), bytes)) return std::string();
+        }
+        return SnapName(0);
+    }
+    std::string SnapName(int file) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "snap%04d.dat", file);
+        return dir.File(name);
+    }
+
+    // View 0 drawn with the particles large and yellow on black, nothing else.
+    wxImage PaintView(MainGLCanvas_cls* view) {
+        view->canvasSettings.ShowItems.value = false;
+        view->canvasSettings.ShowGrid.value = false;
+        view->canvasSettings.ShowNavigator.value = false;
+        view->canvasSettings.ShowMessage.value = false;
+        FrameRebuildPending = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        // The camera is taken as this view's paint left it: the other views paint after it.
+        EXPECT_TRUE(widgettest::PumpUntil([&] {
+            if (view->paintCounter == before) return false;
+            drawnWith = TheManipulatorState;
+            return true;
+        }));
+        widgettest::PumpEvents();
+        return tv3test::CaptureWindow(view);
+    }
+    // The window pixel (y downward) of a point: the eye is drawn into a square target of its
+    // own, shown scaled to cover the window and centred on it.
+    std::array<int, 2> Project(const std::array<float, 3>& p, int width, int height) const {
+        double x = 0, y = 0, z = 0;
+        gluProject(p[0], p[1], p[2], drawnWith.modelview, drawnWith.projection, drawnWith.viewport, &x, &y, &z);
+        const int* viewport = drawnWith.viewport;
+        if (viewport[2] <= 0 || viewport[3] <= 0) return {-1, -1};
+        const double scale = std::max(static_cast<double>(width) / viewport[2], static_cast<double>(height) / viewport[3]);
+        x = (x - viewport[0]) * scale - (viewport[2] * scale - width) / 2;
+        y = (y - viewport[1]) * scale - (viewport[3] * scale - height) / 2;
+        return {static_cast<int>(x), height - 1 - static_cast<int>(y)};
+    }
+    bool Drawn(const wxImage& image, const std::array<float, 3>& p) {
+        const std::array<int, 2> at = Project(p, image.GetWidth(), image.GetHeight());
+        if (at[0] < 0 || at[1] < 0 || at[0] >= image.GetWidth() || at[1] >= image.GetHeight()) return false;
+        // Yellow on the black background.
+        return image.GetRed(at[0], at[1]) > 40 || image.GetGreen(at[0], at[1]) > 40;
+    }
+    bool SnapshotReady(int slot) {
+        DataSequenceList_cls* store = core_->dataSequences;
+        return widgettest::PumpUntil([&] {
+            store->Current()->PrepareSnap(slot, 0.0, false, true);
+            return store->IsSnapReady(slot, 0.0, false);
+        });
+    }
+    wxString StatusFile() { return frame_->GetStatusBar()->GetStatusText(0); }
+
+    DataLoader_cls* loader = nullptr;
+    LoaderWorkingSettings saved;
+    ManipulatorState drawnWith;
+    tv3test::TempDir dir;
+};
+
+TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView) {
+    formtest::InputLock lock;
+    const std::string first = WriteSequence();
+    ASSERT_FALSE(first.empty());
+    MainGLCanvas_cls* view = frame_->topHalf->AllViews()[0]->view;
+    view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
+    GLAttribute_cls& attribute = (*core_->renderAttributes)[0];
+    const std::array<float, 4> colour = {attribute.Curve(CURVE_COLOR).ConstantColor.values[0],
+                                         attribute.Curve(CURVE_COLOR).ConstantColor.values[1],
+                                         attribute.Curve(CURVE_COLOR).ConstantColor.values[2],
+                                         attribute.Curve(CURVE_COLOR).ConstantColor.values[3]};
+    const auto pointSize = attribute.PointSize.value;
+    const auto radiusType = attribute.RadiusType.value;
+    attribute.Curve(CURVE_COLOR).ConstantColor.values[0] = 1.0f;
+    attribute.Curve(CURVE_COLOR).ConstantColor.values[1] = 1.0f;
+    attribute.Curve(CURVE_COLOR).ConstantColor.values[2] = 0.0f;
+    attribute.Curve(CURVE_COLOR).ConstantColor.values[3] = 1.0f;
+    attribute.PointSize.value = 15;
+    attribute.RadiusType.value = 1;  // PointSize= pixels across
+
+    // Ctrl+Alt+O typed into the main window.
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->filterNotebook));
+    formtest::PressKey('O', wxMOD_CONTROL | wxMOD_ALT);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return loader->Dialog && loader->Dialog->IsShownOnScreen(); }));
+    DataLoaderGUI_cls* dialog = loader->Dialog;
+    EXPECT_EQ(dialog->GetTitle(), "Data Loader");
+    EXPECT_EQ(dialog->GetParent(), frame_);
+    ASSERT_EQ(dialog->openButton->GetLabel(), "Open File Sequence");
+
+    // The open button clicked; the file dialog answered with the first file.
+    {
+        DialogUser user(first);
+        const wxRect button = dialog->openButton->GetScreenRect();
+        formtest::ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+        EXPECT_TRUE(formtest::PumpUntil([&] { return !dialog->IsShown(); }));
+        ASSERT_EQ(user.fileTitles.size(), 1u);
+        EXPECT_EQ(user.fileTitles[0], "Choose first file");
+    }
+    ASSERT_TRUE(SnapshotReady(0));
+    EXPECT_EQ(core_->dataSequences->Current()->Slot(0).Snapshot->Count, 1);
+    EXPECT_EQ(loader->LastOpenedFile.valueText, first);
+
+    wxImage image = PaintView(view);
+    EXPECT_TRUE(Drawn(image, kCentre));
+    EXPECT_FALSE(Drawn(image, kCorner));
+    EXPECT_TRUE(formtest::PumpUntil([&] { return StatusFile() == wxString::FromUTF8(first); })) << StatusFile();
+
+    // A frame on: the second file.
+    core_->timeLine->SetCurrentFrame(1, 0);
+    ASSERT_TRUE(SnapshotReady(1));
+    image = PaintView(view);
+    EXPECT_FALSE(Drawn(image, kCentre));
+    EXPECT_TRUE(Drawn(image, kCorner));
+    frame_->UpdateStatusBar();
+    EXPECT_TRUE(formtest::PumpUntil([&] { return StatusFile() == wxString::FromUTF8(SnapName(1)); }))
+        << StatusFile();
+
+    for (int c = 0; c < 4; ++c) attribute.Curve(CURVE_COLOR).ConstantColor.values[c] = colour[static_cast<std::size_t>(c)];
+    attribute.PointSize.value = pointSize;
+    attribute.RadiusType.value = radiusType;
+    view->canvasSettings.ShowItems.value = true;
+    view->canvasSettings.ShowGrid.value = true;
+    view->canvasSettings.ShowNavigator.value = true;
+    view->canvasSettings.ShowMessage.value = true;
+    view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+    core_->timeLine->SetCurrentFrame(0, 0);
+}
+
+// What quitting writes (the dialog's rows taken over first) holds the dialog's edits, and
+// reading it back, as the next start does, shows them in the dialog again.
+TEST_F(LoaderRoadTest, DialogSettingsAreWrittenOnQuitAndShownAfterTheNextRead) {
+    SendMenuEvent(frame_, ID_LOAD_PARTICLE_DATA);
+    Pump();
+    DataLoaderGUI_cls* dialog = loader->Dialog;
+    ASSERT_NE(dialog, nullptr);
+    // A "Dummy" row added to the body list (not applied) and "ID Search" at "Near 100".
+    dialog->currentList = 1;
+    for (long r = 0; r < dialog->BodyList()->GetItemCount(); ++r) {
+        dialog->BodyList()->SetItemState(r, 0, wxLIST_STATE_SELECTED);
+    }
+    wxCommandEvent add(wxEVT_MENU, ID_GRAMMAR_ADD_DUMMY);
+    dialog->GetEventHandler()->ProcessEvent(add);
+    dialog->notebook->SetSelection(1);
+    formtest::SelectChoice(dialog->limitPage->Item(dialog->searchLimitItem).GetControl(), 1);
+
+    const std::string path = dir.File("Tessevar3Configure.txt");
+    loader->EnsureLoaderDialog();
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Configuration));
+    const std::string text = tv3test::ReadAll(path);
+    EXPECT_NE(text.find("DataLoadGrammerBody=0 1 5 6 7 8 2\n"), std::string::npos);
+    EXPECT_NE(text.find("SearchLimit=1\n"), std::string::npos);
+
+    loader->SetBodyCodes({0});
+    loader->SearchLimit.value = 0;
+    dialog->RefreshFromSettings();
+    ASSERT_EQ(dialog->BodyList()->GetItemCount(), 1);
+    core_->ReadSettings(path);
+    core_->ApplySettingsToGui();
+    Pump();
+    Texts rows;
+    for (long r = 0; r < dialog->BodyList()->GetItemCount(); ++r) rows.push_back(dialog->BodyList()->GetItemText(r, 1));
+    EXPECT_EQ(rows, (Texts{"x y z", "Vx Vy Vz", "Radius", "ID", "Type", "Value1", "Dummy"}));
+    auto* search = dynamic_cast<wxItemContainer*>(dialog->limitPage->Item(dialog->searchLimitItem).GetControl());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetSelection(), 1);
+}
+
+}  // namespace loaderroad
