@@ -147,6 +147,14 @@ protected:
         });
     }
     wxString StatusFile() { return frame_->GetStatusBar()->GetStatusText(0); }
+    // The status bar shows the path, or its end after ".." when the field is too narrow.
+    bool StatusNames(const std::string& path) {
+        const wxString shown = StatusFile();
+        const wxString full = wxString::FromUTF8(path);
+        if (shown == full) return true;
+        return shown.StartsWith("..") && shown.length() > 2 + std::string("snap0000.dat").size() &&
+               full.EndsWith(shown.Mid(2));
+    }
 
     DataLoader_cls* loader = nullptr;
     LoaderWorkingSettings saved;
@@ -199,7 +207,7 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     wxImage image = PaintView(view);
     EXPECT_TRUE(Drawn(image, kCentre));
     EXPECT_FALSE(Drawn(image, kCorner));
-    EXPECT_TRUE(formtest::PumpUntil([&] { return StatusFile() == wxString::FromUTF8(first); })) << StatusFile();
+    EXPECT_TRUE(formtest::PumpUntil([&] { return StatusNames(first); })) << StatusFile();
 
     // A frame on: the second file.
     core_->timeLine->SetCurrentFrame(1, 0);
@@ -208,8 +216,7 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     EXPECT_FALSE(Drawn(image, kCentre));
     EXPECT_TRUE(Drawn(image, kCorner));
     frame_->UpdateStatusBar();
-    EXPECT_TRUE(formtest::PumpUntil([&] { return StatusFile() == wxString::FromUTF8(SnapName(1)); }))
-        << StatusFile();
+    EXPECT_TRUE(formtest::PumpUntil([&] { return StatusNames(SnapName(1)); })) << StatusFile();
 
     for (int c = 0; c < 4; ++c) attribute.Curve(CURVE_COLOR).ConstantColor.values[c] = colour[static_cast<std::size_t>(c)];
     attribute.PointSize.value = pointSize;
