@@ -1,0 +1,242 @@
+// From the start of the program to the first frame with particles, with a 1M and a 10M
+// particle project: each iteration starts this program again (--first-frame), which does
+// what the program's start does (the toolkit, the core and its main frame shown), opens the
+// project as the File menu's Open does, and turns the event loop until view 0 has painted
+// the snapshot's particles; the parent times it from the spawn to the child's exit.
+// The limit of the same run: the load's own time (the load benchmark's fresh-process load
+// of the same file, bench_LoadBench --cold-load), plus one frame (the child's next paint of
+// the same scene), plus one second. x_limit = limit / start-to-first-frame (at least 1
+// wanted). Counters also give the child's own steps and the machine's one-minute load
+// average.
+//
+// Needs a display and bench_LoadBench beside it:
+//   bash -c 'source scripts/common.sh; tv3_with_display build/bin/bench_FirstFrameBench'
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "bench/BenchFiles.h"
+#include "bench/gui/BenchToolkit.h"
+#include "render/ParticleDrawer.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+std::string Folder() {
+    static const std::string folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tv3firstframe-XXXXXX";
+        return mkdtemp(dir.data()) ? dir : std::string();
+    }();
+    return folder;
+}
+
+// The load benchmark's fresh-process load reads a sequence of six names.
+constexpr unsigned kNames = 6;
+
+std::string SnapName(std::int64_t particles, unsigned i) {
+    return Folder() + "/s" + std::to_string(particles) + "_000" + std::to_string(i) + ".bin";
+}
+
+// The project of the format tests (one binary sequence, the default views), pointed at a
+// sequence of `particles` in the default grammar; its path, empty when it could not be made.
+std::string MakeProject(std::int64_t particles) {
+    static std::map<std::int64_t, std::string> made;
+    static struct Cleanup {
+        ~Cleanup() {
+            for (const auto& entry : made) {
+                for (unsigned i = 0; i < kNames; ++i) ::unlink(SnapName(entry.first, i).c_str());
+                ::unlink(entry.second.c_str());
+            }
+            if (!Folder().empty()) ::rmdir(Folder().c_str());
+        }
+    } cleanup;
+    const auto found = made.find(particles);
+    if (found != made.end()) return found->second;
+    if (Folder().empty()) return std::string();
+    for (unsigned i = 0; i < kNames; ++i) {
+        const bool ok = i >= 2 ? ::symlink(SnapName(particles, i % 2).c_str(), SnapName(particles, i).c_str()) == 0
+                               : benchfiles::WritePlainFile(SnapName(particles, i),
+                                                            benchfiles::BinarySnapshotBytes(particles, i));
+        if (!ok) return std::string();
+    }
+    gzFile in = gzopen(TV3_SOURCE_DIR "/tests/fixtures/formats/binary-three.kvp.gz", "rb");
+    if (!in) return std::string();
+    std::string text;
+    char buffer[65536];
+    for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    gzclose(in);
+    std::istringstream lines(text);
+    std::string project;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("DataLoadGrammerBody=", 0) == 0) line = "DataLoadGrammerBody=0 1 5 6 7 8";
+        if (line == "binary-three_0000.bin") line = SnapName(particles, 0);
+        project += line + "\n";
+    }
+    const std::string path = Folder() + "/first-frame-" + std::to_string(particles) + ".kvp";
+    if (!benchfiles::WritePlainFile(path, project)) return std::string();
+    made[particles] = path;
+    return path;
+}
+
+// Runs this folder's `program` with `args` and waits; false when it did not exit with 0.
+bool RunSibling(const std::string& program, std::vector<std::string> args) {
+    std::string self(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (length <= 0) return false;
+    self.resize(static_cast<std::size_t>(length));
+    args.insert(args.begin(), self.substr(0, self.rfind('/') + 1) + program);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double LoadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const std::int64_t particles = state.range(0);
+    const std::string project = MakeProject(particles);
+    if (project.empty()) {
+        state.SkipWithError("the project and its snapshots could not be written");
+        return;
+    }
+    const std::string result = Folder() + "/first-frame-result";
+    double startMs = 0, loadMs = 0, frameMs = 0, coreMs = 0, openMs = 0, toParticlesMs = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        if (!RunSibling("bench_FirstFrameBench", {"--first-frame", project, result})) {
+            state.SkipWithError("the program did not reach a frame with particles");
+            return;
+        }
+        startMs += MsSince(start);
+        double frame = 0, core = 0, open = 0, toParticles = 0;
+        std::ifstream(result) >> frame >> core >> open >> toParticles;
+        frameMs += frame;
+        coreMs += core;
+        openMs += open;
+        toParticlesMs += toParticles;
+        // The load's own time, cold, in a fresh process of its own.
+        if (!RunSibling("bench_LoadBench", {"--cold-load", "0", SnapName(particles, 0), result})) {
+            state.SkipWithError("bench_LoadBench --cold-load failed (built beside this program?)");
+            return;
+        }
+        double loadSeconds = 0;
+        std::ifstream(result) >> loadSeconds;
+        loadMs += 1000.0 * loadSeconds;
+    }
+    ::unlink(result.c_str());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["start_to_frame_ms"] = startMs / n;
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["frame_ms"] = frameMs / n;
+    // Inside the child, from the toolkit's start: the core and its frame made, the project
+    // read (LoadProject returned), the first paint with particles.
+    state.counters["core_ms"] = coreMs / n;
+    state.counters["open_ms"] = openMs / n;
+    state.counters["to_particles_ms"] = toParticlesMs / n;
+    state.counters["x_limit"] = (loadMs + frameMs + 1000.0 * n) / startMs;
+    state.counters["load"] = LoadAverage();
+}
+
+// The child: the program's start, the project opened, the event loop turned until view 0
+// painted particles; then one more paint of the same scene, whose milliseconds go to
+// `result`. Exits at once (as a stopwatch, not as the program closes).
+int FirstFrameChild(int argc, char** argv, const std::string& project, const std::string& result) {
+    wxSetAssertHandler(nullptr);  // as the program's release start
+    if (!benchgui::StartToolkit(argc, argv, "bench_FirstFrameBench")) return 2;
+    // What the program's start does before its core: numbers in the classic convention, the
+    // image formats its icons come in.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    wxImage::AddHandler(new wxPNGHandler);
+    const Clock::time_point start = Clock::now();
+    auto* core = new AppCore;
+    const double coreMs = MsSince(start);
+    FrameMain_cls* frame = core->frame;
+    if (!frame) return 3;
+    wxTheApp->SetTopWindow(frame);
+    if (frame->IsFrozen()) frame->Thaw();
+    const Clock::time_point opening = Clock::now();
+    frame->LoadProject(wxString::FromUTF8(project));
+    const double projectMs = MsSince(opening);
+    MainGLCanvas_cls* view = frame->topHalf->AllViews()[0]->view;
+    const auto turn = [] {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const Clock::time_point giveUp = Clock::now() + std::chrono::minutes(5);
+    int painted = view->paintCounter;
+    bool particles = false;
+    while (!particles && Clock::now() < giveUp) {
+        turn();
+        if (view->paintCounter != painted) {
+            painted = view->paintCounter;
+            particles = DrawCount > 0;
+        }
+    }
+    if (!particles) return 4;
+    const double toParticlesMs = MsSince(start);
+    const Clock::time_point next = Clock::now();
+    view->Redraw(true);
+    while (view->paintCounter == painted && Clock::now() < giveUp) turn();
+    std::ofstream(result) << MsSince(next) << "\n" << coreMs << "\n" << projectMs << "\n" << toParticlesMs << "\n";
+    std::fflush(nullptr);
+    _exit(0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartToFirstFrame)->Arg(1000000)->Arg(10000000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The benchmarks, or with --first-frame <project> <result file> one start in this fresh
+// process (FirstFrameChild).
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--first-frame") {
+        int toolkitArgc = 1;
+        return FirstFrameChild(toolkitArgc, argv, argv[2], argv[3]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
