@@ -161,8 +161,8 @@ bool MainGLCanvas_cls::RenderScene() {
         eyeProjection.tilesPerSide = n;
         // An index beyond the grid (typed in the dialog) takes the last tile.
         eyeProjection.tileIndex = std::clamp(sequence->tileIndex, 0, n * n - 1);
-        eyeProjection.outputWidth = sequence->outputWidth;
-        eyeProjection.outputHeight = sequence->outputHeight;
+        eyeProjection.tiledWidth = sequence->outputWidth;
+        eyeProjection.tiledHeight = sequence->outputHeight;
     }
     glMatrixMode(GL_PROJECTION);
     eyeProjection.Apply(renderPose, true);

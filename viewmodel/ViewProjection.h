@@ -18,6 +18,9 @@ struct ViewProjection {
     bool tiled = false;        // the frustum is one tile of an n x n grid
     int tileIndex = 0;         // row-major: column = index mod n, row = index / n
     int tilesPerSide = 2;
+    // Tiled: the picture the tiles make up, whose shape places them. The output size stays
+    // the view's, as for a frame saved whole, so the tiles keep that frame's angle.
+    int tiledWidth = 1, tiledHeight = 1;
     bool perspective = true;   // false: orthographic
     bool fitWidth = false;     // orthographic only: the width spans the picture
     double viewAngle = 35;     // vertical, degrees

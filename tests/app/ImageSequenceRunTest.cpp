@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -351,6 +352,78 @@ TEST_F(ImageSequenceRunTest, ASideBySideFileCarriesTheOverlayInEachHalf) {
     EXPECT_EQ(whiteIn(100, half), 0) << "the label is squeezed into each half's start";
 }
 
+
+// "Tiling (Res./Index)": the n x n tiles saved one by one at the output size, put together
+// (tile 0 at the bottom left, rows upwards), show the untiled picture saved at n times the
+// size. Frame 50 puts the particle where the four tiles of a 2 x 2 grid meet; wide and tall
+// outputs, orthographic and perspective views alike.
+TEST_F(ImageSequenceRunTest, TilesPutTogetherShowTheUntiledPictureAtNTimesTheSize) {
+    line->currentFrame = 50;
+    struct Case {
+        int projection, w, h;
+    };
+    for (const Case c : {Case{PROJECTION_ORTHOGRAPHIC, 160, 120}, Case{PROJECTION_ORTHOGRAPHIC, 120, 160},
+                         Case{PROJECTION_PERSPECTIVE, 160, 120}, Case{PROJECTION_PERSPECTIVE, 120, 160}}) {
+        const int w = c.w, h = c.h;
+        const std::string tag = std::to_string(c.projection) + "_" + std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(tag);
+        view->SetViewDirection(VIEW_FREE, c.projection);
+        sequence->tiling = false;
+        sequence->outputWidth = 2 * w;
+        sequence->outputHeight = 2 * h;
+        SetPattern(out.File("whole" + tag + "_0.png"));
+        RunToTheEnd(dialog->renderSnapButton);
+        sequence->tiling = true;
+        sequence->tilesPerSide = 2;
+        sequence->outputWidth = w;
+        sequence->outputHeight = h;
+        for (int index = 0; index < 4; ++index) {
+            sequence->tileIndex = index;
+            SetPattern(out.File("tile" + tag + "_" + std::string(1, static_cast<char>('a' + index)) + "0.png"));
+            RunToTheEnd(dialog->renderSnapButton);
+        }
+        sequence->tiling = false;
+        TheImageSaveSettings().imageRing.WaitAll();
+
+        wxImage whole;
+        ASSERT_TRUE(whole.LoadFile(wxString::FromUTF8(out.File("whole" + tag + "_50.png"))));
+        ASSERT_EQ(whole.GetWidth(), 2 * w);
+        ASSERT_EQ(whole.GetHeight(), 2 * h);
+        wxImage joined(2 * w, 2 * h);
+        for (int index = 0; index < 4; ++index) {
+            wxImage tile;
+            const std::string name = out.File("tile" + tag + "_" + std::string(1, static_cast<char>('a' + index)) + "50.png");
+            ASSERT_TRUE(tile.LoadFile(wxString::FromUTF8(name))) << name;
+            ASSERT_EQ(tile.GetWidth(), w);
+            ASSERT_EQ(tile.GetHeight(), h);
+            const int column = index % 2, row = index / 2;
+            joined.Paste(tile, column * w, (1 - row) * h);
+        }
+        // The particle covers the same pixels in both pictures (but for its rim, drawn from
+        // targets of other resolutions), in the middle of the untiled one.
+        const auto lit = [](const wxImage& image, int x, int y) {
+            return image.GetRed(x, y) + image.GetGreen(x, y) > 60;
+        };
+        int inWhole = 0, differing = 0;
+        double sumX = 0, sumY = 0;
+        for (int y = 0; y < 2 * h; ++y) {
+            for (int x = 0; x < 2 * w; ++x) {
+                const bool a = lit(whole, x, y);
+                inWhole += a;
+                differing += a != lit(joined, x, y);
+                if (a) {
+                    sumX += x;
+                    sumY += y;
+                }
+            }
+        }
+        ASSERT_GT(inWhole, 50) << "no particle in the untiled picture";
+        EXPECT_LT(differing, inWhole / 5) << "of " << inWhole << " particle pixels";
+        EXPECT_NEAR(sumX / inWhole, w - 0.5, 2.0);
+        EXPECT_NEAR(sumY / inWhole, h - 0.5, 2.0);
+    }
+    view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
+}
 
 // A name the writers cannot write is refused with a message before anything is rendered.
 TEST_F(ImageSequenceRunTest, AnUnwritableFormatIsRefusedBeforeTheRun) {

@@ -1,6 +1,9 @@
 // The small records of the views: camera description, templates of the output dialogs.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "viewmodel/CameraView.h"
 #include "viewmodel/ImgTemplates.h"
 #include "viewmodel/ViewProjection.h"
@@ -80,6 +83,73 @@ TEST(ViewProjection, AGridWithoutTilesProjectsTheWholeFrustum) {
     const ProjectionBounds b = projection.Bounds(Pose(), false);
     EXPECT_EQ(b.kind, ProjectionBounds::Perspective);
     EXPECT_EQ(b.fovy, 35);
+}
+
+// The part of a square target's near-plane rectangle a saved W x H picture shows: the longer
+// side of the picture spans the whole target, the shorter one the centred band.
+ProjectionBounds ShownPart(ProjectionBounds b, int w, int h) {
+    if (b.kind == ProjectionBounds::Perspective) {
+        b.top = std::tan(b.fovy * kPosePi / 360.0) * b.zNear;
+        b.bottom = -b.top;
+        b.right = b.top * b.aspect;
+        b.left = -b.right;
+    }
+    const double cx = (b.left + b.right) * 0.5, cy = (b.bottom + b.top) * 0.5;
+    if (w >= h) {
+        const double half = (b.top - b.bottom) * 0.5 * h / w;
+        b.bottom = cy - half;
+        b.top = cy + half;
+    } else {
+        const double half = (b.right - b.left) * 0.5 * w / h;
+        b.left = cx - half;
+        b.right = cx + half;
+    }
+    return b;
+}
+
+// The n x n tiles of a saved picture, each shown at the output size, join edge to edge into
+// the picture saved whole: tile (column, row) shows the column-th and row-th nth of it, rows
+// from the bottom, for wide, tall and square pictures from wide and tall views, perspective
+// and orthographic. The view's own size sets the angle of both.
+TEST(ViewProjection, TilesJoinIntoThePictureSavedWhole) {
+    Pose pose;
+    pose.position[2] = 10;  // an orthographic picture as high as the distance to the target
+    using Size = std::array<int, 2>;
+    for (const bool perspective : {true, false}) {
+        for (const Size view : {Size{600, 400}, Size{400, 600}}) {
+            for (const Size picture : {Size{320, 240}, Size{240, 320}, Size{512, 512}}) {
+                for (const int n : {2, 3}) {
+                    ViewProjection projection;
+                    projection.perspective = perspective;
+                    projection.viewportWidth = projection.viewportHeight = 512;  // the square eye target
+                    projection.outputWidth = view[0];
+                    projection.outputHeight = view[1];
+                    const ProjectionBounds whole = ShownPart(projection.Bounds(pose, true), picture[0], picture[1]);
+                    const double width = whole.right - whole.left, height = whole.top - whole.bottom;
+                    projection.tiled = true;
+                    projection.tilesPerSide = n;
+                    projection.tiledWidth = picture[0];
+                    projection.tiledHeight = picture[1];
+                    for (int index = 0; index < n * n; ++index) {
+                        SCOPED_TRACE(testing::Message()
+                                     << (perspective ? "perspective " : "orthographic ") << "view " << view[0] << "x"
+                                     << view[1] << ", picture " << picture[0] << "x" << picture[1] << ", tile "
+                                     << index << " of " << n << "x" << n);
+                        projection.tileIndex = index;
+                        const ProjectionBounds tile = projection.Bounds(pose, true);
+                        EXPECT_EQ(tile.kind, perspective ? ProjectionBounds::Frustum : ProjectionBounds::Ortho);
+                        const ProjectionBounds shown = ShownPart(tile, picture[0], picture[1]);
+                        const int column = index % n, row = index / n;
+                        const double tolerance = 1e-6 * width;
+                        EXPECT_NEAR(shown.left, whole.left + width * column / n, tolerance);
+                        EXPECT_NEAR(shown.right, whole.left + width * (column + 1) / n, tolerance);
+                        EXPECT_NEAR(shown.bottom, whole.bottom + height * row / n, tolerance);
+                        EXPECT_NEAR(shown.top, whole.bottom + height * (row + 1) / n, tolerance);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
