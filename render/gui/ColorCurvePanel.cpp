@@ -145,7 +145,6 @@ ColorCurvePanel_cls::ColorCurvePanel_cls(ColorCurveEditorState* editorState, wxN
     page->Add(templates, 0, wxEXPAND);
     SetSizer(page);
 
-    Bind(wxEVT_PAINT, &ColorCurvePanel_cls::OnPaint, this);
     Bind(wxEVT_MENU, &ColorCurvePanel_cls::OnTargetChanged, this, ID_GRAPH_CURVE_CHANGED);
     Bind(wxEVT_BUTTON, &ColorCurvePanel_cls::OnPickColor, this, ID_COLOR_CURVE_PICK_COLOR);
     Bind(wxEVT_BUTTON, &ColorCurvePanel_cls::OnComponentButton, this, ID_COLOR_CURVE_BUTTON_R,
@@ -358,10 +357,12 @@ void ColorCurvePanel_cls::OnHook1(std::int32_t id, void*) {
     swatch->Refresh(false);
 }
 
-void ColorCurvePanel_cls::OnPaint(wxPaintEvent& event) {
-    swatch->Refresh(false);
-    ruler->Refresh(false);
-    event.Skip();
+// Not from the page's paint handler: under GTK a child's repaint draws its parent again,
+// so a paint that repaints the children paints the page on every frame of the display.
+void ColorCurvePanel_cls::Refresh(bool eraseBackground, const wxRect* rect) {
+    GraphEditorPanelBase_cls::Refresh(eraseBackground, rect);
+    if (swatch != nullptr) swatch->Refresh(false);
+    if (ruler != nullptr) ruler->Refresh(false);
 }
 
 void ColorCurvePanel_cls::OnTargetChanged(wxCommandEvent&) {

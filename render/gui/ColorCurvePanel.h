@@ -62,6 +62,8 @@ public:
     void RefreshTimeDependentRange();
     // The cursor's place on the curve axis, in [0, 1]; 0 for a panel too narrow to show one.
     float CursorPosition() const;
+    // A repaint of the page repaints the swatch and the ruler with it.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
     void OnHook0(std::int32_t id, void* data) override;  // range form value changed
     void OnHook1(std::int32_t id, void* data) override;  // cursor colour edited
@@ -104,7 +106,6 @@ private:
     void BuildRangeForm();
     void BuildCursorForm();
     ColorCurve_cls* Target() const;
-    void OnPaint(wxPaintEvent& event);
     void OnTargetChanged(wxCommandEvent& event);
     void OnPickColor(wxCommandEvent& event);
     void OnPrevKey(wxCommandEvent& event);

@@ -1,10 +1,15 @@
 // The graph editor in the program's own frame: "Graph Editor" and "Color Curve Editor"
 // show the dialog on their pages, a press on a row shows its group, a group that goes
-// leaves the page, and a time change with the dialog shown sets the time window to the
-// active area widened by 5 %.
+// leaves the page, a time change with the dialog shown sets the time window to the
+// active area widened by 5 %, and a redraw repaints the colour curve editor's ruler of a
+// range that follows the time.
 #include <gtest/gtest.h>
 
 #include <wx/notebook.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
 
 #include "app/AppCore.h"
 #include "app/BtmHalfPanel.h"
@@ -12,6 +17,7 @@
 #include "core/MainMenuId.h"
 #include "params/GraphEditorSettings.h"
 #include "params/ParamGroup.h"
+#include "params/CurrentTime.h"
 #include "params/TimeLine.h"
 #include "params/gui/GraphEditorDialogCtrl.h"
 #include "params/gui/GraphEditorPanel.h"
@@ -131,5 +137,47 @@ TEST_F(GraphEditorFrameTest, TheRefreshCommandReadsTheShownCurveAgain) {
     EXPECT_FLOAT_EQ(colorPage->cursorColor[1], 0.25f);
     core_->colorCurveEditor->SetTarget(nullptr);
 }
+
+// A curve whose range comes from its scale expression: every redraw repaints the colour
+// curve editor's ruler, so it follows the time the views draw during playback.
+TEST_F(GraphEditorFrameTest, ARedrawRepaintsTheRulerOfAnExpressionRange) {
+    Send(ID_COLOR_CURVE_EDITOR);
+    auto* colorPage = dynamic_cast<ColorCurvePanel_cls*>(gui_->colorPage);
+    ASSERT_NE(colorPage, nullptr);
+    ColorCurve_cls& curve = *(*core_->renderAttributes)[0].curves[0];
+    const std::uint32_t savedType = curve.ScalingType.value;
+    const std::string savedExpression = curve.ScaleExpression.valueText;
+    curve.ScalingType.value = 1;
+    curve.ScaleExpression.valueText = "return 0, frame";
+    TimeLine_cls& line = *core_->timeLine;
+    // The views publish the time line's frame when they paint; the published values agree
+    // with it, whichever paints first.
+    auto moveTo = [&](int frame) {
+        line.currentFrame = frame;
+        DrawPassTimeValues.frame = frame;
+        DrawPassTimeValues.normalizedTime = line.GetNormalizedTime(-1, -1, -1);
+        DrawPassTimeValues.dataTime = line.GetDataTime(-1, -1, -1);
+    };
+    moveTo(20);
+    core_->colorCurveEditor->SetTarget(&curve);
+    formtest::PumpUntil([&] { return colorPage->ruler->rangeMax == 20.0f; }, std::chrono::seconds(3));
+    EXPECT_FLOAT_EQ(colorPage->ruler->rangeMax, 20.0f);
+    // The page's first paints settle.
+    formtest::PumpUntil([] { return false; }, std::chrono::milliseconds(500));
+
+    // The page does not repaint itself while nothing asks it to.
+    moveTo(30);
+    formtest::PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FLOAT_EQ(colorPage->ruler->rangeMax, 20.0f) << "repainted without a request";
+    Send(ID_REDRAW_VIEWS);
+    formtest::PumpUntil([&] { return colorPage->ruler->rangeMax == 30.0f; }, std::chrono::seconds(3));
+    EXPECT_FLOAT_EQ(colorPage->ruler->rangeMax, 30.0f);
+
+    core_->colorCurveEditor->SetTarget(nullptr);
+    curve.ScalingType.value = savedType;
+    curve.ScaleExpression.valueText = savedExpression;
+    moveTo(0);
+}
+
 
 }  // namespace
