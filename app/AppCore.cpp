@@ -188,7 +188,11 @@ AppCore::AppCore() {
     luaTableDialog->CreateDialog(frame);
     InstallLoaderScriptEditor(*dataLoader, frame);
     dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderGUI_cls* {
-        return new DataLoaderGUI_cls(frame, *particleData, snapModifier ? &snapModifier->SnapModifierExpression : nullptr);
+        auto* dialog =
+            new DataLoaderGUI_cls(frame, *particleData, snapModifier ? &snapModifier->SnapModifierExpression : nullptr);
+        dialog->lastGrammarFile = &frame->LastFileGRM;
+        dialog->lastProjectFile = &frame->LastFileKVP;
+        return dialog;
     };
     dataLoader->hooks.dialogCodes = [](DataLoaderGUI_cls* dialog, std::vector<int>& head, std::vector<int>& body) {
         head = GrammerBaseGUI_cls::GetListItemCodes(dialog->HeadList());

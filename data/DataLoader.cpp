@@ -93,13 +93,34 @@ bool DataLoader_cls::ReadLoaderGroups(std::istream& in, const std::string& line)
     return false;
 }
 
-bool DataLoader_cls::ReadGrammarFile(const std::string& path) {
+bool DataLoader_cls::ReadGrammarFile(const std::string& path, std::string* error) {
     std::string text;
-    if (!ReadTextFileLines(path, text)) return false;
+    if (!ReadTextFileLines(path, text)) {
+        if (error) *error = path;
+        return false;
+    }
+    const GrammarTextCheck check = CheckGrammarText(text, Prefix);
+    std::vector<const ConfItemGroup*> groups = {&Group, &PDCGroup, &HDF5Group};
+    if (pdcReader) groups.push_back(&pdcReader->Group);
+    if (hdf5Reader) groups.push_back(&hdf5Reader->Group);
+    bool holdsBlock = false;
+    for (const std::string& name : check.Blocks) {
+        for (const ConfItemGroup* group : groups) holdsBlock = holdsBlock || (!name.empty() && group->name == name);
+    }
+    if (!check.Problem.empty() || !holdsBlock) {
+        if (error) *error = GrammarTextProblemMessage(path, check, "no data loader block");
+        return false;
+    }
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) ReadLoaderGroups(in, line);
     return true;
+}
+
+bool DataLoader_cls::WriteGrammarFile(const std::string& path, std::string* error) const {
+    std::string text;
+    WriteLoaderGroups(text);
+    return WriteFileFromString(path, text, error);
 }
 
 bool DataLoader_cls::IsIdentityModifier() const {

@@ -108,9 +108,13 @@ public:
     // Offers a line to the five blocks; a block the line opens consumes its lines. True when
     // one of them took it. Items a block does not mention keep their values.
     bool ReadLoaderGroups(std::istream& in, const std::string& line);
-    // Reads a grammar file: any of the five blocks, in any order. False (nothing changed)
-    // when the file cannot be read.
-    bool ReadGrammarFile(const std::string& path);
+    // Reads a grammar file: any of the five blocks, in any order. The whole file is checked
+    // first (CheckGrammarText): False, with nothing changed and `error` naming the path and
+    // the line, when it cannot be read, holds none of the five blocks, a block without its
+    // end line or a grammar value out of range.
+    bool ReadGrammarFile(const std::string& path, std::string* error = nullptr);
+    // Writes the five blocks as the file's whole text; a failed write keeps the old file.
+    bool WriteGrammarFile(const std::string& path, std::string* error = nullptr) const;
 
     // The application's two format readers, whose blocks travel with the loader's.
     void ConnectReaders(PDCReader_cls* pdc, HDF5Reader_cls* hdf5) {

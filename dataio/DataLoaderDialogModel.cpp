@@ -9,6 +9,7 @@
 
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
+#include "core/FileUtil.h"
 #include "core/NumberPattern.h"
 #include "core/TextUtil.h"
 #include "data/DataLoader.h"
@@ -110,6 +111,18 @@ FileDialogStart OpenDialogStart(const std::string& lastOpenedFile) {
         start.usePath = true;
         start.path = lastOpenedFile;
     }
+    return start;
+}
+
+GrammarDialogStart GrammarDialogStartOf(const std::string& lastGrammarFile, const std::string& lastProjectFile) {
+    GrammarDialogStart start;
+    const std::string& path = lastGrammarFile.empty() ? lastProjectFile : lastGrammarFile;
+    if (path.empty()) return start;
+    start.use = true;
+    const std::size_t slash = path.rfind('/');
+    start.folder = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    start.name = FileExtension(path) == "grm" ? name : std::string(".grm");
     return start;
 }
 

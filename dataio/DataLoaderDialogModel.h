@@ -80,6 +80,16 @@ struct FileDialogStart {
 };
 FileDialogStart OpenDialogStart(const std::string& lastOpenedFile);
 
+// Where the grammar file dialogs start: from the grammar file used last, else the project
+// file; nothing when both are empty. A path whose extension is not exactly "grm" gives its
+// folder and the name ".grm".
+struct GrammarDialogStart {
+    bool use = false;
+    std::string folder;
+    std::string name;
+};
+GrammarDialogStart GrammarDialogStartOf(const std::string& lastGrammarFile, const std::string& lastProjectFile);
+
 // When no file of the name exists and the name holds a '%', the name becomes the pattern
 // expanded with `firstNumber` (only "%[0][width]d" and "%%" are understood; any other '%'
 // stays as written). True when a file of the resulting name exists.

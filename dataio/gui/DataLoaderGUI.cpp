@@ -525,9 +525,44 @@ void DataLoaderGUI_cls::OnEditSnapModifier(wxCommandEvent&) {
 
 void DataLoaderGUI_cls::OnBoundarySize(wxCommandEvent&) { SendMenuEventToOwner(this, ID_PERIODIC_BOUNDARY); }
 
-// Filled by the grammar file buttons: writing and reading grammar files.
-void DataLoaderGUI_cls::OnGrammarLoad(wxCommandEvent&) {}
-void DataLoaderGUI_cls::OnGrammarSave(wxCommandEvent&) {}
+GrammarDialogStart DataLoaderGUI_cls::GrammarStart() const {
+    return GrammarDialogStartOf(lastGrammarFile ? lastGrammarFile->valueText : std::string(),
+                                lastProjectFile ? lastProjectFile->valueText : std::string());
+}
+
+void DataLoaderGUI_cls::OnGrammarSave(wxCommandEvent&) {
+    std::string path;
+    if (!ChooseGrammarFile(Translated("Select grammer file name to save"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                           GrammarStart(), path)) {
+        return;
+    }
+    CopyListsToGrammar();
+    std::string error;
+    if (!loader.WriteGrammarFile(path, &error)) {
+        ShowInfoBox(this, wxString::FromUTF8(path), Translated("File Writing Failed"));
+        return;
+    }
+    if (lastGrammarFile) lastGrammarFile->valueText = path;
+}
+
+void DataLoaderGUI_cls::OnGrammarLoad(wxCommandEvent&) {
+    std::string path;
+    if (!ChooseGrammarFile(Translated("Choose grammer file to load"), wxFD_OPEN | wxFD_FILE_MUST_EXIST,
+                           GrammarStart(), path)) {
+        return;
+    }
+    std::string error;
+    const bool read = loader.ReadGrammarFile(path, &error);
+    UpdateGrammarTypes();
+    FillGrammarLists();
+    RefreshInputs();
+    UpdateFormatPanels();
+    if (read) {
+        if (lastGrammarFile) lastGrammarFile->valueText = path;
+    } else {
+        ShowInfoBox(this, wxString::FromUTF8(error), Translated("File Open Failed"));
+    }
+}
 
 void DataLoaderGUI_cls::OnPanelConnectCommand(wxCommandEvent& event) { RouteListCommand(event.GetId()); }
 

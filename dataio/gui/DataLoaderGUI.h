@@ -83,6 +83,10 @@ public:
     DataLoadEntry& data;
     DataLoader_cls& loader;
     ConfItemSTR_cls* snapModifierExpression = nullptr;
+    // The main frame's "LastFileGRM=" and "LastFileKVP=", set by the application: where the
+    // grammar file dialogs start, and the grammar file used last (null: none kept).
+    ConfItemSTR_cls* lastGrammarFile = nullptr;
+    const ConfItemSTR_cls* lastProjectFile = nullptr;
 
     HDF5GUI_cls* hdf5Panel = nullptr;  // null in the program without the HDF5 reader
     PDCGUI_cls* pdcPanel = nullptr;
@@ -140,6 +144,8 @@ private:
     bool InspectChosenFile(const std::string& path);
     // "Check HDF5 File" and "Check PDC File": a file chosen and inspected, nothing loaded.
     void CheckFileWithPanel();
+    // Where "Grammer Save" and "Grammer Load" start.
+    GrammarDialogStart GrammarStart() const;
 
     wxBoxSizer* outerSizer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "dataio/gui/GrammerBaseGUI.h"
 
 #include <wx/artprov.h>
+#include <wx/filedlg.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -8,6 +9,7 @@
 
 #include "core/ConfItemArray.h"
 #include "data/GrammerBase.h"
+#include "widgets/FileDialogEX.h"
 #include "widgets/MessageBox.h"
 #include "widgets/wxListCtrlEX.h"
 
@@ -231,4 +233,16 @@ void GrammerBaseGUI_cls::OnDeleteItem(wxCommandEvent&) { DeleteSelectedGrammarRo
 void GrammerBaseGUI_cls::OnAddItem(wxCommandEvent& event) {
     const int code = GrammarCodeOfCommand(event.GetId());
     if (code >= 0) InsertGrammarRow(CurrentList(), code);
+}
+
+bool GrammerBaseGUI_cls::ChooseGrammarFile(const wxString& title, long style, const GrammarDialogStart& start,
+                                           std::string& path) {
+    if (FileDialogEX::InUse()) return false;
+    if (start.use) FileDialogEX::SetDirAndName(wxString::FromUTF8(start.folder), wxString::FromUTF8(start.name));
+    FileDialogEX::SetMessage(title);
+    FileDialogEX::SetWildcard(wxGetTranslation("Grammer file (*.grm)|*.grm"));
+    FileDialogEX::SetStyle(style);
+    if (FileDialogEX::ShowModal() != wxID_OK) return false;
+    path = FileDialogEX::GetPath().utf8_string();
+    return true;
 }

@@ -7,9 +7,11 @@
 //
 // The derived dialog makes the lists (CreateGrammarLists), the buttons and the layout.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/gui/DataLoaderListCtrlBase.h"
+#include "dataio/DataLoaderDialogModel.h"
 #include "dataio/GrammarListModel.h"
 #include "widgets/wxDialogEXKey.h"
 
@@ -54,6 +56,12 @@ public:
     // "Set to default ?"; on Yes the default head and body codes (precisions and data
     // type stay) and both lists again. True when reset.
     bool ResetGrammarDefaults(wxWindow* parent);
+
+    // The shared file dialog for a grammar file ("Grammer file (*.grm)|*.grm") with the
+    // title, style and starting point; its style goes back to open after the show. False,
+    // showing nothing, while the dialog is already up, and on anything but OK.
+    static bool ChooseGrammarFile(const wxString& title, long style, const GrammarDialogStart& start,
+                                  std::string& path);
 
     void FillHeadMenu();
     void FillBodyMenu();

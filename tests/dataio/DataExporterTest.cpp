@@ -19,6 +19,7 @@
 #include "data/SnapSlot.h"
 #include "data/ThreadAsciiReader.h"
 #include "dataio/DataExporter.h"
+#include "tests/data/BadGrammarFiles.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PostRecorder.h"
@@ -544,33 +545,33 @@ TEST(DataExportGrammar, ReadsTheLoadersKeysAndRefusesBadFiles) {
     EXPECT_EQ(exporter.BodyPrecision.value, 1u);
     EXPECT_EQ(exporter.Direction.value, 1u);
 
-    struct BadCase {
-        const char* name;
-        std::string text;
-        const char* where;  // expected in the message
-    };
-    const BadCase bad[] = {
-        {"body code 99", "-BeginConfItemDataLoader\nDataLoadGrammerBody=0 99\n-EndConfItem\n", "line 2"},
-        {"head code 7", "-BeginConfItemDataLoader\nDataLoadGrammerHead=7\n-EndConfItem\n", "line 2"},
-        {"precision 3", "-BeginConfItemDataLoader\nDataLoadDataType=0\nDataLoadGrammerBaseBody=3\n-EndConfItem\n",
-         "line 3"},
-        {"order 2", "DataExportGrammerDirection=2\n", "line 1"},
-        {"data type 5", "DataExportDataType=5\n", "line 1"},
-        {"no grammar", "-BeginConfItemGrammerPDC\nPDCGrammerBody=1\n-EndConfItem\n", "grammar"},
-        {"a cut block", "-BeginConfItemDataLoader\nDataLoadGrammerBody=0 1\n", "line 1"},
-        {"binary garbage", std::string("\x1f\x8b\x08\0\xff\xfe\x00\x01garbage\n\x80\x81", 18), "grammar"},
-    };
-    for (const BadCase& c : bad) {
+    for (const BadGrammarFile& c : kBadGrammarFiles) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.File("bad.grm");
-        ASSERT_TRUE(tv3test::WriteAll(path, c.text));
+        const std::string path = tv3test::FixturePath(std::string("grammar/") + c.name);
         std::string error;
         EXPECT_FALSE(exporter.ReadGrammarFile(path, &error));
         EXPECT_NE(error.find(path), std::string::npos) << error;
-        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+        EXPECT_NE(error.find(c.exporterWhere), std::string::npos) << error;
         EXPECT_EQ(exporter.DataType.value, 1);
+        EXPECT_EQ(exporter.HeadCodeList(), (std::vector<int>{1, 0}));
         EXPECT_EQ(exporter.BodyCodeList(), (std::vector<int>{0, 22, 7}));
         EXPECT_EQ(exporter.BodyPrecision.value, 1u);
+    }
+    struct RangeCase {
+        const char* text;
+        const char* where;
+    };
+    for (const RangeCase& c : {RangeCase{"DataExportGrammerDirection=2\n", "line 1"},
+                               RangeCase{"DataExportInitNum=4\nDataExportDataType=5\n", "line 2"},
+                               RangeCase{"DataExportGrammerBaseHead=-1\n", "line 1"},
+                               RangeCase{"DataExportGrammerBody=0 x\n", "line 1"}}) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("bad.grm"), c.text));
+        std::string error;
+        EXPECT_FALSE(exporter.ReadGrammarFile(dir.File("bad.grm"), &error));
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+        EXPECT_EQ(exporter.DataType.value, 1);
+        EXPECT_EQ(exporter.Direction.value, 1u);
     }
     std::string error;
     EXPECT_FALSE(exporter.ReadGrammarFile(dir.File("none.grm"), &error));

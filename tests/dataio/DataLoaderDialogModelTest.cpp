@@ -253,4 +253,33 @@ TEST_F(DataLoaderDialogEdits, SequenceScriptEditIsOneStepWithoutTrailingSpace) {
     EXPECT_EQ(loader.LoaderSequenceScript.valueText, "return index");
 }
 
+// "LastFileGRM=", else "LastFileKVP=": a grammar file gives its folder and name, any other
+// path its folder and ".grm" ("grm" compared exactly); both empty: the dialog as it is.
+TEST(GrammarDialogStart, FromTheLastGrammarElseTheProject) {
+    struct Case {
+        const char* grammar;
+        const char* project;
+        bool use;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"None", "None", true, "", ".grm"},
+        {"", "", false, "", ""},
+        {"", "/p/scene.kvp", true, "/p", ".grm"},
+        {"/g/a.grm", "/p/scene.kvp", true, "/g", "a.grm"},
+        {"/g/a.GRM", "", true, "/g", ".grm"},
+        {"/g/grm", "", true, "/g", ".grm"},
+        {"/top.grm", "", true, "/", "top.grm"},
+        {"b.grm", "", true, "", "b.grm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grammar) + " | " + c.project);
+        const GrammarDialogStart start = GrammarDialogStartOf(c.grammar, c.project);
+        EXPECT_EQ(start.use, c.use);
+        EXPECT_EQ(start.folder, c.folder);
+        EXPECT_EQ(start.name, c.name);
+    }
+}
+
 }  // namespace
