@@ -5,6 +5,9 @@
 #include <wx/icon.h>
 #include <wx/bookctrl.h>
 #include <wx/frame.h>  // wxFRAME_FLOAT_ON_PARENT
+#include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "widgets/CommandEvents.h"
 #include "widgets/UiFonts.h"
@@ -53,6 +56,15 @@ void wxDialogEXKey::OnKeyDown(wxKeyEvent& event) {
         keyDown.SetId(focused->GetId());
         focused->GetEventHandler()->ProcessEvent(keyDown);
     }
+}
+
+bool wxDialogEXKey::Layout() {
+    wxSizer* sizer = GetSizer();
+    if (sizer == nullptr) return wxDialog::Layout();
+    const wxSize client = GetClientSize();
+    const wxSize needed = sizer->GetMinSize();
+    sizer->SetDimension(wxPoint(0, 0), wxSize(std::max(client.x, needed.x), std::max(client.y, needed.y)));
+    return true;
 }
 
 void wxDialogEXKey::RememberPosition() {

@@ -27,6 +27,13 @@ public:
     void SetHideOnClose(bool hide) { hideOnClose_ = hide; }
     bool GetHideOnClose() const { return hideOnClose_; }
 
+    // Lays the sizer out over the client area, but never smaller than the sizer needs. A
+    // window shown under a window manager keeps its outer size once the manager has told
+    // the toolkit the size of its frame, so for a moment its client area is smaller than
+    // it was fitted to (the refit after the show makes it whole again); squeezed into it
+    // the controls would be given less room than the toolkit can draw them in.
+    bool Layout() override;
+
 protected:
     void OnKeyDown(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);

@@ -2,6 +2,7 @@
 // owner of a modeless tool dialog, and the centred caption.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "widgets/DialogControl.h"
 #include "widgets/MakeLabelSizer.h"
@@ -261,6 +263,38 @@ TEST_F(DialogBaseTest, ShowDialogRefreshesOnlyAHiddenDialogAndAlwaysRaises) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Raise\n");
     EXPECT_EQ(owner.updates.size(), 2u);
     EXPECT_TRUE(owner.GetDialog()->IsShown());
+}
+
+// A window manager takes the frame off a fitted window's client area for a moment after
+// the show: laid out in less room than its sizer needs, the dialog keeps its controls at
+// their minimum (clipped until the refit) rather than squeezing them below what the
+// toolkit can draw.
+TEST_F(DialogBaseTest, LayoutInTooSmallAClientAreaKeepsTheControlsAtTheirMinimum) {
+    frame->Show();
+    auto* dialog = new wxDialogEXKey(frame, "squeezed");
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    std::vector<wxCheckBox*> boxes;
+    for (const char* text : {"Gamma Correction", "Transparent Shadow"}) {
+        boxes.push_back(new wxCheckBox(dialog, wxID_ANY, text));
+        row->Add(boxes.back(), 1, wxEXPAND);
+    }
+    column->Add(row, 1, wxEXPAND);
+    dialog->SetSizer(column);
+    dialog->Fit();
+    ShowAndSettle(dialog);
+    const wxSize needed = column->GetMinSize();
+    tv3test::StderrCapture console;
+    dialog->SetClientSize(needed.x / 3, needed.y / 2);
+    dialog->Layout();
+    PumpEvents();
+    const std::string printed = console.Text();
+    for (wxCheckBox* box : boxes) {
+        EXPECT_GE(box->GetSize().x, box->GetBestSize().x) << box->GetLabel();
+        EXPECT_GE(box->GetSize().y, box->GetBestSize().y) << box->GetLabel();
+    }
+    EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
+    dialog->Destroy();
 }
 
 TEST_F(DialogBaseTest, LabelSizerCentresTheCaptionInATallRow) {
