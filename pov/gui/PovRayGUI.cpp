@@ -132,7 +132,7 @@ PovRayGUI_cls::~PovRayGUI_cls() {
 
 void PovRayGUI_cls::FitNotebooks() {
     for (wxNotebook* notebook : {upperNotebook, lowerNotebook}) {
-        int tallest = 0;
+        wxSize largest;
         for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
             // Laid out at no less than its best size: squeezed, GTK complains about the
             // check boxes and spin buttons it cannot fit.
@@ -141,9 +141,12 @@ void PovRayGUI_cls::FitNotebooks() {
             const wxSize best = page->GetBestSize();
             page->SetSize(std::max(page->GetSize().x, best.x), std::max(page->GetSize().y, best.y));
             page->Layout();
-            tallest = std::max(tallest, best.y);
+            largest.IncTo(best);
         }
-        notebook->SetMinSize(wxSize(-1, tallest + kNotebookMargin));
+        // The margin holds the tabs; where the theme draws them taller, the notebook takes
+        // what its tabs and borders need, so no page is given less than its best height.
+        const int needed = notebook->CalcSizeFromPage(largest).y;
+        notebook->SetMinSize(wxSize(-1, std::max(largest.y + kNotebookMargin, needed)));
     }
     Relayout();
 }

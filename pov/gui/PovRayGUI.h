@@ -32,7 +32,8 @@ public:
     static constexpr int kDefaultsId = 6567;
     static constexpr int kExePathId = 6568;
     static constexpr int kWorkPathId = 6569;
-    // Notebooks are at least this much taller than their tallest page.
+    // Notebooks are at least this much taller than their tallest page (more where their
+    // tabs need it).
     static constexpr int kNotebookMargin = 30;
 
     PovRayGUI_cls(wxWindow* parent, PovRayCtrl_cls* controller);

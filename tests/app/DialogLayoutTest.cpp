@@ -1,6 +1,7 @@
 // Every tool dialog and every page of it opened once, as a user would open them: no control
 // may be given less room than its text needs (the toolkit's best size against the size it
-// got, once the window has settled).
+// got, once the window has settled), and the toolkit may print no complaint while the
+// windows are shown and laid out.
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
@@ -10,7 +11,9 @@
 #include <wx/combobox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/modalhook.h>
 #include <wx/tglbtn.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include <unistd.h>
@@ -18,6 +21,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -126,18 +131,58 @@ private:
     int saved_ = -1;
 };
 
-// The toolkit's own complaints (allocations below a widget's minimum and the like).
+// Standard error gets a line of this kind before each window is opened, so a complaint
+// can be told by the window that caused it.
+constexpr char kOpeningMark[] = "-- opening ";
+
+void MarkOpening(const std::string& what) {
+    std::fprintf(stderr, "%s%s\n", kOpeningMark, what.c_str());
+    std::fflush(stderr);
+}
+
+// The toolkit's own complaints (allocations below a widget's minimum and the like), each
+// under the mark of the window opened last before it ("start-up" before any).
 std::string ToolkitLines(const std::string& text) {
-    std::string lines;
+    std::map<std::string, std::string> byWindow;
+    std::vector<std::string> order;
+    std::string window = "start-up";
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos ||
-            line.find("GLib-GObject-") != std::string::npos) {
-            lines += line + "\n";
+        if (line.rfind(kOpeningMark, 0) == 0) {
+            window = line.substr(sizeof kOpeningMark - 1);
+        } else if (line.find("Gtk-") != std::string::npos || line.find("GLib-") != std::string::npos) {
+            if (byWindow.count(window) == 0) order.push_back(window);
+            byWindow[window] += "  " + line + "\n";
         }
     }
+    std::string lines;
+    for (const std::string& each : order) lines += each + ":\n" + byWindow[each];
     return lines;
 }
+
+// A modal dialog shown for real; the check runs once it is on screen, then it is cancelled.
+class ModalCheck : public wxModalDialogHook {
+public:
+    explicit ModalCheck(std::function<void(wxDialog*)> check) : check_(std::move(check)) { Register(); }
+    ~ModalCheck() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        ++shown;
+        timer_.Bind(wxEVT_TIMER, [this, dialog](wxTimerEvent&) {
+            check_(dialog);
+            dialog->EndModal(wxID_CANCEL);
+        });
+        timer_.StartOnce(50);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> check_;
+    wxTimer timer_;
+};
 
 class DialogLayoutTest : public InProcessCoreTest {
 protected:
@@ -207,18 +252,32 @@ protected:
 };
 
 TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts) {
-    const int commands[] = {ID_VIEW_CAMERA_CONFIG, ID_LIGHT_EDITOR,       ID_COLOR_CURVE_EDITOR,
-                            ID_GRAPH_EDITOR,       ID_TEXTURE_EDITOR,     ID_STEREOGRAM_CONFIG,
-                            ID_PERIODIC_BOUNDARY,  ID_PREFERENCE,         ID_SAVE_IMAGE_SEQUENCE,
-                            ID_EXTRA_PANEL,        ID_LOAD_PARTICLE_DATA};
+    const std::pair<int, const char*> commands[] = {
+        {ID_VIEW_CAMERA_CONFIG, "View and Camera Config"},
+        {ID_LIGHT_EDITOR, "Light Source Editor"},
+        {ID_COLOR_CURVE_EDITOR, "Color Curve Editor"},
+        {ID_GRAPH_EDITOR, "Graph Editor"},
+        {ID_TEXTURE_EDITOR, "Texture Editor"},
+        {ID_STEREOGRAM_CONFIG, "Stereogram Config"},
+        {ID_PERIODIC_BOUNDARY, "Periodic Boundary"},
+        {ID_PREFERENCE, "Preference"},
+        {ID_LOG_DIALOG, "Log Dialog"},
+        {ID_SAVE_IMAGE_SEQUENCE, "Save Image Sequence"},
+        {ID_EXTRA_PANEL, "Extra Panel"},
+        {ID_LOAD_PARTICLE_DATA, "Load Particle Data"},
+        {ID_POVRAY_CONFIG, "Pov-Ray Rendering Configure"},
+        {ID_LUA_TABLES, "Tables for Lua"},
+    };
     // The main window with one filter of every kind, so each filter's page is shown too.
+    MarkOpening("filters of every kind");
     for (int command = ID_ADD_FILTER_FIRST; command <= ID_ADD_FILTER_LAST; ++command) {
         SendMenuEvent(frame_, command);
         Pump();
     }
     CheckEveryPage(frame_);
-    for (int command : commands) {
-        SCOPED_TRACE(command);
+    for (const auto& [command, name] : commands) {
+        SCOPED_TRACE(name);
+        MarkOpening(name);
         SendMenuEvent(frame_, command);
         EXPECT_TRUE(formtest::PumpUntil([&] { return !ShownTools().empty(); })) << "nothing opened";
         for (wxWindow* tool : ShownTools()) {
@@ -226,6 +285,14 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
             tool->Hide();
         }
         Pump();
+    }
+    {
+        // A modal dialog, checked while it is shown.
+        MarkOpening("Scene Config");
+        ModalCheck check([this](wxDialog* dialog) { CheckEveryPage(dialog); });
+        SendMenuEvent(frame_, ID_SCENE_CONFIG);
+        Pump();
+        EXPECT_EQ(check.shown, 1) << "Scene Config did not open";
     }
     EXPECT_TRUE(narrow_.empty()) << NarrowList();
     // Complaints printed so far: the main window's start and every dialog opened above.
