@@ -117,10 +117,19 @@ void ManipulatorIcon::Draw(int viewWidth, bool active) const {
     glPopAttrib();
 }
 
+namespace {
+int Ortho2DOriginX = 0, Ortho2DOriginY = 0;
+}  // namespace
+
+void SetOrtho2DOrigin(int x, int y) {
+    Ortho2DOriginX = x;
+    Ortho2DOriginY = y;
+}
+
 void BeginOrtho2D(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
-    glViewport(0, 0, width, height);
+    glViewport(Ortho2DOriginX, Ortho2DOriginY, width, height);
     glLoadIdentity();
     gluOrtho2D(0, width, 0, height);
     glMatrixMode(GL_MODELVIEW);

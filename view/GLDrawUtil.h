@@ -40,6 +40,10 @@ double EyeDepthOfOrigin();
 // Pushes the projection and model-view matrices and sets a pixel projection of w x h with
 // its viewport; EndOrtho2D pops both.
 void BeginOrtho2D(int width, int height);
+// Where BeginOrtho2D puts the viewport's lower left corner: (0, 0), but while one tile of a
+// larger picture is drawn, whose overlays are laid out for the whole picture and shifted so
+// that the tile's part lands in the target.
+void SetOrtho2DOrigin(int x, int y);
 // Pops the two matrices BeginOrtho2D pushed and leaves the model-view matrix selected.
 void EndOrtho2D();
 

@@ -66,9 +66,19 @@ void MainGLCanvas_cls::DrawOverlays() {
             outputOverlay->Make(true, false);
             glDisable(GL_TEXTURE_2D);
             outputOverlay->Bind(true, false);
-            if (overlayFilter) overlayFilter->Draw(outputWidth, outputHeight, true, fit, 0, halfHeight);
-            DrawTimeOverlay(dataTime, outputWidth, outputHeight);
-            DrawLegendOverlays(curves, outputWidth, outputHeight);
+            // A tile carries its part of the overlays of the picture the tiles make up.
+            int pictureWidth = outputWidth, pictureHeight = outputHeight;
+            if (eyeProjection.tiled && eyeProjection.tilesPerSide >= 1) {
+                const int n = eyeProjection.tilesPerSide;
+                pictureWidth *= n;
+                pictureHeight *= n;
+                const int column = eyeProjection.tileIndex % n, row = eyeProjection.tileIndex / n;
+                SetOrtho2DOrigin(-column * outputWidth, -row * outputHeight);
+            }
+            if (overlayFilter) overlayFilter->Draw(pictureWidth, pictureHeight, true, fit, 0, halfHeight);
+            DrawTimeOverlay(dataTime, pictureWidth, pictureHeight);
+            DrawLegendOverlays(curves, pictureWidth, pictureHeight);
+            SetOrtho2DOrigin(0, 0);
             FrameBufferObject::Unbind();
         }
     }

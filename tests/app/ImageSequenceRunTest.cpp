@@ -355,10 +355,11 @@ TEST_F(ImageSequenceRunTest, ASideBySideFileCarriesTheOverlayInEachHalf) {
 
 // "Tiling (Res./Index)": the n x n tiles saved one by one at the output size, put together
 // (tile 0 at the bottom left, rows upwards), show the untiled picture saved at n times the
-// size. Frame 50 puts the particle where the four tiles of a 2 x 2 grid meet; wide and tall
-// outputs, orthographic and perspective views alike.
+// size, the time label too. Frame 50 puts the particle where the four tiles of a 2 x 2 grid
+// meet; wide and tall outputs, orthographic and perspective views alike.
 TEST_F(ImageSequenceRunTest, TilesPutTogetherShowTheUntiledPictureAtNTimesTheSize) {
     line->currentFrame = 50;
+    core_->overlaySettings->OverLayTimePos.value = 0;  // top left, once in the whole picture
     struct Case {
         int projection, w, h;
     };
@@ -399,30 +400,33 @@ TEST_F(ImageSequenceRunTest, TilesPutTogetherShowTheUntiledPictureAtNTimesTheSiz
             const int column = index % 2, row = index / 2;
             joined.Paste(tile, column * w, (1 - row) * h);
         }
-        // The particle covers the same pixels in both pictures (but for its rim, drawn from
-        // targets of other resolutions), in the middle of the untiled one.
+        // The particle and the label cover the same pixels in both pictures (but for the
+        // particle's rim, drawn from targets of other resolutions).
         const auto lit = [](const wxImage& image, int x, int y) {
             return image.GetRed(x, y) + image.GetGreen(x, y) > 60;
         };
-        int inWhole = 0, differing = 0;
+        int inWhole = 0, differing = 0, inParticle = 0;
         double sumX = 0, sumY = 0;
         for (int y = 0; y < 2 * h; ++y) {
             for (int x = 0; x < 2 * w; ++x) {
                 const bool a = lit(whole, x, y);
                 inWhole += a;
                 differing += a != lit(joined, x, y);
-                if (a) {
+                if (a && y > h / 2) {  // the particle, below the label
                     sumX += x;
                     sumY += y;
+                    ++inParticle;
                 }
             }
         }
         ASSERT_GT(inWhole, 50) << "no particle in the untiled picture";
-        EXPECT_LT(differing, inWhole / 5) << "of " << inWhole << " particle pixels";
-        EXPECT_NEAR(sumX / inWhole, w - 0.5, 2.0);
-        EXPECT_NEAR(sumY / inWhole, h - 0.5, 2.0);
+        EXPECT_LT(differing, inWhole / 5) << "of " << inWhole << " lit pixels";
+        ASSERT_GT(inParticle, 50);
+        EXPECT_NEAR(sumX / inParticle, w - 0.5, 2.0);
+        EXPECT_NEAR(sumY / inParticle, h - 0.5, 2.0);
     }
     view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
+    core_->overlaySettings->OverLayTimePos.value = 4;
 }
 
 // A name the writers cannot write is refused with a message before anything is rendered.
