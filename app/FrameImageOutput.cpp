@@ -1,5 +1,6 @@
 // The main frame's image commands: still image and clipboard copy of the active view, the
-// image-sequence dialog, the start of a sequence run and the image part of its end.
+// view's kept still, the image-sequence dialog, the start of a sequence run and the image
+// part of its end.
 #include <wx/intl.h>
 
 #include "app/AppCore.h"
@@ -37,6 +38,27 @@ void FrameMain_cls::BindImageOutputCommands() {
         if (MainGLCanvas_cls* view = ActiveCanvas()) {
             view->saveImageRequest = true;
             view->copyToClipboardRequest = true;
+            view->Refresh(false);
+        }
+    });
+    // The time panels' still buttons: the active view keeps its next picture, shows the
+    // kept one instead of the scene while the button is held, and draws the scene again.
+    on(ID_VIEW_SNAP_TAKE, [](wxCommandEvent&) {
+        if (MainGLCanvas_cls* view = ActiveCanvas()) {
+            view->takeStillRequest = true;
+            view->Refresh(false);
+        }
+    });
+    on(ID_VIEW_SNAP_SHOW, [](wxCommandEvent&) {
+        if (MainGLCanvas_cls* view = ActiveCanvas()) {
+            view->showStillRequest = true;
+            view->Refresh(false);
+        }
+    });
+    on(ID_VIEW_SNAP_HIDE, [](wxCommandEvent&) {
+        if (MainGLCanvas_cls* view = ActiveCanvas()) {
+            view->showStillRequest = false;
+            view->RequestFullRebuild();
             view->Refresh(false);
         }
     });

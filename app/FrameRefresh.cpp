@@ -154,12 +154,8 @@ void FrameMain_cls::BindRefreshCommands() {
         core->SelectFilter(nullptr, true);
     });
 
-    // Their targets (render-attribute pages, tool dialogs, editors, filters, the active
-    // view, the parameter rows) come with their subsystems; until then the commands are
-    // taken and do nothing.
-    for (int id : {ID_REFRESH_EXPORTER_DIALOG, ID_VIEW_SNAP_TAKE, ID_VIEW_SNAP_SHOW, ID_VIEW_SNAP_HIDE}) {
-        on(id, [](wxCommandEvent&) {});
-    }
+    // The data exporter has no dialog yet: its refresh is taken and does nothing.
+    on(ID_REFRESH_EXPORTER_DIALOG, [](wxCommandEvent&) {});
     // The colour curve editor's page.
     on(ID_REFRESH_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
         if (RefreshSuspended || !core || !core->colorCurveEditor) return;

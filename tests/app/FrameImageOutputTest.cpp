@@ -1,10 +1,11 @@
 // The main frame's image commands on the frame the program builds: still image and copy
-// requests, the sequence dialog from the menu, the start of a run with its questions, and
-// its end.
+// requests, the view's kept still, the sequence dialog from the menu, the start of a run
+// with its questions, and its end.
 #include <gtest/gtest.h>
 
 #include <wx/msgdlg.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "params/TimeLine.h"
 #include "render/DrawOptionSettings.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLInfo.h"
 #include "view/ImageSaveSettings.h"
@@ -74,6 +76,54 @@ TEST_F(FrameImageOutputTest, StillAndCopyCommandsSetTheActiveViewsRequests) {
     Command(ID_COPY_SNAPSHOT);
     EXPECT_TRUE(view_->saveImageRequest);
     EXPECT_TRUE(view_->copyToClipboardRequest);
+}
+
+// Pixels that differ between two pictures of the view, below the status line (whose
+// timings change with every frame).
+int DifferingPixels(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    int count = 0;
+    for (int y = 24; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// The time panels' still buttons: take keeps the next picture, show puts the kept picture
+// in place of the scene, and hide brings the scene back.
+TEST_F(FrameImageOutputTest, TheKeptStillShowsInPlaceOfTheSceneUntilHidden) {
+    auto painted = [&](int id) {
+        const int before = view_->paintCounter;
+        if (id != 0) {
+            Command(id);
+        } else {
+            view_->Redraw(true);
+        }
+        EXPECT_TRUE(widgettest::PumpUntil([&] { return view_->paintCounter > before; }, std::chrono::seconds(5)));
+        widgettest::PumpEvents();
+        return tv3test::CaptureWindow(view_);
+    };
+    view_->canvasSettings.ShowGrid.value = true;
+    const wxImage kept = painted(ID_VIEW_SNAP_TAKE);
+    ASSERT_TRUE(kept.IsOk());
+    EXPECT_FALSE(view_->takeStillRequest);
+
+    view_->canvasSettings.ShowGrid.value = false;
+    const wxImage scene = painted(0);
+    const int changed = DifferingPixels(kept, scene);
+    ASSERT_GT(changed, 1000) << "the grid must show in the kept picture";
+
+    const wxImage shown = painted(ID_VIEW_SNAP_SHOW);
+    EXPECT_FALSE(view_->showStillRequest) << "one frame shows it";
+    EXPECT_LT(DifferingPixels(shown, kept), changed / 20);
+    const wxImage hidden = painted(ID_VIEW_SNAP_HIDE);
+    EXPECT_LT(DifferingPixels(hidden, scene), changed / 20);
+    view_->canvasSettings.ShowGrid.value = true;
 }
 
 TEST_F(FrameImageOutputTest, TheMenuOpensTheDialogFromTheWorkAreaAndTheLastImagePath) {
