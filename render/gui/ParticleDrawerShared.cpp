@@ -5,6 +5,7 @@
 #include "core/LongTaskAbort.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleGeometry.h"
+#include "viewmodel/Pose.h"
 #include "view/GL20Functions.h"
 #include "view/GLMesh.h"
 #include "view/ShaderCtrl.h"
@@ -64,16 +65,9 @@ void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed) {
     forms.point = TheShaderCtrl->PrepareSpritePointForm(forms.strip, viewport);
     if (forms.point == 0) return;
     SpritePointView& view = forms.view;
-    float modelview[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.clip);
     glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += view.projection[k * 4 + r] * modelview[c * 4 + k];
-            view.clip[c * 4 + r] = sum;
-        }
-    }
+    MultMatrix4f(view.projection, view.clip);  // clip = projection x modelview
     view.halfViewport[0] = 0.5f * static_cast<float>(viewport[2]);
     view.halfViewport[1] = 0.5f * static_cast<float>(viewport[3]);
     view.maxPointSide = range[1];
