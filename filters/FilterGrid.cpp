@@ -58,10 +58,8 @@ void FilterGridData_cls::LineColor(double position, float rgba[4]) const {
     const ColorCurve_cls* curve = colorParams.empty() ? nullptr : colorParams.front().get();
     if (!curve) {
         rgba[0] = rgba[1] = rgba[2] = 0.5f, rgba[3] = 1.0f;
-    } else if (curve->UseColorCurve.value) {
-        curve->EvaluateAt(rgba, position);
     } else {
-        for (int c = 0; c < 4; ++c) rgba[c] = curve->ConstantColor.values[c];
+        curve->ColorAtPosition(rgba, position);
     }
 }
 

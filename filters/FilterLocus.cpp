@@ -516,10 +516,8 @@ void FilterLocus_cls::TrailColor(double u, float rgba[4]) const {
     const ColorCurve_cls* curve = locus.colorParams.empty() ? nullptr : locus.colorParams.front().get();
     if (!curve) {
         rgba[0] = rgba[1] = rgba[2] = 0.8f, rgba[3] = 1.0f;
-    } else if (curve->UseColorCurve.value) {
-        curve->EvaluateAt(rgba, u);
     } else {
-        for (int c = 0; c < 4; ++c) rgba[c] = curve->ConstantColor.values[c];
+        curve->ColorAtPosition(rgba, u);
     }
     rgba[3] *= locus.texture.AlphaLine.value;
 }

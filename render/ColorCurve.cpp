@@ -152,6 +152,14 @@ void ColorCurve_cls::EvaluateAt(float rgba[4], double position) const {
     tracks->EvaluateRGBA(rgba, position, WrapType.value == 1);
 }
 
+void ColorCurve_cls::ColorAtPosition(float rgba[4], double position) const {
+    if (UseColorCurve.value) {
+        EvaluateAt(rgba, position);
+    } else {
+        for (int c = 0; c < 4; ++c) rgba[c] = ConstantColor.values[c];
+    }
+}
+
 void ColorCurve_cls::GetColor(float rgba[4], float value) const {
     if (!UseColorCurve.value) {
         for (int c = 0; c < 4; ++c) rgba[c] = ConstantColor.values[c];

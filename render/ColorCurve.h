@@ -85,6 +85,8 @@ public:
     void GetColor(float rgba[4], float value) const override;
     // The tracks at a normalised position (wrapped with "Repeat"); only reads.
     void EvaluateAt(float rgba[4], double position) const;
+    // ConstantColor when off, else EvaluateAt: the colour along a line or trail.
+    void ColorAtPosition(float rgba[4], double position) const;
     // GetColor with the tracks' segments prepared once (params/PreparedTrack.h).
     std::unique_ptr<const FrameColorLookup> PrepareColorLookup() const override;
 
