@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,14 @@ inline bool WriteGzFile(const std::string& path, const std::string& bytes) {
         ok = gzwrite(gz, bytes.data() + at, n) == static_cast<int>(n);
     }
     return gzclose(gz) == Z_OK && ok;
+}
+
+// A new folder under $TMPDIR (or /tmp) named `prefix` and a unique tail; empty when none
+// could be made.
+inline std::string MakeTempFolder(const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    return mkdtemp(dir.data()) ? dir : std::string();
 }
 
 // Runs a program with its output sent to /dev/null; false when it could not be started

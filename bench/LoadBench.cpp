@@ -59,11 +59,7 @@ double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Cl
 enum class Format { Binary, Gzip, Ascii };
 
 std::string Folder() {
-    static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tv3loadbench-XXXXXX";
-        return mkdtemp(dir.data()) ? dir : std::string();
-    }();
+    static const std::string folder = benchfiles::MakeTempFolder("tv3loadbench");
     return folder;
 }
 

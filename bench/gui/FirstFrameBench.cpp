@@ -52,11 +52,7 @@ double MsSince(Clock::time_point from) {
 }
 
 std::string Folder() {
-    static const std::string folder = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tv3firstframe-XXXXXX";
-        return mkdtemp(dir.data()) ? dir : std::string();
-    }();
+    static const std::string folder = benchfiles::MakeTempFolder("tv3firstframe");
     return folder;
 }
 
