@@ -34,6 +34,7 @@
 #include "params/gui/GraphEditorDialogCtrl.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "scene/gui/CameraPathCtrl.h"
+#include "scene/gui/CameraPathGUI.h"
 #include "pov/gui/PovRayGUI.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "scene/gui/TexPropertyCtrl.h"
@@ -111,7 +112,13 @@ void FrameMain_cls::BindMenuCommands() {
     // that dialog.
     on(ID_POVRAY_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->povRayDialog.get() : nullptr); });
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
-    on(ID_STEREOGRAM_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
+    on(ID_STEREOGRAM_CONFIG, [this](wxCommandEvent&) {
+        CameraPathCtrl_cls* cameraDialog = core ? core->cameraPathCtrl.get() : nullptr;
+        ShowToolDialog(cameraDialog);
+        if (auto* dialog = cameraDialog ? dynamic_cast<CameraPathGUI_cls*>(cameraDialog->GetDialog()) : nullptr) {
+            dialog->SelectStereoPage();
+        }
+    });
     on(ID_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
         if (core && core->graphEditorDialog) core->graphEditorDialog->ShowPage(1);
     });

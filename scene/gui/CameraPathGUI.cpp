@@ -143,6 +143,12 @@ MultiInputPanel_cls* CameraPathGUI_cls::NewForm(wxWindow* notebook) {
     return form;
 }
 
+void CameraPathGUI_cls::SelectStereoPage() {
+    if (!stereoPage || !stereoPage->form) return;
+    const int page = lowerNotebook->FindPage(stereoPage->form);
+    if (page != wxNOT_FOUND) lowerNotebook->SetSelection(static_cast<size_t>(page));
+}
+
 MainGLCanvas_cls* CameraPathGUI_cls::ViewOfPage(int page) const {
     const auto& views = owner->targets.views;
     if (page < 0 || page >= kViewPageCount) page = 0;

@@ -37,6 +37,8 @@ public:
     bool UpdateFisheyeRows();
     // Each notebook as tall as its tallest page's best height plus 32.
     void FitNotebooks();
+    // Brings the stereo settings' page of the lower notebook to the front.
+    void SelectStereoPage();
     // The view of an upper page: 0 to 3, the extra view for 4, view 0 for the others.
     MainGLCanvas_cls* ViewOfPage(int page) const;
 

@@ -45,6 +45,8 @@
 #include "params/Parameter.h"
 #include "params/TimeLine.h"
 #include "scene/CameraPath.h"
+#include "scene/gui/CameraPathCtrl.h"
+#include "scene/gui/CameraPathGUI.h"
 #include "tests/support/TestSupport.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/widgets/FormTestSupport.h"
@@ -687,6 +689,32 @@ TEST_F(FrameCommandsTest, LogDialogKeyShowsTheLogWindow) {
     Dispatch(WXK_F9);
     EXPECT_TRUE(log->IsShown());
     log->Hide();
+}
+
+// The two camera commands open one dialog: Stereogram Config on its stereo page, View and
+// Camera Config where the user left it.
+TEST_F(FrameCommandsTest, StereogramConfigOpensTheCameraDialogOnItsStereoPage) {
+    ASSERT_NE(core_->cameraPathCtrl, nullptr);
+    auto* dialog = dynamic_cast<CameraPathGUI_cls*>(core_->cameraPathCtrl->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->Hide();
+    dialog->lowerNotebook->SetSelection(0);
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->ProcessWindowEvent(event);
+        Pump();
+    };
+    command(ID_VIEW_CAMERA_CONFIG);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->lowerNotebook->GetSelection(), 0);
+    dialog->Hide();
+    command(ID_STEREOGRAM_CONFIG);
+    EXPECT_TRUE(dialog->IsShown());
+    const int page = dialog->lowerNotebook->GetSelection();
+    ASSERT_NE(page, wxNOT_FOUND);
+    EXPECT_EQ(dialog->lowerNotebook->GetPageText(static_cast<size_t>(page)), "Stereogram");
+    dialog->Hide();
+    Pump();
 }
 
 // A posted log line carries the time it was logged, not midnight.
