@@ -67,6 +67,7 @@ struct PovRayCtrlHooks {
     std::function<void()> refreshStatusBar;  // after the output gauge changed
     std::function<PovEyeRange()> stereoEyes; // default: eye 0 only
     std::function<void(const std::string&)> report;  // a refused action (default: the log)
+    std::function<void()> workFolderMade;  // an export made the missing default work folder
 };
 
 class PovRayCtrl_cls : public PovTextOptions, public ExpectTime_cls {

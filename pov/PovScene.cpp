@@ -163,7 +163,10 @@ bool PovSceneWriter::CheckWorkFolder() {
     std::error_code error;
     if (fs::is_directory(folder, error)) return true;
     // The default folder is the program's own place for scenes: made on first use.
-    if (folder == PovRayCtrl_cls::DefaultPovWorkFolder() && fs::create_directories(folder, error)) return true;
+    if (folder == PovRayCtrl_cls::DefaultPovWorkFolder() && fs::create_directories(folder, error)) {
+        if (s_.ctrl->hooks.workFolderMade) s_.ctrl->hooks.workFolderMade();
+        return true;
+    }
     problems_.push_back("The POV-Ray work folder \"" + folder + "\" does not exist.");
     return false;
 }

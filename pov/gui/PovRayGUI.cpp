@@ -289,6 +289,7 @@ PovRayDialogCtrl_cls::~PovRayDialogCtrl_cls() {
         controller->hooks.storeFields = nullptr;
         controller->hooks.setGauge = nullptr;
         controller->hooks.setTimeText = nullptr;
+        controller->hooks.workFolderMade = nullptr;
     }
 }
 
@@ -311,6 +312,10 @@ wxWindow* PovRayDialogCtrl_cls::CreateDialog(wxWindow* parent) {
     };
     ctrl->hooks.setTimeText = [this](const std::string& text) {
         if (PovRayGUI_cls* shown = Dialog()) shown->SetTimeText(Utf8(text));
+    };
+    // The field turns white once an export has made the folder it names.
+    ctrl->hooks.workFolderMade = [this] {
+        if (PovRayGUI_cls* shown = Dialog()) shown->CheckWorkPath();
     };
     gui->UpdateButtons(ctrl->ButtonStates());
     return dialog;

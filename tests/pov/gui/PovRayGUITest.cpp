@@ -17,6 +17,7 @@
 #include "pov/PovFormat.h"
 #include "pov/PovRayCtrl.h"
 #include "pov/PovRender.h"
+#include "pov/PovScene.h"
 #include "pov/gui/PovRayGUI.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
@@ -205,6 +206,24 @@ TEST_F(PovRayGUITest, CancelledChoosersStillCheckTheirFields) {
     }
     EXPECT_EQ(ctrl.PathPovRay.valueText, dir.File("none"));
     EXPECT_EQ(gui->exePath->GetBackgroundColour(), kPink);
+}
+
+TEST_F(PovRayGUITest, WorkFieldTurnsWhiteWhenAnExportMakesTheDefaultFolder) {
+    // A first start: the default folder beside the program does not exist yet.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    ctrl.PathPovWork.valueText = PovRayCtrl_cls::DefaultPovWorkFolder();
+    owner->UpdateDialog(false);
+    EXPECT_EQ(gui->workPath->GetBackgroundColour(), kPink);
+
+    PovSceneSource source;
+    source.ctrl = &ctrl;
+    PovSceneWriter writer(source);
+    const bool exported = writer.ExportPovSnapshot(false);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(exported);
+    ASSERT_TRUE(std::filesystem::is_directory(dir.File("POV")));
+    EXPECT_EQ(gui->workPath->GetBackgroundColour(), *wxWHITE);
 }
 
 TEST_F(PovRayGUITest, SetToDefaltRestoresTheSixSettingsAndTheNumberNotThePages) {
