@@ -201,7 +201,11 @@ void FrameMain_cls::BindPovRayCommands() {
             return;
         }
         core->StartPovAnimation();
-        if (MainGLCanvas_cls* view = FirstCanvas(topHalf)) view->povExportRunning = true;
+        // Playback waits for the view to export each frame (its first one too).
+        if (MainGLCanvas_cls* view = FirstCanvas(topHalf)) {
+            view->povExportRunning = true;
+            view->ForgetOutputPosition();
+        }
         if (core->timeLine) core->timeLine->StartStopAnimation(1);
     };
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {

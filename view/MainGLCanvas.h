@@ -100,6 +100,8 @@ public:
     void RepaintNoErase() override { Refresh(false); }
     void RequestFullRebuild() override { recompositeOnly = true; }
     bool OutputWaits() const override;
+    // The time line's position (frame, sub-frame, blur sample) is the one last drawn for output.
+    bool OutputPositionDrawn() const;
     // A new output run: the position shown counts as not drawn yet.
     void ForgetOutputPosition() { outputFrame = outputSubFrame = outputSample = -1; }
 

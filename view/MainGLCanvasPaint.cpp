@@ -163,7 +163,8 @@ void MainGLCanvas_cls::PaintDirectly() {
     if (TheLuaTables) ReloadLuaTables(*TheLuaTables, false);
     PublishScriptObjects();
 
-    exportPovRequest = povExportRunning;
+    // Each position of the animation is written once, however often it is painted.
+    exportPovRequest = povExportRunning && !OutputPositionDrawn();
     if (RenderScene()) {
         ++paintCounter;
         const bool lastSample = !line || !line->TimeUseMotionBlur.value || !line->blurSampling ||
@@ -217,12 +218,17 @@ void MainGLCanvas_cls::PaintDirectly() {
     ReportGLError("PAINT DIRECTLY END");
 }
 
-bool MainGLCanvas_cls::OutputWaits() const {
+bool MainGLCanvas_cls::OutputPositionDrawn() const {
     const TimeLine_cls* line = TheViewServices.timeLine;
-    // A view off screen is not painted: holding playback for it would never end.
-    if (!imageSequenceRunning || !line || !IsShownOnScreen()) return false;
+    if (!line) return false;
     const int sample = line->blurSampling ? line->blurSample : 0;
-    return outputFrame != line->currentFrame || outputSubFrame != line->currentSubFrame || outputSample != sample;
+    return outputFrame == line->currentFrame && outputSubFrame == line->currentSubFrame && outputSample == sample;
+}
+
+bool MainGLCanvas_cls::OutputWaits() const {
+    // A view off screen is not painted: holding playback for it would never end.
+    if (!(imageSequenceRunning || povExportRunning) || !TheViewServices.timeLine || !IsShownOnScreen()) return false;
+    return !OutputPositionDrawn();
 }
 
 bool MainGLCanvas_cls::CheckGLSupport() {

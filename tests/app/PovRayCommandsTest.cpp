@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppCore.h"
@@ -95,11 +96,13 @@ TEST_F(PovRayCommandsTest, RenderAnimationExportsEveryFrameThenRendersThemFromTh
     line.TimeWorkAreaMax.value = 3;
     line.TimeRepeat.value = true;  // switched off for the run
     // The scene export of each painted frame, as the scene writer makes it: a scene, its
-    // .ini, the next number and the progress.
+    // .ini, the next number and the progress. It takes its time, as a large scene does:
+    // playback waits for it instead of passing frames unwritten.
     std::vector<int> exportedFrames;
     const auto sceneWriter = TheViewServices.exportPovFrame;
     TheViewServices.exportPovFrame = [&pov, &exportedFrames, &line](MainGLCanvas_cls& view) {
         EXPECT_TRUE(view.exportPovRequest);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string base = pov.MakeFileName(1, 0, -1);
         tv3test::WriteAll(base + ".pov", "// frame\n");
         pov.WriteIniFile(base + ".ini", 0);
@@ -117,9 +120,7 @@ TEST_F(PovRayCommandsTest, RenderAnimationExportsEveryFrameThenRendersThemFromTh
     unsetenv("TV3_RENDER_LOG");
     unsetenv("TV3_RENDER_SLEEP_MS");
 
-    ASSERT_GE(exportedFrames.size(), 2u);
-    EXPECT_EQ(exportedFrames.front(), 0);
-    EXPECT_EQ(exportedFrames.back(), 3);
+    EXPECT_EQ(exportedFrames, (std::vector<int>{0, 1, 2, 3})) << "every frame of the work area, once";
     std::vector<std::string> started;
     std::istringstream in(tv3test::ReadAll(log));
     for (std::string entry; std::getline(in, entry);) {
