@@ -111,6 +111,15 @@ void FileDialogEX::SetDirAndName(const wxString& folder, const wxString& name) {
     }
 }
 
+void FileDialogEX::SetFolderOnly(const wxString& folder) {
+    SharedFileDialog& shared = Shared();
+    shared.folder = folder;
+    shared.name.clear();
+    // No empty name for the toolkit: its open dialog takes "folder/" as a file to select,
+    // and opens in the folder above.
+    if (wxFileDialog* dialog = Dialog()) dialog->SetDirectory(folder);
+}
+
 void FileDialogEX::SetWildcard(const wxString& spec) {
     wxFileDialog* dialog = Dialog();
     if (dialog == nullptr) return;

@@ -16,6 +16,8 @@ public:
     static void SetPath(const wxString& path);
     // Each is set only when not empty.
     static void SetDirAndName(const wxString& folder, const wxString& name);
+    // The folder with no name: the dialog opens showing that folder.
+    static void SetFolderOnly(const wxString& folder);
     // "IMAGE" and "IMAGE|EXR" select the image filter lists; other text is the wildcard.
     static void SetWildcard(const wxString& spec);
     // Style of the next show (wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxFD_FILE_MUST_EXIST, ...);

@@ -387,8 +387,7 @@ bool DataLoaderGUI_cls::PrepareOpenDialog() {
         FileDialogEX::SetPath(wxString::FromUTF8(start.path));
     } else {
         // The folder the program runs in, as a full path the toolkit's dialog accepts.
-        FileDialogEX::SetDirAndName(wxGetCwd(), wxString());
-        if (wxFileDialog* dialog = FileDialogEX::Dialog()) dialog->SetFilename(wxString());
+        FileDialogEX::SetFolderOnly(wxGetCwd());
     }
     FileDialogEX::SetMessage(Translated("Choose first file"));
     FileDialogEX::SetWildcard(wxString::FromUTF8(OpenWildcard(type)));

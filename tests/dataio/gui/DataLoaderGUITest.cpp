@@ -261,6 +261,7 @@ TEST_F(DataLoaderDialogTest, OpeningAFileHandsItToTheLoaderAndHides) {
         EXPECT_EQ(user.fileTitles[0], "Choose first file");
         EXPECT_EQ(user.fileWildcards[0], "*");
         EXPECT_EQ(user.fileFolders[0], wxGetCwd());
+        EXPECT_EQ(user.nativeFolders[0].utf8_string(), wxGetCwd().utf8_string()) << "not the folder above it";
         EXPECT_EQ(user.fileNames[0], "");
     }
     ASSERT_EQ(loads, (std::vector<std::string>{first}));

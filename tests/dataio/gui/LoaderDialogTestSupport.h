@@ -16,8 +16,10 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ConfItem.h"
@@ -58,6 +60,7 @@ public:
                   fileWildcards.push_back(files->GetWildcard());
                   fileFolders.push_back(files->GetDirectory());
                   fileNames.push_back(files->GetFilename());
+                  nativeFolders.push_back(NativeFolder(files));
                   if (chosen_.empty()) return static_cast<int>(wxID_CANCEL);
                   Accept(files);
                   return static_cast<int>(wxID_NONE);
@@ -75,9 +78,32 @@ public:
     std::vector<wxString> fileWildcards;
     std::vector<wxString> fileFolders;
     std::vector<wxString> fileNames;
+    // The folder the toolkit's chooser itself shows (it can differ from what the dialog
+    // object reports).
+    std::vector<wxString> nativeFolders;
     int others = 0;
 
 private:
+    // Read once the chooser has settled: it moves to a folder it was given only after
+    // asking the file system about it.
+    static wxString NativeFolder(wxFileDialog* files) {
+        using CurrentFolder = char* (*)(void*);
+        using Free = void (*)(void*);
+        using Iterate = int (*)(void*, int);
+        static const auto currentFolder =
+            reinterpret_cast<CurrentFolder>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder"));
+        static const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+        static const auto iterate = reinterpret_cast<Iterate>(dlsym(RTLD_DEFAULT, "g_main_context_iteration"));
+        if (!currentFolder || !release || !iterate) return "(no chooser)";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < until) {
+            if (!iterate(nullptr, 0)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        char* folder = currentFolder(files->GetHandle());
+        const wxString text = wxString::FromUTF8(folder ? folder : "");
+        release(folder);
+        return text;
+    }
     // The native chooser reports a path only once it was shown and has read the folder:
     // the path is set in the shown dialog, which is accepted as its OK button would once
     // the chooser holds it.
