@@ -37,6 +37,7 @@
 #include "render/SequenceAttributes.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/dataio/gui/LoaderDialogTestSupport.h"
+#include "tests/support/ColourItem.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -169,16 +170,9 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     MainGLCanvas_cls* view = frame_->topHalf->AllViews()[0]->view;
     view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
     GLAttribute_cls& attribute = (*core_->renderAttributes)[0];
-    const std::array<float, 4> colour = {attribute.Curve(CURVE_COLOR).ConstantColor.values[0],
-                                         attribute.Curve(CURVE_COLOR).ConstantColor.values[1],
-                                         attribute.Curve(CURVE_COLOR).ConstantColor.values[2],
-                                         attribute.Curve(CURVE_COLOR).ConstantColor.values[3]};
+    const std::array<float, 4> colour = tv3test::SwapColour(attribute.Curve(CURVE_COLOR).ConstantColor, {1, 1, 0, 1});
     const auto pointSize = attribute.PointSize.value;
     const auto radiusType = attribute.RadiusType.value;
-    attribute.Curve(CURVE_COLOR).ConstantColor.values[0] = 1.0f;
-    attribute.Curve(CURVE_COLOR).ConstantColor.values[1] = 1.0f;
-    attribute.Curve(CURVE_COLOR).ConstantColor.values[2] = 0.0f;
-    attribute.Curve(CURVE_COLOR).ConstantColor.values[3] = 1.0f;
     attribute.PointSize.value = 15;
     attribute.RadiusType.value = 1;  // PointSize= pixels across
 
@@ -218,7 +212,7 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     frame_->UpdateStatusBar();
     EXPECT_TRUE(formtest::PumpUntil([&] { return StatusNames(SnapName(1)); })) << StatusFile();
 
-    for (int c = 0; c < 4; ++c) attribute.Curve(CURVE_COLOR).ConstantColor.values[c] = colour[static_cast<std::size_t>(c)];
+    tv3test::SwapColour(attribute.Curve(CURVE_COLOR).ConstantColor, colour);
     attribute.PointSize.value = pointSize;
     attribute.RadiusType.value = radiusType;
     view->canvasSettings.ShowItems.value = true;

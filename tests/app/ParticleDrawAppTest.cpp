@@ -48,6 +48,7 @@
 #include "scene/LightSRCCtrl.h"
 #include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/ColourItem.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -146,10 +147,8 @@ protected:
         view->canvasSettings.ShowNavigator.value = false;
         view->canvasSettings.ShowMessage.value = false;
         for (ColorCurve_cls* curve : {TheCanvasSettings->OutColor.get(), TheCanvasSettings->BGColor.get()}) {
-            savedColours.push_back({curve->ConstantColor.values[0], curve->ConstantColor.values[1],
-                                    curve->ConstantColor.values[2], curve->ConstantColor.values[3]});
-            for (int c = 0; c < 3; ++c) curve->ConstantColor.values[c] = kBackground[c] / 255.0f;
-            curve->ConstantColor.values[3] = 1;
+            savedColours.push_back(tv3test::SwapColour(
+                curve->ConstantColor, {kBackground[0] / 255.0f, kBackground[1] / 255.0f, kBackground[2] / 255.0f, 1}));
         }
         view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
         // A last path in the test's folder, so the dialog opens there.
@@ -159,10 +158,7 @@ protected:
         TheImageSaveSettings().ImageMultiThrad.value = 0;
         FileDialogEX::Create(frame_);
         GLAttribute_cls& a = Attribute();
-        a.Curve(CURVE_COLOR).ConstantColor.values[0] = 1.0f;
-        a.Curve(CURVE_COLOR).ConstantColor.values[1] = 0.8f;
-        a.Curve(CURVE_COLOR).ConstantColor.values[2] = 0.0f;
-        a.Curve(CURVE_COLOR).ConstantColor.values[3] = 1.0f;
+        tv3test::SwapColour(a.Curve(CURVE_COLOR).ConstantColor, {1.0f, 0.8f, 0.0f, 1.0f});
         a.PointSize.value = 7;
         // A first frame with a cancelled save: the view's first paint and the shared file
         // dialog's first showing (which names no file yet) go their own ways.
@@ -176,9 +172,7 @@ protected:
     void TearDown() override {
         std::size_t k = 0;
         for (ColorCurve_cls* curve : {TheCanvasSettings->OutColor.get(), TheCanvasSettings->BGColor.get()}) {
-            if (k < savedColours.size()) {
-                for (int c = 0; c < 4; ++c) curve->ConstantColor.values[c] = savedColours[k][static_cast<std::size_t>(c)];
-            }
+            if (k < savedColours.size()) tv3test::SwapColour(curve->ConstantColor, savedColours[k]);
             ++k;
         }
         view->canvasSettings.ShowMessage.value = true;
