@@ -27,40 +27,28 @@ MainGLCanvas_cls* ActiveCanvas() { return dynamic_cast<MainGLCanvas_cls*>(MainVi
 
 void FrameMain_cls::BindImageOutputCommands() {
     auto on = [this](int id, auto handler) { Bind(wxEVT_MENU, handler, id); };
+    // A command that leaves a request on the active view for its next paint.
+    auto onActiveView = [&on](int id, auto request) {
+        on(id, [request](wxCommandEvent&) {
+            if (MainGLCanvas_cls* view = ActiveCanvas()) {
+                request(*view);
+                view->Refresh(false);
+            }
+        });
+    };
     // The paint of the active view saves (or copies) the picture it draws.
-    on(ID_SAVE_SNAPSHOT, [](wxCommandEvent&) {
-        if (MainGLCanvas_cls* view = ActiveCanvas()) {
-            view->saveImageRequest = true;
-            view->Refresh(false);
-        }
-    });
-    on(ID_COPY_SNAPSHOT, [](wxCommandEvent&) {
-        if (MainGLCanvas_cls* view = ActiveCanvas()) {
-            view->saveImageRequest = true;
-            view->copyToClipboardRequest = true;
-            view->Refresh(false);
-        }
+    onActiveView(ID_SAVE_SNAPSHOT, [](MainGLCanvas_cls& view) { view.saveImageRequest = true; });
+    onActiveView(ID_COPY_SNAPSHOT, [](MainGLCanvas_cls& view) {
+        view.saveImageRequest = true;
+        view.copyToClipboardRequest = true;
     });
     // The time panels' still buttons: the active view keeps its next picture, shows the
     // kept one instead of the scene while the button is held, and draws the scene again.
-    on(ID_VIEW_SNAP_TAKE, [](wxCommandEvent&) {
-        if (MainGLCanvas_cls* view = ActiveCanvas()) {
-            view->takeStillRequest = true;
-            view->Refresh(false);
-        }
-    });
-    on(ID_VIEW_SNAP_SHOW, [](wxCommandEvent&) {
-        if (MainGLCanvas_cls* view = ActiveCanvas()) {
-            view->showStillRequest = true;
-            view->Refresh(false);
-        }
-    });
-    on(ID_VIEW_SNAP_HIDE, [](wxCommandEvent&) {
-        if (MainGLCanvas_cls* view = ActiveCanvas()) {
-            view->showStillRequest = false;
-            view->RequestFullRebuild();
-            view->Refresh(false);
-        }
+    onActiveView(ID_VIEW_SNAP_TAKE, [](MainGLCanvas_cls& view) { view.takeStillRequest = true; });
+    onActiveView(ID_VIEW_SNAP_SHOW, [](MainGLCanvas_cls& view) { view.showStillRequest = true; });
+    onActiveView(ID_VIEW_SNAP_HIDE, [](MainGLCanvas_cls& view) {
+        view.showStillRequest = false;
+        view.RequestFullRebuild();
     });
     on(ID_SAVE_IMAGE_SEQUENCE, [this](wxCommandEvent&) { OpenImageSequenceDialog(); });
     on(ID_RUN_IMAGE_SEQUENCE, [this](wxCommandEvent&) { RunImageSequence(); });
