@@ -75,8 +75,23 @@ ScriptAbortMark MarkScriptStart() {
     return mark;
 }
 
+namespace {
+
+// A script's poll looks at the button only. The status refresh and the stop of playback
+// run program code, which may run scripts itself: the script polling here would be run
+// again from its own hook, where Lua calls no hooks, and a runaway one could never stop.
+void PollAbortButtonForScript() {
+    const long now = TaskStopwatch.Time();
+    if (now <= LastAbortPoll + kPollIntervalMs) return;
+    LastAbortPoll = now;
+    const LongTaskAbortHooks& hooks = Hooks();
+    if (hooks.abortButtonPressed && hooks.abortButtonPressed()) RequestHandAbort();
+}
+
+}  // namespace
+
 bool ScriptMustStop(const ScriptAbortMark& mark) {
-    if (IsGuiThread()) PollLongTaskAbort();
+    if (IsGuiThread()) PollAbortButtonForScript();
     if (mark.autoAbortApplies && AutoAbortEnabled &&
         std::chrono::steady_clock::now() - mark.start > std::chrono::milliseconds(kAutoAbortMs)) {
         return true;

@@ -70,7 +70,7 @@ struct ScriptAbortMark {
 ScriptAbortMark MarkScriptStart();
 // For the Lua count hook, from any thread: true when the script started at `mark` must
 // stop. On the GUI thread it first polls the Abort button (a script looping there keeps
-// the event loop from running).
+// the event loop from running), and nothing else: no status refresh runs from a script.
 bool ScriptMustStop(const ScriptAbortMark& mark);
 // How long auto abort lets a paint's pass or a GUI-thread script run.
 constexpr long kAutoAbortMs = 1000;

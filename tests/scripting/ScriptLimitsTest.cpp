@@ -116,9 +116,18 @@ TEST_F(ScriptLimitsTest, AutoAbortStopsAProjectsTimeRemapOnTheGuiThread) {
     ASSERT_TRUE(opened.TimeUseTimeRemap.value);
     ASSERT_EQ(opened.remapGroup->strExpression.valueText, "while 1 do end");
 
+    // The status bar shows the data frame, which runs the remap script: refreshed from
+    // the script's own abort poll, that script would run again inside its hook, where Lua
+    // calls no hooks, and never stop.
+    int statusRefreshes = 0;
+    LongTaskAbortHooks hooks;
+    hooks.refreshStatus = [&statusRefreshes] { ++statusRefreshes; };
+    const LongTaskAbortHooks before = SetLongTaskAbortHooks(hooks);
     AutoAbortEnabled = true;
     const Clock::time_point start = Clock::now();
     opened.GetDataFrame(3, 0);
+    SetLongTaskAbortHooks(before);
+    EXPECT_EQ(statusRefreshes, 0);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     EXPECT_GE(elapsed, kAutoAbortMs);
     const std::vector<std::string> lines = posts.TakeLogLines();
