@@ -29,6 +29,7 @@
 #include "params/gui/TimeCtrlGUITics.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "widgets/AbortButtonPoll.h"
+#include "widgets/WindowPlacement.h"
 #include "widgets/wxButtonEX.h"
 #include "core/SettingsFile.h"
 #include "core/BuildVariant.h"
@@ -77,6 +78,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     wxLog::SetLogLevel(wxLOG_Debug);
     if (wxFrame* logFrame = logWindow->GetFrame()) {
         logFrame->SetWindowStyleFlag(logFrame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
+        ShowWithoutWaitingForFrameSize(logFrame);
     }
 
     Bind(wxEVT_SIZE, &FrameMain_cls::OnSize, this);

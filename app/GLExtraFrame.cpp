@@ -1,15 +1,24 @@
 #include "app/GLExtraFrame.h"
 
+#include <wx/sizer.h>
+
 #include "app/FrameMain.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "viewmodel/ViewCanvasSettings.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/WindowPlacement.h"
 
 GLExtraFrame_cls::GLExtraFrame_cls(FrameMain_cls* frame)
     : wxDialogEXKey(frame, "Extra", wxPoint(-620, 240), wxSize(640, 120), wxNullBitmap, wxDEFAULT_FRAME_STYLE,
                     "dialogBox") {
     view = new GLCanvasCtrl_cls(this, frame, "Extra", 4, VIEW_FREE);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(view, 1, wxEXPAND);
+    SetSizer(sizer);
+    // Shown at start-up and hidden again at the first idle pass: a show that waited for
+    // the window manager would come after that hide and leave the window on screen.
+    ShowWithoutWaitingForFrameSize(this);
     // The base's key hook would hide the window on Esc and Ctrl+W before the view sees the
     // key, full screen or not: this one replaces it.
     Unbind(wxEVT_CHAR_HOOK, &GLExtraFrame_cls::OnKeyDown, static_cast<wxDialogEXKey*>(this));

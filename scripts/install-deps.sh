@@ -12,6 +12,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   xvfb xauth povray povray-includes openexr hdf5-tools imagemagick
   libmagickcore-6.q16-6-extra mesa-utils lua5.3 fontconfig fonts-dejavu-core x11-utils locales
+  openbox xdotool
 )
 
 want=("${BUILD_PACKAGES[@]}")

@@ -10,6 +10,7 @@
 #include <wx/display.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -48,6 +49,20 @@ void KeepWindowInsideDisplay(wxWindow* window) {
     wxRect rect(window->GetPosition(), window->GetSize());
     FitRectToDisplay(rect);
     window->Move(rect.GetPosition());
+}
+
+namespace {
+
+// The toolkit's switch for that wait is kept for its own window classes; a class of ours
+// derived from one may name it.
+struct FrameSizeWait : wxTopLevelWindow {
+    static bool wxTopLevelWindowGTK::*Switch() { return &FrameSizeWait::m_deferShow; }
+};
+
+}  // namespace
+
+void ShowWithoutWaitingForFrameSize(wxTopLevelWindow* top) {
+    if (top && !top->IsShown()) top->*FrameSizeWait::Switch() = false;
 }
 
 wxSize LayOutAtBestWidth(wxWindow* page) {

@@ -5,6 +5,7 @@
 // is left as it is.
 #include <wx/gdicmn.h>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 // Against a given work area; returns the changed rectangle, also written back.
@@ -18,6 +19,14 @@ void KeepWindowInsideDisplay(wxWindow* window);
 // never shown is still a few pixels wide, and laid out at that width its rows would be
 // squeezed below what the toolkit can draw (pages that do not lay out by themselves keep it).
 wxSize LayOutAtBestWidth(wxWindow* page);
+
+// Under a window manager the toolkit shows a top-level window the first time only once
+// the manager has told it the size of the window's frame, and lays it out at 2 x 1 pixels
+// until then, unless a window of its kind had been shown before the window was made. A
+// frame of the toolkit's own with a menu bar (the log window) cannot be laid out in that
+// and the toolkit complains, and a window hidden while its show waits is shown all the
+// same when the answer comes; this one is shown at once instead, at the size it was given.
+void ShowWithoutWaitingForFrameSize(wxTopLevelWindow* top);
 
 // A control made with a fixed width takes the width its text needs when that is more (its
 // height stays): GTK's themes draw wider than the widths the windows were laid out for,

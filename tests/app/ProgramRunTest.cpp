@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 
 #include "core/Platform.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -58,10 +59,11 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // A copy of the program and its resource folders, run once: started, its window looked
-// for, asked to close, awaited.
+// for, asked to close, awaited. It runs on the test's display, or on the one given.
 class ProgramRun {
 public:
-    explicit ProgramRun(const Variant& variant) : variant_(variant) {
+    explicit ProgramRun(const Variant& variant, const std::string& display = std::string())
+        : variant_(variant), display_(display) {
         const fs::path bin(TV3_BIN_DIR);
         fs::copy_file(bin / variant.program, Folder() / variant.program);
         for (const char* resource : {"GL", "ICONS", "Texture", "Resource", "locale"}) {
@@ -79,6 +81,7 @@ public:
         const std::string closeRequest = File("close.request");
         std::vector<std::string> argv = {"/usr/bin/env", "TV3_CLOSE_WHEN_FILE=" + closeRequest,
                                          "TV3_STARTUP_STEPS=" + File("steps.txt")};
+        if (!display_.empty()) argv.push_back("DISPLAY=" + display_);
         argv.insert(argv.end(), extraEnvironment.begin(), extraEnvironment.end());
         argv.push_back((Folder() / variant_.program).string());
         if (!child_.Start(argv, dir_.Path())) return false;
@@ -98,15 +101,15 @@ public:
     std::string OwnWindow(const std::string& title) {
         const std::string quoted = " \"" + title + "\":";
         const std::string pidLine = "_NET_WM_PID(CARDINAL) = " + std::to_string(child_.Pid());
-        for (const std::string& line : Lines(CommandOutput("xwininfo -root -tree 2>/dev/null"))) {
+        for (const std::string& line : Lines(OnDisplay("xwininfo -root -tree 2>/dev/null"))) {
             if (line.find(quoted) == std::string::npos) continue;
             const size_t start = line.find("0x");
             if (start == std::string::npos) continue;
             const std::string id = line.substr(start, line.find(' ', start) - start);
-            if (CommandOutput("xprop -id " + id + " _NET_WM_PID 2>/dev/null").find(pidLine) == std::string::npos) {
+            if (OnDisplay("xprop -id " + id + " _NET_WM_PID 2>/dev/null").find(pidLine) == std::string::npos) {
                 continue;
             }
-            if (CommandOutput("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") !=
+            if (OnDisplay("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") !=
                 std::string::npos) {
                 return id;
             }
@@ -163,7 +166,12 @@ public:
     }
 
 private:
+    std::string OnDisplay(const std::string& command) const {
+        return CommandOutput(display_.empty() ? command : "DISPLAY=" + display_ + " " + command);
+    }
+
     Variant variant_;
+    std::string display_;
     tv3test::TempDir dir_;
     platform::ChildProcess child_;
 };
@@ -418,6 +426,38 @@ TEST_P(ProgramRunTest, CtrlQAsksAndEndsTheProgramOnlyOnYes) {
     EXPECT_EQ(run.WaitForExit(), 0);
     const std::string config = tv3test::ReadAll(run.File("Tessevar3Configure.txt"));
     EXPECT_NE(config.find("-ShortcutBegin\nOpen Project\n0 1 0 79\n"), std::string::npos);
+}
+
+// On a desktop with a window manager, which shows each window late (once it has told the
+// toolkit the size of the window's frame): the program starts, closes and prints no
+// complaint of the toolkit, neither at start-up (when the extra view's window is shown and
+// put away again) nor when the log window and the extra view's window are first shown.
+TEST_P(ProgramRunTest, RunsUnderAWindowManagerWithoutToolkitComplaints) {
+    const Variant variant = GetParam();
+    tv3test::PrivateDesktop desktop;
+    if (!desktop.Ready()) GTEST_SKIP() << "no desktop with a window manager: " << desktop.Missing();
+    ProgramRun run(variant, desktop.Display());
+    tv3test::StderrCapture console;  // the program writes to the standard error it inherits
+    ASSERT_TRUE(run.StartAndFindTitle()) << "no window titled " << variant.title;
+    const std::string frame = run.OwnWindow(variant.title);
+    ASSERT_FALSE(frame.empty());
+    // Put away by the first idle pass, and not shown again by a late answer of the manager.
+    EXPECT_EQ(run.WaitForWindow("Extra", false), "gone") << "the extra view's window stayed on screen";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(run.OwnWindow("Extra").empty()) << "the extra view's window came back";
+
+    desktop.Type(frame, "F9");  // "Log Dialog"
+    EXPECT_FALSE(run.WaitForWindow("Log").empty()) << "no log window";
+    desktop.Type(frame, "alt+0");  // "Extra Panel"
+    EXPECT_FALSE(run.WaitForWindow("Extra").empty()) << "no extra view window";
+
+    desktop.Type(frame, "ctrl+q");
+    const std::string question = run.WaitForWindow("Query");
+    ASSERT_FALSE(question.empty()) << "no question";
+    desktop.Type(question, "Return");
+    EXPECT_EQ(run.WaitForExit(), 0);
+    const std::string printed = console.Text();
+    EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRunTest, ::testing::ValuesIn(kVariants),
