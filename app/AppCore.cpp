@@ -317,7 +317,6 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     texPropertyCtrl->CreateDialog(frame);
     lightEditor->CreateDialog(frame);
     imgSequence->CreateDialog(frame);
-    povRayDialog->CreateDialog(frame);
     Step("Core:CreateToolDialogs");
     AddParameterRows();
 

@@ -200,7 +200,8 @@ public:
     std::unique_ptr<TexPropertyCtrl_cls> texPropertyCtrl;
     std::unique_ptr<ImgSequence_cls> imgSequence;
     std::unique_ptr<PovRayCtrl_cls> povRayCtrl;
-    std::unique_ptr<PovRayDialogCtrl_cls> povRayDialog;  // "Pov-Ray Rendering Configure" (ID_POVRAY_CONFIG)
+    // "Pov-Ray Rendering Configure", made the first time ID_POVRAY_CONFIG opens it.
+    std::unique_ptr<PovRayDialogCtrl_cls> povRayDialog;
     std::unique_ptr<SceneConfigRecord> sceneConfig;
     std::unique_ptr<ColorCurveEditorState> colorCurveEditor;
     std::unique_ptr<GraphEditorSettings> graphEditorSettings;

@@ -110,7 +110,12 @@ void FrameMain_cls::BindMenuCommands() {
     // Tool dialogs (the exporter dialog is bound by its own window).
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
-    on(ID_POVRAY_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->povRayDialog.get() : nullptr); });
+    // The POV-Ray dialog is made the first time it is opened.
+    on(ID_POVRAY_CONFIG, [this](wxCommandEvent&) {
+        PovRayDialogCtrl_cls* owner = core ? core->povRayDialog.get() : nullptr;
+        if (owner && !owner->Dialog()) owner->CreateDialog(this);
+        ShowToolDialog(owner);
+    });
     on(ID_VIEW_CAMERA_CONFIG, [this](wxCommandEvent&) { ShowToolDialog(core ? core->cameraPathCtrl.get() : nullptr); });
     on(ID_STEREOGRAM_CONFIG, [this](wxCommandEvent&) {
         CameraPathCtrl_cls* cameraDialog = core ? core->cameraPathCtrl.get() : nullptr;

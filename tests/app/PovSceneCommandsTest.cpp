@@ -164,6 +164,9 @@ TEST_F(PovSceneCommandsTest, MissingWorkFolderIsNamedAndNoRendererStarts) {
 }
 
 TEST_F(PovSceneCommandsTest, ConfigureCommandShowsTheDialogAndTheMenuFollowsIt) {
+    // No other test of this suite opens it: the start leaves it to the first opening.
+    EXPECT_EQ(core_->povRayDialog->Dialog(), nullptr);
+    EXPECT_EQ(ThePovRayDialog, nullptr);
     Command(ID_POVRAY_CONFIG);
     widgettest::PumpEvents();
     PovRayGUI_cls* dialog = core_->povRayDialog->Dialog();
