@@ -276,6 +276,7 @@ void ClassifiedBatch::DrawSprites() {
     static SpritePointForms forms;
     PrepareSpritePoints(forms, facing_, spritesAsPoints_);
     DrawSpriteRuns(forms, count_, positions_.data(), sizes_.data(), facing_ ? rights_.data() : nullptr);
+    FinishSpriteRuns(forms);
     counters_.spritePoints += forms.points;
     counters_.spriteSquares += forms.squares;
     glDisableClientState(GL_NORMAL_ARRAY);

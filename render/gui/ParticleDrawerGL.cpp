@@ -902,6 +902,7 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
                                   facing ? rights.data() : nullptr, oneColor ? nullptr : colors.data());
             DrawSpriteRuns(forms, n, positions.data(), sizes.data(), facing ? rights.data() : nullptr);
         }
+        FinishSpriteRuns(forms);
         counters.spritePoints += forms.points;
         counters.spriteSquares += forms.squares;
     }

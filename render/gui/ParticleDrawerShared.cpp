@@ -45,6 +45,7 @@ GLuint SphereList(std::uint32_t quality, bool textured) {
 void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed) {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    FinishSpriteRuns(forms);
     forms.strip = static_cast<GLuint>(program);
     forms.point = 0;
     forms.points = forms.squares = 0;
@@ -84,30 +85,39 @@ void DrawSpriteRuns(SpritePointForms& forms, std::int32_t count, const float* po
     }
     forms.asPoint.resize(static_cast<std::size_t>(count));
     ClassifySpritePoints(forms.view, count, positions, sizes, rights, forms.asPoint.data());
+    if (!forms.running) {
+        // Points take their side from the program, unsmoothed and unrounded (sprite points).
+        // The strips' triangles are not touched by these states.
+        forms.smooth = glIsEnabled(GL_POINT_SMOOTH);
+        forms.programSize = glIsEnabled(GL_VERTEX_PROGRAM_POINT_SIZE);
+        forms.sprite = glIsEnabled(GL_POINT_SPRITE);
+        if (forms.smooth) glDisable(GL_POINT_SMOOTH);
+        if (!forms.programSize) glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        if (!forms.sprite) glEnable(GL_POINT_SPRITE);
+        forms.current = forms.strip;
+        forms.running = true;
+    }
     const GL20EntryPoints& gl = SharedGL20EntryPoints();
-    // Points take their side from the program, unsmoothed and unrounded (sprite points).
-    const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
-    const GLboolean programSize = glIsEnabled(GL_VERTEX_PROGRAM_POINT_SIZE);
-    const GLboolean sprite = glIsEnabled(GL_POINT_SPRITE);
-    if (smooth) glDisable(GL_POINT_SMOOTH);
-    if (!programSize) glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
-    if (!sprite) glEnable(GL_POINT_SPRITE);
-    GLuint current = forms.strip;
     for (std::int32_t first = 0; first < count;) {
         const std::uint8_t form = forms.asPoint[static_cast<std::size_t>(first)];
         std::int32_t end = first + 1;
         while (end < count && forms.asPoint[static_cast<std::size_t>(end)] == form) ++end;
         const GLuint wanted = form != 0 ? forms.point : forms.strip;
-        if (wanted != current) {
+        if (wanted != forms.current) {
             gl.UseProgram(wanted);
-            current = wanted;
+            forms.current = wanted;
         }
         glDrawArrays(GL_POINTS, first, end - first);
         (form != 0 ? forms.points : forms.squares) += end - first;
         first = end;
     }
-    if (current != forms.strip) gl.UseProgram(forms.strip);
-    if (smooth) glEnable(GL_POINT_SMOOTH);
-    if (!programSize) glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
-    if (!sprite) glDisable(GL_POINT_SPRITE);
+}
+
+void FinishSpriteRuns(SpritePointForms& forms) {
+    if (!forms.running) return;
+    if (forms.current != forms.strip) SharedGL20EntryPoints().UseProgram(forms.strip);
+    if (forms.smooth) glEnable(GL_POINT_SMOOTH);
+    if (!forms.programSize) glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+    if (!forms.sprite) glDisable(GL_POINT_SPRITE);
+    forms.running = false;
 }

@@ -36,13 +36,22 @@ struct SpritePointForms {
     // Sprites drawn each way since the forms were prepared.
     std::int64_t points = 0;
     std::int64_t squares = 0;
+    // Between the first run and FinishSpriteRuns: the program in use and the point states
+    // to put back.
+    bool running = false;
+    GLuint current = 0;
+    GLboolean smooth = GL_FALSE, programSize = GL_FALSE, sprite = GL_FALSE;
 };
 // Reads the program in use and prepares its point form (uniforms copied from it), the view's
 // matrices, the viewport and the GL's point sizes; squares only while `allowed` is false or a
 // clip plane is on (a plane drops a point by its centre).
 void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed);
 // Draws the first `count` sprites of the arrays in use, in their order: runs of sprites that
-// fit as points with the point form, the others with the program in use, which stays current.
-// `positions`, `sizes` and (facing) `rights` are the arrays' contents.
+// fit as points with the point form, the others with the program in use. `positions`, `sizes`
+// and (facing) `rights` are the arrays' contents. The point form stays current and the point
+// states set from one call to the next (a program switch and a state change for every chunk
+// cost more than the chunk's points): FinishSpriteRuns puts them back.
 void DrawSpriteRuns(SpritePointForms& forms, std::int32_t count, const float* positions, const float* sizes,
                     const float* rights);
+// The program in use and the point states as they were before the first run.
+void FinishSpriteRuns(SpritePointForms& forms);
