@@ -628,7 +628,10 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
                     SetCached(GL_TEXTURE_2D, true, texturing);
                 }
                 SetDepthMaskCached(s.depthMask, depthMask);
-                if (previous == nullptr || previous->textureKey != s.textureKey) a.BindTexture(DRAW_BILLBOARD);
+                // Its own draw type's texture: Pseudo Sphere and Pseudo Object their baked one.
+                if (previous == nullptr || previous->textureKey != s.textureKey) {
+                    a.BindTexture(static_cast<int>(s.drawType));
+                }
                 a.UseSpriteShader(s.facing, lightCount, a.texture.LightRecieve.values, s.fog, s.clipping, s.dissolve);
             }
             float colour[4] = {rgba[0], rgba[1], rgba[2], rgba[3] * particle.weight * factors.opacity};

@@ -348,8 +348,8 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glEnable(GL_LIGHT0);
     drawer->lightCount = 1;
-    // Billboards (and the classified path) take texture slot 0: four quadrants of different
-    // colours, so a square drawn turned or mirrored shows.
+    // Billboards take texture slot 0: four quadrants of different colours, so a square drawn
+    // turned or mirrored shows.
     tv3test::TempDir dir;
     {
         wxImage quadrants(16, 16);
@@ -428,6 +428,63 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
     }
     glDisable(GL_LIGHT0);
     drawer->spritesAsPoints = true;
+}
+
+// A Pseudo Sphere class of the classified path shows its baked sphere as the fast path does,
+// not the billboard image of texture slot 0 (a plain green here, which the blue particles
+// turn black): without a gas shader (squares) and with each sprite program, both qualities.
+TEST_F(ParticleDrawerShaderTest, ClassifiedPseudoSpheresShowTheirBakedSphere) {
+    ShowWithPrograms({{0, 0, 0}}, {1});
+    if (HasFatalFailure()) return;
+    GLAttribute_cls& attribute = particles.attributes[0];
+    attribute.DrawType.value = DRAW_PSEUDO_SPHERE;
+    attribute.RadiusType.value = 0;
+    attribute.RadiusFactor.value = 1.0f;
+    const float direction[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glEnable(GL_LIGHT0);
+    drawer->lightCount = 1;
+    tv3test::TempDir dir;
+    {
+        wxImage green(16, 16);
+        green.SetRGB(wxRect(0, 0, 16, 16), 0, 255, 0);
+        ASSERT_TRUE(green.SaveFile(wxString::FromUTF8(dir.File("green.png")), wxBITMAP_TYPE_PNG));
+    }
+    attribute.texture.TexFormat0.valueText = dir.File("green.png");
+    attribute.UpdateTexture(0);
+    particletest::TopOrthographicCamera();
+    const float eye[3] = {0, 0, 50}, view[3] = {0, 0, -1}, up[3] = {0, 1, 0};
+    for (const std::uint32_t gas : {0u, 1u, 3u, 4u}) {
+        attribute.texture.GasShader.value = gas;
+        attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
+        for (const std::uint32_t quality : {0u, 1u}) {
+            attribute.DrawQuality.value = quality;
+            const std::string what = "GasShader=" + std::to_string(gas) + " DrawQuality=" + std::to_string(quality);
+            std::vector<RGBA8> shown[2];
+            for (const std::uint32_t classify : {0u, 1u}) {
+                options.Classify.value = classify;
+                drawer->ReleaseFrames();
+                ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
+                                           {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}, {0, 0, 0, 0, 0}, classify));
+                Display();
+                particletest::TopOrthographicCamera();
+                drawer->SetSortView(eye, view, view, up);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                drawer->Draw(0, 0, false, Set());
+                EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+                shown[classify] = ReadPixels(0, 0, kWidth, kHeight);
+            }
+            int lit = 0, differing = 0;
+            for (std::size_t i = 0; i < shown[0].size(); ++i) {
+                lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
+                differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
+            }
+            EXPECT_GT(lit, 1000) << what << ": the fast path paints (almost) nothing";
+            EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+        }
+    }
+    glDisable(GL_LIGHT0);
 }
 
 }  // namespace
