@@ -430,6 +430,8 @@ void AppCore::InitializeAppObjects() {
     Step("ThreadA:SceneConfigRecord");
 
     shaderCtrl = std::make_unique<ShaderCtrl_cls>();
+    // Each program is compiled when a draw first uses it, not all at the first paint.
+    shaderCtrl->buildOnFirstUse = true;
     TheShaderCtrl = shaderCtrl.get();
     Step("ThreadA:ShaderCtrl");
 

@@ -134,9 +134,36 @@ bool ShaderCtrl_cls::HasGeometryStage(int kind) {
     return position >= 0 && kPrograms[position].geometry;
 }
 
-ShaderProgramSlot* ShaderCtrl_cls::Program(int kind) {
+ShaderProgramSlot* ShaderCtrl_cls::Slot(int kind) {
     const int position = PositionOf(kind);
     return position < 0 ? nullptr : &programs[static_cast<std::size_t>(position)];
+}
+
+ShaderProgramSlot* ShaderCtrl_cls::Program(int kind) {
+    ShaderProgramSlot* slot = Slot(kind);
+    if (slot && awaitingFirstUse[static_cast<std::size_t>(PositionOf(kind))]) BuildOnFirstUse(*slot, kind);
+    return slot;
+}
+
+void ShaderCtrl_cls::BuildOnFirstUse(ShaderProgramSlot& slot, int kind) {
+    awaitingFirstUse[static_cast<std::size_t>(PositionOf(kind))] = false;
+    LoadRecord(slot, kind);
+    if (slot.record.built) {
+        Gl().UseProgram(slot.record.program);
+        if (std::find(std::begin(kViewportKinds), std::end(kViewportKinds), kind) != std::end(kViewportKinds)) {
+            if (viewportSent) FeedViewport(slot, kind);
+            if (ensembleSent) FeedEnsemble(slot);
+        }
+        if (samplersSent) FeedSamplers(slot, kind);
+        Gl().UseProgram(currentProgram);
+    }
+    ShowNewErrors();
+}
+
+void ShaderCtrl_cls::ShowNewErrors() {
+    for (; shownErrors < errorLog.entries.size(); ++shownErrors) {
+        ShowInfoBox(registeredView, wxString::FromUTF8(errorLog.entries[shownErrors]), "Shader Initializing");
+    }
 }
 
 void ShaderCtrl_cls::LoadRecord(ShaderProgramSlot& slot, int kind) {
@@ -196,12 +223,12 @@ GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int vie
     if (!available || stripProgram == 0) return 0;
     int index = -1;
     for (int k = 0; k < kSpriteKinds; ++k) {
-        const ShaderProgramSlot* strip = Program(kSpriteKindList[k]);
+        const ShaderProgramSlot* strip = Slot(kSpriteKindList[k]);
         if (strip && strip->record.built && strip->record.program == stripProgram) index = k;
     }
     if (index < 0) return 0;
     const int kind = kSpriteKindList[index];
-    const ShaderProgram& stripRecord = Program(kind)->record;
+    const ShaderProgram& stripRecord = Slot(kind)->record;
     SpritePointSlot& slot = spritePointSlots[static_cast<std::size_t>(index)];
     const bool stale = slot.record.built && slot.record.smoothClipping != stripRecord.smoothClipping;
     if (!slot.tried || stale) {
@@ -257,7 +284,10 @@ GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int vie
 
 void ShaderCtrl_cls::LoadProgram(int kind) {
     if (!IsLazyKind(kind)) return;
-    if (ShaderProgramSlot* slot = Program(kind)) LoadRecord(*slot, kind);
+    const int position = PositionOf(kind);
+    // One still left to its first use is built then, with the options of that time.
+    if (position < 0 || awaitingFirstUse[static_cast<std::size_t>(position)]) return;
+    LoadRecord(programs[static_cast<std::size_t>(position)], kind);
 }
 
 void ShaderCtrl_cls::RegisterPrograms(wxWindow* view, bool glAvailable) {
@@ -269,15 +299,26 @@ void ShaderCtrl_cls::RegisterPrograms(wxWindow* view, bool glAvailable) {
     tangentLocation = AddAttribute("tangent");
     ReportGLError("SHADER REGISTER");
 
-    for (const int kind : {14, 15, 16, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 17}) LoadProgram(kind);
-    for (const int kind : {18, 19, 21, 22}) LoadRecord(*Program(kind), kind);
+    registeredView = view;
+    for (const int kind : {14, 15, 16, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 17}) {
+        if (buildOnFirstUse) {
+            awaitingFirstUse[static_cast<std::size_t>(PositionOf(kind))] = true;
+        } else {
+            LoadProgram(kind);
+        }
+    }
+    for (const int kind : {18, 19, 21, 22}) {
+        if (buildOnFirstUse) {
+            awaitingFirstUse[static_cast<std::size_t>(PositionOf(kind))] = true;
+        } else {
+            LoadRecord(*Slot(kind), kind);
+        }
+    }
 
     LookUpUniforms();
     ReportGLError("SetShaderParamID");
 
-    for (const std::string& entry : errorLog.entries) {
-        ShowInfoBox(view, wxString::FromUTF8(entry), "Shader Initializing");
-    }
+    ShowNewErrors();
     if (!ExposureLogText().empty()) ShowInfoBox(view, wxString::FromUTF8(ExposureLogText()), "ShaderLog");
 
     ReleaseProgram();
@@ -294,7 +335,7 @@ void ShaderCtrl_cls::LookUpSlot(ShaderProgramSlot& slot) {
 
 void ShaderCtrl_cls::LookUpUniforms() {
     for (const int kind : kLookUpOrder) {
-        ShaderProgramSlot& slot = *Program(kind);
+        ShaderProgramSlot& slot = *Slot(kind);
         if (slot.record.built) UseProgram(slot);
         LookUpSlot(slot);
     }
@@ -337,7 +378,7 @@ void ShaderCtrl_cls::SetTextureEnabled(bool on) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     if (current == 0) return;
     for (const int kind : {SHADER_GOURAUD, SHADER_PHONG, SHADER_CARTOON, SHADER_OUTLINE, SHADER_BASE_COLOR}) {
-        const ShaderProgramSlot& slot = *Program(kind);
+        const ShaderProgramSlot& slot = *Slot(kind);
         if (slot.record.program == static_cast<GLuint>(current)) {
             Gl().Uniform1i(slot.Location(ShaderUniform::textureMode), on ? 1 : 0);
             return;
@@ -347,44 +388,40 @@ void ShaderCtrl_cls::SetTextureEnabled(bool on) {
 
 void ShaderCtrl_cls::SetViewportUniforms(const int viewport[4], float projInv11, float projInv15) {
     if (!available || !inUse) return;
+    std::copy_n(viewport, 4, lastViewport);
+    lastProjInv11 = projInv11;
+    lastProjInv15 = projInv15;
+    viewportSent = true;
     for (const int kind : kViewportKinds) {
-        ShaderProgramSlot& slot = *Program(kind);
+        ShaderProgramSlot& slot = *Slot(kind);
         if (!slot.record.built) continue;
         UseProgram(slot);
-        Gl().Uniform1f(slot.Location(ShaderUniform::projInv11), projInv11);
-        Gl().Uniform1f(slot.Location(ShaderUniform::projInv15), projInv15);
-        if (kind == SHADER_CIRCLE_POINT || kind == SHADER_CIRCLE_POINT_HQ) {
-            Gl().Uniform4f(slot.Location(ShaderUniform::viewport), static_cast<float>(viewport[0]),
-                           static_cast<float>(viewport[1]), static_cast<float>(viewport[2]),
-                           static_cast<float>(viewport[3]));
-        }
+        FeedViewport(slot, kind);
     }
     ReleaseProgram();
 }
 
+void ShaderCtrl_cls::FeedViewport(ShaderProgramSlot& slot, int kind) {
+    Gl().Uniform1f(slot.Location(ShaderUniform::projInv11), lastProjInv11);
+    Gl().Uniform1f(slot.Location(ShaderUniform::projInv15), lastProjInv15);
+    if (kind == SHADER_CIRCLE_POINT || kind == SHADER_CIRCLE_POINT_HQ) {
+        Gl().Uniform4f(slot.Location(ShaderUniform::viewport), static_cast<float>(lastViewport[0]),
+                       static_cast<float>(lastViewport[1]), static_cast<float>(lastViewport[2]),
+                       static_cast<float>(lastViewport[3]));
+    }
+}
+
 void ShaderCtrl_cls::SetSamplerUniforms(int useTextureAlpha) {
     if (!available || !inUse) return;
-    const auto send = [&](int kind, ShaderUniform uniform, int value) {
-        ShaderProgramSlot& slot = *Program(kind);
-        if (!slot.record.built) return;
+    lastUseTextureAlpha = useTextureAlpha;
+    samplersSent = true;
+    for (const int kind : {SHADER_GOURAUD, SHADER_PHONG, SHADER_CARTOON, SHADER_OUTLINE, SHADER_SCATTER,
+                           SHADER_SCATTER_TGT, SHADER_ALPHA_CLIP, SHADER_POINT_SPRITE, SHADER_POINT_SPRITE_TARGET,
+                           SHADER_USE_NORMAL, SHADER_USE_NORMAL_PS, SHADER_USE_NORMAL_PS_TGT, SHADER_BASE_COLOR}) {
+        ShaderProgramSlot& slot = *Slot(kind);
+        if (!slot.record.built) continue;
         UseProgram(slot);
-        Gl().Uniform1i(slot.Location(uniform), value);
-    };
-    for (const int kind : {SHADER_GOURAUD, SHADER_PHONG}) {
-        send(kind, ShaderUniform::textureImage, 0);
-        send(kind, ShaderUniform::useTexAlpha, useTextureAlpha);
-    }
-    for (const int kind : {SHADER_CARTOON, SHADER_OUTLINE, SHADER_SCATTER, SHADER_SCATTER_TGT, SHADER_ALPHA_CLIP,
-                           SHADER_POINT_SPRITE, SHADER_POINT_SPRITE_TARGET}) {
-        send(kind, ShaderUniform::textureImage, 0);
-    }
-    for (const int kind : {SHADER_USE_NORMAL, SHADER_USE_NORMAL_PS, SHADER_USE_NORMAL_PS_TGT}) {
-        send(kind, ShaderUniform::textureImage0, 0);
-        send(kind, ShaderUniform::textureImage1, 1);
-    }
-    send(SHADER_BASE_COLOR, ShaderUniform::useTexAlpha, useTextureAlpha);
-    if (Program(SHADER_BASE_COLOR)->record.built) {
-        Gl().Uniform4f(Program(SHADER_BASE_COLOR)->Location(ShaderUniform::gamma), 0.0f, 0.0f, 0.0f, 0.0f);
+        FeedSamplers(slot, kind);
     }
     for (ShaderProgramSlot& slot : customPrograms) {
         if (!slot.record.built) continue;
@@ -395,22 +432,60 @@ void ShaderCtrl_cls::SetSamplerUniforms(int useTextureAlpha) {
     ReleaseProgram();
 }
 
+void ShaderCtrl_cls::FeedSamplers(ShaderProgramSlot& slot, int kind) {
+    const auto send = [&slot](ShaderUniform uniform, int value) { Gl().Uniform1i(slot.Location(uniform), value); };
+    switch (kind) {
+    case SHADER_GOURAUD:
+    case SHADER_PHONG:
+        send(ShaderUniform::textureImage, 0);
+        send(ShaderUniform::useTexAlpha, lastUseTextureAlpha);
+        break;
+    case SHADER_CARTOON:
+    case SHADER_OUTLINE:
+    case SHADER_SCATTER:
+    case SHADER_SCATTER_TGT:
+    case SHADER_ALPHA_CLIP:
+    case SHADER_POINT_SPRITE:
+    case SHADER_POINT_SPRITE_TARGET:
+        send(ShaderUniform::textureImage, 0);
+        break;
+    case SHADER_USE_NORMAL:
+    case SHADER_USE_NORMAL_PS:
+    case SHADER_USE_NORMAL_PS_TGT:
+        send(ShaderUniform::textureImage0, 0);
+        send(ShaderUniform::textureImage1, 1);
+        break;
+    case SHADER_BASE_COLOR:
+        send(ShaderUniform::useTexAlpha, lastUseTextureAlpha);
+        Gl().Uniform4f(slot.Location(ShaderUniform::gamma), 0.0f, 0.0f, 0.0f, 0.0f);
+        break;
+    default:
+        break;
+    }
+}
+
 void ShaderCtrl_cls::SetEnsembleUniforms(int sampleIndex) {
     if (!available || !inUse) return;
-    const double k = sampleIndex;
+    lastSample = sampleIndex;
+    ensembleSent = true;
+    for (const int kind : kViewportKinds) {
+        ShaderProgramSlot& slot = *Slot(kind);
+        if (!slot.record.built) continue;
+        UseProgram(slot);
+        FeedEnsemble(slot);
+    }
+    ReleaseProgram();
+}
+
+void ShaderCtrl_cls::FeedEnsemble(ShaderProgramSlot& slot) {
+    const double k = lastSample;
     const float a[2] = {static_cast<float>(k), static_cast<float>(k * 0.5)};
     const float b = static_cast<float>(k + 43758.5453);
     const float c[2] = {static_cast<float>(100.0 * std::sin(0.1 * (k + 1.0))),
                         static_cast<float>(100.0 * std::cos(0.1 * (k + 1.0)))};
-    for (const int kind : kViewportKinds) {
-        ShaderProgramSlot& slot = *Program(kind);
-        if (!slot.record.built) continue;
-        UseProgram(slot);
-        Gl().Uniform2f(slot.Location(ShaderUniform::ensembleParamA), a[0], a[1]);
-        Gl().Uniform1f(slot.Location(ShaderUniform::ensembleParamB), b);
-        Gl().Uniform2f(slot.Location(ShaderUniform::ensembleParamC), c[0], c[1]);
-    }
-    ReleaseProgram();
+    Gl().Uniform2f(slot.Location(ShaderUniform::ensembleParamA), a[0], a[1]);
+    Gl().Uniform1f(slot.Location(ShaderUniform::ensembleParamB), b);
+    Gl().Uniform2f(slot.Location(ShaderUniform::ensembleParamC), c[0], c[1]);
 }
 
 void CheckShaderErrorOnce() {

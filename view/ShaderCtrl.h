@@ -1,8 +1,8 @@
 #pragma once
-// The shader manager: every GLSL program of the views, built once when the first view
-// initialises GL from the sources under GL/ (completed with the four snippets), made
-// current on request, and fed through a registry of uniform locations whose per-object
-// values are sent only when they changed. Three custom programs take a fragment text the
+// The shader manager: every GLSL program of the views, built from the sources under GL/
+// (completed with the four snippets) when the first view initialises GL, or each on its
+// first use (buildOnFirstUse), made current on request, and fed through a registry of
+// uniform locations whose per-object values are sent only when they changed. Three custom programs take a fragment text the
 // user writes (block "ShaderCtrl"). Without the OpenGL 2.0 functions nothing is built and
 // every use leaves fixed-function drawing in place.
 //
@@ -119,7 +119,8 @@ public:
     ShaderCtrl_cls& operator=(const ShaderCtrl_cls&) = delete;
 
     // Builds every program; once, by the first view's GL initialisation, with whether all
-    // OpenGL 2.0 functions were obtained. Errors are shown in boxes over `view`.
+    // OpenGL 2.0 functions were obtained. Errors are shown in boxes over `view`. With
+    // buildOnFirstUse set the built-in programs are built when Program first asks for them.
     void RegisterPrograms(wxWindow* view, bool glAvailable);
     // Rebuilds a program of kind 1 to 7 or 9 to 17 with the current smooth clipping option.
     void LoadProgram(int kind);
@@ -154,7 +155,9 @@ public:
     // current. 0 when the program is no sprite program or its point form cannot be built.
     GLuint PrepareSpritePointForm(GLuint stripProgram, const int viewport[4]);
 
-    // The built-in program of a kind; null for a kind that has none.
+    // The built-in program of a kind; null for a kind that has none. A program left to its
+    // first use is built here (its errors shown as registration shows them), with what the
+    // per-frame setters last sent; the program in use stays current.
     ShaderProgramSlot* Program(int kind);
     ShaderProgramSlot& Custom(int slot) { return customPrograms[static_cast<std::size_t>(slot)]; }
 
@@ -164,6 +167,9 @@ public:
     static bool HasGeometryStage(int kind);
 
     bool registered = false;
+    // Set before registration by the views: a first frame uses a few of the built-in
+    // programs, and compiling all of them costs the first paint a noticeable time.
+    bool buildOnFirstUse = false;
     const std::string defaultCustomText = "//Custum Shader. Template is GL/CustomBase.frag";
     GLuint currentProgram = 0;
     int fogModeCache = -1;
@@ -195,6 +201,23 @@ public:
 
 private:
     void LoadRecord(ShaderProgramSlot& slot, int kind);
+    // The slot of a kind without building it.
+    ShaderProgramSlot* Slot(int kind);
+    void BuildOnFirstUse(ShaderProgramSlot& slot, int kind);
+    void ShowNewErrors();
+    // What the per-frame setters send to one program, which is current.
+    void FeedViewport(ShaderProgramSlot& slot, int kind);
+    void FeedSamplers(ShaderProgramSlot& slot, int kind);
+    void FeedEnsemble(ShaderProgramSlot& slot);
+
+    std::array<bool, kBuiltInRecords> awaitingFirstUse{};
+    wxWindow* registeredView = nullptr;
+    std::size_t shownErrors = 0;  // error log entries shown so far
+    bool viewportSent = false, samplersSent = false, ensembleSent = false;
+    int lastViewport[4] = {0, 0, 0, 0};
+    float lastProjInv11 = 0.0f, lastProjInv15 = 0.0f;
+    int lastUseTextureAlpha = 0;
+    int lastSample = 0;
     std::uint64_t programBuilds = 0;  // counts every build, so copy lists know when to be redone
     void LookUpSlot(ShaderProgramSlot& slot);
 };

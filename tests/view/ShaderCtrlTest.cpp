@@ -90,6 +90,73 @@ TEST_F(ShaderCtrlTest, ABrokenFragmentFileGivesOneShaderInitializingBox) {
     EXPECT_TRUE(manager->registered);
 }
 
+// Built on first use (the views' way): registration compiles nothing and shows nothing; a
+// program is built when first asked for, with its errors shown then, with the values the
+// per-frame setters sent before, and the program in use stays current.
+TEST_F(ShaderCtrlTest, ProgramsLeftToTheirFirstUseBuildThenWithWhatWasSent) {
+    tv3test::TempDir folder;
+    std::filesystem::copy(std::string(TV3_BIN_DIR) + "/GL", folder.File("GL"));
+    std::string fragment = tv3test::ReadAll(folder.File("GL/BasicLine.frag"));
+    ASSERT_FALSE(fragment.empty());
+    fragment.replace(fragment.find("void main()"), 11, "void main() +");
+    ASSERT_TRUE(tv3test::WriteAll(folder.File("GL/BasicLine.frag"), fragment));
+    std::filesystem::remove(folder.File("GL/Gouraud.vert"));
+
+    Register(folder.Path(), true);
+    EXPECT_TRUE(manager->registered);
+    EXPECT_TRUE(boxes.empty());
+    for (const ShaderProgramSlot& slot : manager->programs) EXPECT_EQ(slot.record.program, 0u);
+    EXPECT_EQ(manager->pointSizeLocation, 5);
+
+    manager->SetEnsembleUniforms(3);
+    const int viewport[4] = {0, 0, 800, 600};
+    manager->SetViewportUniforms(viewport, 0.25f, 0.5f);
+    manager->SetSamplerUniforms(1);
+    for (const ShaderProgramSlot& slot : manager->programs) EXPECT_EQ(slot.record.program, 0u);
+
+    // A program in use while another is built stays in use.
+    ShaderProgramSlot& phong = *manager->Program(SHADER_PHONG);
+    ASSERT_TRUE(phong.record.built);
+    manager->UseProgram(phong);
+    const auto& gl = SharedGL20EntryPoints();
+    const ShaderProgramSlot& circle = *manager->Program(SHADER_CIRCLE_POINT);
+    ASSERT_TRUE(circle.record.built);
+    EXPECT_EQ(manager->currentProgram, phong.record.program);
+    EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), static_cast<GLint>(phong.record.program));
+    float sent[4] = {}, a[2] = {};
+    gl.GetUniformfv(circle.record.program, circle.Location(ShaderUniform::viewport), sent);
+    EXPECT_EQ(sent[2], 800.0f);
+    EXPECT_EQ(sent[3], 600.0f);
+    gl.GetUniformfv(circle.record.program, circle.Location(ShaderUniform::ensembleParamA), a);
+    EXPECT_EQ(a[0], 3.0f);
+    EXPECT_EQ(IntUniform(phong.record.program, phong.Location(ShaderUniform::useTexAlpha)), 1);
+    const ShaderProgramSlot& normals = *manager->Program(SHADER_USE_NORMAL_PS);
+    ASSERT_TRUE(normals.record.built);
+    EXPECT_EQ(IntUniform(normals.record.program, normals.Location(ShaderUniform::textureImage1)), 1);
+    EXPECT_TRUE(boxes.empty());
+
+    // The broken one shows its box when first asked for, once; the missing one none.
+    RecordBoxes([this] {
+        EXPECT_FALSE(manager->Program(SHADER_BASIC_LINE)->record.built);
+        EXPECT_FALSE(manager->Program(SHADER_BASIC_LINE)->record.built);
+        EXPECT_FALSE(manager->Program(SHADER_GOURAUD)->record.built);
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Shader Initializing");
+    EXPECT_EQ(boxes[0].message.rfind("Logs in GL/BasicLine.frag\n", 0), 0u) << boxes[0].message;
+
+    // Every other program builds on its first use with the attribute bindings.
+    for (const int kind : kAllKinds) {
+        if (kind == SHADER_BASIC_LINE || kind == SHADER_GOURAUD) continue;
+        SCOPED_TRACE(ShaderCtrl_cls::SourceName(kind));
+        const ShaderProgramSlot& slot = *manager->Program(kind);
+        ASSERT_TRUE(slot.record.built);
+        EXPECT_EQ(slot.record.kind, kind);
+        if (ExtrasRead(kind).subIndex) EXPECT_EQ(gl.GetAttribLocation(slot.record.program, "subIndex"), 6);
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 TEST_F(ShaderCtrlTest, WithoutOpenGL20NothingIsBuiltAndUsesStayFixedFunction) {
     manager = std::make_unique<ShaderCtrl_cls>(TV3_BIN_DIR);
     manager->RegisterPrograms(nullptr, false);

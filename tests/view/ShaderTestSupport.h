@@ -49,8 +49,9 @@ protected:
         action();
     }
 
-    void Register(const std::string& folder = TV3_BIN_DIR) {
+    void Register(const std::string& folder = TV3_BIN_DIR, bool buildOnFirstUse = false) {
         manager = std::make_unique<ShaderCtrl_cls>(folder);
+        manager->buildOnFirstUse = buildOnFirstUse;
         RecordBoxes([this] { manager->RegisterPrograms(nullptr, true); });
         manager->inUse = true;
         TheShaderCtrl = manager.get();
