@@ -1,13 +1,18 @@
 #pragma once
 // Five particles in one simple binary file (time, count, then x y z and radius of each),
-// and the loader settings that read it: what the app tests draw through the real loader.
+// the loader settings that read it, and its load into a core: what the app tests draw
+// through the real loader.
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "app/AppCore.h"
 #include "data/DataLoader.h"
+#include "data/DataSequence.h"
+#include "data/DataSequenceList.h"
 #include "data/GrammerBase.h"
 #include "tests/support/TestSupport.h"
+#include "tests/widgets/WidgetTestHelpers.h"
 
 namespace apptest {
 
@@ -39,6 +44,22 @@ inline void ReadTimeCountPositionRadius(DataLoader_cls& loader) {
     loader.BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
     loader.BodyCodes.values[1] = GRAMMAR_ITEM_RADIUS;
     loader.CopyToWorkingSettings();
+}
+
+// Writes the file into the folder, reads it into the core with the loader set as above
+// (its settings before in `saved`) and waits until its snapshot is ready.
+inline bool LoadFiveParticleFile(AppCore& core, const tv3test::TempDir& dir, LoaderWorkingSettings& saved) {
+    const std::string file = WriteFiveParticleFile(dir);
+    if (file.empty()) return false;
+    DataLoader_cls& loader = *core.dataLoader;
+    saved = loader.Working;
+    ReadTimeCountPositionRadius(loader);
+    core.LoadParticleData(file);
+    DataSequenceList_cls* store = core.dataSequences;
+    return widgettest::PumpUntil([&] {
+        store->Current()->PrepareSnap(0, 0.0, false, true);
+        return store->IsSnapReady(0, 0.0, false);
+    });
 }
 
 }  // namespace apptest

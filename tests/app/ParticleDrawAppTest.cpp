@@ -126,18 +126,8 @@ protected:
         if (HasFatalFailure()) return;
         view = frame_->topHalf->AllViews()[0]->view;
         ASSERT_NE(view, nullptr);
-        const std::string file = apptest::WriteFiveParticleFile(dir);
-        ASSERT_FALSE(file.empty());
-        DataLoader_cls* loader = core_->dataLoader;
-        saved = loader->Working;
-        apptest::ReadTimeCountPositionRadius(*loader);
-        core_->LoadParticleData(file);
-        DataSequenceList_cls* store = core_->dataSequences;
-        ASSERT_TRUE(widgettest::PumpUntil([&] {
-            store->Current()->PrepareSnap(0, 0.0, false, true);
-            return store->IsSnapReady(0, 0.0, false);
-        }));
-        ASSERT_EQ(store->Current()->Slot(0).Snapshot->Count, 5);
+        ASSERT_TRUE(apptest::LoadFiveParticleFile(*core_, dir, saved));
+        ASSERT_EQ(core_->dataSequences->Current()->Slot(0).Snapshot->Count, 5);
 
         core_->drawOptions->Classify.value = 0;
         core_->drawOptions->SortOrder.value = 0;

@@ -28,6 +28,7 @@
 #include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/PovRender.h"
+#include "tests/support/RedParticleScene.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLCanvasCtrl.h"
@@ -42,28 +43,12 @@ protected:
     void SetUp() override {
         InProcessCoreTest::SetUp();
         if (HasFatalFailure()) return;
-        const std::string file = apptest::WriteFiveParticleFile(dir);
-        ASSERT_FALSE(file.empty());
-        DataLoader_cls* loader = core_->dataLoader;
-        saved = loader->Working;
-        apptest::ReadTimeCountPositionRadius(*loader);
-        core_->LoadParticleData(file);
-        DataSequenceList_cls* store = core_->dataSequences;
-        ASSERT_TRUE(widgettest::PumpUntil([&] {
-            store->Current()->PrepareSnap(0, 0.0, false, true);
-            return store->IsSnapReady(0, 0.0, false);
-        }));
+        ASSERT_TRUE(apptest::LoadFiveParticleFile(*core_, dir, saved));
         // Every particle a red sphere of radius 0.3: the middle one covers the centre.
         GLAttribute_cls& type = (*core_->renderAttributes)[0];
-        type.DrawType.value = 2;
+        tv3test::DrawAsRedSpheres(type);
         type.RadiusType.value = 1;
         type.RadiusFactorForConst.value = 0.3f;
-        for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
-            ColorCurve_cls& curve = type.Curve(slot);
-            curve.UseColorCurve.value = false;
-            const float red[4] = {slot == CURVE_SPECULAR ? 0.0f : 1.0f, 0, 0, 1};
-            for (int k = 0; k < 4; ++k) curve.ConstantColor.values[static_cast<std::size_t>(k)] = red[k];
-        }
         PovRayCtrl_cls& pov = *core_->povRayCtrl;
         work = dir.File("pov work");
         fs::create_directories(work);

@@ -31,6 +31,7 @@
 #include "tests/data/FrameAttributesFixture.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/PovRender.h"
+#include "tests/support/RedParticleScene.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -156,10 +157,6 @@ TEST(PovCameraPath, DeclarationsStereoAndTemplates) {
 // ---------------------------------------------------------------------------------------
 // Rendered by povray
 
-struct SceneFrameDeleter {
-    void operator()(SnapFrame_cls* frame) const { SnapFrame_cls::Release(frame); }
-};
-
 // A scene of 1,000 particles: one of radius 3 at the origin in pure red, the rest tiny
 // and far out; a light behind the camera; a blue background.
 class PovSceneRender : public ::testing::Test {
@@ -169,37 +166,11 @@ protected:
         work = dir.File(kRenderWorkFolder);
         fs::create_directories(work);
         const std::int64_t n = 1000;
-        snap = std::make_unique<SnapData_cls>();
-        snap->HasRadius = 1;
-        ASSERT_TRUE(snap->Allocate(n));
-        for (std::int64_t i = 0; i < n; ++i) {
-            const double angle = static_cast<double>(i) * 0.37;
-            snap->Positions[3 * i] = i == 0 ? 0.0f : static_cast<float>(40.0 * std::cos(angle));
-            snap->Positions[3 * i + 1] = i == 0 ? 0.0f : static_cast<float>(40.0 * std::sin(angle));
-            snap->Positions[3 * i + 2] = i == 0 ? 0.0f : -30.0f;
-            snap->Radius[i] = i == 0 ? 3.0f : 0.05f;
-            snap->Types[i] = 0;
-        }
-        GLAttribute_cls& type = attributes[0];
-        type.DrawType.value = 2;
-        type.RadiusType.value = 0;
-        type.RadiusFactor.value = 1.0f;
-        for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
-            ColorCurve_cls& curve = type.Curve(slot);
-            curve.UseColorCurve.value = false;
-            const float red[4] = {slot == CURVE_SPECULAR ? 0.0f : 1.0f, 0, 0, 1};
-            for (int k = 0; k < 4; ++k) curve.ConstantColor.values[static_cast<std::size_t>(k)] = red[k];
-        }
-        FrameSettings settings;
-        settings.classify = 0;
-        frame.reset(SnapFrame_cls::Build(snap.get(), attributes.pointers, 0.0f, 1, 0.0, 0, true, settings));
-        ASSERT_TRUE(frame);
-        drawList.resize(static_cast<std::size_t>(n));
-        for (std::int32_t i = 0; i < n; ++i) drawList[static_cast<std::size_t>(i)] = {i, 0.0f, 4096};
-        scene.frame = frame.get();
+        ASSERT_TRUE(particles.Build(n, attributes[0], attributes.pointers));
+        scene.frame = particles.frame.get();
         scene.attributes = {&attributes[0], &attributes[1], &attributes[2], &attributes[3]};
         scene.classify = 0;
-        scene.drawList = drawList.data();
+        scene.drawList = particles.drawList.data();
         scene.drawCount = static_cast<std::int32_t>(n);
 
         ctrl.PathPovRay.valueText = "povray";
@@ -242,9 +213,7 @@ protected:
     tv3test::TempDir dir;
     std::string work;
     frametest::Attributes attributes;
-    std::unique_ptr<SnapData_cls> snap;
-    std::unique_ptr<SnapFrame_cls, SceneFrameDeleter> frame;
-    std::vector<SortKey> drawList;
+    tv3test::RedParticleFrame particles;
     PovParticleScene scene;
     PovRayCtrl_cls ctrl;
 };

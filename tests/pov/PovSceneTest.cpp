@@ -37,15 +37,12 @@
 #include "tests/filters/FilterTestSupport.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/PovRender.h"
+#include "tests/support/RedParticleScene.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct SceneFrameRelease {
-    void operator()(SnapFrame_cls* frame) const { SnapFrame_cls::Release(frame); }
-};
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -76,42 +73,17 @@ protected:
     void TearDown() override {
         ctrl.reset();
         lights.reset();
-        frame.reset();
+        particles.Clear();
         FilterListsTest::TearDown();
     }
 
     // n particles; none: no frame at all.
     void BuildFrame(std::int64_t n) {
-        frame.reset();
-        drawList.clear();
-        if (n == 0) return;
-        snap = std::make_unique<SnapData_cls>();
-        snap->HasRadius = 1;
-        ASSERT_TRUE(snap->Allocate(n));
-        for (std::int64_t i = 0; i < n; ++i) {
-            const double angle = static_cast<double>(i) * 0.37;
-            snap->Positions[3 * i] = i == 0 ? 0.0f : static_cast<float>(40.0 * std::cos(angle));
-            snap->Positions[3 * i + 1] = i == 0 ? 0.0f : static_cast<float>(40.0 * std::sin(angle));
-            snap->Positions[3 * i + 2] = i == 0 ? 0.0f : -30.0f;
-            snap->Radius[i] = i == 0 ? 3.0f : 0.05f;
-            snap->Types[i] = 0;
+        if (n == 0) {
+            particles.Clear();
+            return;
         }
-        GLAttribute_cls& type = attributes[0];
-        type.DrawType.value = 2;
-        type.RadiusType.value = 0;
-        type.RadiusFactor.value = 1.0f;
-        for (int slot : {CURVE_AMBIENT, CURVE_DIFFUSE, CURVE_SPECULAR}) {
-            ColorCurve_cls& curve = type.Curve(slot);
-            curve.UseColorCurve.value = false;
-            const float red[4] = {slot == CURVE_SPECULAR ? 0.0f : 1.0f, 0, 0, 1};
-            for (int k = 0; k < 4; ++k) curve.ConstantColor.values[static_cast<std::size_t>(k)] = red[k];
-        }
-        FrameSettings settings;
-        settings.classify = 0;
-        frame.reset(SnapFrame_cls::Build(snap.get(), attributes.pointers, 0.0f, 1, 0.0, 0, true, settings));
-        ASSERT_TRUE(frame);
-        drawList.resize(static_cast<std::size_t>(n));
-        for (std::int32_t i = 0; i < n; ++i) drawList[static_cast<std::size_t>(i)] = {i, 0.0f, 4096};
+        ASSERT_TRUE(particles.Build(n, attributes[0], attributes.pointers));
     }
 
     PovSceneSource Source() {
@@ -124,11 +96,11 @@ protected:
         source.snapshotTime = [](int i) { return static_cast<double>(i); };
         source.particles = [this] {
             PovParticleScene scene;
-            scene.frame = frame.get();
+            scene.frame = particles.frame.get();
             scene.attributes = {&attributes[0], &attributes[1], &attributes[2], &attributes[3]};
             scene.classify = 0;
-            scene.drawList = drawList.data();
-            scene.drawCount = static_cast<std::int32_t>(drawList.size());
+            scene.drawList = particles.drawList.data();
+            scene.drawCount = static_cast<std::int32_t>(particles.drawList.size());
             return scene;
         };
         source.view = [this](int eye) {
@@ -175,9 +147,7 @@ protected:
     std::unique_ptr<PovRayCtrl_cls> ctrl;
     std::unique_ptr<LightSRCCtrl_cls> lights;
     frametest::Attributes attributes;
-    std::unique_ptr<SnapData_cls> snap;
-    std::unique_ptr<SnapFrame_cls, SceneFrameRelease> frame;
-    std::vector<SortKey> drawList;
+    tv3test::RedParticleFrame particles;
     int fileCount = 3;
     int snapshotCount = 3;
     std::vector<int> eyesAsked;
