@@ -153,6 +153,19 @@ void FrameMain_cls::BindRefreshCommands() {
         }
         core->SelectFilter(nullptr, true);
     });
+    // ... and the texture settings of the selected filter, captioned with its name.
+    on(ID_EDIT_FILTER_TEXTURE, [this](wxCommandEvent&) {
+        if (!core) return;
+        for (const auto& list : core->filterLists) {
+            if (!list) continue;
+            for (const auto& filter : list->filters) {
+                FilterData_cls& data = *filter->GetData();
+                if (!data.selected) continue;
+                if (SceneObjTexture* texture = data.EditorTexture()) SetTextureEditorTarget(texture, data.FilterName.valueText);
+                return;
+            }
+        }
+    });
 
     // The data exporter has no dialog yet: its refresh is taken and does nothing.
     on(ID_REFRESH_EXPORTER_DIALOG, [](wxCommandEvent&) {});

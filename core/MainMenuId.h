@@ -116,6 +116,7 @@ enum MainMenuId : int {
     ID_KEY_ANCHOR_POS = 6086,
     ID_RUN_IMAGE_SEQUENCE = 6087,
     ID_RUN_DATA_EXPORT = 6088,
+    ID_EDIT_FILTER_TEXTURE = 6089,  // the texture editor follows the selected filter
     ID_POPUP_FILTER_ADD_MENU = 6090,
     ID_UPDATE_FILTERS = 6091,
     ID_POPUP_FILTER_MENU = 6092,

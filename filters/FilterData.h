@@ -51,6 +51,10 @@ public:
     // and copied behind the colour parameters); null for the others.
     virtual SceneObjTexture* Material() { return nullptr; }
     const SceneObjTexture* Material() const { return const_cast<FilterData_cls*>(this)->Material(); }
+    // The texture settings the texture editor shows while the filter is selected: the
+    // material, or the texture record of a kind that keeps its curves its own way; null
+    // for kinds without one.
+    virtual SceneObjTexture* EditorTexture() { return Material(); }
 
     // The block after "FilterType=": item lines up to "-ConstParamEnd", then the groups and
     // curves up to "-FilterEnd" (or the end of the input).

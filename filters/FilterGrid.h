@@ -39,6 +39,7 @@ public:
     // The line colour: the "Color" curve at `position` when it is on, else its constant
     // colour.
     void LineColor(double position, float rgba[4]) const;
+    SceneObjTexture* EditorTexture() override { return &texture; }
 
     ConfItemUINT_cls GridType;       // "GridType=": see ::GridType
     ConfItemFLOAT_cls GridMin;       // "GridMin=": first level of the single range

@@ -51,6 +51,7 @@ public:
     // Colour of layer 0 (text), 1 (background) or 2 (rim): its curve at 0 when the curve
     // is on, else its constant colour.
     void LayerColor(int layer, float rgba[4]) const;
+    SceneObjTexture* EditorTexture() override { return &texture; }
 
     ConfItemUINT_cls TextAdjustType;   // "TextAdjustType=": 0 Perspective, 1 Sqrt, 2 Constant
     ConfItemSTR_cls TextText;          // "TextText=": the label-list text

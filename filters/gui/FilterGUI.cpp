@@ -162,7 +162,9 @@ bool FilterGUI_cls::ShowsSelected(bool selected) const {
 void FilterGUI_cls::ShowSelected(bool selected) {
     if (!form) return;
     form->SetBackgroundColour(PanelColour(selected));
-    // Filled by the texture editor: it follows the selected filter's material.
+    // The texture editor belongs to the frame: it takes the selected filter's settings
+    // when the command arrives, so a filter deleted meanwhile is never shown.
+    if (selected && filter->GetData()->EditorTexture()) SendMenuEventToTop(form, ID_EDIT_FILTER_TEXTURE);
     form->Refresh();
     for (int i = 0; i < form->ItemCount(); ++i) {
         const MultiInputItem& item = form->Item(i);
