@@ -18,6 +18,7 @@
 #include "data/SnapFrame.h"
 #include "filters/FilterCtrl.h"
 #include "params/ParamGroup.h"
+#include "params/TimeLine.h"
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleExprStates.h"
@@ -203,6 +204,18 @@ bool FilterObject_cls::BuiltSettings::operator==(const BuiltSettings& o) const {
     return form == o.form && materialType == o.materialType && mapping == o.mapping &&
            textureMatrix == o.textureMatrix && textureTranslate == o.textureTranslate &&
            textureScale == o.textureScale && multipleMesh == o.multipleMesh && importPath == o.importPath;
+}
+
+bool FilterObject_cls::CastsShadowInSample(const TimeLine_cls* line, const float* randomTable, int filterIndex,
+                                           int sample) const {
+    // Without the ensemble there is one pass: an entry of the table would decide alone
+    // whether a translucent object has a shadow at all.
+    if (!line || !randomTable || !line->TimeUseEnsemble.value || !line->TimeUseTransparentShadowEnsemble.value) return true;
+    const SceneObjTexture& texture = ObjectData()->texture;
+    const float threshold = texture.TransmitType.value != 0 ? texture.Alpha.value : 1.0f;
+    constexpr long long kTableSize = 4096;
+    const long long entry = ((static_cast<long long>(filterIndex) * 100 + sample) % kTableSize + kTableSize) % kTableSize;
+    return !(randomTable[entry] > threshold);
 }
 
 FilterObject_cls::BuiltSettings FilterObject_cls::CurrentSettings() const {

@@ -91,6 +91,8 @@ struct ObjectPovRequest {
     bool close = true;        // the closing "} //" line
 };
 
+class TimeLine_cls;
+
 class FilterObject_cls : public FilterBase_cls {
 public:
     // GUI-only: Update, NeedsRebuild, BuildDisplayList, UpdateTexture, SetGLMaterial,
@@ -121,6 +123,12 @@ public:
     int ObjectMeshIndex();
     // Meshes per side of the pseudo-object atlas: 1, 2 or 4.
     int GetMeshGridSize() const;
+    // Whether the object casts its shadow in ensemble sample `sample` (its position in the
+    // list as `filterIndex`): always, unless the time line averages an ensemble with
+    // transparent shadows; then only while entry (filterIndex x 100 + sample) mod 4096 of
+    // the random table is at most its opacity ("Alpha=" with a transmit type, else 1), so
+    // over the samples a translucent object casts a partial shadow.
+    bool CastsShadowInSample(const TimeLine_cls* line, const float* randomTable, int filterIndex, int sample) const;
 
     // --- what the lists were built with ---
     struct BuiltSettings {

@@ -12,6 +12,7 @@
 #include "params/KeyTiming.h"
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
+#include "render/ShadowSettings.h"
 #include "view/GLMesh.h"
 #include "view/GLInfo.h"
 #include "view/GL20Functions.h"
@@ -359,8 +360,7 @@ void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleI
     FilterObjectData_cls& d = *ObjectData();
     const std::uint32_t cast = d.texture.CastShadow.value;
     if (!d.FilterValid.value || cast == 0 || (d.WorldCoord.value && inCopy)) return;
-    (void)filterIndex;
-    (void)sampleIndex;
+    if (!CastsShadowInSample(TheViewServices.timeLine, TheViewServices.randomTable, filterIndex, sampleIndex)) return;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glEnable(GL_NORMALIZE);
@@ -390,7 +390,10 @@ void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleI
         glEnd();
     };
     const Preference_cls* preferences = TheViewServices.preferences;
-    if (preferences && preferences->shadowVolumeType.value == 0) {
+    if (CurrentShadowType() == SHADOW_ONLY) {
+        // The volume itself is what the view shows: drawn once, the stencil untouched.
+        point(GL_KEEP, true, 1.0f);
+    } else if (preferences && preferences->shadowVolumeType.value == 0) {
         point(GL_INCR_WRAP, false, -1.0f);
         point(GL_INCR, true, 1.0f);
         point(GL_DECR_WRAP, false, 1.0f);

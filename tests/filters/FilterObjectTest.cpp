@@ -14,6 +14,7 @@
 #include "data/SnapFrame.h"
 #include "filters/FilterObject.h"
 #include "params/ParamGroup.h"
+#include "params/TimeLine.h"
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
 #include "scripting/LuaReadFunctions.h"
@@ -186,6 +187,43 @@ TEST_F(ObjectFilterTest, WhatMakesTheListsStale) {
     EXPECT_EQ(object->identity, 1) << "index 0 stays in place";
     object->CheckIdentitySubTransforms(0.0);
     EXPECT_EQ(object->identity, 0);
+}
+
+// Over an ensemble with transparent shadows a translucent object casts its shadow in the
+// samples whose random-table entry (position x 100 + sample, mod 4096) its opacity reaches.
+TEST_F(ObjectFilterTest, TranslucentObjectsCastShadowsInAShareOfTheEnsembleSamples) {
+    std::vector<float> table(4096, 1.0f);
+    table[0] = 0.6f;   // position 0, sample 0
+    table[1] = 0.4f;   // position 0, sample 1
+    table[7] = 0.45f;  // position 41, sample 3: 4103 mod 4096
+    table[203] = 0.5f; // position 2, sample 3: equal to the opacity
+    TimeLine_cls line;
+    line.TimeUseEnsemble.value = true;
+    line.TimeUseTransparentShadowEnsemble.value = true;
+    Data().texture.TransmitType.value = 1;
+    Data().texture.Alpha.value = 0.5f;
+    struct Case {
+        const char* what;
+        int position, sample;
+        bool casts;
+    } cases[] = {{"entry above the opacity", 0, 0, false}, {"entry below", 0, 1, true},
+                 {"index wraps at 4096", 41, 3, true},     {"entry equal", 2, 3, true},
+                 {"entry of 1.0", 5, 0, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(object->CastsShadowInSample(&line, table.data(), c.position, c.sample), c.casts) << c.what;
+    }
+    // Opaque: every sample casts; so does everything without the ensemble or its switch.
+    Data().texture.TransmitType.value = 0;
+    EXPECT_TRUE(object->CastsShadowInSample(&line, table.data(), 0, 0));
+    Data().texture.TransmitType.value = 1;
+    line.TimeUseTransparentShadowEnsemble.value = false;
+    EXPECT_TRUE(object->CastsShadowInSample(&line, table.data(), 0, 0));
+    line.TimeUseTransparentShadowEnsemble.value = true;
+    line.TimeUseEnsemble.value = false;
+    EXPECT_TRUE(object->CastsShadowInSample(&line, table.data(), 0, 0)) << "one pass: no chance decides";
+    line.TimeUseEnsemble.value = true;
+    EXPECT_TRUE(object->CastsShadowInSample(&line, nullptr, 0, 0));
+    EXPECT_TRUE(object->CastsShadowInSample(nullptr, table.data(), 0, 0));
 }
 
 TEST_F(ObjectFilterTest, NumberedImportFilesFillTheSlots) {

@@ -253,6 +253,17 @@ std::vector<FeedbackPrimitive> GLTest::CaptureFeedback(const std::function<void(
     return primitives;
 }
 
+void GLTest::DrawWall(float grey) {
+    glColor3f(grey, grey, grey);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex3f(-10, -10, -10);
+    glVertex3f(10, -10, -10);
+    glVertex3f(10, 10, -10);
+    glVertex3f(-10, 10, -10);
+    glEnd();
+}
+
 std::string GLTest::ResourcePath(const std::string& relative) { return std::string(TV3_BIN_DIR) + "/" + relative; }
 
 GLenum GLTest::TakeGLError() {

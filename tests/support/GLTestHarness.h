@@ -84,6 +84,10 @@ protected:
     // Reads and clears every pending GL error; the first one (GL_NO_ERROR when none).
     static GLenum TakeGLError();
 
+    // The wall the shadow tests cast on: the square x, y in -10 .. 10 at z = -10 in the
+    // current colour `grey` (unlit unless lighting is on), drawn through the current state.
+    static void DrawWall(float grey);
+
 private:
     GLint attribDepthAtStart_ = 0;
     GLint modelviewDepthAtStart_ = 0;

@@ -264,14 +264,7 @@ TEST_F(ShaderPixelTest, AShadowVolumeMarksTheStencilBehindItsOccluder) {
     Perspective();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    // The receiving wall.
-    glColor3f(0.5f, 0.5f, 0.5f);
-    glBegin(GL_QUADS);
-    glVertex3f(-10, -10, -10);
-    glVertex3f(10, -10, -10);
-    glVertex3f(10, 10, -10);
-    glVertex3f(-10, 10, -10);
-    glEnd();
+    DrawWall(0.5f);
 
     GLMesh_cls sphere;
     BuildSphereAdjacency(Icosahedron(), sphere);

@@ -214,25 +214,54 @@ TEST_F(ObjectGLTest, ColourEditsKeepTheListsMappingRebuildsThem) {
     EXPECT_EQ(At(0.9f, 0.9f), kObjectBlack) << "a sphere leaves the corners";
 }
 
+// Several meshes read from numbered files, each a square in its own place (slots without a
+// file take file 0's): the square drawn shows which list the sub-index chose, when the lists
+// are built and when they are called again.
 TEST_F(ObjectGLTest, MeshIndexOfSeveralMeshesIsClamped) {
+    tv3test::TempDir dir;
+    const auto square = [](float x0, float y0) {
+        std::string text;
+        for (const auto& [dx, dy] : std::vector<std::pair<float, float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+            text += "v " + std::to_string(x0 + dx) + " " + std::to_string(y0 + dy) + " 0\n";
+        }
+        return text + "f 1 2 3 4\n";
+    };
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("m00.obj"), square(0.5f, -0.5f)));   // right
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("m07.obj"), square(-0.5f, 0.5f)));   // top
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("m15.obj"), square(-1.5f, -0.5f)));  // left
+    Data().ObjectType.value = OBJECT_IMPORT;
+    Data().ImportPath.valueText = dir.File("m%02d.obj");
     Data().MultipleMesh.value = true;
+    Data().CullFace.value = false;
     tv3test::PostRecorder log;
     const struct {
         const char* script;
         int index;
-    } cases[] = {{"return 20", 15}, {"return -3", 0}, {"return 7", 7}};
+        float x, y;  // the middle of the square of that file
+    } cases[] = {{"return 20", 15, -1, 0}, {"return -3", 0, 1, 0}, {"return 7", 7, 0, 1}, {"return 0/0", 0, 1, 0}};
+    const std::pair<float, float> places[] = {{-1, 0}, {1, 0}, {0, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         Data().SubIndexExpression.valueText = c.script;
         object->CompileScript();
         Data().texture.Mapping.value ^= 1;  // stale lists: all sixteen built again
         log.Clear();
-        Draw();
+        for (int round = 0; round < 2; ++round) {  // built and drawn, then called
+            SCOPED_TRACE(round);
+            Draw();
+            for (const auto& [x, y] : places) {
+                const bool chosen = x == c.x && y == c.y;
+                EXPECT_EQ(Near(At(x, y), 51, 153, 230), chosen) << x << "," << y << " " << At(x, y);
+                if (!chosen) EXPECT_EQ(At(x, y), kObjectBlack) << x << "," << y;
+            }
+        }
         object->CloseScript();
-        const std::vector<std::string> lines = log.LogLines();
-        ASSERT_EQ(lines.size(), 16u);  // all sixteen built, that one compiled and executed
+        std::vector<std::string> built;
+        for (const std::string& line : log.LogLines()) {
+            if (line.rfind("NewList meshIndex=", 0) == 0) built.push_back(line);
+        }
+        EXPECT_EQ(built.size(), 16u) << "all sixteen built once";
         EXPECT_NE(object->DisplayList(c.index), 0u);
-        EXPECT_TRUE(Near(At(0, 0), 51, 153, 230)) << At(0, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@
 #include "filters/FilterObject.h"
 #include "filters/gui/FilterObjectGUI.h"
 #include "params/EditRecording.h"
+#include "params/TimeLine.h"
 #include "render/GLAttribute.h"
+#include "render/ShadowCylinder.h"
+#include "render/ShadowSettings.h"
 #include "render/gui/GLAttributeGL.h"
 #include "tests/render/gui/ParticleDrawerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/view/ShaderTestSupport.h"
 #include "view/FrameBufferObject.h"
+#include "view/ViewState.h"
 #include "viewmodel/Pose.h"
 
 namespace {
@@ -278,13 +283,7 @@ TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        glColor3f(0.8f, 0.8f, 0.8f);
-        glBegin(GL_QUADS);
-        glVertex3f(-10, -10, -10);
-        glVertex3f(10, -10, -10);
-        glVertex3f(10, 10, -10);
-        glVertex3f(-10, 10, -10);
-        glEnd();
+        DrawWall(0.8f);
         const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, light);
         object->Update();  // the lists, as the scene's drawing builds them
@@ -300,13 +299,7 @@ TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
         glStencilFunc(GL_NOTEQUAL, 0, ~0u);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glDisable(GL_DEPTH_TEST);
-        glColor3f(0.1f, 0.1f, 0.1f);
-        glBegin(GL_QUADS);
-        glVertex3f(-10, -10, -10);
-        glVertex3f(10, -10, -10);
-        glVertex3f(10, 10, -10);
-        glVertex3f(-10, 10, -10);
-        glEnd();
+        DrawWall(0.1f);
         glDisable(GL_STENCIL_TEST);
         // x -2 on the wall (pixel 235) lies in the shadow; x -4 and +2 do not.
         const bool shadowed = cast != 0;
@@ -316,6 +309,85 @@ TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
         EXPECT_GT(PixelAt(235, 450).r, 150) << "above the shadow: " << PixelAt(235, 450);
         EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+// A spherical shadow: the tube of one point at the object's centre (half-size 0.5 at z -5),
+// turned away from a light at (1.5, 0, 0) as the view turns it, reaches the wall at z -10
+// around x -1.5 (pixel 276). "Shadow Only" shows the tube drawn once, the stencil untouched;
+// over an ensemble with transparent shadows a translucent object casts in the samples its
+// opacity reaches.
+TEST_F(ObjectShaderTest, ASphericalShadowMarksTheWallBehindTheObject) {
+    Register();
+    Data().translateGroup->SetKeyFrame({0.0, 0.0, -5.0}, 0.0, -1);
+    Data().scaleGroup->SetKeyFrame({0.5, 0.5, 0.5}, 0.0, -1);
+    lists[1]->EvaluateAll(0.0);
+    Data().texture.CastShadow.value = 1;
+    const ShadowCylinderTemplate savedTube = ShadowCylinderArrays;
+    BuildShadowCylinderArrays(0.0f, std::atan2(5.0f, -1.5f), 1, 30.0f, 1.0f, 1.0f, 1.0f);
+    ShadowSettings& shadows = TheShadowSettings();
+    const std::uint32_t savedType = shadows.ShadowType.value;
+    const ViewServices savedServices = TheViewServices;
+    TimeLine_cls line;
+    std::vector<float> table(4096, 0.0f);
+    table[0] = 0.6f;  // the object at position 0, sample 0
+    table[1] = 0.4f;  // sample 1
+
+    // The stencil after the object's pass of `sample`, over the wall.
+    const auto stencilPass = [&](int sample) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        DrawWall(0.8f);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, ~0u);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushMatrix();
+        object->DrawStencilPass(false, 0, sample);
+        glPopMatrix();
+        glPopAttrib();
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_DEPTH_TEST);
+    };
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    stencilPass(0);
+    EXPECT_EQ(StencilAt(276, 300), 1);
+    EXPECT_EQ(StencilAt(700, 300), 0);
+    EXPECT_EQ(StencilAt(276, 450), 0) << "above the shadow";
+    EXPECT_EQ(StencilAt(5, 5), 0);
+
+    // Half transparent over an ensemble: sample 0's entry is above the opacity, sample 1's below.
+    Data().texture.TransmitType.value = 1;
+    Data().texture.Alpha.value = 0.5f;
+    line.TimeUseEnsemble.value = true;
+    line.TimeUseTransparentShadowEnsemble.value = true;
+    TheViewServices.timeLine = &line;
+    TheViewServices.randomTable = table.data();
+    stencilPass(0);
+    EXPECT_EQ(StencilAt(276, 300), 0) << "no shadow in sample 0";
+    stencilPass(1);
+    EXPECT_EQ(StencilAt(276, 300), 1) << "the shadow in sample 1";
+    TheViewServices = savedServices;
+
+    // "Shadow Only": the tube in translucent red, once.
+    shadows.ShadowType.value = SHADOW_ONLY;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0, 0, 0, 1);
+    stencilPass(0);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    shadows.ShadowType.value = savedType;
+    // Half red over the wall's 0.8 grey once: (230, 102, 102); twice would leave 51 green.
+    const RGBA8 tube = PixelAt(276, 300);
+    EXPECT_NEAR(tube.r, 230, 4) << tube;
+    EXPECT_NEAR(tube.g, 102, 4) << tube;
+    EXPECT_EQ(StencilAt(276, 300), 0);
+    ShadowCylinderArrays = savedTube;
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

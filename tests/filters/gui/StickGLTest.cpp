@@ -172,13 +172,7 @@ TEST_F(StickGLTest, ShadowOfAStickAlongZEvenWhenItsParticleIsHidden) {
             glLoadIdentity();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
             glEnable(GL_DEPTH_TEST);
-            glColor3f(0.5f, 0.5f, 0.5f);
-            glBegin(GL_QUADS);
-            glVertex3f(-10, -10, -10);
-            glVertex3f(10, -10, -10);
-            glVertex3f(10, 10, -10);
-            glVertex3f(-10, 10, -10);
-            glEnd();
+            DrawWall(0.5f);
             const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
             glLightfv(GL_LIGHT0, GL_POSITION, light);
 
