@@ -112,6 +112,13 @@ void FilterData_cls::TranslateKindWords(int mode) {
     FilterName.valueText = ReplaceKindWords(FilterName.valueText, mode);
 }
 
+void FilterData_cls::InitLineSettings(SceneObjTexture& texture, int width, const char* colour) {
+    texture.InitConfig(config, TEXTURE_LINES, "");
+    texture.CastShadow.value = 0;
+    texture.WidthLine.value = width;
+    colorParams.push_back(std::make_unique<ColorCurve_cls>("Color", "Color", colour));
+}
+
 std::string FilterData_cls::EnglishName() const { return ReplaceKindWords(FilterName.valueText, 0); }
 
 bool FilterData_cls::ReadItemLine(const std::string& line) {

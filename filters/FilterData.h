@@ -50,6 +50,10 @@ public:
     // The material of a kind that draws with one (its six colour curves are saved, read
     // and copied behind the colour parameters); null for the others.
     virtual SceneObjTexture* Material() { return nullptr; }
+    // The settings of a kind that draws lines (Grid, Locus): the texture's items in the
+    // group without prefix, casting no shadow, lines `width` wide, and one "Color" curve of
+    // the constant colour `colour` ("r g b a").
+    void InitLineSettings(SceneObjTexture& texture, int width, const char* colour);
     const SceneObjTexture* Material() const { return const_cast<FilterData_cls*>(this)->Material(); }
     // The texture settings the texture editor shows while the filter is selected: the
     // material, or the texture record of a kind that keeps its curves its own way; null

@@ -46,10 +46,7 @@ FilterGridData_cls::FilterGridData_cls() : FilterData_cls(FILTER_GRID) {
     config.Add(GridAxisYMax, "GridAxisYMax=", "+Y");
     config.Add(GridAxisZMin, "GridAxisZMin=", "-Z");
     config.Add(GridAxisZMax, "GridAxisZMax=", "+Z");
-    texture.InitConfig(config, TEXTURE_LINES, "");
-    texture.CastShadow.value = 0;
-    texture.WidthLine.value = 4;
-    colorParams.push_back(std::make_unique<ColorCurve_cls>("Color", "Color", "0.5 0.5 0.5 1"));
+    InitLineSettings(texture, 4, "0.5 0.5 0.5 1");
 }
 
 FilterGridData_cls::~FilterGridData_cls() = default;

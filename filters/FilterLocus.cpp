@@ -263,10 +263,7 @@ FilterLocusData_cls::FilterLocusData_cls() : FilterData_cls(FILTER_LOCUS) {
     config.Add(LocusUseExpression, "LocusUseExpression=", "0");
     config.Add(LocusString, "LocusString=", "0");
     config.Add(LocusExpression, "LocusExpression=", "return flag");
-    texture.InitConfig(config, TEXTURE_LINES, "");
-    texture.WidthLine.value = 8;
-    texture.CastShadow.value = 0;
-    colorParams.push_back(std::make_unique<ColorCurve_cls>("Color", "Color", "0.8 0.8 0.8 1"));
+    InitLineSettings(texture, 8, "0.8 0.8 0.8 1");
 }
 
 FilterLocusData_cls::~FilterLocusData_cls() = default;
