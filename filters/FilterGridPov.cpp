@@ -1,5 +1,7 @@
 // The Grid filter's POV-Ray text: a union per range of "TUBEFIN" tubes (planes and cube
 // faces) or tori (circles), with the line texture.
+#include <cmath>
+
 #include "core/NumberFormat.h"
 #include "core/PovText.h"
 #include "filters/FilterGrid.h"
@@ -25,6 +27,23 @@ void PovGridTubeWriter::WritePlane(std::string& out, GridPlane plane, double a, 
         const std::string to = PovVector3Trim("", line.to[0], line.to[1], line.to[2]);
         if (from == to) continue;
         out += prefix + "TUBEFIN(" + from + "," + to + tail;
+    }
+}
+
+// The wire sphere the view draws, as tori (a torus lies in the x-z plane): the meridians
+// every 30 degrees as six great circles through the z axis, the parallels at -60 .. 60.
+static void WritePovWireSphere(std::string& out, double sphereRadius, float radius) {
+    const std::string tube = "," + numfmt::Float(radius);
+    for (int longitude = 0; longitude < 180; longitude += 30) {
+        out += "\ttorus{" + numfmt::General(sphereRadius) + tube;
+        if (longitude != 0) out += " rotate <0, 0, " + std::to_string(longitude) + ">";
+        out += "}\n";
+    }
+    for (int latitude = -60; latitude <= 60; latitude += 30) {
+        const double angle = latitude * std::acos(-1.0) / 180.0;
+        out += "\ttorus{" + numfmt::General(sphereRadius * std::cos(angle)) + tube + " rotate <90, 0, 0>";
+        if (latitude != 0) out += " translate <0, 0, " + numfmt::General(sphereRadius * std::sin(angle)) + ">";
+        out += "}\n";
     }
 }
 
@@ -59,6 +78,7 @@ void FilterGrid_cls::WritePov(std::string& out, bool shiftedCopy, const std::str
                 }
                 out += "\trotate <90, 0, 0>\n";
                 break;
+            case GRID_SPHERICAL: WritePovWireSphere(out, b - a == 0 ? 1.0 : b - a, radius); break;
             default: break;
         }
         out += "\ttexture{\n";

@@ -385,6 +385,24 @@ TEST_F(GridTest, PovUnionPerRangeWithTheLineTexture) {
     EXPECT_EQ(circles.substr(0, circles.find("\ttexture")),
               "union {\n\ttorus{0,0.004000}\n\ttorus{1,0.004000}\n\ttorus{2,0.004000}\n\trotate <90, 0, 0>\n");
 
+    // A spherical range writes the wire sphere the view draws, of radius max - min: six
+    // great circles through the z axis, then the parallels at -60 .. 60 degrees.
+    data.GridType.value = GRID_SPHERICAL;
+    data.GridString.valueText = "0-2-1";
+    EXPECT_EQ(Pov().substr(0, Pov().find("\ttexture")),
+              "union {\n"
+              "\ttorus{2,0.004000}\n"
+              "\ttorus{2,0.004000 rotate <0, 0, 30>}\n"
+              "\ttorus{2,0.004000 rotate <0, 0, 60>}\n"
+              "\ttorus{2,0.004000 rotate <0, 0, 90>}\n"
+              "\ttorus{2,0.004000 rotate <0, 0, 120>}\n"
+              "\ttorus{2,0.004000 rotate <0, 0, 150>}\n"
+              "\ttorus{1,0.004000 rotate <90, 0, 0> translate <0, 0, -1.73205>}\n"
+              "\ttorus{1.73205,0.004000 rotate <90, 0, 0> translate <0, 0, -1>}\n"
+              "\ttorus{2,0.004000 rotate <90, 0, 0>}\n"
+              "\ttorus{1.73205,0.004000 rotate <90, 0, 0> translate <0, 0, 1>}\n"
+              "\ttorus{1,0.004000 rotate <90, 0, 0> translate <0, 0, 1.73205>}\n");
+
     // A step of 0 writes the lines at the two ends (a count of 1), never undefined.
     data.GridType.value = GRID_CARTESIAN_YZ;
     data.GridString.valueText = "0-1-0";
@@ -458,11 +476,7 @@ TEST_F(GridTest, ScenesWithEveryTypeRender) {
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) lit += image.Sum(x, y) > 60 ? 1 : 0;
         }
-        if (type == GRID_SPHERICAL) {
-            EXPECT_EQ(lit, 0) << "a spherical grid writes no geometry";
-        } else {
-            EXPECT_GT(lit, 20) << "type " << type;
-        }
+        EXPECT_GT(lit, 20) << "type " << type;
     }
 }
 
