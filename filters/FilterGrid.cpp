@@ -67,6 +67,8 @@ FilterGrid_cls::FilterGrid_cls(FilterCtrl* ownerList)
     : FilterBase_cls(ownerList, FILTER_GRID, std::make_unique<FilterGridData_cls>()),
       labelText(std::make_unique<FilterText_cls>(nullptr)) {
     labelText->TextData()->TextAdjustType.value = TEXT_ADJUST_CONSTANT;
+    // At exposure 0 the lines and their coordinates go, the axis names stay.
+    labelText->drawnWithoutExposure = true;
 }
 
 FilterGrid_cls::~FilterGrid_cls() = default;

@@ -130,8 +130,12 @@ public:
     float ApplyLabelMatrix(int index);
     // The pick handle: an outline of every label's panel (GL).
     void DrawHandle();
-    // Every label with its background and rim; nothing in a shifted copy (GL).
+    // Every label with its background and rim, once per pass of the view's exposure;
+    // nothing in a shifted copy (GL).
     void Draw(bool shiftedCopy, const Pose& camera);
+    // Labels that annotate the view rather than belong to the scene (a Grid's axis names):
+    // an exposure that gives no pass still draws them once.
+    bool drawnWithoutExposure = false;
 
     // The dialogs of the panel's buttons (GUI).
     void EditText();

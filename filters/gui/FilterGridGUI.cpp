@@ -6,6 +6,10 @@
 #include "render/gui/ColorCurveBtn.h"
 #include "widgets/MultiInputPanel.h"
 
+namespace {
+constexpr int kRangeEntryWidth = 60;
+}  // namespace
+
 void FilterGridGUI_cls::Build() {
     auto& grid = static_cast<FilterGridData_cls&>(*filter->GetData());
     BuildHeader(page, wxString::FromUTF8(grid.FilterName.valueText), 0);
@@ -52,6 +56,12 @@ void FilterGridGUI_cls::Build() {
     colorItem = form->AddItem(KindWindow, new ColorCurveBtn_cls(form, grid.colorParams.front().get(), true, false, false),
                               wxGetTranslation("Color"));
     form->Build();
+    // The range entries keep their 60 pixels, so the row fits the page beside its label; a
+    // longer number scrolls inside its entry.
+    for (int entry = minMaxRow + 1; entry <= minMaxRow + 3; ++entry) {
+        if (wxWindow* control = form->Item(entry).GetControl()) control->SetInitialSize(wxSize(kRangeEntryWidth, -1));
+    }
+    form->Layout();
     RegisterHooks(form);
     for (const int check : checkItems) form->AddHook(this, &HookItem_cls::OnHook6, HookCheckChanged, check);
     UpdateRows();

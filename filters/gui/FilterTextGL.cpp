@@ -243,8 +243,9 @@ void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera) {
     }
     float colours[3][4];
     for (int layer = 0; layer < 3; ++layer) text.LayerColor(layer, colours[layer]);
-    const float exposure =
+    float exposure =
         TheViewServices.exposure ? static_cast<float>(TheViewServices.exposure->ExposureLevel.values[1]) : 1.0f;
+    if (exposure <= 0.0f && drawnWithoutExposure) exposure = 1.0f;
     glDepthMask(GL_FALSE);
     const std::string& image = text.texture.TexFormat0.valueText;
     for (int pass = 0; static_cast<float>(pass) < exposure; ++pass) {

@@ -35,6 +35,10 @@ TEST_F(GridPanelTest, RowsFollowTheCheckBoxes) {
     };
     ASSERT_EQ(panel.axisRows.size(), 3u);
     expect("new", {false, false, true});
+    // The three range entries at their 60 pixels side by side: the row fits the page.
+    for (int entry = panel.minMaxRow + 1; entry <= panel.minMaxRow + 3; ++entry) {
+        EXPECT_EQ(form.Item(entry).GetControl()->GetSize().x, 60) << entry;
+    }
 
     // A click on "Text Input" sets the item as one undo step and swaps the range rows.
     ClearEditHistory();

@@ -173,13 +173,15 @@ TEST_F(GridGLTest, ExposurePassesBrightenLinesAndZeroDrawsOnlyAxisLabelsToTheTex
     Draw();
     EXPECT_NEAR(LineGrey(300, 150), 128, 3);
 
-    // 0: no line and no coordinate label; the axis labels still go to the Text part (which
-    // itself draws no pass at this exposure).
+    // 0: no line and no coordinate label; the axis labels still drawn.
     exposure.ExposureLevel.values[1] = 0;
     Data().GridAxis.value = true;
     Draw();
     EXPECT_TRUE(LitColumns(150).empty());
     EXPECT_TRUE(LitRows(250).empty());
+    EXPECT_LT(WhiteAround(200, 100, 40), 1);
+    EXPECT_GT(WhiteAround(600, 300, 30), 10);
+    EXPECT_GT(WhiteAround(400, 100, 30), 10);
     const std::string labels = grid->labelText->TextData()->TextText.valueText;
     EXPECT_EQ(labels.find("(-2"), std::string::npos) << labels;
     EXPECT_NE(labels.find("+X | 2.000000,0.000000,0.000000 | "), std::string::npos) << labels;
