@@ -2,8 +2,9 @@
 // frame: Ctrl+Alt+O typed, the dialog's open button clicked, the file dialog answered with
 // the first file of a three-file sequence; the dialog goes, the main view shows the
 // particle of the first file and, a frame on, that of the second, whose name the status
-// bar shows. Settings changed in the dialog are written with the configuration and come
-// back when it is read again. Both programs' app tests run these.
+// bar shows; a Locus filter added then trails the particle as the frames play. Settings
+// changed in the dialog are written with the configuration and come back when it is read
+// again. Both programs' app tests run these.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/SnapSlot.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterKind.h"
+#include "filters/FilterLocus.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
@@ -215,6 +219,51 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     tv3test::SwapColour(attribute.Curve(CURVE_COLOR).ConstantColor, colour);
     attribute.PointSize.value = pointSize;
     attribute.RadiusType.value = radiusType;
+    view->canvasSettings.ShowItems.value = true;
+    view->canvasSettings.ShowGrid.value = true;
+    view->canvasSettings.ShowNavigator.value = true;
+    view->canvasSettings.ShowMessage.value = true;
+    view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+    core_->timeLine->SetCurrentFrame(0, 0);
+}
+
+// The sequence played with a Locus filter added from the Filter menu: its default list
+// follows the particle of identifier 0, the view captures a sample at each frame it shows,
+// and the trail from the centre to the corner appears once the second frame is drawn.
+TEST_F(LoaderRoadTest, ALocusFilterTrailsTheParticleWhileTheFramesPlay) {
+    const std::string first = WriteSequence();
+    ASSERT_FALSE(first.empty());
+    core_->LoadParticleData(first);
+    ASSERT_TRUE(SnapshotReady(0));
+    MainGLCanvas_cls* view = frame_->topHalf->AllViews()[0]->view;
+    view->SetViewDirection(VIEW_FREE, PROJECTION_ORTHOGRAPHIC);
+    frame_->AddFilter(1, FILTER_LOCUS);
+    FilterCtrl& objects = *core_->filterLists[1];
+    auto* locus = dynamic_cast<FilterLocus_cls*>(objects.At(objects.Count() - 1));
+    ASSERT_NE(locus, nullptr);
+    // Half-way between the centre and the corner: only the trail can light it, in its grey.
+    const std::array<float, 3> between = {0.3f, 0.3f, 0.0f};
+    const auto trailAt = [this](const wxImage& image, const std::array<float, 3>& p) {
+        const std::array<int, 2> at = Project(p, image.GetWidth(), image.GetHeight());
+        if (at[0] < 0 || at[1] < 0 || at[0] >= image.GetWidth() || at[1] >= image.GetHeight()) return false;
+        return image.GetBlue(at[0], at[1]) > 120 && image.GetRed(at[0], at[1]) > 120;
+    };
+    const std::array<float, 3> positions[3] = {kCentre, kCorner, kCorner};
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        core_->timeLine->SetCurrentFrame(frame, 0);
+        ASSERT_TRUE(SnapshotReady(frame));
+        const wxImage image = PaintView(view);
+        ASSERT_TRUE(image.IsOk());
+        const LocusSample& sample = locus->Sample(frame);
+        ASSERT_EQ(sample.count, 1) << "the frame's sample captured while it was shown";
+        EXPECT_EQ(std::vector<float>(sample.positions.begin(), sample.positions.end()),
+                  std::vector<float>(positions[frame].begin(), positions[frame].end()));
+        EXPECT_EQ(trailAt(image, between), frame > 0);
+        EXPECT_FALSE(trailAt(image, {-0.3f, 0.3f, 0.0f})) << "nothing off the path";
+    }
+    EXPECT_EQ(locus->ChosenList(), std::vector<std::int64_t>{0});
+    objects.Remove(objects.Count() - 1);
     view->canvasSettings.ShowItems.value = true;
     view->canvasSettings.ShowGrid.value = true;
     view->canvasSettings.ShowNavigator.value = true;

@@ -23,6 +23,8 @@
 #include "filters/FilterCopy.h"
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFog.h"
+#include "filters/FilterGrid.h"
+#include "filters/FilterLocus.h"
 #include "filters/FilterStick.h"
 #include "params/ParamGroup.h"
 #include "pov/PovAdvanced.h"
@@ -35,6 +37,7 @@
 #include "scene/LightSRCCtrl.h"
 #include "tests/data/FrameAttributesFixture.h"
 #include "tests/filters/FilterTestSupport.h"
+#include "tests/filters/LocusTestSupport.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/PovRender.h"
 #include "tests/support/RedParticleScene.h"
@@ -424,6 +427,47 @@ TEST(PovTubeMacros, JointedAndOpenAsTheTrailsAndGridsCallThem) {
         tv3test::PpmImage image;
         ASSERT_EQ(tv3test::RenderPovScene(scene, 40, 30, image), "") << scene;
         EXPECT_GT(image.Sum(20, 15), 300) << type;
+    }
+}
+
+// A Locus trail with a particle that rests between its last two snapshots and a Grid whose
+// range is a single level, written with the scene's own tube macros of either line type:
+// the trail leaves the resting segment out and povray renders the scene.
+using PovTrailSceneTest = filtertest::FilterListsTest;
+
+TEST_F(PovTrailSceneTest, ARestingTrailAndASingleLevelGridRenderWithEitherLineType) {
+    locustest::SnapChain chain(3);
+    chain.Fill(0, {{0, 0, 0, 1, 1, 0, 0}, {0, 1, 0, 2, 0, 0, 0}});
+    chain.Fill(1, {{1, 0, 0, 1, 1, 0, 0}, {0, 2, 0, 2, 0, 0, 0}});
+    chain.Fill(2, {{2, 0, 0, 1, 1, 0, 0}, {0, 2, 0, 2, 0, 0, 0}});
+    auto& locus = static_cast<FilterLocus_cls&>(Add(FILTER_LOCUS));
+    locus.LocusData()->LocusString.valueText = "0-1";
+    locus.LocusData()->texture.WidthLine.value = 50;
+    for (int i = 0; i < 3; ++i) locus.UpdateForFrame(chain[i], 0.0, 0.0f);
+    auto& grid = static_cast<FilterGrid_cls&>(Add(FILTER_GRID));
+    grid.GridData()->GridUseString.value = true;
+    grid.GridData()->GridString.valueText = "0.5";
+    for (const unsigned lineType : {0u, 1u}) {
+        SCOPED_TRACE(lineType);
+        std::string scene =
+            "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+            "camera { location <1,1,-6> look_at <1,1,0> }\nlight_source { <0,5,-10> color rgb 1 }\n" +
+            PovTubeMacros(lineType);
+        std::string trail;
+        locus.WritePov(trail, 2, 0.0f);
+        std::size_t tubes = 0;
+        for (std::size_t at = trail.find("TUBE("); at != std::string::npos; at = trail.find("TUBE(", at + 1)) ++tubes;
+        EXPECT_EQ(tubes, 3u) << trail;
+        scene += trail;
+        lists[1]->WritePovObjects(scene, 0.0, false, 0, Pose());
+        ASSERT_NE(scene.find("object {\t\nLOCUS_"), std::string::npos) << scene;
+        tv3test::PpmImage image;
+        ASSERT_EQ(tv3test::RenderPovScene(scene, 64, 64, image), "") << scene;
+        int lit = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) lit += image.Sum(x, y) > 60 ? 1 : 0;
+        }
+        EXPECT_GT(lit, 10) << "the tubes show against the black background";
     }
 }
 
