@@ -211,6 +211,19 @@ TEST_F(ObjectBakeTest, WithoutAnObjectFilterNothingIsBaked) {
 
 class ObjectShaderTest : public WithObjectFilter<tv3test::ShaderTest> {
 protected:
+    // Seen in perspective from the origin (40 degrees high), the cleared scene holds only the
+    // light grey wall at z -10, depth-tested.
+    static void WallInPerspective() {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        DrawWall(0.8f);
+    }
     void TearDownBeforeLists() override {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
@@ -275,15 +288,7 @@ TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
     for (const std::uint32_t cast : {2u, 3u, 0u}) {
         SCOPED_TRACE(cast);
         Data().texture.CastShadow.value = cast;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        DrawWall(0.8f);
+        WallInPerspective();
         const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, light);
         object->Update();  // the lists, as the scene's drawing builds them
@@ -334,15 +339,7 @@ TEST_F(ObjectShaderTest, ASphericalShadowMarksTheWallBehindTheObject) {
 
     // The stencil after the object's pass of `sample`, over the wall.
     const auto stencilPass = [&](int sample) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 100.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        DrawWall(0.8f);
+        WallInPerspective();
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, 0, ~0u);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
