@@ -71,9 +71,8 @@ bool MainGLCanvas_cls::IsNonPlanarProjection() const {
 }
 
 NonPlanarMode MainGLCanvas_cls::GetNonPlanarMode() const {
-    const int p = EffectiveProjection();
-    if (p < PROJECTION_FISHEYE || p > PROJECTION_SPHERICAL_FISHEYE) return NONPLANAR_NONE;
-    return static_cast<NonPlanarMode>(p - 1);
+    if (!IsNonPlanarProjection()) return NONPLANAR_NONE;
+    return static_cast<NonPlanarMode>(EffectiveProjection() - 1);
 }
 
 void MainGLCanvas_cls::ResetCamera() {

@@ -369,7 +369,7 @@ void MainGLCanvas_cls::CompositeEye(int eye) {
     float out[4] = {0, 0, 0, 1};
     if (TheCanvasSettings) TheCanvasSettings->OutColor->GetColor(out, 0.0f);
     glClearColor(out[0], out[1], out[2], out[3]);
-    if (GetNonPlanarMode() != NONPLANAR_NONE) {
+    if (IsNonPlanarProjection()) {
         CompositeNonPlanar(target->width, target->height, eye);
         FrameBufferObject::Unbind();
         glPopAttrib();

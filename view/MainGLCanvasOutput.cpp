@@ -44,7 +44,7 @@ void MainGLCanvas_cls::DrawOverlays() {
     FilterCtrl* world = TheViewServices.filterLists[2];
     auto* overlayFilter = world ? dynamic_cast<FilterOverlay_cls*>(world->FindValidOverlay()) : nullptr;
     const bool fit = overlayFilter && overlayFilter->OverlayData()->OverlayFit.value;
-    const bool halfHeight = EffectiveProjection() == PROJECTION_EQUIRECTANGULAR;
+    const bool halfHeight = IsEquirectangular();
     if (saveImageRequest) {
         if (CurrentImgSequence) {
             eyeProjection.outputWidth = CurrentImgSequence->outputWidth;
@@ -83,7 +83,7 @@ void MainGLCanvas_cls::DrawOverlays() {
         }
     }
     if (overlayFilter && !saveImageRequest) {
-        const bool round = IsFisheyeProjection() || EffectiveProjection() == PROJECTION_SPHERICAL_FISHEYE;
+        const bool round = IsFisheyeProjection() || IsSphericalFisheye();
         overlayFilter->Draw(width, height, false, fit, round ? (width - height) / 2 : 0, halfHeight);
     }
     DrawTimeOverlay(dataTime, width, height);

@@ -44,7 +44,7 @@ int MainGLCanvas_cls::GetFBOSize(bool nonPlanarRule) const {
     const CanvasSettings* settings = TheCanvasSettings;
     if (!settings) return CanvasSettings::kBufferEdges[3];
     // Values past the fisheye table fall back to the plain one.
-    if (nonPlanarRule && GetNonPlanarMode() != NONPLANAR_NONE && settings->FBOBufferFishEye.value < 3) {
+    if (nonPlanarRule && IsNonPlanarProjection() && settings->FBOBufferFishEye.value < 3) {
         return settings->FishEyeBufferEdge();
     }
     return settings->EyeBufferEdge();
@@ -80,9 +80,7 @@ void MainGLCanvas_cls::CheckDirectDisplay() {
     }
     const StereoSettings* stereo = TheViewServices.stereo;
     if (stereo && stereo->EyePassCount() == 2) statusMessage += prefix + "stereogram.\n";
-    const int projection = EffectiveProjection();
-    if (projection == PROJECTION_FISHEYE || projection == PROJECTION_FISHEYE_B || projection == PROJECTION_PANORAMIC ||
-        projection == PROJECTION_EQUIRECTANGULAR || projection == PROJECTION_SPHERICAL_FISHEYE) {
+    if (IsFisheyeProjection() || IsPanoramic() || IsEquirectangular() || IsSphericalFisheye()) {
         statusMessage += prefix + "fisheye or panorama.\n";
     }
     if (TheViewServices.exposure && !TheViewServices.exposure->IsNeutral()) statusMessage += prefix + "exposure.\n";
@@ -155,7 +153,7 @@ bool MainGLCanvas_cls::RenderScene() {
     // A saved image in tiles: this frame is one tile of the sequence's output.
     const ImgSequence_cls* sequence = CurrentImgSequence;
     if (saveImageRequest && sequence && sequence->tiling && sequence->tilesPerSide >= 1 &&
-        GetNonPlanarMode() == NONPLANAR_NONE) {
+        !IsNonPlanarProjection()) {
         const int n = sequence->tilesPerSide;
         eyeProjection.tiled = true;
         eyeProjection.tilesPerSide = n;
@@ -291,16 +289,14 @@ bool MainGLCanvas_cls::RenderScene() {
     }
     if (stereo) {
         const int mode = canvasSettings.DisplayMode.value;
-        const int projection = EffectiveProjection();
         const bool round = (mode == VIEW_FREE || mode == VIEW_COPY_OF_VIEW_0 || mode == VIEW_CAM) &&
-                           (projection == PROJECTION_FISHEYE || projection == PROJECTION_FISHEYE_B ||
-                            projection == PROJECTION_SPHERICAL_FISHEYE);
+                           (IsFisheyeProjection() || IsSphericalFisheye());
         stereo->roundImage = round ? 1 : 0;
         StereoCompositeView view;
         view.width = width;
         view.height = height;
         view.checkerboard = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1;
-        view.fisheye = projection == PROJECTION_FISHEYE || projection == PROJECTION_FISHEYE_B;
+        view.fisheye = IsFisheyeProjection();
         StereoComposite(*stereo, canvasSettings.Distortion.value, view, showStillRequest, statusMessage);
     }
     showStillRequest = false;
