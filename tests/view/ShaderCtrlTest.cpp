@@ -42,7 +42,19 @@ ReadsExtras ExtrasRead(int kind) {
     }
 }
 
-class ShaderCtrlTest : public tv3test::ShaderTest {};
+class ShaderCtrlTest : public tv3test::ShaderTest {
+protected:
+    // A copy of GL/ in `folder` whose BasicLine fragment has a syntax error and whose
+    // Gouraud vertex file is missing (unbuilt, no message).
+    static void MakeBrokenGLFolder(const tv3test::TempDir& folder) {
+        std::filesystem::copy(std::string(TV3_BIN_DIR) + "/GL", folder.File("GL"));
+        std::string fragment = tv3test::ReadAll(folder.File("GL/BasicLine.frag"));
+        ASSERT_FALSE(fragment.empty());
+        fragment.replace(fragment.find("void main()"), 11, "void main() +");
+        ASSERT_TRUE(tv3test::WriteAll(folder.File("GL/BasicLine.frag"), fragment));
+        std::filesystem::remove(folder.File("GL/Gouraud.vert"));
+    }
+};
 
 TEST_F(ShaderCtrlTest, EveryProgramCompilesAndLinksWithTheAttributeBindings) {
     Register();
@@ -71,12 +83,8 @@ TEST_F(ShaderCtrlTest, EveryProgramCompilesAndLinksWithTheAttributeBindings) {
 // A GL folder whose BasicLine fragment has a syntax error: one box with the compiler's log.
 TEST_F(ShaderCtrlTest, ABrokenFragmentFileGivesOneShaderInitializingBox) {
     tv3test::TempDir folder;
-    std::filesystem::copy(std::string(TV3_BIN_DIR) + "/GL", folder.File("GL"));
-    std::string fragment = tv3test::ReadAll(folder.File("GL/BasicLine.frag"));
-    ASSERT_FALSE(fragment.empty());
-    fragment.replace(fragment.find("void main()"), 11, "void main() +");
-    ASSERT_TRUE(tv3test::WriteAll(folder.File("GL/BasicLine.frag"), fragment));
-    std::filesystem::remove(folder.File("GL/Gouraud.vert"));  // missing: unbuilt, no message
+    MakeBrokenGLFolder(folder);
+    if (HasFatalFailure()) return;
 
     Register(folder.Path());
     ASSERT_EQ(boxes.size(), 1u);
@@ -95,12 +103,8 @@ TEST_F(ShaderCtrlTest, ABrokenFragmentFileGivesOneShaderInitializingBox) {
 // per-frame setters sent before, and the program in use stays current.
 TEST_F(ShaderCtrlTest, ProgramsLeftToTheirFirstUseBuildThenWithWhatWasSent) {
     tv3test::TempDir folder;
-    std::filesystem::copy(std::string(TV3_BIN_DIR) + "/GL", folder.File("GL"));
-    std::string fragment = tv3test::ReadAll(folder.File("GL/BasicLine.frag"));
-    ASSERT_FALSE(fragment.empty());
-    fragment.replace(fragment.find("void main()"), 11, "void main() +");
-    ASSERT_TRUE(tv3test::WriteAll(folder.File("GL/BasicLine.frag"), fragment));
-    std::filesystem::remove(folder.File("GL/Gouraud.vert"));
+    MakeBrokenGLFolder(folder);
+    if (HasFatalFailure()) return;
 
     Register(folder.Path(), true);
     EXPECT_TRUE(manager->registered);

@@ -254,6 +254,17 @@ protected:
         ASSERT_TRUE(particles.Make(positions, radii));
         Display();
     }
+    // Attribute 0 sized by the radii alone, and a headlight for the bake and the programs.
+    void RadiiAndHeadlight() {
+        GLAttribute_cls& attribute = particles.attributes[0];
+        attribute.RadiusType.value = 0;
+        attribute.RadiusFactor.value = 1.0f;
+        const float direction[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
+        glLightfv(GL_LIGHT0, GL_POSITION, direction);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glEnable(GL_LIGHT0);
+        drawer->lightCount = 1;
+    }
 };
 
 TEST_F(ParticleDrawerShaderTest, PointProgramsDrawAtTheCentres) {
@@ -340,14 +351,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
     };
     const std::int64_t kSmall = 7;  // all but the one across the left edge and the large one
     GLAttribute_cls& attribute = particles.attributes[0];
-    attribute.RadiusType.value = 0;
-    attribute.RadiusFactor.value = 1.0f;
-    // A headlight for the bake and the programs.
-    const float direction[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glEnable(GL_LIGHT0);
-    drawer->lightCount = 1;
+    RadiiAndHeadlight();
     // Billboards take texture slot 0: four quadrants of different colours, so a square drawn
     // turned or mirrored shows.
     tv3test::TempDir dir;
@@ -438,13 +442,7 @@ TEST_F(ParticleDrawerShaderTest, ClassifiedPseudoSpheresShowTheirBakedSphere) {
     if (HasFatalFailure()) return;
     GLAttribute_cls& attribute = particles.attributes[0];
     attribute.DrawType.value = DRAW_PSEUDO_SPHERE;
-    attribute.RadiusType.value = 0;
-    attribute.RadiusFactor.value = 1.0f;
-    const float direction[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glEnable(GL_LIGHT0);
-    drawer->lightCount = 1;
+    RadiiAndHeadlight();
     tv3test::TempDir dir;
     {
         wxImage green(16, 16);
