@@ -341,13 +341,7 @@ void ImgSequenceGUI_cls::OnRenderAnim(wxCommandEvent&) {
         const std::int32_t recommended = RecommendedInitialNumber(*line);
         std::int32_t& initial = owner->ImgSequenceInitNum.value;
         if (initial != recommended) {
-            const wxString question = wxGetTranslation("Initial Number is set to ") + wxString::Format("%d", initial) +
-                                      "\n" + wxGetTranslation("Working area starts at ") +
-                                      wxString::Format("%d", line->TimeWorkAreaMin.value) + "\n" +
-                                      wxGetTranslation("Recommended Initial Number is ") +
-                                      wxString::Format("%d", recommended) + "\n" +
-                                      wxGetTranslation("Change Initial Number ?");
-            if (AskYesNo(this, Confirmation(), question)) {
+            if (AskYesNo(this, Confirmation(), InitialNumberQuestion(initial, line->TimeWorkAreaMin.value, recommended))) {
                 initial = recommended;
                 RefreshForm();
             }
@@ -368,6 +362,13 @@ void ImgSequenceGUI_cls::OnRenderAnim(wxCommandEvent&) {
     renderAnimButton->SetBackgroundColour(wxColour("RED"));
     renderAnimButton->SetForegroundColour(wxColour("WHITE"));
     owner->running = true;
+}
+
+wxString InitialNumberQuestion(std::int32_t initial, std::int32_t workAreaStart, std::int32_t recommended) {
+    return wxGetTranslation("Initial Number is set to ") + wxString::Format("%d", initial) + "\n" +
+           wxGetTranslation("Working area starts at ") + wxString::Format("%d", workAreaStart) + "\n" +
+           wxGetTranslation("Recommended Initial Number is ") + wxString::Format("%d", recommended) + "\n" +
+           wxGetTranslation("Change Initial Number ?");
 }
 
 void ImgSequenceGUI_cls::OnRenderSnap(wxCommandEvent&) {

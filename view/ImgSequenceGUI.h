@@ -89,3 +89,7 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// The question an output run asks when its initial number is not the one that counts the
+// files from frame 0 of the time line (caption "Confirmation", Yes takes the recommended).
+wxString InitialNumberQuestion(std::int32_t initial, std::int32_t workAreaStart, std::int32_t recommended);

@@ -1,0 +1,20 @@
+#include "dataio/gui/DataExporterCtrl.h"
+
+#include "dataio/DataExporter.h"
+#include "dataio/gui/DataExporterGUI.h"
+
+wxWindow* DataExporterCtrl_cls::CreateDialog(wxWindow* parent) {
+    dialog = new DataExporterGUI_cls(exporter, parent, timeLine, lastGrammarFile);
+    return dialog;
+}
+
+DataExporterGUI_cls* DataExporterCtrl_cls::Gui() const { return exporter ? exporter->Dialog : nullptr; }
+
+void DataExporterCtrl_cls::UpdateDialog(bool) {
+    if (DataExporterGUI_cls* gui = Gui()) gui->RefreshMainForm();
+}
+
+void DataExporterCtrl_cls::ShowDialog() {
+    dialog = Gui();
+    DialogControl_cls::ShowDialog();
+}
