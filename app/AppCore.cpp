@@ -49,6 +49,8 @@
 #include "data/gui/LoaderScriptEditor.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
 #include "dataio/DataExporter.h"
+#include "dataio/gui/DataExporterCtrl.h"
+#include "dataio/gui/DataExporterGUI.h"
 #include "dataio/gui/DataLoaderGUI.h"
 #include "filters/gui/FilterObjectGUI.h"
 #include "filters/FilterBoxCulling.h"
@@ -186,6 +188,12 @@ AppCore::AppCore() {
     Step("Core:CreatePeriodicBoundaryDialog");
     // Its entries show the tables' paths, which the configuration may set.
     luaTableDialog->CreateDialog(frame);
+    // The exporter writes with the frame's gzip level and selection; its dialog reads the
+    // time line and the grammar file used last.
+    dataExporter->preferences = frame->preferences.get();
+    dataExporterCtrl = std::make_unique<DataExporterCtrl_cls>(dataExporter.get(), timeLine.get(), &frame->LastFileGRM);
+    dataExporterCtrl->CreateDialog(frame);
+    Step("Core:CreateExporterDialog");
     InstallLoaderScriptEditor(*dataLoader, frame);
     dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderGUI_cls* {
         auto* dialog =
@@ -581,6 +589,7 @@ void AppCore::ApplySettingsToGui() {
         frame->shortcutMap->RefreshListRows(frame->preferenceDialog->Dialog()->shortcutList, -1);
     }
     if (dataLoader->Dialog) dataLoader->Dialog->RefreshFromSettings();
+    if (dataExporter && dataExporter->Dialog) dataExporter->Dialog->RefreshFromSettings();
     if (luaTableDialog) luaTableDialog->UpdateDialog(true);
     frame->RebuildMenuBar();
     if (povRayDialog) povRayDialog->UpdateDialog(true);
@@ -621,6 +630,7 @@ AppCore::~AppCore() {
     SetFilterLists({});
     for (auto& list : filterLists) list.reset();
     overlaySettings.reset();
+    dataExporterCtrl.reset();
     dataExporter.reset();
     renderAttributes.reset();
     particleData.reset();
@@ -750,8 +760,7 @@ void AppCore::ReportSettingsResult(const SettingsFileResult& result) {
 
 void AppCore::SaveOnExit() {
     if (dataLoader && dataLoader->Dialog) dataLoader->EnsureLoaderDialog();
-    // The exporter's grammar dialog, whose lists would be taken over too, does not exist
-    // yet.
+    if (dataExporter && dataExporter->Dialog) dataExporter->Dialog->CopyListsToGrammar();
     settings.SaveOnExit(ConfigFilePath(), RecentFilePath());
 }
 

@@ -18,6 +18,7 @@ class AnchorPath_cls;
 class CameraPath_cls;
 class CameraPathCtrl_cls;
 class DataExporter_cls;
+class DataExporterCtrl_cls;
 class DataLoadEntry;
 class DataLoader_cls;
 class DataSequenceList_cls;
@@ -187,6 +188,7 @@ public:
     PDCReader_cls* pdcReader = nullptr;
     HDF5Reader_cls* hdf5Reader = nullptr;
     std::unique_ptr<DataExporter_cls> dataExporter;
+    std::unique_ptr<DataExporterCtrl_cls> dataExporterCtrl;  // its dialog (ID_EXPORT_PARTICLE_DATA)
     std::unique_ptr<ExposureSettings> exposureSettings;
     std::unique_ptr<InformationSettings> informationSettings;
     std::unique_ptr<CameraPath_cls> cameraPath;

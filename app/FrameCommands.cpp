@@ -23,6 +23,7 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/gui/PeriodicBoundaryCtrl.h"
+#include "dataio/gui/DataExporterCtrl.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCtrl.h"
@@ -107,7 +108,8 @@ void FrameMain_cls::BindMenuCommands() {
         if (LightSRCGUI_cls* editor = owner ? owner->Editor() : nullptr) editor->UpdateEnableStates();
     });
     on(ID_LUA_TABLES, [this](wxCommandEvent&) { ShowToolDialog(core ? core->luaTableDialog.get() : nullptr); });
-    // Tool dialogs (the exporter dialog is bound by its own window).
+    on(ID_EXPORT_PARTICLE_DATA, [this](wxCommandEvent&) { ShowToolDialog(core ? core->dataExporterCtrl.get() : nullptr); });
+    // Tool dialogs.
     // Selecting the view and camera dialog's page 2 for the stereo settings comes with
     // that dialog.
     // The POV-Ray dialog is made the first time it is opened.

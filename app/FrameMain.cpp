@@ -86,6 +86,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     BindRefreshCommands();
     BindImageOutputCommands();
     BindPovRayCommands();
+    BindDataExportCommands();
     BindMenuCommands();
     BindProjectCommands();
     BindHelpCommands();
@@ -100,6 +101,7 @@ FrameMain_cls::~FrameMain_cls() {
     DrawParticlePass = nullptr;
     TheViewServices.setSortView = nullptr;
     TheViewServices.exportPovFrame = nullptr;
+    TheViewServices.exportDataFrame = nullptr;
     idleLoop.reset();
     preferences.reset();
     shortcutMap.reset();

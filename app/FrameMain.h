@@ -200,6 +200,15 @@ private:
     void BindPovRayCommands();
     // The POV-Ray part of ID_STOP_OUTPUT: an animation export ends (and its render starts).
     void StopPovOutput();
+    // --- data export (FrameDataExport.cpp) ---
+    void BindDataExportCommands();
+    // ID_RUN_DATA_EXPORT: the active view exports what it computes while playback runs
+    // over the work area.
+    void RunDataExport();
+    // The snapshot of the time line's data frame to the exporter (called by the paint).
+    void ExportShownSnapshot();
+    // The export part of ID_STOP_OUTPUT: no view exports, the dialog's button is idle.
+    void StopDataExport();
     // --- image output (FrameImageOutput.cpp) ---
     void BindImageOutputCommands();
     void OpenImageSequenceDialog();

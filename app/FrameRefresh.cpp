@@ -167,8 +167,6 @@ void FrameMain_cls::BindRefreshCommands() {
         }
     });
 
-    // The data exporter has no dialog yet: its refresh is taken and does nothing.
-    on(ID_REFRESH_EXPORTER_DIALOG, [](wxCommandEvent&) {});
     // The colour curve editor's page.
     on(ID_REFRESH_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
         if (RefreshSuspended || !core || !core->colorCurveEditor) return;
@@ -233,8 +231,8 @@ void FrameMain_cls::RedrawShownTopViews() {
 
 void FrameMain_cls::StopOutput() {
     StopImageOutput();
+    StopDataExport();
     StopPovOutput();
-    // Filled by the exporter: its export state is stopped here.
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line && line->playing && !playbackRestarted) line->StopPlaying();
     playbackRestarted = false;

@@ -50,8 +50,9 @@ public:
     // Repaint without erasing.
     virtual void RepaintNoErase() = 0;
     virtual void RequestFullRebuild() = 0;
-    // The view writes every frame of a playback (an image sequence, a POV-Ray animation) and
-    // has not yet drawn the position shown: playback waits for it, so that no frame is skipped.
+    // The view writes every frame of a playback (an image sequence, a POV-Ray animation, a
+    // data export) and has not yet drawn the position shown: playback waits for it, so that
+    // no frame is skipped.
     virtual bool OutputWaits() const { return false; }
 };
 

@@ -93,6 +93,7 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     for (const int list : {0, 1, 2}) {
         if (TheViewServices.filterLists[list]) TheViewServices.filterLists[list]->CloseScripts();
     }
+    if (exportDataRequest && TheViewServices.exportDataFrame) TheViewServices.exportDataFrame(*this);
     // An abort ends this pass, and this view's inertia with it. Left set, it would stop any
     // script that runs past a count check before some view paints again (a reader thread's
     // data script, an expression), which nobody asked to abort.
@@ -227,7 +228,10 @@ bool MainGLCanvas_cls::OutputPositionDrawn() const {
 
 bool MainGLCanvas_cls::OutputWaits() const {
     // A view off screen is not painted: holding playback for it would never end.
-    if (!(imageSequenceRunning || povExportRunning) || !TheViewServices.timeLine || !IsShownOnScreen()) return false;
+    if (!(imageSequenceRunning || povExportRunning || exportDataRequest) || !TheViewServices.timeLine ||
+        !IsShownOnScreen()) {
+        return false;
+    }
     return !OutputPositionDrawn();
 }
 

@@ -148,6 +148,9 @@ struct ViewServices {
     // Writes the scene of the frame a view has just computed for a POV-Ray animation export
     // (filled by the scene export).
     std::function<void(MainGLCanvas_cls& view)> exportPovFrame;
+    // Hands the snapshot of the frame a view has just computed for a data export to the
+    // exporter (filled by the main frame).
+    std::function<void(MainGLCanvas_cls& view)> exportDataFrame;
     // Appends the shortcut table's item of the menu id (its label and key) to the menu.
     std::function<void(wxMenu* menu, int menuId)> appendShortcutMenuItem;
 };

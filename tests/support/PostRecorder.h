@@ -18,12 +18,18 @@ class PostRecorder {
 public:
     // `watcher`, when given, runs on the posting thread for each post, for state that
     // must be read at the moment of the post.
-    explicit PostRecorder(std::function<void(const commandpost::PostedCommand&)> watcher = nullptr)
+    // With `passOn` every post also goes where it went before (the main frame of a test
+    // that runs the program), so recording changes nothing the program does.
+    explicit PostRecorder(std::function<void(const commandpost::PostedCommand&)> watcher = nullptr,
+                          bool passOn = false)
         : watcher_(std::move(watcher)) {
-        previous_ = commandpost::SetPoster([this](const commandpost::PostedCommand& command) {
+        previous_ = commandpost::SetPoster([this, passOn](const commandpost::PostedCommand& command) {
             if (watcher_) watcher_(command);
-            std::lock_guard<std::mutex> lock(mutex_);
-            posted_.push_back(command);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                posted_.push_back(command);
+            }
+            if (passOn && previous_) previous_(command);
         });
     }
     ~PostRecorder() { commandpost::SetPoster(std::move(previous_)); }
