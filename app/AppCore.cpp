@@ -193,7 +193,6 @@ AppCore::AppCore() {
     dataExporter->preferences = frame->preferences.get();
     dataExporterCtrl = std::make_unique<DataExporterCtrl_cls>(dataExporter.get(), timeLine.get(), &frame->LastFileGRM);
     dataExporterCtrl->CreateDialog(frame);
-    Step("Core:CreateExporterDialog");
     InstallLoaderScriptEditor(*dataLoader, frame);
     dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderGUI_cls* {
         auto* dialog =

@@ -69,10 +69,15 @@ void FrameMain_cls::ExportShownSnapshot() {
 }
 
 void FrameMain_cls::StopDataExport() {
+    bool exported = false;
     if (topHalf) {
         for (GLCanvasCtrl_cls* view : topHalf->AllViews()) {
-            if (view && view->view) view->view->exportDataRequest = false;
+            if (!view || !view->view) continue;
+            exported = exported || view->view->exportDataRequest;
+            view->view->exportDataRequest = false;
         }
     }
+    // The frames computed for the export were not drawn: the views show the frame now.
+    if (exported) SendMenuEvent(this, ID_REDRAW_VIEWS);
     if (core && core->dataExporter && core->dataExporter->Dialog) core->dataExporter->Dialog->ResetExportButton();
 }
