@@ -41,8 +41,8 @@ DataExporterGUI_cls::DataExporterGUI_cls(DataExporter_cls* owner, wxWindow* pare
     exporter.Dialog = this;
     BuildMainForm();
     CreateGrammarLists();
-    headLengthForm = BuildDataLengthForm(&exporter.HeadPrecision.value);
-    bodyLengthForm = BuildDataLengthForm(&exporter.BodyPrecision.value);
+    headLengthForm = BuildDataLengthForm(&exporter.HeadPrecision.value, this, 320);
+    bodyLengthForm = BuildDataLengthForm(&exporter.BodyPrecision.value, this, 320);
     defaultButton = new wxButton(this, kDefaultId, "Default");
     grammarLoadButton = new wxButton(this, kGrammarLoadId, ExporterText("Grammer Load"), wxDefaultPosition, wxSize(100, -1));
     copyFromLoaderButton =
@@ -87,18 +87,6 @@ void DataExporterGUI_cls::BuildMainForm() {
     patternItem = form.AddItem(KindText, &exporter.Pattern.PatternText(), wxString());
     form.Build();
     form.AddHook(this, &HookItem_cls::OnHook0, HookChoiceEvent, -1);
-}
-
-MultiInputPanel_cls* DataExporterGUI_cls::BuildDataLengthForm(std::uint32_t* precision) {
-    auto* form = new MultiInputPanel_cls(this);
-    form->undoMode = UndoDirect;
-    form->labelWidth = 100;
-    form->minimumWidth = 320;
-    AddTranslatedChoice(*form, precision, TranslatedTexts({"Float Base", "Double Base", "Half Float Base"}),
-                        "Data Length");
-    form->Build();
-    form->AddHook(this, &HookItem_cls::OnHook2, HookChoiceEvent, -1);
-    return form;
 }
 
 void DataExporterGUI_cls::BuildLayout() {

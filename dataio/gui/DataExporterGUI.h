@@ -81,6 +81,5 @@ private:
     // with its number field.
     void ApplyPattern(std::string text);
     void BuildMainForm();
-    MultiInputPanel_cls* BuildDataLengthForm(std::uint32_t* precision);
     void BuildLayout();
 };

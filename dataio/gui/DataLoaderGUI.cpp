@@ -71,8 +71,8 @@ DataLoaderGUI_cls::DataLoaderGUI_cls(wxWindow* parent, DataLoadEntry& entry, Con
                                        wxSize(-1, LowerButtonHeight()));
 
     CreateGrammarLists();
-    headLengthForm = BuildDataLengthForm(&loader.HeadPrecision.value);
-    bodyLengthForm = BuildDataLengthForm(&loader.BodyPrecision.value);
+    headLengthForm = BuildDataLengthForm(&loader.HeadPrecision.value, this);
+    bodyLengthForm = BuildDataLengthForm(&loader.BodyPrecision.value, this);
     FillGrammarLists();
     BuildLayout();
 
@@ -227,17 +227,6 @@ void DataLoaderGUI_cls::BuildPeriodicForm() {
                         TranslatedTexts({"Guess velocity", "Force velocity to be 0"}), "Periodic Effect");
     form.AddButton(ID_LOADER_BOUNDARY_SIZE, Translated("Boundary Size"));
     form.Build();
-}
-
-MultiInputPanel_cls* DataLoaderGUI_cls::BuildDataLengthForm(std::uint32_t* precision) {
-    auto* form = new MultiInputPanel_cls(this);
-    form->undoMode = UndoDirect;
-    form->labelWidth = 100;
-    AddTranslatedChoice(*form, precision, TranslatedTexts({"Float Base", "Double Base", "Half Float Base"}),
-                        "Data Length");
-    form->Build();
-    form->AddHook(this, &HookItem_cls::OnHook2, HookChoiceEvent, -1);
-    return form;
 }
 
 void DataLoaderGUI_cls::BuildLayout() {

@@ -128,7 +128,6 @@ private:
     void BuildTopForm();
     void BuildPages();
     void BuildPeriodicForm();
-    MultiInputPanel_cls* BuildDataLengthForm(std::uint32_t* precision);
     void BuildLayout();
     // A data type the program cannot read (HDF5 without the reader) becomes simple binary.
     void KeepProgramDataType();

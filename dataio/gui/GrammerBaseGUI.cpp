@@ -10,7 +10,9 @@
 #include "core/ConfItemArray.h"
 #include "data/GrammerBase.h"
 #include "widgets/FileDialogEX.h"
+#include "core/HookItem.h"
 #include "widgets/MessageBox.h"
+#include "widgets/MultiInputPanel.h"
 #include "widgets/wxListCtrlEX.h"
 
 namespace {
@@ -62,6 +64,19 @@ void GrammerBaseGUI_cls::CreateGrammarLists() {
     CreateControls(wxGetTranslation("Header Format"), wxGetTranslation("Body Format"));
     InsertGrammarColumns(FirstList);
     InsertGrammarColumns(SecondList);
+}
+
+MultiInputPanel_cls* GrammerBaseGUI_cls::BuildDataLengthForm(std::uint32_t* precision, HookItem_cls* target,
+                                                             int minimumWidth) {
+    auto* form = new MultiInputPanel_cls(this);
+    form->undoMode = UndoDirect;
+    form->labelWidth = 100;
+    if (minimumWidth > 0) form->minimumWidth = minimumWidth;
+    AddTranslatedChoice(*form, precision, TranslatedTexts({"Float Base", "Double Base", "Half Float Base"}),
+                        "Data Length");
+    form->Build();
+    form->AddHook(target, &HookItem_cls::OnHook2, HookChoiceEvent, -1);
+    return form;
 }
 
 void GrammerBaseGUI_cls::InsertGrammarColumns(wxListCtrl* list) {

@@ -17,6 +17,8 @@
 
 class ConfItemINTARRAY_cls;
 class GrammerBase_cls;
+class HookItem_cls;
+class MultiInputPanel_cls;
 class wxButton;
 class wxListEvent;
 
@@ -92,6 +94,10 @@ public:
     wxButton* grammarSaveButton = nullptr;
 
 protected:
+    // A "Data Length" choice ("Float Base", "Double Base", "Half Float Base") on the
+    // precision, applied at once; the choice calls the target's OnHook2. `minimumWidth`
+    // above 0 sets the form's width.
+    MultiInputPanel_cls* BuildDataLengthForm(std::uint32_t* precision, HookItem_cls* target, int minimumWidth = 0);
     // The labels "Header Format" and "Body Format" and the two lists with their columns;
     // the derived dialog calls it once and lays them out.
     void CreateGrammarLists();
