@@ -2,7 +2,8 @@
 // reference it is judged by, measured in the same run: a binary file against `cp` of the
 // same bytes, text against printf's "%f" of the same values, gzip against `gzip -1` and
 // `gzip -9` of the same bytes. Every exporter figure includes building the file in memory
-// and writing it (through a temporary file, flushed to disk), which is what holds the paint.
+// and writing it (through a temporary file renamed over the target), which is what holds
+// the paint.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

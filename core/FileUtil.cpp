@@ -492,7 +492,8 @@ bool GzipInMemory(const std::string& bytes, int level, std::string& packed) {
 
 }  // namespace
 
-bool WriteFileFromString(const std::string& path, const std::string& bytes, std::string* error, int gzipLevel) {
+bool WriteFileFromString(const std::string& path, const std::string& bytes, std::string* error, int gzipLevel,
+                         bool syncToDisk) {
     std::string temp_path;
     const int raw_fd = CreateTempBeside(path, temp_path);
     if (raw_fd < 0) {
@@ -522,7 +523,7 @@ bool WriteFileFromString(const std::string& path, const std::string& bytes, std:
         code = errno;
         ok = false;
     }
-    if (ok && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
+    if (ok && syncToDisk && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
         code = errno;
         ok = false;
     }

@@ -83,5 +83,9 @@ std::string ImageExtOfPath(const std::string& path);
 // file in the same folder that replaces the target only when everything was written, so a
 // failed write never destroys the old file. `error` (optional) receives a message.
 // `gzipLevel` 1..9 sets the compression of a gzip file; any other value means 6.
+// `syncToDisk` false leaves the flush to the system: a partly written file still never
+// replaces the old one, but after a power cut the new file may be lost. For outputs that
+// are written in long series and can be written again (exported frames), where waiting
+// for the disk on every file would hold the program up.
 bool WriteFileFromString(const std::string& path, const std::string& bytes,
-                         std::string* error = nullptr, int gzipLevel = -1);
+                         std::string* error = nullptr, int gzipLevel = -1, bool syncToDisk = true);

@@ -431,15 +431,17 @@ std::string DataExporter_cls::BuildText(const SnapData_cls* snapshot, int step) 
 }
 
 bool DataExporter_cls::WriteExportFile(const std::string& path, const SnapData_cls* snapshot, int step) const {
+    // Every file holds the paint that shows its frame: it is not waited onto the disk.
+    constexpr bool kSyncToDisk = false;
     std::string error;
     bool written = false;
     try {
         if (DataType.value == DATA_FORMAT_SIMPLE_BINARY) {
             const ExportImage image = snapshot ? BuildBinaryImage(*snapshot, step) : ExportImage{{}, "no snapshot"};
             error = image.Error;
-            if (error.empty()) written = WriteFileFromString(path, image.Bytes, &error, GzipLevel());
+            if (error.empty()) written = WriteFileFromString(path, image.Bytes, &error, GzipLevel(), kSyncToDisk);
         } else {
-            written = WriteFileFromString(path, BuildText(snapshot, step), &error, GzipLevel());
+            written = WriteFileFromString(path, BuildText(snapshot, step), &error, GzipLevel(), kSyncToDisk);
         }
     } catch (const std::bad_alloc&) {
         error = "out of memory";
