@@ -3,6 +3,8 @@
 // from the render command; the dialog opened from its menu command.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/menuitem.h>
 #include <wx/msgdlg.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
 #include "data/DataLoader.h"
