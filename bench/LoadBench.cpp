@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,16 +70,13 @@ std::string Folder() {
 constexpr unsigned kNames = 6;
 std::string Files(Format format, std::int64_t particles) {
     static std::map<std::pair<int, std::int64_t>, std::string> made;
+    // Everything written goes with the folder at exit. The folder is made before this
+    // object, so it is still there when this object goes.
     static struct Cleanup {
+        const std::string folder = Folder();
         ~Cleanup() {
-            for (const auto& entry : made) {
-                for (unsigned i = 0; i < kNames; ++i) {
-                    std::string name = entry.second;
-                    name.replace(name.find("_0000"), 5, "_000" + std::to_string(i));
-                    ::unlink(name.c_str());
-                }
-            }
-            if (!Folder().empty()) ::rmdir(Folder().c_str());
+            std::error_code ignored;
+            if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
         }
     } cleanup;
     const auto key = std::make_pair(static_cast<int>(format), particles);

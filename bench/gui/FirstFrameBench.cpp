@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -67,13 +68,13 @@ std::string SnapName(std::int64_t particles, unsigned i) {
 // sequence of `particles` in the default grammar; its path, empty when it could not be made.
 std::string MakeProject(std::int64_t particles) {
     static std::map<std::int64_t, std::string> made;
+    // Everything written goes with the folder at exit. The folder is made before this
+    // object, so it is still there when this object goes.
     static struct Cleanup {
+        const std::string folder = Folder();
         ~Cleanup() {
-            for (const auto& entry : made) {
-                for (unsigned i = 0; i < kNames; ++i) ::unlink(SnapName(entry.first, i).c_str());
-                ::unlink(entry.second.c_str());
-            }
-            if (!Folder().empty()) ::rmdir(Folder().c_str());
+            std::error_code ignored;
+            if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
         }
     } cleanup;
     const auto found = made.find(particles);
