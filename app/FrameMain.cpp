@@ -60,7 +60,11 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
               wxDEFAULT_FRAME_STYLE, "frame"),
       timer(this, 0) {
     // Shown at once but frozen until the application start-up thaws it, so the window
-    // appears in one piece.
+    // appears in one piece. Shown for real at once, too: waiting for the window manager's
+    // frame size would show it only after start-up, through a first layout at the
+    // toolkit's placeholder size (a few pixels), where every notebook and button of the
+    // panels is allocated below its least size.
+    ShowWithoutWaitingForFrameSize(this);
     Show(true);
     Freeze();
     DragAcceptFiles(true);

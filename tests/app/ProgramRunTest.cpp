@@ -97,8 +97,10 @@ public:
     // share the display).
     bool HasOwnWindowWithTitle() { return !OwnWindow(variant_.title).empty(); }
 
-    // The X id of this run's shown window with the title, "" when there is none.
-    std::string OwnWindow(const std::string& title) {
+    // The X id of this run's shown window with the title, "" when there is none. With
+    // `shownOnly` false, a window that was shown once and is hidden now counts too (the
+    // toolkit makes a window's X window when it is first shown).
+    std::string OwnWindow(const std::string& title, bool shownOnly = true) {
         const std::string quoted = " \"" + title + "\":";
         const std::string pidLine = "_NET_WM_PID(CARDINAL) = " + std::to_string(child_.Pid());
         for (const std::string& line : Lines(OnDisplay("xwininfo -root -tree 2>/dev/null"))) {
@@ -109,8 +111,9 @@ public:
             if (OnDisplay("xprop -id " + id + " _NET_WM_PID 2>/dev/null").find(pidLine) == std::string::npos) {
                 continue;
             }
-            if (OnDisplay("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") !=
-                std::string::npos) {
+            if (!shownOnly ||
+                OnDisplay("xwininfo -id " + id + " 2>/dev/null").find("Map State: IsViewable") !=
+                    std::string::npos) {
                 return id;
             }
         }
@@ -441,6 +444,13 @@ TEST_P(ProgramRunTest, RunsUnderAWindowManagerWithoutToolkitComplaints) {
     ASSERT_TRUE(run.StartAndFindTitle()) << "no window titled " << variant.title;
     const std::string frame = run.OwnWindow(variant.title);
     ASSERT_FALSE(frame.empty());
+    // The frame is on screen while it is built; start-up ends by showing the extra view's
+    // window once, and keys typed before that would go to whichever window it focuses.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (run.OwnWindow("Extra", false).empty() && run.IsRunning() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(run.OwnWindow("Extra", false).empty()) << "the extra view's window was never shown";
     // Put away by the first idle pass, and not shown again by a late answer of the manager.
     EXPECT_EQ(run.WaitForWindow("Extra", false), "gone") << "the extra view's window stayed on screen";
     std::this_thread::sleep_for(std::chrono::seconds(1));
