@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -28,6 +29,8 @@ namespace {
 std::mutex ModifierMutex;
 
 // The frame's modifiable values as the run began, read by getters outside their range.
+// One set is kept from run to run (runs are serialised): fresh memory for a copy of a
+// frame's arrays costs far more than the copy itself, every frame.
 struct StartingValues {
     std::vector<float> positions;
     std::vector<float> radius;
@@ -191,20 +194,28 @@ const luaL_Reg kModifierFunctions[] = {
     {"GetDataRadius", SmGetDataRadius},   {"GetDataValue1", SmGetDataValue1},
     {"GetDataColorRGBA", SmGetDataColorRGBA}, {nullptr, nullptr}};
 
+// The copy goes into the kept buffer's memory; a buffer far larger than the frame needs is
+// given back first, and so is one whose array the frame lacks.
 template <typename T>
-std::vector<T> CopyOf(const T* values, std::int64_t count) {
-    return values ? std::vector<T>(values, values + count) : std::vector<T>();
+void CopyInto(std::vector<T>& kept, const T* values, std::int64_t count) {
+    const auto size = static_cast<std::size_t>(values ? count : 0);
+    if (kept.capacity() / 2 > size) std::vector<T>().swap(kept);
+    kept.assign(values, values + size);
 }
 
-StartingValues TakeStartingValues(const SnapFrame_cls& frame) {
-    const std::int64_t n = frame.Count;
-    StartingValues start;
-    start.positions = CopyOf(frame.Positions, 3 * n);
-    start.radius = CopyOf(frame.Radius, n);
-    start.value1 = CopyOf(frame.Value1, n);
-    start.colors = CopyOf(frame.Colors, 4 * n);
-    start.types = CopyOf(frame.Types, n);
-    return start;
+void TakeStartingValues(const SnapFrame_cls& frame, StartingValues& start) {
+    const std::int64_t n = std::max<std::int64_t>(frame.Count, 0);
+    CopyInto(start.positions, frame.Positions, 3 * n);
+    CopyInto(start.radius, frame.Radius, n);
+    CopyInto(start.value1, frame.Value1, n);
+    CopyInto(start.colors, frame.Colors, 4 * n);
+    CopyInto(start.types, frame.Types, n);
+}
+
+// The kept copy; used under ModifierMutex only.
+StartingValues& KeptStartingValues() {
+    static StartingValues kept;
+    return kept;
 }
 
 void LogOnce(lua_State* L, ModifierRun& run) {
@@ -260,10 +271,13 @@ void SnapModifier_cls::Apply(SnapFrame_cls& frame) {
     const std::int64_t n = std::max<std::int32_t>(frame.Count, 0);
     ModifierRun run;
     run.frame = &frame;
-    StartingValues start;
+    StartingValues& start = KeptStartingValues();
     if (text.find("Get") != std::string::npos) {
-        start = TakeStartingValues(frame);
+        TakeStartingValues(frame, start);
         run.start = &start;
+    } else {
+        // Not needed while the text reads nothing: let it go.
+        start = StartingValues();
     }
     const std::string chunk = "function script(i)\n" + text + "\nend";
     std::array<ModifierWorker, kWorkerCount> records;

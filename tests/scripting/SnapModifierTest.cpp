@@ -114,6 +114,28 @@ TEST_F(SnapModifierTest, SixteenRangesLiveInsideStartingValuesOutside) {
     for (std::int64_t i = 1; i < 10; ++i) EXPECT_EQ(Position(i, 0), static_cast<float>(i)) << "not in the range";
 }
 
+TEST_F(SnapModifierTest, EveryRunReadsItsOwnFramesStartingValues) {
+    // The last particle of each range reads its right neighbour from the starting values.
+    // Frames of other sizes, with and without radii, follow one another: each run must
+    // read its own frame's values, never an earlier frame's.
+    struct Case {
+        std::int64_t n;
+        bool radii;
+    };
+    for (const Case& c : {Case{64, true}, Case{40, true}, Case{20, false}, Case{17, true}, Case{64, true}}) {
+        Build(c.n, c.radii);
+        if (c.radii) {
+            for (std::int64_t i = 0; i < c.n; ++i) frame->Radius[i] = static_cast<float>(1000 * c.n + i);
+        }
+        Apply("C.SetDataValue1(C.GetDataRadius((i + 1) % PNum))");
+        for (std::int64_t i = 0; i < c.n; ++i) {
+            const float expected = c.radii ? static_cast<float>(1000 * c.n + (i + 1) % c.n) : 0.0f;
+            ASSERT_EQ(frame->Value1[i], expected) << c.n << " particle " << i;
+        }
+    }
+    EXPECT_TRUE(posts.LogLines().empty());
+}
+
 TEST_F(SnapModifierTest, TypesAreClampedToTheFourClasses) {
     Build(8, true, 0);
     ASSERT_NE(frame->OwnTypes, nullptr);
