@@ -57,9 +57,12 @@ void FilterGridGUI_cls::Build() {
                               wxGetTranslation("Color"));
     form->Build();
     // The range entries keep their 60 pixels, so the row fits the page beside its label; a
-    // longer number scrolls inside its entry.
+    // longer number scrolls inside its entry. They keep the height they were made with: a
+    // height left to the toolkit is its own taller entry height once the page is shown.
     for (int entry = minMaxRow + 1; entry <= minMaxRow + 3; ++entry) {
-        if (wxWindow* control = form->Item(entry).GetControl()) control->SetInitialSize(wxSize(kRangeEntryWidth, -1));
+        if (wxWindow* control = form->Item(entry).GetControl()) {
+            control->SetInitialSize(wxSize(kRangeEntryWidth, control->GetSize().y));
+        }
     }
     form->Layout();
     RegisterHooks(form);

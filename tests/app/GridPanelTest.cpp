@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 
+#include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterGrid.h"
@@ -66,6 +68,31 @@ TEST_F(GridPanelTest, RowsFollowTheCheckBoxes) {
     for (const int row : panel.axisRows) EXPECT_FALSE(Shown(form, row + 1));
     EXPECT_FALSE(Shown(form, panel.stringItem));
     EXPECT_FALSE(Shown(form, panel.minMaxRow + 1));
+}
+
+// The three narrowed range entries are laid out as tall as the axis label entries above
+// them on the shown "Object" page, not at the toolkit's own taller entry height.
+TEST_F(GridPanelTest, RangeEntriesAreAsTallAsTheOtherEntries) {
+    wxNotebook& lists = *frame_->topHalf->filterNotebook;
+    const int shownList = lists.GetSelection();
+    lists.SetSelection(1);
+    frame_->AddFilter(1, FILTER_GRID);
+    FilterCtrl& objects = *core_->filterLists[1];
+    auto& grid = static_cast<FilterGrid_cls&>(*objects.At(objects.Count() - 1));
+    auto& panel = *dynamic_cast<FilterGridGUI_cls*>(grid.panel.get());
+    MultiInputPanel_cls& form = *panel.form;
+    grid.GridData()->GridAxis.value = true;
+    panel.UpdateRows();
+    Pump();
+    ASSERT_TRUE(Shown(form, panel.axisRows[0] + 1));
+    ASSERT_TRUE(Shown(form, panel.minMaxRow + 1));
+    const int entryHeight = form.Item(panel.axisRows[0] + 1).GetControl()->GetSize().y;
+    for (int entry = panel.minMaxRow + 1; entry <= panel.minMaxRow + 3; ++entry) {
+        const wxSize size = form.Item(entry).GetControl()->GetSize();
+        EXPECT_EQ(size.x, 60) << entry;
+        EXPECT_EQ(size.y, entryHeight) << entry;
+    }
+    lists.SetSelection(shownList);
 }
 
 }  // namespace
