@@ -27,6 +27,7 @@
 #include "render/DrawOptionSettings.h"
 #include "render/ExposureSettings.h"
 #include "render/ParticleDrawer.h"
+#include "render/ProcessWideState.h"
 #include "render/SequenceAttributes.h"
 #include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
@@ -198,6 +199,10 @@ void ProjectEntry::TearDown() {
     for (FilterCtrl* list : scene_.filterLists) {
         if (list) list->DeleteAll();
     }
+    // Nothing the last project showed reaches the next; the drawer lets its frames go
+    // first (it did with the slots above when there is data).
+    if (ParticleDrawer_cls* drawer = scene_.attributes ? scene_.attributes->Drawer() : nullptr) drawer->ReleaseFrames();
+    ResetProcessWideState();
 }
 
 ProjectOpenResult ProjectEntry::Open(const std::string& path) {

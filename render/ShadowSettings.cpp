@@ -2,7 +2,6 @@
 
 #include "render/ColorCurve.h"
 
-int ShadowPassPhase = 0;
 ColorCurve_cls* ShadowColor = nullptr;
 
 ShadowSettings::ShadowSettings() : Group("", true) {

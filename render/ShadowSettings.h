@@ -39,10 +39,6 @@ ShadowSettings& TheShadowSettings();
 // Its "ShadowType=" value.
 inline int CurrentShadowType() { return static_cast<int>(TheShadowSettings().ShadowType.value); }
 
-// The stencil shadow pass being drawn, read by the particle and filter drawing: 0 normal,
-// 1 the volume pass, 2 the shadowed pass.
-extern int ShadowPassPhase;
-
 // The process-wide shadow colour curve (constant colour "0 0 0 1"); null until
 // InitShadowSettings.
 extern ColorCurve_cls* ShadowColor;

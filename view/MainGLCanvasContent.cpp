@@ -77,7 +77,6 @@ void BeginVolumePass(bool colourWrites) {
     const GLboolean c = colourWrites ? GL_TRUE : GL_FALSE;
     glColorMask(c, c, c, c);
     glDisable(GL_BLEND);
-    ShadowPassPhase = 1;
 }
 
 // Phase 2: only where the count is above 0 (inside a volume: in shadow).
@@ -87,7 +86,6 @@ void BeginShadowedPass(bool depthWrites) {
     glStencilMask(0);
     glStencilFunc(GL_LESS, 0, 255);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    ShadowPassPhase = 2;
 }
 
 // The light's place and direction at the time, mapped into the data box when lights follow
@@ -151,7 +149,6 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     const int lightIndex = lights ? ShadowLight(*lights) : 0;
     if (CurrentShadowType() == 3) {
-        ShadowPassPhase = 0;
         glEnable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glColor4f(1, 0, 0, 0.5f);
@@ -170,7 +167,6 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
             glEnable(GL_LIGHTING);
             drawLitScene(lightCount);
         }
-        ShadowPassPhase = 0;
     }
     glPopAttrib();
 }
@@ -219,7 +215,6 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     ResetGLLights();
     glColor4f(0, 0, 0, 1);
     drawLitScene();
-    ShadowPassPhase = 0;
     glPopAttrib();
 }
 

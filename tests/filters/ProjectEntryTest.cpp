@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "data/DataLoadEntry.h"
 #include "data/DataLoader.h"
@@ -274,8 +275,19 @@ TEST_F(ProjectEntryTest, ReadingTheSameProjectTwiceInOneProcessGivesTheSameFrame
         ASSERT_TRUE(scene.entry->Open(path).ok);
         first = Copy(scene.FrameAt(0, 1));
         firstText = scene.entry->Text();
-        // The same entry reads it again over its own scene.
+        // What showing it left in the process (the shown frame and its sort, a wait, the
+        // abort notes of a paint) is gone once the same entry reads it again over its scene.
+        ASSERT_NE(DisplayedFrame, nullptr);
+        GbGLLockForLoadingData = 1;
+        RequestHandAbort();
+        ASSERT_TRUE(CheckLongTaskAbort());
         ASSERT_TRUE(scene.entry->Open(path).ok);
+        EXPECT_EQ(DisplayedFrame, nullptr);
+        EXPECT_EQ(DisplayedSortKeys, nullptr);
+        EXPECT_EQ(DrawCount, 0);
+        EXPECT_EQ(GbGLLockForLoadingData.load(), 0);
+        EXPECT_FALSE(AbortRequested.load());
+        EXPECT_EQ(TakeAbortNotes(), "");
         EXPECT_EQ(scene.lists[0]->Count(), 1);
         const FrameCopy same = Copy(scene.FrameAt(0, 1));
         EXPECT_EQ(same.ids, first.ids);

@@ -1,8 +1,9 @@
 #pragma once
 // The process-wide state that code under test changes, put back between tests so that
-// tests need no process of their own: the edit history (and whether a main frame takes
-// its commands), the command poster, the reader slots, the published frames and the
-// loading, waiting and quitting flags, the long-task abort state, the idle loop's flags.
+// tests need no process of their own: the library's own (ResetProcessWideState: the
+// displayed and published frames, the waiting flags, the abort flags and notes), the edit
+// history (and whether a main frame takes its commands), the command poster, the quitting
+// flag, the abort hooks, the idle loop's flags.
 #include <gtest/gtest.h>
 
 namespace tv3test {
