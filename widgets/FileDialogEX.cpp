@@ -17,6 +17,9 @@ struct SharedFileDialog {
     wxWeakRef<wxWindow> parent;
     long builtStyle = wxFD_OPEN;
     bool inUse = false;
+    // Create was called and the native dialog is not made yet: it is made when first used
+    // (making it costs a good part of a second, which the start need not wait for).
+    bool pending = false;
     // Folder and name as last set or chosen, for a rebuild.
     wxString folder;
     wxString name;
@@ -67,16 +70,21 @@ void FileDialogEX::Create(wxWindow* parent) {
     if (shared.dialog) shared.dialog->Destroy();
     shared = SharedFileDialog();
     shared.parent = parent;
-    shared.dialog = MakeDialog(parent, "FileDialogEX", wxString(), wxString(), "*.*", wxFD_OPEN);
+    shared.pending = true;
+    // Without a parent there is nothing to wait for.
+    if (parent == nullptr) {
+        Dialog();
+        return;
+    }
     // The toolkit parents a dialog only to a frame already on screen; the dialog must go
     // with the frame all the same.
-    if (parent == nullptr) return;
     parent->Bind(wxEVT_DESTROY, [parent](wxWindowDestroyEvent& event) {
         event.Skip();
         SharedFileDialog& current = Shared();
         if (event.GetEventObject() != parent || current.parent != parent) return;
         if (current.dialog) current.dialog->Destroy();
         current.dialog = nullptr;
+        current.pending = false;
     });
 }
 
@@ -138,7 +146,7 @@ void FileDialogEX::SetStyle(long style) {
 
 int FileDialogEX::ShowModal() {
     SharedFileDialog& shared = Shared();
-    if (!shared.dialog || shared.inUse) return 0;
+    if (shared.inUse || !Dialog()) return 0;
     RebuildIfStyleChanged();
     shared.inUse = true;
     const int result = shared.dialog->ShowModal();
@@ -161,7 +169,14 @@ wxString FileDialogEX::GetPath() {
     return dialog ? dialog->GetPath() : wxString();
 }
 
-wxFileDialog* FileDialogEX::Dialog() { return Shared().dialog; }
+wxFileDialog* FileDialogEX::Dialog() {
+    SharedFileDialog& shared = Shared();
+    if (shared.pending && !shared.dialog) {
+        shared.pending = false;
+        shared.dialog = MakeDialog(shared.parent, "FileDialogEX", wxString(), wxString(), "*.*", wxFD_OPEN);
+    }
+    return shared.dialog;
+}
 
 wxString FileDialogEX::ImageWildcard(bool withExr) {
     const wxString exrExtension = withExr ? ", *.exr" : "";

@@ -1,6 +1,7 @@
 #pragma once
-// The program's one file dialog, created at start-up as a child of the main frame and
-// reused by every command that asks for a file, so the last folder and name carry over.
+// The program's one file dialog, a child of the main frame reused by every command that
+// asks for a file, so the last folder and name carry over. Create (at start-up) names the
+// parent; the native dialog is made the first time anything uses it.
 // GUI thread only. Before Create every operation does nothing and ShowModal gives 0.
 class wxFileDialog;
 class wxString;
@@ -30,7 +31,8 @@ public:
 
     // The chosen path after wxID_OK.
     static wxString GetPath();
-    // The toolkit dialog itself (null before Create).
+    // The toolkit dialog itself, made now if it is not yet (null before Create and once
+    // the parent is gone).
     static wxFileDialog* Dialog();
 
     // The image filter lists of SetWildcard.

@@ -251,14 +251,25 @@ TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
     EXPECT_FALSE(FileDialogEX::InUse());
 }
 
+// The file dialog is made on first use: one never used must not come back without its
+// frame either.
 TEST_F(SharedDialogsTest, DialogsGoWithTheFrame) {
-    delete frame;
-    frame = nullptr;
-    EXPECT_EQ(FileDialogEX::Dialog(), nullptr);
-    EXPECT_EQ(ColourDialogEX::Dialog(), nullptr);
-    EXPECT_EQ(FileDialogEX::ShowModal(), 0);
-    EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_CANCEL);
-    FileDialogEX::SetPath("/tmp/x.kvp");  // no effect, no crash
+    for (const bool usedFirst : {false, true}) {
+        SCOPED_TRACE(usedFirst ? "used before the frame went" : "never used");
+        if (usedFirst) {
+            frame = new wxFrame(nullptr, wxID_ANY, "used");
+            FileDialogEX::Create(frame);
+            ColourDialogEX::Create(frame);
+            ASSERT_NE(FileDialogEX::Dialog(), nullptr);
+        }
+        delete frame;
+        frame = nullptr;
+        EXPECT_EQ(FileDialogEX::Dialog(), nullptr);
+        EXPECT_EQ(ColourDialogEX::Dialog(), nullptr);
+        EXPECT_EQ(FileDialogEX::ShowModal(), 0);
+        EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_CANCEL);
+        FileDialogEX::SetPath("/tmp/x.kvp");  // no effect, no crash
+    }
     frame = new wxFrame(nullptr, wxID_ANY, "again");
 }
 
