@@ -2,7 +2,8 @@
 //  - the classification "return C.GetDataValue1(index) > 0.5 and 1 or 0" on 1, 2, 4 and 8
 //    threads (each compiles its own state and classifies an equal share), particles per
 //    second per thread;
-//  - the snapshot modifier moving every particle (sixteen workers), particles per second;
+//  - the snapshot modifier moving every particle (sixteen workers), particles per second,
+//    on 1M particles and on 10000 (where what a run costs beyond its particles shows);
 //  - a data script setting every position on one thread, the time of one run.
 // BM_EmptyLuaCallPerParticle is the reference measured in the same run: one state calling
 // an empty Lua function once per particle on one thread. Compare ratios, not times.
@@ -55,19 +56,21 @@ void BM_ClassifyWithTableC(benchmark::State& state) {
 BENCHMARK(BM_ClassifyWithTableC)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ModifierMovesEveryParticle(benchmark::State& state) {
+    const int particles = static_cast<int>(state.range(0));
     InstallLuaFunctionProviders();
-    benchscript::ScriptFrame fixture(kParticles);
+    benchscript::ScriptFrame fixture(particles);
     SnapModifier_cls modifier;
     modifier.SnapModifierExpression.valueText = "local x, y, z = C.GetDataPosition(i) C.SetDataPosition(x, y, z + 1)";
     for (auto _ : state) modifier.Apply(*fixture.frame);
     state.counters["particles"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kParticles, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations()) * particles, benchmark::Counter::kIsRate);
     state.counters["per_core"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kParticles /
+        benchmark::Counter(static_cast<double>(state.iterations()) * particles /
                                std::min(16u, std::max(1u, std::thread::hardware_concurrency())),
                            benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ModifierMovesEveryParticle)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The small frame shows what a run costs beyond its particles (states, threads, copies).
+BENCHMARK(BM_ModifierMovesEveryParticle)->Arg(kParticles)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DataScriptSetsEveryPosition(benchmark::State& state) {
     DataLoader_cls loader;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,7 +20,6 @@ extern "C" {
 
 #include "core/LongTaskAbort.h"
 #include "core/LuaSandbox.h"
-#include "core/ParallelFor.h"
 #include "core/ThreadCount.h"
 #include "data/SnapFrame.h"
 #include "scripting/ClassifyScript.h"
@@ -257,6 +259,94 @@ void RunWorker(LuaBase_cls& holder, ModifierWorker& worker, const std::string& c
     holder.CloseState();
 }
 
+// The workers' threads, started by the first run and kept for the next ones: starting
+// fifteen threads (each with fresh stack memory) cost as much as running a hundred
+// thousand particles. Runs are serialised by ModifierMutex.
+class WorkerThreads {
+public:
+    WorkerThreads() = default;
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+    ~WorkerThreads() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    // job(j) for j = 0 .. count - 1, returning when all have ended: job 0 on the calling
+    // thread, the others on kept threads; a job whose thread cannot be started runs on the
+    // calling thread. On the GUI thread the wait keeps looking at the Abort button: the
+    // event loop cannot, and a runaway expression on a worker ends only by hand.
+    void Run(int count, const std::function<void(int)>& job) {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (static_cast<int>(threads.size()) < count - 1) {
+            const int index = static_cast<int>(threads.size()) + 1;
+            try {
+                threads.emplace_back([this, index] { Serve(index); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        const int started = std::min(static_cast<int>(threads.size()), std::max(count - 1, 0));
+        current = &job;
+        jobCount = count;
+        running = started;
+        ++generation;
+        lock.unlock();
+        wake.notify_all();
+        if (count > 0) job(0);
+        for (int j = started + 1; j < count; ++j) job(j);
+        lock.lock();
+        const auto allDone = [this] { return running == 0; };
+        if (IsGuiThread()) {
+            while (!finished.wait_for(lock, std::chrono::milliseconds(1), allDone)) {
+                lock.unlock();
+                PollLongTaskAbort();
+                lock.lock();
+            }
+        } else {
+            finished.wait(lock, allDone);
+        }
+        current = nullptr;
+    }
+
+private:
+    // Thread `index` runs job `index` of every run that has that many jobs.
+    void Serve(int index) {
+        std::uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || generation != seen; });
+            if (stopping) return;
+            seen = generation;
+            if (index >= jobCount) continue;
+            const std::function<void(int)>& job = *current;
+            lock.unlock();
+            job(index);
+            lock.lock();
+            if (--running == 0) finished.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::vector<std::thread> threads;
+    const std::function<void(int)>* current = nullptr;
+    int jobCount = 0;
+    int running = 0;
+    std::uint64_t generation = 0;
+    bool stopping = false;
+};
+
+WorkerThreads& KeptWorkerThreads() {
+    static WorkerThreads threads;
+    return threads;
+}
+
 }  // namespace
 
 SnapModifier_cls::SnapModifier_cls() : Group("SnapModifier", true) {
@@ -287,19 +377,7 @@ void SnapModifier_cls::Apply(SnapFrame_cls& frame) {
         worker.begin = n * j / kWorkerCount;
         worker.end = n * (j + 1) / kWorkerCount;
     }
-    // Worker 0 runs on the calling thread. On the GUI thread it then keeps looking at the
-    // Abort button while the others run: the event loop cannot, and a runaway expression
-    // on a worker ends only by hand.
-    std::atomic<int> entered{0};
-    std::atomic<int> finished{0};
-    RunWorkers(kWorkerCount, [&](int j) {
-        ++entered;
+    KeptWorkerThreads().Run(kWorkerCount, [&](int j) {
         RunWorker(workers[static_cast<std::size_t>(j)], records[static_cast<std::size_t>(j)], chunk);
-        ++finished;
-        if (j != 0 || !IsGuiThread()) return;
-        while (finished.load() < entered.load()) {
-            PollLongTaskAbort();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     });
 }

@@ -10,14 +10,16 @@
 // GetObjectInfo gives nothing.
 //
 // Sixteen workers take the contiguous ranges floor(n j / 16) .. floor(n (j + 1) / 16) - 1,
-// each in a state of its own made for the run. A setter writes only inside its worker's
-// range (a script that moves "i" elsewhere writes nothing), and a getter reads the live
-// value inside it and, elsewhere, the value the particle had when the run began (taken
-// only when the text names a getter; without that copy a read outside the range gives
-// nothing). So workers never touch what another one writes. The first error of a run
-// (an abort included) is logged once with "SnapModifier::"; the erring worker stops and
-// leaves the rest of its range as it was. Runs are serialised by one process-wide mutex:
-// the current frame's build and the next frame's never run the modifier at once.
+// each in a state of its own made for the run, worker 0 on the calling thread and the
+// others on threads started by the first run and kept for the later ones. A setter writes
+// only inside its worker's range (a script that moves "i" elsewhere writes nothing), and a
+// getter reads the live value inside it and, elsewhere, the value the particle had when
+// the run began (taken only when the text names a getter; without that copy a read
+// outside the range gives nothing). So workers never touch what another one writes. The
+// first error of a run (an abort included) is logged once with "SnapModifier::"; the
+// erring worker stops and leaves the rest of its range as it was. Runs are serialised by
+// one process-wide mutex: the current frame's build and the next frame's never run the
+// modifier at once.
 #include <array>
 
 #include "core/ConfItem.h"
