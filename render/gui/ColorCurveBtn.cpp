@@ -76,7 +76,10 @@ ColorCurveBtn_cls::ColorCurveBtn_cls(wxWindow* parent, ColorCurve_cls* shownCurv
 ColorCurveBtn_cls::~ColorCurveBtn_cls() = default;
 
 void ColorCurveBtn_cls::OnPaint(wxPaintEvent& event) {
-    wxBufferedPaintDC dc(this);
+    // Buffered only where the toolkit does not buffer itself: a buffer of its own would be
+    // copied back with a zero scale while a row's layout leaves the button without width
+    // or height, and the toolkit would fail the whole window's drawing.
+    wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     if (curve == nullptr) {
         dc.Clear();

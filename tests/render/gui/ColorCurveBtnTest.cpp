@@ -20,6 +20,7 @@
 #include "render/ColorCurveEditorRecord.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "tests/render/gui/RenderGuiFixture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "widgets/ArtIds.h"
@@ -117,6 +118,24 @@ TEST_F(ColorCurveBtnTest, OffCurvePaintsItsColourWithTheOffIcon) {
     EXPECT_LT(gradient.GetRed(22, 10), 40);
     EXPECT_GT(gradient.GetRed(last, 10), 200);
     EXPECT_LT(gradient.GetGreen(last, 10), 40);
+}
+
+// A row being laid out can leave a button without width or height for a paint: it draws
+// nothing and the toolkit reports no drawing failure of the window around it.
+TEST_F(ColorCurveBtnTest, ButtonWithoutAreaPaintsWithoutToolkitComplaints) {
+    ColorCurve_cls curve("P", "label", "0.2 0.4 1 1");
+    ColorCurveBtn_cls* button = AddButton(&curve, true, false, false);
+    ShowFrame();
+    for (const wxSize empty : {wxSize(0, 20), wxSize(60, 0)}) {
+        tv3test::StderrCapture console;
+        button->SetSize(empty);
+        button->Refresh();
+        parent->Refresh();
+        parent->Update();
+        formtest::Pump();
+        const std::string printed = console.Text();
+        EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << empty.x << "x" << empty.y << "\n" << printed;
+    }
 }
 
 TEST_F(ColorCurveBtnTest, ToggleAreaTurnsTheCurveOnAsOneStepThenTheEditorOpens) {
