@@ -44,6 +44,16 @@ wxRichTextRange CharRange(long begin, long end) { return wxRichTextRange(begin, 
 
 std::wstring WideText(const wxString& text) { return text.ToStdWstring(); }
 
+// One character's style set outside the undo history, shown at once. Such a change splits
+// the line's text runs without laying the line out again, and the new runs would be drawn
+// off their line until the next edit: the line is laid out here.
+void RestyleCharacter(wxRichTextCtrl& editor, long at, const wxRichTextAttr& style) {
+    editor.SetStyleEx(CharRange(at, at + 1), style, wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+    editor.GetBuffer().Invalidate(CharRange(at, at + 1));
+    editor.LayoutContent();
+    editor.Refresh(false);
+}
+
 }  // namespace
 
 // ---- completion ----
@@ -93,9 +103,7 @@ void TextEntryMarkup_cls::HighlightMatchingBracket() {
         savedStyle.SetBackgroundColour(markupEditor->GetBackgroundColour());
     }
     // Kept out of the undo history: undo takes back the user's edits, not a flash.
-    markupEditor->SetStyleEx(CharRange(n, n + 1), highlightStyle, wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
-    // A style change kept out of the undo history does not repaint the control by itself.
-    markupEditor->Refresh(false);
+    RestyleCharacter(*markupEditor, n, highlightStyle);
     highlighted = n;
     if (timer) timer->StartOnce(kHighlightMs);
 }
@@ -105,9 +113,7 @@ void TextEntryMarkup_cls::ClearBracketHighlight() {
     if (markupEditor && highlighted < markupEditor->GetLastPosition()) {
         wxRichTextAttr background;
         background.SetBackgroundColour(savedStyle.GetBackgroundColour());
-        markupEditor->SetStyleEx(CharRange(highlighted, highlighted + 1), background,
-                                 wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
-        markupEditor->Refresh(false);
+        RestyleCharacter(*markupEditor, highlighted, background);
     }
     highlighted = -1;
     if (timer) timer->Stop();

@@ -488,6 +488,41 @@ TEST_F(TextEntryDialogEXTest, TypedClosingBracketHighlightsItsOpener) {
     dialog->Hide();
 }
 
+// The flash and its removal split and join the line's text runs: the line is laid out
+// again each time, so the characters stay on their line, as a fresh layout draws them.
+TEST_F(TextEntryDialogEXTest, BracketHighlightLeavesTheLineAsAFreshLayoutDrawsIt) {
+    auto dialog = ShownEditor("", 1, 0);
+    formtest::TypeText("w = (c");
+    formtest::PressKey(')', wxMOD_SHIFT);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return dialog->HighlightedPosition() == 4; }));
+    ASSERT_TRUE(formtest::PumpUntil([&] { return dialog->HighlightedPosition() == -1; }, std::chrono::seconds(3)));
+    // No caret in the pictures.
+    wxWindow* ok = dialog->FindWindow(TextEntryDialogEX_cls::kOkId);
+    ASSERT_NE(ok, nullptr);
+    ok->SetFocus();
+    formtest::Pump();
+    const wxImage shown = tv3test::CaptureWindow(dialog->Editor());
+    dialog->Editor()->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    dialog->Editor()->LayoutContent();
+    dialog->Editor()->Refresh();
+    dialog->Editor()->Update();
+    formtest::Pump();
+    const wxImage fresh = tv3test::CaptureWindow(dialog->Editor());
+    ASSERT_TRUE(shown.IsOk() && fresh.IsOk());
+    ASSERT_EQ(shown.GetSize(), fresh.GetSize());
+    int differing = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y) {
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            if (shown.GetRed(x, y) != fresh.GetRed(x, y) || shown.GetGreen(x, y) != fresh.GetGreen(x, y) ||
+                shown.GetBlue(x, y) != fresh.GetBlue(x, y)) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    dialog->Hide();
+}
+
 TEST_F(TextEntryDialogEXTest, CtrlSpaceCompletesTheWordBeforeTheCaret) {
     auto dialog = ShownEditor("", 1, 15);
     formtest::TypeText("x = math.fl");
