@@ -133,6 +133,11 @@ void MainGLCanvas_cls::PaintDirectly() {
         const int index = static_cast<int>(time);
         const double fraction = time - index;
         const bool blur = line->TimeUseMotionBlur.value;
+        // A view's first frame sets up its GL objects while the snapshot is read, not after.
+        if (!glReady && !data->isSnapReady(index, fraction, blur)) {
+            data->prepareSnap(index, fraction, blur, false);
+            InitGL();
+        }
         int requests = 0;
         for (int i = 0; i < 10; ++i) {
             if (data->isSnapReady(index, fraction, blur)) break;
