@@ -5,6 +5,7 @@
 
 #include "core/NumberFormat.h"
 #include "data/GrammerBase.h"
+#include "dataio/DataExporter.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ GrammarMenuEntry VectorSubmenu(const std::vector<GrammarRow>& rows, const char* 
 }  // namespace
 
 GrammarRowTexts GrammarRowTextsOf(GrammarListKind list, std::int64_t code, std::uint32_t precision,
-                                  std::int32_t dataType) {
+                                  std::int32_t dataType, GrammarByteRule rule) {
     GrammarRowTexts texts;
     const bool head = list == GRAMMAR_LIST_HEAD;
     texts.name = head ? GrammarHeadLabel(code) : GrammarItemLabel(code);
@@ -78,7 +79,9 @@ GrammarRowTexts GrammarRowTextsOf(GrammarListKind list, std::int64_t code, std::
     }
     const GrammarPrecision kind = GrammarPrecisionOf(precision);
     texts.type = head ? GrammarHeadTypeWord(code, precision) : GrammarItemTypeWord(code, precision);
-    const int bytes = head ? GrammerBase_cls::HeadCodeBytes(code, kind) : GrammerBase_cls::ItemCodeBytes(code, kind);
+    const int bytes = head                         ? GrammerBase_cls::HeadCodeBytes(code, kind)
+                      : rule == GRAMMAR_BYTES_EXPORT ? DataExporter_cls::ExportItemBytes(code, kind)
+                                                     : GrammerBase_cls::ItemCodeBytes(code, kind);
     texts.bytes = numfmt::Int(bytes);
     return texts;
 }

@@ -50,11 +50,18 @@ struct GrammarRowTexts {
     std::string bytes;
 };
 
+// Whose byte sizes a list shows: the readers' (every item takes its width in a record) or
+// the exporter's (the colour, index, acceleration and rate items are not written: 0).
+enum GrammarByteRule : int {
+    GRAMMAR_BYTES_READ = 0,
+    GRAMMAR_BYTES_EXPORT = 1,
+};
+
 // A code outside its list's table shows its number as name and "-" as type and bytes; a
 // data type other than simple binary shows "-" as type and bytes (those files have no byte
 // layout).
 GrammarRowTexts GrammarRowTextsOf(GrammarListKind list, std::int64_t code, std::uint32_t precision,
-                                  std::int32_t dataType);
+                                  std::int32_t dataType, GrammarByteRule rule = GRAMMAR_BYTES_READ);
 // Rows of codes 2, 3 and 4 (the dummies of either list) are drawn grey.
 bool IsGrammarDummyCode(std::int64_t code);
 

@@ -39,6 +39,7 @@ DataExporterGUI_cls::DataExporterGUI_cls(DataExporter_cls* owner, wxWindow* pare
       timeLine(line),
       lastGrammarFile(grammarFile) {
     exporter.Dialog = this;
+    byteRule = GRAMMAR_BYTES_EXPORT;
     BuildMainForm();
     CreateGrammarLists();
     headLengthForm = BuildDataLengthForm(&exporter.HeadPrecision.value, this, 320);

@@ -102,7 +102,7 @@ GrammarListKind GrammerBaseGUI_cls::KindOf(const wxListCtrlEX* list) const {
 void GrammerBaseGUI_cls::SetRowTexts(wxListCtrlEX* list, long row, std::int64_t code) {
     const bool head = KindOf(list) == GRAMMAR_LIST_HEAD;
     const GrammarRowTexts texts =
-        GrammarRowTextsOf(KindOf(list), code, head ? headPrecision_ : bodyPrecision_, grammar->DataType.value);
+        GrammarRowTextsOf(KindOf(list), code, head ? headPrecision_ : bodyPrecision_, grammar->DataType.value, byteRule);
     list->SetItemData(row, static_cast<long>(code));
     list->SetItem(row, 1, wxString::FromUTF8(texts.name));
     list->SetItem(row, 2, wxString::FromUTF8(texts.type));

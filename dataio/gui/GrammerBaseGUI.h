@@ -105,6 +105,9 @@ protected:
     // OnListMouse. A dialog with more lists routes those in its override.
     virtual void OnMouse(wxMouseEvent& event);
 
+    // The byte sizes the body list shows: a dialog for files it writes shows the writer's.
+    GrammarByteRule byteRule = GRAMMAR_BYTES_READ;
+
 private:
     GrammarListKind KindOf(const wxListCtrlEX* list) const;
     std::vector<GrammarRow> RowsOf(wxListCtrlEX* list) const;

@@ -19,6 +19,7 @@
 #include "data/SnapSlot.h"
 #include "data/ThreadAsciiReader.h"
 #include "dataio/DataExporter.h"
+#include "dataio/GrammarListModel.h"
 #include "tests/data/BadGrammarFiles.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/FileSizeLimit.h"
@@ -428,6 +429,26 @@ TEST(DataExportFiles, DefaultGrammarSizeAndGzipLevels) {
     ASSERT_TRUE(exporter.WriteExportFile(plain, &source->t.snap, 1));
     ASSERT_TRUE(exporter.WriteExportFile(dir.File("snap.GZ"), &source->t.snap, 1));
     EXPECT_EQ(tv3test::ReadAll(dir.File("snap.GZ")), tv3test::ReadAll(plain));
+}
+
+// The exporter dialog's "Byte" column is what a record of that item takes in the file
+// written: colours, index, accelerations and rates are not written (the loader's column
+// shows their width in a file read).
+TEST(DataExportFiles, TheDialogsByteColumnIsTheWrittenRecordLength) {
+    DataExporter_cls exporter(nullptr);
+    const auto three = Make(Fixture::Three);
+    for (std::uint32_t precision : {kFloat, kDouble, kHalf}) {
+        for (int code = 0; code <= 22; ++code) {
+            SetGrammar(exporter, kBinary, {}, {code}, kFloat, precision, kHorizontal);
+            const ExportImage image = exporter.BuildBinaryImage(three->snap, 1);
+            ASSERT_EQ(image.Error, "") << code;
+            const GrammarRowTexts shown =
+                GrammarRowTextsOf(GRAMMAR_LIST_BODY, code, precision, kBinary, GRAMMAR_BYTES_EXPORT);
+            EXPECT_EQ(shown.bytes, std::to_string(image.Bytes.size() / 3)) << "code " << code << " at " << precision;
+        }
+    }
+    EXPECT_EQ(GrammarRowTextsOf(GRAMMAR_LIST_BODY, 9, kFloat, kBinary, GRAMMAR_BYTES_READ).bytes, "3");
+    EXPECT_EQ(GrammarRowTextsOf(GRAMMAR_LIST_BODY, 14, kDouble, kBinary, GRAMMAR_BYTES_READ).bytes, "8");
 }
 
 // ---- the run ----

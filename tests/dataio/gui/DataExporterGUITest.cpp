@@ -159,6 +159,18 @@ TEST_F(DataExporterGUITest, DataTypeAndPrecisionChoicesRewriteTheColumns) {
     EXPECT_EQ(Column(dialog->BodyList(), 3), (Texts{"24", "24", "8", "4", "4", "8"}));
 }
 
+// The sizes are the written ones: a colour or rate row adds no bytes to an exported
+// record, whatever the loader's files hold for it.
+TEST_F(DataExporterGUITest, ByteColumnShowsWhatTheExporterWrites) {
+    exporter.SetBodyCodes({0, 9, 10, 11, 12, 13, 14, 15, 22});
+    dialog->FillGrammarLists();
+    EXPECT_EQ(Column(dialog->BodyList(), 3), (Texts{"12", "0", "0", "0", "0", "0", "0", "0", "8"}));
+    formtest::SelectChoice(dialog->bodyLengthForm->Item(0).GetControl(), 1);
+    formtest::Pump();
+    EXPECT_EQ(Column(dialog->BodyList(), 3), (Texts{"24", "0", "0", "0", "0", "0", "0", "0", "8"}));
+    EXPECT_EQ(Column(dialog->BodyList(), 2)[1], "uchar*3");
+}
+
 // "Reference" on run0012.dat: the pattern with its number field and 12 as initial number;
 // Undo puts the path chosen before back and leaves the number.
 TEST_F(DataExporterGUITest, ReferenceIsAnUndoablePatternChange) {
