@@ -455,6 +455,10 @@ bool DataExporter_cls::WriteExportFile(const std::string& path, const SnapData_c
 void DataExporter_cls::ExportFrame(const SnapData_cls* snapshot, int step, int slotIndex) {
     if (slotIndex == LastExportedSlot) return;
     LastExportedSlot = slotIndex;
+    if (Pattern.Pattern().empty()) {
+        commandpost::PostLog("Export: no file name; nothing written.");
+        return;
+    }
     const std::int64_t number = static_cast<std::int64_t>(DataExportInitNum.value) + FilesWritten;
     const std::string path = Pattern.GetFileName(static_cast<std::int32_t>(number));
     if (WriteExportFile(path, snapshot, step)) ++FilesWritten;

@@ -510,6 +510,29 @@ TEST(DataExportRun, AFailedFileIsLoggedAndTheNumberStays) {
     }
 }
 
+// A pattern text cleared after a run names no file: nothing is written, neither where the
+// previous pattern pointed nor in the working folder, and the number stays.
+TEST(DataExportRun, AClearedPatternWritesNothing) {
+    tv3test::TempDir dir;
+    tv3test::TempDir work;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    const auto snapshot = Make(Fixture::Three);
+    tv3test::PostRecorder log;
+    DataExporter_cls exporter(nullptr);
+    exporter.Pattern.SetPattern(dir.File("run%04d.dat"), 0, 1);
+    exporter.Pattern.PatternText().clear();
+    exporter.ExportFrame(&snapshot->snap, 1, 0);
+    DataExporter_cls fresh(nullptr);
+    fresh.ExportFrame(&snapshot->snap, 1, 0);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(exporter.FilesWritten + fresh.FilesWritten, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(work.Path()));
+    ASSERT_EQ(log.LogLines().size(), 2u);
+    EXPECT_EQ(log.LogLines()[0], "Export: no file name; nothing written.");
+}
+
 TEST(DataExportRun, AFileCutShortNeverReplacesTheOldOne) {
     tv3test::TempDir dir;
     const auto source = MakeSource(20000);

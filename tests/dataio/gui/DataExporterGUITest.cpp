@@ -233,6 +233,23 @@ TEST_F(DataExporterGUITest, NoToTheMissingNumberFieldStartsNothing) {
     EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
 }
 
+// A run without a file name would write 0000, 0001, ... into the folder the program runs
+// in, or where a cleared pattern pointed before: it is refused with a box, nothing asked.
+TEST_F(DataExporterGUITest, AnEmptyFileNameStartsNothing) {
+    for (const std::string typed : {"", "   "}) {
+        exporter.Pattern.SetPattern(dir.File("run%04d.dat"), 0, 1);
+        TypePattern(typed);
+        BoxUser user({wxID_YES});
+        Click(DataExporterGUI_cls::kExportId);
+        ASSERT_EQ(user.boxes.size(), 1u) << "'" << typed << "'";
+        EXPECT_EQ(user.boxes[0].caption, "Sequence Format error");
+        EXPECT_EQ(user.boxes[0].message, "No file name to export to.\nType one or choose it with \"Reference\".");
+        EXPECT_TRUE(RunCommands().empty());
+        EXPECT_FALSE(exporter.Exporting);
+        EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
+    }
+}
+
 // Yes appends the number field; an initial number other than the recommended one is
 // asked about (No keeps it); the run command goes to the frame and the button turns
 // into "Abort Export", whose press stops the run.
