@@ -497,7 +497,8 @@ bool WriteFileFromString(const std::string& path, const std::string& bytes, std:
     std::string temp_path;
     const int raw_fd = CreateTempBeside(path, temp_path);
     if (raw_fd < 0) {
-        if (error) *error = ErrnoText("Can't create", temp_path, errno);
+        // The file the user named, not the temporary one beside it.
+        if (error) *error = ErrnoText("Can't create", path, errno);
         return false;
     }
     // Keep the permissions of a file being replaced.

@@ -24,6 +24,7 @@
 #include "tests/support/CommaLocale.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -492,6 +493,8 @@ TEST(DataExportRun, AFailedFileIsLoggedAndTheNumberStays) {
         {"compressed text under a file", kText, dir.File("file/run%04d.txt.gz"), &snapshot->snap},
         {"binary of a snapshot without data", kBinary, dir.File("run%04d.dat"), &empty->snap},
         {"binary of no snapshot", kBinary, dir.File("run%04d.dat"), nullptr},
+        {"binary into a system folder", kBinary, "/proc/self/run%04d.dat", &snapshot->snap},
+        {"compressed text into a system folder", kText, "/proc/self/run%04d.txt.gz", &snapshot->snap},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,6 +511,39 @@ TEST(DataExportRun, AFailedFileIsLoggedAndTheNumberStays) {
         EXPECT_NE(lines[0].find(exporter.Pattern.GetFileName(3)), std::string::npos) << lines[0];
         EXPECT_FALSE(std::filesystem::exists(exporter.Pattern.GetFileName(3)));
     }
+}
+
+// A read-only folder holding the files of an earlier run: every kind of file fails with
+// a log line naming it and why, the number stays, and the old files are left as they were.
+TEST(DataExportRun, AReadOnlyFolderKeepsItsFilesAndTheNumber) {
+    const tv3test::ReadOnlyFolder folder({{"run0003.dat", "earlier binary"}, {"run0003.txt.gz", "earlier text"}});
+    if (!folder.Available()) GTEST_SKIP() << "no read-only folder can be made here";
+    const auto snapshot = Make(Fixture::Ten);
+    const struct {
+        int dataType;
+        const char* pattern;
+    } cases[] = {{kBinary, "run%04d.dat"}, {kBinary, "run%04d.dat.gz"}, {kText, "run%04d.txt"}, {kText, "run%04d.txt.gz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        tv3test::PostRecorder log;
+        DataExporter_cls exporter(nullptr);
+        exporter.DataType.value = c.dataType;
+        exporter.Pattern.SetPattern(folder.File(c.pattern), 0, 1);
+        exporter.DataExportInitNum.value = 3;
+        exporter.ExportFrame(&snapshot->snap, 1, 0);
+        exporter.ExportFrame(&snapshot->snap, 1, 1);
+        EXPECT_EQ(exporter.FilesWritten, 0);
+        const std::vector<std::string> lines = log.LogLines();
+        ASSERT_EQ(lines.size(), 2u);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.rfind("Export: Can't create " + exporter.Pattern.GetFileName(3) + ": ", 0), 0u) << line;
+        }
+    }
+    EXPECT_EQ(tv3test::ReadAll(folder.File("run0003.dat")), "earlier binary");
+    EXPECT_EQ(tv3test::ReadAll(folder.File("run0003.txt.gz")), "earlier text");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) entries += entry.exists();
+    EXPECT_EQ(entries, 2);
 }
 
 // A pattern text cleared after a run names no file: nothing is written, neither where the
