@@ -338,6 +338,8 @@ void PovRayCtrl_cls::PollRender() {
     const int count = static_cast<int>(PovRenderCommands.size());
     // The run ends once its last renderer has exited (also at once for an empty list).
     if (PovAnimationNumber >= count) {
+        // The time text shows the run complete, not the start of its last command.
+        if (count > 0) SetProgressText(100, 100.0);
         FinishRender();
         return;
     }

@@ -402,6 +402,8 @@ TEST(PovRayCtrlRender, StereoAnimationRunsEveryCommandInOrderOneAtATime) {
     ctrl.hooks.refreshStatusBar = [&gauge] { gauge.push_back({NowNs(), RenderProgress.secondGauge.load()}); };
     std::vector<int> dialogGauge;
     ctrl.hooks.setGauge = [&dialogGauge](int value) { dialogGauge.push_back(value); };
+    std::vector<std::string> timeTexts;
+    ctrl.hooks.setTimeText = [&timeTexts](const std::string& text) { timeTexts.push_back(text); };
 
     const int frames = 3;
     ExportFrames(ctrl, frames);
@@ -426,6 +428,11 @@ TEST(PovRayCtrlRender, StereoAnimationRunsEveryCommandInOrderOneAtATime) {
     EXPECT_EQ(gauge.back().value, 100);
     EXPECT_GT(gauge.back().time, lastEnd);
     EXPECT_EQ(dialogGauge.back(), 0);
+    // One text per command started, from the share of commands ended, and the finished run.
+    std::vector<std::string> percents;
+    for (const std::string& text : timeTexts) percents.push_back(text.substr(0, text.find(" : ")));
+    EXPECT_EQ(percents, (std::vector<std::string>{"0%", "16%", "33%", "50%", "66%", "83%", "100%"}));
+    EXPECT_NE(timeTexts.back().find(" : expected finish time = "), std::string::npos) << timeTexts.back();
 }
 
 TEST(PovRayCtrlRender, TheCommandAgainStopsOrAbortsTheRun) {
