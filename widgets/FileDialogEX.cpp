@@ -23,6 +23,9 @@ struct SharedFileDialog {
     // Folder and name as last set or chosen, for a rebuild.
     wxString folder;
     wxString name;
+    // A name set while the native dialog was not the one its style asks for; the show
+    // hands it over.
+    bool namePending = false;
 };
 
 SharedFileDialog& Shared() {
@@ -44,10 +47,18 @@ bool NativeMatchesStyle(const wxFileDialog& dialog) {
     return (dialog.GetWindowStyleFlag() & kNativeStyleBits) == Shared().builtStyle;
 }
 
+// A proposed name that is only an extension (".kvp", ".grm": a file name still to be
+// typed) goes to the native dialog as no name: the toolkit takes it for a hidden file's
+// name and appends the filter's extension, showing ".kvp.kvp".
+wxString NativeName(const wxString& name) {
+    return name.StartsWith(".") && name.find('.', 1) == wxString::npos ? wxString() : name;
+}
+
 // The name goes to the native dialog only when that dialog is the one its style asks for:
 // the toolkit takes a save name only in save mode, and a rebuild starts from the name kept.
 void ApplyName(wxFileDialog& dialog, const wxString& name) {
-    if (NativeMatchesStyle(dialog)) dialog.SetFilename(name);
+    Shared().namePending = !NativeMatchesStyle(dialog);
+    if (!Shared().namePending) dialog.SetFilename(NativeName(name));
 }
 
 void RebuildIfStyleChanged() {
@@ -56,11 +67,12 @@ void RebuildIfStyleChanged() {
     if (NativeMatchesStyle(*old)) return;
     const long wanted = old->GetWindowStyleFlag() & kNativeStyleBits;
     wxFileDialog* rebuilt = MakeDialog(shared.parent, old->GetMessage(), shared.folder,
-                                       shared.name, old->GetWildcard(), wanted);
+                                       NativeName(shared.name), old->GetWildcard(), wanted);
     rebuilt->SetFilterIndex(old->GetFilterIndex());
     old->Destroy();
     shared.dialog = rebuilt;
     shared.builtStyle = wanted;
+    shared.namePending = false;
 }
 
 }  // namespace
@@ -148,6 +160,9 @@ int FileDialogEX::ShowModal() {
     SharedFileDialog& shared = Shared();
     if (shared.inUse || !Dialog()) return 0;
     RebuildIfStyleChanged();
+    // The style went back to the one the native dialog was built for after the name was
+    // set (a save after a save): the name still has to reach it.
+    if (shared.namePending) ApplyName(*shared.dialog, shared.name);
     shared.inUse = true;
     const int result = shared.dialog->ShowModal();
     shared.inUse = false;

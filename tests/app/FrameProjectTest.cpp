@@ -246,7 +246,9 @@ TEST_F(FrameProjectTest, OneCtrlZUndoesExactlyOneStep) {
     forwarding->Destroy();
 }
 
-TEST_F(FrameProjectTest, UnboundSaveProposesDotKvpAndOpenProposesTheCurrentName) {
+// An unbound project proposes its folder and no name (".kvp" alone, which the toolkit
+// would show as ".kvp.kvp").
+TEST_F(FrameProjectTest, UnboundSaveProposesTheFolderAndOpenProposesTheCurrentName) {
     frame_->projectBound = false;
     frame_->LastFileKVP.valueText = dir_.File("old.kvp");
     {
@@ -255,7 +257,7 @@ TEST_F(FrameProjectTest, UnboundSaveProposesDotKvpAndOpenProposesTheCurrentName)
         Command(ID_OPEN_PROJECT);
     }
     ASSERT_EQ(fileShows_.size(), 2u);
-    EXPECT_EQ(fileShows_[0].name, ".kvp") << "Save acts as Save As";
+    EXPECT_EQ(fileShows_[0].name, "") << "Save acts as Save As";
     EXPECT_EQ(fileShows_[0].folder, wxString::FromUTF8(dir_.Path()));
     EXPECT_TRUE(fileStyles_[0] & wxFD_SAVE);
     EXPECT_TRUE(fileStyles_[0] & wxFD_OVERWRITE_PROMPT);

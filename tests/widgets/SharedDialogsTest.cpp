@@ -233,6 +233,52 @@ TEST_F(SharedDialogsTest, NameSetAfterASaveStyleReachesTheSaveDialog) {
     }
 }
 
+// A save proposing only the extension (a project or grammar not named yet) shows an
+// empty name in the folder, never the toolkit's doubled ".kvp.kvp"; names set before and
+// after the save style alike.
+TEST_F(SharedDialogsTest, AnExtensionAloneIsProposedAsNoName) {
+    using CurrentName = char* (*)(void*);
+    using Free = void (*)(void*);
+    const auto currentName = reinterpret_cast<CurrentName>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_name"));
+    const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+    ASSERT_NE(currentName, nullptr);
+    ASSERT_NE(release, nullptr);
+    std::vector<FileShow> shows;
+    std::vector<std::string> nativeNames;
+    ModalAnswer answer([&](wxDialog* d) {
+        shows.push_back(Describe(d));
+        char* name = currentName(d->GetHandle());
+        nativeNames.push_back(name ? name : "");
+        release(name);
+        return wxID_CANCEL;
+    });
+    const struct {
+        const char* wildcard;
+        const char* name;
+        bool nameFirst;
+        const char* shown;
+    } cases[] = {
+        {"Project file (*.kvp)|*.kvp", ".kvp", true, ""},
+        {"Project file (*.kvp)|*.kvp", ".kvp", false, ""},
+        {"Grammer file (*.grm)|*.grm", ".grm", true, ""},
+        {"Grammer file (*.grm)|*.grm", "mine.grm", true, "mine.grm"},
+        {"Project file (*.kvp)|*.kvp", "scene.kvp", false, "scene.kvp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.nameFirst ? " before the style" : " after the style"));
+        shows.clear();
+        nativeNames.clear();
+        FileDialogEX::SetWildcard(c.wildcard);
+        if (c.nameFirst) FileDialogEX::SetDirAndName(first.Path(), c.name);
+        FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (!c.nameFirst) FileDialogEX::SetDirAndName(first.Path(), c.name);
+        EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(shows.size(), 1u);
+        EXPECT_EQ(shows[0].folder, first.Path());
+        EXPECT_EQ(nativeNames[0], c.shown);
+    }
+}
+
 TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
     int nestedResult = -1;
     bool inUseDuringShow = false;

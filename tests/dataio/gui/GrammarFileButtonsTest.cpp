@@ -39,7 +39,7 @@ TEST_F(GrammarFileButtonsTest, SaveAndLoadThroughTheButtons) {
         ASSERT_EQ(user.fileTitles.size(), 1u);
         EXPECT_EQ(user.fileTitles[0], "Select grammer file name to save");
         EXPECT_EQ(user.fileWildcards[0], "Grammer file (*.grm)|*.grm");
-        EXPECT_EQ(user.fileNames[0], ".grm");
+        EXPECT_EQ(user.fileNames[0], "") << "\".grm\" alone, which the toolkit would show doubled";
         EXPECT_TRUE(user.boxes.empty());
     }
     EXPECT_EQ(lastGrammar.valueText, path);
@@ -88,7 +88,7 @@ TEST_F(GrammarFileButtonsTest, AFailedSaveShowsItsBoxAndRemembersNothing) {
         Click(ID_LOADER_GRAMMAR_SAVE);
     }
     ASSERT_EQ(user.fileNames.size(), 1u);
-    EXPECT_EQ(user.fileNames[0], ".grm");
+    EXPECT_EQ(user.fileNames[0], "") << "\".grm\" alone, which the toolkit would show doubled";
     EXPECT_EQ(user.fileFolders[0], dir.Path());
     ASSERT_EQ(user.boxes.size(), 1u);
     EXPECT_EQ(user.boxes[0].caption, "File Writing Failed");
