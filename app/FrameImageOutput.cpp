@@ -13,6 +13,7 @@
 #include "filters/FilterPanel.h"
 #include "params/TimeLine.h"
 #include "render/DrawOptionSettings.h"
+#include "view/GLCanvasCtrl.h"
 #include "view/GLInfo.h"
 #include "view/ImgSequence.h"
 #include "view/ImgSequenceGUI.h"
@@ -86,6 +87,7 @@ void FrameMain_cls::RunImageSequence() {
     }
     if (view->canvasSettings.DisplayMode.value < VIEW_CAM && AskYesNo(parent, caption, _("Panel 0 is not linked to camera"))) {
         view->LinkToCamera();
+        if (view->owner) view->owner->UpdateViewChoice();  // "Cam" shown, the projection choice hidden
         view->UpdateToggles();
     }
     if (view->canvasSettings.ShowItems.value && AskYesNo(parent, caption, _("Items are shown. Hide them ?"))) {

@@ -26,6 +26,9 @@
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
 #include "view/ImgSequenceGUI.h"
+#include <wx/combobox.h>
+
+#include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/ViewState.h"
 
@@ -168,6 +171,11 @@ TEST_F(FrameImageOutputTest, ARunAsksItsQuestionsStartsPlaybackAndItsEndReportsL
                                                "Playing mode is Skipping: 2\nChange Skipping to 1 ?",
                                                "Partiecles are downsized.\nShow full particles?"}));
     EXPECT_EQ(view_->canvasSettings.DisplayMode.value, static_cast<int>(VIEW_CAM));
+    // The view's bar shows the link as choosing "Cam" there would: the camera's
+    // projection applies, so the projection choice goes.
+    ASSERT_NE(view_->owner, nullptr);
+    EXPECT_EQ(view_->owner->viewChoice->GetSelection(), static_cast<int>(VIEW_CAM));
+    EXPECT_FALSE(view_->owner->projectionChoice->IsShown());
     EXPECT_FALSE(overlay->GetData()->FilterValid.value);
     EXPECT_EQ(world.FindValidOverlay(), nullptr);
     EXPECT_FALSE(view_->canvasSettings.ShowItems.value);
