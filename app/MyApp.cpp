@@ -15,6 +15,7 @@
 #include "app/GLExtraFrame.h"
 #include "app/StartupSteps.h"
 #include "core/Platform.h"
+#include "params/ParamKey.h"
 
 bool MyApp::OnInit() {
     startupsteps::Record("App:OnInit");
@@ -31,6 +32,8 @@ bool MyApp::OnInit() {
     wxLocale::AddCatalogLookupPathPrefix(".");
     wxLocale::AddCatalogLookupPathPrefix("./locale");
     locale_->AddCatalog("Tessevar2");
+    // The key dialogs and menus show the interpolation names through the catalogue.
+    TranslateKeyInterpolationNames([](const char* text) { return wxGetTranslation(text).utf8_string(); });
     startupsteps::Record("App:Locale");
 
     std::ios::sync_with_stdio(false);

@@ -240,15 +240,6 @@ std::array<GLCanvasCtrl_cls*, 5> TopHalfPanel_cls::AllViews() const {
     return {views[0], views[1], views[2], views[3], extra};
 }
 
-void TopHalfPanel_cls::RedrawShownViews(bool rebuild) {
-    if (rebuild) {
-        for (GLCanvasCtrl_cls* view : views) {
-            if (view->view->IsViewShown()) view->view->RequestFullRebuild();
-        }
-    }
-    if (frame) frame->RedrawShownTopViews();
-}
-
 void TopHalfPanel_cls::RefreshAttribAndOptionPages() {
     for (const auto& page : attribPages) {
         page->UpdateRows();

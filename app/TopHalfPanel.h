@@ -45,8 +45,6 @@ public:
     // The filter notebook gets the height left in the column; the filter pages their
     // scroll ranges.
     void FitFilterNotebook();
-    // The shown views redraw (their drawn frame forgotten); with `rebuild` anew.
-    void RedrawShownViews(bool rebuild);
     // The render-attribute pages and the Option and Exposure pages read their settings
     // again.
     void RefreshAttribAndOptionPages();

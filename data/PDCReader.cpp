@@ -171,13 +171,6 @@ bool ReadBigEndianDouble(std::FILE* file, double& value) {
     return true;
 }
 
-bool ReadBigEndianVector(std::FILE* file, double xyz[3]) {
-    for (int i = 0; i < 3; ++i) {
-        if (!ReadBigEndianDouble(file, xyz[i])) return false;
-    }
-    return true;
-}
-
 bool PDCAttributeRecord::Read(std::FILE* file, std::int32_t particleCount, std::int64_t fileSize,
                               std::string& error) {
     const std::int64_t start = Tell(file);

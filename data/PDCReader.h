@@ -123,4 +123,3 @@ private:
 
 bool ReadBigEndianInt32(std::FILE* file, std::int32_t& value);
 bool ReadBigEndianDouble(std::FILE* file, double& value);
-bool ReadBigEndianVector(std::FILE* file, double xyz[3]);

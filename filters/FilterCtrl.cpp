@@ -296,13 +296,6 @@ void FilterCtrl::CloseScripts() {
     }
 }
 
-void FilterCtrl::RefreshObjectParamLabels() {
-    for (const auto& filter : filters) {
-        ParamGroup_cls* root = filter->GetData()->rootGroup.get();
-        if (filter->Kind() == FILTER_OBJECT && root && root->guiRow) root->guiRow->UpdateParentLabel();
-    }
-}
-
 void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const std::array<const GLAttribute_cls*, 4>& attributes,
                                          const PovSceneContext& context) {
     for (std::size_t i = 0; i < filters.size(); ++i) {

@@ -121,8 +121,6 @@ public:
     void DrawHandles(const LightDataBox* dataBox);
 
     // --- what the later kinds draw and write, in list order ---
-    // Every Object filter's parameter row rewrites its parent label.
-    void RefreshObjectParamLabels();
     // The mesh declarations of the Object filters of the Import form that are on or that a
     // particle type of `attributes` draws (Object or Pseudo Object naming its position).
     void WriteObjectMeshIncludes(std::string& out, const std::array<const GLAttribute_cls*, 4>& attributes,

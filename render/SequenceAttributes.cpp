@@ -24,12 +24,6 @@ SequenceAttributes::~SequenceAttributes() {
     sequence_.services.renderAttributesFromText = nullptr;
 }
 
-FrameAttributes SequenceAttributes::ForFrames() const {
-    FrameAttributes pointers{};
-    for (std::size_t t = 0; t < 4; ++t) pointers[t] = records[t].get();
-    return pointers;
-}
-
 ParticleAttributeSet SequenceAttributes::ForDrawer() const {
     ParticleAttributeSet pointers{};
     for (std::size_t t = 0; t < 4; ++t) pointers[t] = records[t].get();

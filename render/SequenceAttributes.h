@@ -24,8 +24,6 @@ public:
     SequenceAttributes& operator=(const SequenceAttributes&) = delete;
 
     GLAttribute_cls& operator[](int type) { return *records[static_cast<std::size_t>(type & 3)]; }
-    // The four records as a frame build reads them.
-    FrameAttributes ForFrames() const;
     // The four records as the drawer's preparation takes them.
     ParticleAttributeSet ForDrawer() const;
     // The sequence's drawer (null once the sequence let it go).

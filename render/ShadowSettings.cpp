@@ -10,14 +10,6 @@ ShadowSettings::ShadowSettings() : Group("", true) {
     Group.Add(ShadowLength, "ShadowLength=", "20");
 }
 
-int ShadowSettings::CylinderSides() const {
-    switch (ShadowQuality.value) {
-    case 1: return 16;
-    case 2: return 24;
-    default: return 8;
-    }
-}
-
 ShadowSettings& TheShadowSettings() {
     static ShadowSettings settings;
     return settings;

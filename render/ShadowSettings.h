@@ -25,9 +25,6 @@ public:
     ShadowSettings(const ShadowSettings&) = delete;
     ShadowSettings& operator=(const ShadowSettings&) = delete;
 
-    // Sides of the cylinders: 8, 16 or 24 by ShadowQuality (8 for any other value).
-    int CylinderSides() const;
-
     ConfItemGroup Group;
     ConfItemUINT_cls ShadowType;
     ConfItemUINT_cls ShadowQuality;

@@ -84,9 +84,6 @@ public:
     void RotateToWorld(float point[3], double t);
     // A point of the object's frame into the world; about the pivot group's point when given.
     void LocalToWorld(float point[3], double t, ParamGroup_cls* pivot);
-    // The normalised times DrawPath draws: one per displayed step of the work area, the
-    // end itself excluded. Uses the time line's clamped interval and sub-frame count.
-    static std::vector<double> PathTimes(const TimeLine_cls& timeLine);
     // Appends the scale, rotate and translate lines, then the parent's scale and translate
     // lines (not while the parent-loop flag is set). `pivot`: empty or three values.
     void WritePovTransform(std::string& out, double t, std::vector<double> pivot, RotationAxisOrder order);

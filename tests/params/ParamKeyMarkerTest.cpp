@@ -1,7 +1,10 @@
-// Key markers: pen and brush by mode, shape by interpolation type.
+// Key markers: pen and brush by mode, shape by interpolation type; the interpolation
+// names as the start-up translates them.
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "params/KeyMarkerCanvas.h"
 #include "params/ParamKey.h"
@@ -70,6 +73,16 @@ TEST(ParamKeyMarker, PenAndBrushByMode) {
         key.DrawMarker(canvas, 0, 0, c.mode, c.highlight);
         EXPECT_EQ(canvas.out.str(), std::string(c.set) + "rect -4,-3 8x8\n") << "mode " << c.mode;
     }
+}
+
+// Names 0, 1, 3 and 4 go through the catalogue; "HERMITE (SEMIAUTO)" stays as it is.
+TEST(ParamKeyNames, StartUpTranslatesAllButTheSemiAutoName) {
+    const std::vector<std::string> english = KeyInterpolationNames;
+    TranslateKeyInterpolationNames([](const char* text) { return "<" + std::string(text) + ">"; });
+    const std::vector<std::string> translated = KeyInterpolationNames;
+    KeyInterpolationNames = english;
+    EXPECT_EQ(translated, (std::vector<std::string>{"<LINEAR>", "<HERMITE (AUTO)>", "HERMITE (SEMIAUTO)", "<HERMITE>",
+                                                    "<STEP>"}));
 }
 
 }  // namespace
