@@ -266,6 +266,8 @@ void TopHalfPanel_cls::OnFoldButton(wxMouseEvent&) {
     attribNotebook->Show(attribFoldButton->state == 0);
     optionNotebook->Show(optionFoldButton->state == 0);
     Layout();
+    // The filter pages take the height the notebooks above leave them, or give it back.
+    SendMenuEvent(frame, ID_RELAYOUT_FILTER_PAGES);
 }
 
 void TopHalfPanel_cls::OnAttribPageChanged(wxBookCtrlEvent& event) {

@@ -130,20 +130,23 @@ TEST_F(TopHalfPanelTest, FilterNotebookTakesTheTallestPageAndThePagesScrollOverI
         EXPECT_EQ(page->GetVirtualSize().y, 4 * 5);
     }
 
-    // A filter panel 2000 high on the "Object" page, both notebooks above folded (12
-    // pixels each): the notebook takes the rest of the column, every page scrolls over
-    // (2000 + 20) / 5 units.
+    // A filter panel 2000 high on the "Object" page; the clicks that fold both notebooks
+    // above (12 pixels each) give the filter notebook the rest of the column at once, and
+    // every page scrolls over (2000 + 20) / 5 units.
+    auto* filterPanel = new wxPanel(top_->filterPages[1], wxID_ANY, wxDefaultPosition, wxSize(100, 2000));
+    top_->filterPages[1]->sizer->Add(filterPanel, 0, wxEXPAND);
+    SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
+    Pump();
+    const int unfoldedHeight = top_->filterNotebook->GetMinSize().y;
     for (BitmapPanel_cls* fold : {top_->attribFoldButton, top_->optionFoldButton}) {
         ClickAt(Centre(fold));
         formtest::Pump();
     }
     ASSERT_EQ(top_->attribFoldButton->state, 1u);
     ASSERT_EQ(top_->optionFoldButton->state, 1u);
-    auto* filterPanel = new wxPanel(top_->filterPages[1], wxID_ANY, wxDefaultPosition, wxSize(100, 2000));
-    top_->filterPages[1]->sizer->Add(filterPanel, 0, wxEXPAND);
-    SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
     Pump();
     EXPECT_EQ(top_->filterNotebook->GetMinSize().y, top_->GetClientSize().y - 12 - 12 - 60 + 60);
+    EXPECT_GT(top_->filterNotebook->GetMinSize().y, unfoldedHeight);
     for (FilterPanelPain_cls* page : top_->filterPages) EXPECT_EQ(page->GetScrollLines(wxVERTICAL), 404);
 
     // The wheel moves a page 16 pixels a notch: five notches are 16 units of 5.
