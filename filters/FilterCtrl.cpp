@@ -21,6 +21,7 @@
 #include "filters/FilterText.h"
 #include "render/GLAttribute.h"
 #include "params/EditRecording.h"
+#include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
 #include "params/ParamGroupLinks.h"
 
@@ -114,6 +115,10 @@ int FilterCtrl::Create(int kind, int position, const FilterData_cls* source, con
 
     FilterBase_cls* added = filter.get();
     filters.insert(filters.begin() + position, std::move(filter));
+    // Placed at once: with the particles prepared before a paint evaluates the lists, the
+    // frame built for the new filter (the Box Culling marks) would read a pose never
+    // evaluated, whose axes are not the filter's.
+    data.EvaluateWorldTransform(CurrentNormalizedTime, 0, {});
     if (added->panel) added->panel->InsertIntoPage(position);
     if (host && data.rootGroup && data.rootGroup->listed) host->AddParamRows(data.rootGroup.get());
     if (host) host->ThawPage();

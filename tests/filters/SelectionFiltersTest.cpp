@@ -654,6 +654,25 @@ TEST_F(SelectionFiltersTest, BoxCullingMarksWrapIntoTheGrid) {
     SnapFrame_cls::Release(frame);
 }
 
+// A Box Culling filter just made marks by its own placement at once: the frame built for it
+// comes before any paint has evaluated the list.
+TEST_F(SelectionFiltersTest, ANewBoxCullingFilterMarksByItsPlacementBeforeAnyEvaluation) {
+    Add(FILTER_BOX_CULLING);
+    const std::vector<float> positions = RandomPositions(2000, 0, 10, 5);
+    frametest::Attributes attributes;
+    SnapData_cls snap;
+    SnapFrame_cls* frame = BuildFrame(snap, attributes, positions);
+    MarkBoxCullingParticles(*frame);
+    ASSERT_NE(frame->BoxMarks, nullptr);
+    for (std::int32_t i = 0; i < frame->Count; ++i) {
+        const float* p = &positions[3 * static_cast<std::size_t>(i)];
+        int index[3];
+        for (int a = 0; a < 3; ++a) index[a] = std::min(3, static_cast<int>(std::floor(p[a] / 2.5f)));
+        ASSERT_EQ(frame->BoxMarks[i], index[0] + 4 * (index[1] + 4 * index[2])) << i;
+    }
+    SnapFrame_cls::Release(frame);
+}
+
 TEST_F(SelectionFiltersTest, BoxCullingShearedCellMarksByFractionalCoordinates) {
     cell.PeriodicBaseVector[1].values[0] = 4;
     cell.PeriodicBaseVector[2].values[0] = -3;
