@@ -109,13 +109,14 @@ std::vector<Reader> Readers() {
     };
 }
 
-// Runs the read, failing when it takes a second; a read stuck on the pipe is let go by a
-// writer, so the test ends either way.
+// Runs the read, failing when it has not ended within ten seconds (a read stuck on the pipe
+// never ends; a sanitized build on a loaded machine can take over a second to get there);
+// the stuck read is let go by a writer, so the test ends either way.
 std::string ReadWithin(const Reader& reader, const std::string& path, const std::string& fifo) {
     tv3test::PostRecorder log;
     std::future<std::string> result = std::async(std::launch::async, reader.read, path);
-    if (result.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
-        ADD_FAILURE() << reader.what << " still waits on " << path << " after a second";
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << reader.what << " still waits on " << path << " after ten seconds";
         const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
         result.wait();
         if (writer >= 0) ::close(writer);
