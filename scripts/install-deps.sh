@@ -13,6 +13,7 @@ TEST_PACKAGES=(
   xvfb xauth povray povray-includes openexr hdf5-tools imagemagick
   libmagickcore-6.q16-6-extra mesa-utils lua5.3 fontconfig fonts-dejavu-core x11-utils locales
   openbox xdotool
+  python3-numpy  # the ASCII load benchmark's reference (numpy's loadtxt)
 )
 
 want=("${BUILD_PACKAGES[@]}")
