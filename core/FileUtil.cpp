@@ -458,21 +458,8 @@ int CreateTempBeside(const std::string& path, std::string& temp_path) {
     return -1;
 }
 
-bool WriteAllBytes(int fd, const char* data, std::size_t count) {
-    while (count > 0) {
-        const ssize_t put = ::write(fd, data, std::min<std::size_t>(count, 1u << 30));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += put;
-        count -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 // One gzip member of the bytes at `level` (1..9); false when memory runs out.
-bool GzipInMemory(const std::string& bytes, int level, std::string& packed) {
+bool GzipInMemory(std::string_view bytes, int level, std::string& packed) {
     struct CompressorFree {
         void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
     };
@@ -492,53 +479,92 @@ bool GzipInMemory(const std::string& bytes, int level, std::string& packed) {
 
 }  // namespace
 
-bool WriteFileFromString(const std::string& path, const std::string& bytes, std::string* error, int gzipLevel,
-                         bool syncToDisk) {
-    std::string temp_path;
-    const int raw_fd = CreateTempBeside(path, temp_path);
-    if (raw_fd < 0) {
-        // The file the user named, not the temporary one beside it.
-        if (error) *error = ErrnoText("Can't create", path, errno);
-        return false;
+WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path) {
+    fd_ = CreateTempBeside(path, tempPath_);
+    if (fd_ < 0) {
+        createError_ = errno ? errno : EIO;
+        return;
     }
     // Keep the permissions of a file being replaced.
     struct stat old_info {};
-    if (::stat(path.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
-        ::fchmod(raw_fd, old_info.st_mode & 07777);
-    }
+    if (::stat(path.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) ::fchmod(fd_, old_info.st_mode & 07777);
+}
 
-    bool ok = true;
-    int code = 0;
-    // A gzip file is compressed in memory in one call and then written like any other.
-    std::string packed;
-    const std::string* out = &bytes;
-    if (IsGzPath(path)) {
-        if (!GzipInMemory(bytes, gzipLevel >= 1 && gzipLevel <= 9 ? gzipLevel : 6, packed)) {
-            code = ENOMEM;
-            ok = false;
+WholeFileWriter::~WholeFileWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tempPath_.c_str());
+    }
+}
+
+void WholeFileWriter::Fail(int code) {
+    int none = 0;
+    writeError_.compare_exchange_strong(none, code ? code : EIO);
+}
+
+bool WholeFileWriter::Failed() const { return fd_ < 0 || writeError_.load() != 0; }
+
+void WholeFileWriter::WriteAt(std::uint64_t offset, const char* data, std::size_t size) {
+    while (size > 0 && !Failed()) {
+        const ssize_t put = ::pwrite(fd_, data, std::min<std::size_t>(size, 1u << 30), static_cast<off_t>(offset));
+        if (put < 0) {
+            if (errno != EINTR) Fail(errno);
+            continue;
         }
-        out = &packed;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+        offset += static_cast<std::uint64_t>(put);
     }
-    UniqueFd fd(raw_fd);
-    if (ok && !WriteAllBytes(fd.Get(), out->data(), out->size())) {
-        code = errno;
-        ok = false;
+}
+
+bool WholeFileWriter::Commit(std::string* error, bool syncToDisk) {
+    if (fd_ < 0) {
+        // The file the user named, not the temporary one beside it.
+        if (error) *error = ErrnoText("Can't create", path_, createError_);
+        return false;
     }
-    if (ok && syncToDisk && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
-        code = errno;
-        ok = false;
+    if (!Failed() && syncToDisk && ::fsync(fd_) != 0 && errno != EINVAL) Fail(errno);
+    if (::close(fd_) != 0) Fail(errno);
+    fd_ = -1;
+    if (writeError_.load() == 0 && ::rename(tempPath_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (writeError_.load() == 0) return true;
+    ::unlink(tempPath_.c_str());
+    if (error) *error = ErrnoText("Can't write", path_, writeError_.load());
+    return false;
+}
+
+bool WriteFileFromPieces(const std::string& path, const std::vector<std::string_view>& pieces, std::string* error,
+                         int gzipLevel, bool syncToDisk) {
+    WholeFileWriter file(path);
+    if (!file.Failed() && IsGzPath(path)) {
+        // A gzip file is compressed in memory in one call and then written like any other.
+        std::string joined;
+        std::string packed;
+        try {
+            std::string_view bytes = pieces.size() == 1 ? pieces[0] : std::string_view();
+            if (pieces.size() > 1) {
+                for (std::string_view piece : pieces) joined += piece;
+                bytes = joined;
+            }
+            if (GzipInMemory(bytes, gzipLevel >= 1 && gzipLevel <= 9 ? gzipLevel : 6, packed)) {
+                file.WriteAt(0, packed.data(), packed.size());
+            } else {
+                file.Fail(ENOMEM);
+            }
+        } catch (const std::bad_alloc&) {
+            file.Fail(ENOMEM);
+        }
+    } else {
+        std::uint64_t offset = 0;
+        for (std::string_view piece : pieces) {
+            file.WriteAt(offset, piece.data(), piece.size());
+            offset += piece.size();
+        }
     }
-    if (::close(fd.Release()) != 0 && ok) {
-        code = errno;
-        ok = false;
-    }
-    if (ok && ::rename(temp_path.c_str(), path.c_str()) != 0) {
-        code = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp_path.c_str());
-        if (error) *error = ErrnoText("Can't write", path, code ? code : EIO);
-    }
-    return ok;
+    return file.Commit(error, syncToDisk);
+}
+
+bool WriteFileFromString(const std::string& path, const std::string& bytes, std::string* error, int gzipLevel,
+                         bool syncToDisk) {
+    return WriteFileFromPieces(path, {std::string_view(bytes)}, error, gzipLevel, syncToDisk);
 }

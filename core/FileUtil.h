@@ -6,10 +6,13 @@
 //
 // Failures are values: a file that cannot be opened, is not a regular file, or cannot be
 // read to its end gives false / null / 0. Nothing here shows a message or throws.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The extension of the path's file name without its dot ("" when it has none; a name
 // that only begins with a dot, such as ".gz", has none).
@@ -89,3 +92,37 @@ std::string ImageExtOfPath(const std::string& path);
 // for the disk on every file would hold the program up.
 bool WriteFileFromString(const std::string& path, const std::string& bytes,
                          std::string* error = nullptr, int gzipLevel = -1, bool syncToDisk = true);
+// The same for a file made of pieces, written one after the other without being joined
+// (a gzip file joins them to compress them).
+bool WriteFileFromPieces(const std::string& path, const std::vector<std::string_view>& pieces,
+                         std::string* error = nullptr, int gzipLevel = -1, bool syncToDisk = true);
+
+// The plain file of WriteFileFromString written piece by piece at the pieces' offsets, from
+// several threads at once if need be, so that a large file need not first be made whole in
+// memory. The temporary file replaces the target at Commit only when every piece was
+// written; a writer destroyed uncommitted removes it.
+class WholeFileWriter {
+public:
+    explicit WholeFileWriter(const std::string& path);
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    // Writes the bytes at `offset`; pieces that do not overlap may be written at the same
+    // time. A failure is kept for Commit.
+    void WriteAt(std::uint64_t offset, const char* data, std::size_t size);
+    // Marks the file as failed with the errno `code` (a piece that could not be made).
+    void Fail(int code);
+    // True once the file could not be created or a piece failed: more pieces are wasted.
+    bool Failed() const;
+    // Closes the file and renames it over the target when nothing failed; false otherwise,
+    // with `error` "Can't create PATH: why" or "Can't write PATH: why".
+    bool Commit(std::string* error = nullptr, bool syncToDisk = true);
+
+private:
+    std::string path_;
+    std::string tempPath_;
+    int fd_ = -1;
+    int createError_ = 0;
+    std::atomic<int> writeError_{0};
+};

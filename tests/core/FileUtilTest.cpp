@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include "core/FileUtil.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
 using tv3test::ReadAll;
@@ -347,6 +350,70 @@ TEST(FileUtilWrite, PlainAndGzipRoundTrip) {
         ++files;
     }
     EXPECT_EQ(files, 3);
+}
+
+TEST(FileUtilWrite, PiecesAreWrittenInOrder) {
+    TempDir dir;
+    const std::string big = SampleText(20000);
+    const std::vector<std::vector<std::string_view>> cases = {{}, {"one"}, {"head\n", "", big, "tail", big}};
+    for (const char* name : {"pieces.txt", "pieces.txt.gz"}) {
+        for (const std::vector<std::string_view>& pieces : cases) {
+            std::string joined;
+            for (std::string_view piece : pieces) joined += piece;
+            const std::string path = dir.File(name);
+            std::string error;
+            ASSERT_TRUE(WriteFileFromPieces(path, pieces, &error)) << error;
+            std::string back;
+            ASSERT_TRUE(ReadFileToString(back, path)) << name;
+            EXPECT_TRUE(back == WithZero(joined)) << name << ": " << pieces.size() << " pieces, " << back.size() << " bytes read";
+        }
+    }
+}
+
+// Several threads writing their pieces at their offsets, last piece first, make the file; a
+// piece that cannot be written keeps the old file and leaves no temporary one.
+TEST(FileUtilWrite, PiecesAtTheirOffsetsFromSeveralThreads) {
+    TempDir dir;
+    const std::string path = dir.File("out.dat");
+    ASSERT_TRUE(WriteAll(path, "old"));
+    constexpr int kThreads = 4, kPieces = 16;
+    constexpr std::size_t kPiece = 10000;
+    std::string expected;
+    for (int k = 0; k < kThreads * kPieces; ++k) expected += std::string(kPiece, static_cast<char>('A' + k % 50));
+    const auto writeAll = [&](WholeFileWriter& file) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int k = (t + 1) * kPieces - 1; k >= t * kPieces; --k) {
+                    file.WriteAt(k * kPiece, expected.data() + k * kPiece, kPiece);
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    };
+    {
+        WholeFileWriter file(path);
+        writeAll(file);
+        std::string error;
+        ASSERT_TRUE(file.Commit(&error, false)) << error;
+    }
+    EXPECT_TRUE(ReadAll(path) == expected);
+
+    ASSERT_TRUE(WriteAll(path, "old"));
+    {
+        tv3test::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        WholeFileWriter file(path);
+        writeAll(file);
+        EXPECT_TRUE(file.Failed());
+        std::string error;
+        EXPECT_FALSE(file.Commit(&error));
+        EXPECT_EQ(error.rfind("Can't write " + path + ": ", 0), 0u) << error;
+    }
+    EXPECT_EQ(ReadAll(path), "old");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
 }
 
 TEST(FileUtilWrite, FailedWriteKeepsTheOldFileAndSaysWhy) {
