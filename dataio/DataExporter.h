@@ -18,6 +18,7 @@
 
 #include "core/ConfItem.h"
 #include "core/FileSequence.h"
+#include "core/TextPieces.h"
 #include "data/GrammerBase.h"
 
 class DataExporterGUI_cls;
@@ -76,6 +77,8 @@ public:
     ExportImage BuildBinaryImage(const SnapData_cls& snapshot, int step) const;
     // The whole text file (header and body); plain and gzip files carry these bytes.
     std::string BuildText(const SnapData_cls* snapshot, int step) const;
+    // The same text in the pieces the workers made it in, not joined.
+    TextPieces BuildTextPieces(const SnapData_cls* snapshot, int step) const;
     // The gzip level of compressed files: 1 when "PREF_GZ_QUALITY=" is 1, else 9.
     int GzipLevel() const;
 
