@@ -1,10 +1,10 @@
 // The sticks of a scene: two stick lists of 1.5M sticks each over a 1M-particle frame
 // (every particle drawn), written as their eight unions on four workers and on one (the
 // reference of this run), and the body of such a scene as the export writes it: the
-// PARTICLES union of 1M particles and both stick texts, then the file, written whole.
-// Counters: MB/s of text and its size. The floor of the same run: a fresh text of the
-// sticks' size filled from a prepared one (fresh memory is slow to touch on some machines,
-// and the unions cannot be had for less than that).
+// PARTICLES union of 1M particles and both stick texts, kept as the workers' pieces, then
+// the file, written whole. Counters: MB/s of text and its size. A reference of the same
+// run: one thread filling a fresh text of the sticks' size from a prepared one (fresh
+// memory is slow to touch on some machines; the workers touch theirs in parallel).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 
 #include "core/FileUtil.h"
 #include "core/Random15.h"
+#include "core/TextPieces.h"
 #include "filters/StickList.h"
 #include "pov/PovParticles.h"
 #include "render/SortKeys.h"
@@ -68,11 +69,11 @@ void BM_StickUnions(benchmark::State& state) {
     const int workers = static_cast<int>(state.range(0));
     double bytes = 0;
     for (auto _ : state) {
-        std::string text;
+        TextPieces text;
         scene.sticks[0].WritePovSticks(text, scene.frame, "", workers);
         scene.sticks[1].WritePovSticks(text, scene.frame, "_1", workers);
-        bytes = static_cast<double>(text.size());
-        benchmark::DoNotOptimize(text.data());
+        bytes = static_cast<double>(text.Size());
+        benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
     state.counters["text_MB"] = bytes / 1e6;
@@ -95,12 +96,12 @@ void BM_SceneBody(benchmark::State& state) {
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench_scene.pov";
     double bytes = 0;
     for (auto _ : state) {
-        std::string text;
+        TextPieces text;
         WriteParticlesUnion(text, scene.particles, 4);
         scene.sticks[0].WritePovSticks(text, scene.frame, "", 4);
         scene.sticks[1].WritePovSticks(text, scene.frame, "_1", 4);
-        if (!WriteFileFromString(path, text)) state.SkipWithError("cannot write the scene");
-        bytes = static_cast<double>(text.size());
+        if (!WriteFileFromPieces(path, text.Views())) state.SkipWithError("cannot write the scene");
+        bytes = static_cast<double>(text.Size());
     }
     std::remove(path.c_str());
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());

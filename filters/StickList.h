@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/SortKeys.h"
 
 class SceneObjTexture;
+class TextPieces;
 struct StickSearchScratch;
 
 // What the search and the drawing read of a frame and its draw list.
@@ -112,6 +114,9 @@ public:
     // that code whose ends both have a weight in the frame's draw list and print apart;
     // or "// PNumValidity Fails" when the sticks do not fit the frame. `workers` shares
     // format the lines (a share whose thread cannot start runs on the caller).
+    void WritePovSticks(TextPieces& target, const StickFrameInput& frame, const std::string& suffix = std::string(),
+                        int workers = 4);
+    // The same text appended to a string.
     void WritePovSticks(std::string& target, const StickFrameInput& frame, const std::string& suffix = std::string(),
                         int workers = 4);
 
@@ -195,7 +200,8 @@ public:
     ThreadStickString_cls(const StickList_cls& list, const float* positions, const float* weights,
                           std::int32_t begin, std::int32_t end, const std::string& macro);
     void Entry();
-    const std::string& Text(int code) const { return text_[code]; }
+    // The lines of shift code `code`, handed over.
+    std::string TakeText(int code) { return std::move(text_[code]); }
 
 private:
     const StickList_cls& list_;

@@ -1,6 +1,7 @@
 // The sticks as POV-Ray text: eight unions, one per periodic shift code. Each of four shares
 // formats its quarter of the sticks once, into one text per code; the unions are then put
-// together share by share, so a union keeps stick order.
+// together share by share, so a union keeps stick order. The shares' texts are handed on as
+// pieces, not copied.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/NumberFormat.h"
 #include "core/ParallelFor.h"
+#include "core/TextPieces.h"
 #include "filters/StickList.h"
 
 namespace {
@@ -69,7 +71,7 @@ void ThreadStickString_cls::Entry() {
     }
 }
 
-void StickList_cls::WritePovSticks(std::string& target, const StickFrameInput& frame, const std::string& suffix,
+void StickList_cls::WritePovSticks(TextPieces& target, const StickFrameInput& frame, const std::string& suffix,
                                    int workers) {
     if (!CheckValidity(frame.positions ? frame.count : -1)) {
         target += "// PNumValidity Fails";
@@ -93,14 +95,16 @@ void StickList_cls::WritePovSticks(std::string& target, const StickFrameInput& f
                             static_cast<std::int32_t>((q + 1) * n / workers), macro);
     }
     RunWorkers(workers, [&shares](int q) { shares[static_cast<std::size_t>(q)].Entry(); });
-    std::size_t length = target.size();
-    for (const ThreadStickString_cls& share : shares) {
-        for (int code = 0; code < 8; ++code) length += share.Text(code).size();
-    }
-    target.reserve(length + 8 * (32 + suffix.size()));
     for (int code = 0; code < 8; ++code) {
         target += "#declare STICKS" + numfmt::Int(code) + suffix + "=\nunion{\n";
-        for (const ThreadStickString_cls& share : shares) target += share.Text(code);
+        for (ThreadStickString_cls& share : shares) target.Take(share.TakeText(code));
         target += "};\n";
     }
+}
+
+void StickList_cls::WritePovSticks(std::string& target, const StickFrameInput& frame, const std::string& suffix,
+                                   int workers) {
+    TextPieces pieces;
+    WritePovSticks(pieces, frame, suffix, workers);
+    pieces.AppendTo(target);
 }

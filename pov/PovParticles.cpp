@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterObject.h"
@@ -15,6 +18,7 @@
 #include "core/ParallelFor.h"
 #include "core/Platform.h"
 #include "core/PovText.h"
+#include "core/TextPieces.h"
 #include "data/SnapFrame.h"
 #include "render/GLAttribute.h"
 #include "render/GLAttributePov.h"
@@ -172,10 +176,14 @@ void ThreadSPString_cls::Entry() {
     }
 }
 
-std::int64_t WriteParticlesUnion(std::string& text, const PovUnionInput& input, int workers) {
-    text += "#declare PARTICLES=\nunion{\n";
+namespace {
+
+using UnionShares = std::vector<std::unique_ptr<ThreadSPString_cls>>;
+
+// The union's lines formatted on `workers` shares.
+UnionShares FormatUnionShares(const PovUnionInput& input, int workers) {
     workers = std::max(1, workers);
-    std::vector<std::unique_ptr<ThreadSPString_cls>> shares;
+    UnionShares shares;
     const std::int64_t n = std::max<std::int32_t>(0, input.count);
     for (int i = 0; i < workers; ++i) {
         shares.push_back(std::make_unique<ThreadSPString_cls>(input, static_cast<std::int32_t>(i * n / workers),
@@ -184,12 +192,23 @@ std::int64_t WriteParticlesUnion(std::string& text, const PovUnionInput& input, 
     if (n > 0 && input.drawList && input.positions) {
         RunWorkers(workers, [&shares](int worker) { shares[static_cast<std::size_t>(worker)]->Entry(); });
     }
-    std::size_t total = 0;
+    return shares;
+}
+
+std::int64_t SkippedPositions(const UnionShares& shares) {
     std::int64_t skipped = 0;
-    for (const auto& share : shares) {
-        total += share->Size();
-        skipped += share->SkippedPositions();
-    }
+    for (const auto& share : shares) skipped += share->SkippedPositions();
+    return skipped;
+}
+
+}  // namespace
+
+std::int64_t WriteParticlesUnion(std::string& text, const PovUnionInput& input, int workers) {
+    text += "#declare PARTICLES=\nunion{\n";
+    UnionShares shares = FormatUnionShares(input, workers);
+    const std::int64_t skipped = SkippedPositions(shares);
+    std::size_t total = 0;
+    for (const auto& share : shares) total += share->Size();
     text.reserve(text.size() + total + 4);
     platform::AdviseHugePages(text.data() + text.size(), total);
     // Copied in pieces, each piece's pages handed back at once: the union is held about
@@ -207,7 +226,19 @@ std::int64_t WriteParticlesUnion(std::string& text, const PovUnionInput& input, 
     return skipped;
 }
 
-void WriteParticlesUnion(PovRayCtrl_cls& ctrl, std::string& text, const PovParticleScene& scene) {
+std::int64_t WriteParticlesUnion(TextPieces& text, const PovUnionInput& input, int workers) {
+    text += "#declare PARTICLES=\nunion{\n";
+    UnionShares shares = FormatUnionShares(input, workers);
+    const std::int64_t skipped = SkippedPositions(shares);
+    for (auto& share : shares) {
+        const std::string_view lines(share->Data(), share->Size());
+        text.Take(std::shared_ptr<const void>(std::move(share)), lines);
+    }
+    text += "};\n\n";
+    return skipped;
+}
+
+void WriteParticlesUnion(PovRayCtrl_cls& ctrl, TextPieces& text, const PovParticleScene& scene) {
     PovUnionInput input;
     SnapFrame_cls* frame = scene.frame;
     if (frame) {
@@ -229,6 +260,12 @@ void WriteParticlesUnion(PovRayCtrl_cls& ctrl, std::string& text, const PovParti
         commandpost::PostLog("POV-Ray: " + numfmt::Int(skipped) +
                              " particles with a position that is not a number were left out of the scene");
     }
+}
+
+void WriteParticlesUnion(PovRayCtrl_cls& ctrl, std::string& text, const PovParticleScene& scene) {
+    TextPieces pieces;
+    WriteParticlesUnion(ctrl, pieces, scene);
+    pieces.AppendTo(text);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 class GLAttribute_cls;
 class PovRayCtrl_cls;
 class SnapFrame_cls;
+class TextPieces;
 struct SortKey;
 
 // The radius factor that makes up for drawing every n-th particle ("DownSizing=" n):
@@ -94,5 +95,8 @@ private:
 // `workers` shares (4 in a scene); a worker whose thread cannot start runs on the caller.
 // Returns how many particles were left out for a position that is not finite.
 std::int64_t WriteParticlesUnion(std::string& text, const PovUnionInput& input, int workers = 4);
+// The same with the workers' lines handed over as pieces, not copied.
+std::int64_t WriteParticlesUnion(TextPieces& text, const PovUnionInput& input, int workers = 4);
 // The union of a scene (the log line for particles left out included).
+void WriteParticlesUnion(PovRayCtrl_cls& ctrl, TextPieces& text, const PovParticleScene& scene);
 void WriteParticlesUnion(PovRayCtrl_cls& ctrl, std::string& text, const PovParticleScene& scene);

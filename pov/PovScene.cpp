@@ -7,6 +7,7 @@
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "core/PovText.h"
+#include "core/TextPieces.h"
 #include "core/TextUtil.h"
 #include "data/SnapFrame.h"
 #include "filters/FilterBG.h"
@@ -151,9 +152,9 @@ void PovSceneWriter::SnapshotTimes(double& t0, double& t1, double& fraction) con
 
 PovParticleScene PovSceneWriter::Particles() const { return s_.particles ? s_.particles() : PovParticleScene(); }
 
-bool PovSceneWriter::WriteFile(const std::string& path, const std::string& text) {
+bool PovSceneWriter::WriteFile(const std::string& path, const std::vector<std::string_view>& pieces) {
     std::string error;
-    if (WriteFileFromString(path, text, &error)) return true;
+    if (WriteFileFromPieces(path, pieces, &error)) return true;
     problems_.push_back("Cannot write " + path + (error.empty() ? std::string() : ": " + error));
     return false;
 }
@@ -226,7 +227,7 @@ bool PovSceneWriter::ExportPovAnimationFrame() {
     return ok;
 }
 
-bool PovSceneWriter::WriteParticlesAndSticks(std::string& text, const PovParticleScene& scene,
+bool PovSceneWriter::WriteParticlesAndSticks(TextPieces& text, const PovParticleScene& scene,
                                              const std::vector<FilterBase_cls*>& sticks) {
     const bool particles = scene.frame && scene.frame->Count > 0;
     if (particles) WriteParticlesUnion(*s_.ctrl, text, scene);
@@ -242,9 +243,9 @@ bool PovSceneWriter::WriteParticlesAndSticks(std::string& text, const PovParticl
 
 bool PovSceneWriter::WriteCommonScene(bool& particles, const std::string& path, int,
                                       const std::vector<FilterBase_cls*>& sticks) {
-    std::string text;
+    TextPieces text;
     const bool written = WriteParticlesAndSticks(text, Particles(), sticks);
-    if (!WriteFile(path, text)) return false;
+    if (!WriteFile(path, text.Views())) return false;
     particles = written;
     return true;
 }
@@ -287,6 +288,11 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
 
     const int d = DataFrame();
     const bool common = CommonMode();
+    // The file in pieces: the particles and sticks are long texts made by workers, which
+    // are written where they lie instead of being copied into the body.
+    TextPieces file;
+    file += header;
+    file += atmosphere;
     std::string body;
     const PovSceneContext context = SceneContext(ctrl);
     const PovParticleScene scene = Particles();
@@ -300,7 +306,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
             if (!WriteCommonScene(particles, commonPath, d, sticks)) return false;
             std::string defines;
             if (objects) objects->WriteObjectMeshIncludes(defines, attributes, context);
-            if (!WriteFile(definePath, defines)) return false;
+            if (!WriteFile(definePath, {defines})) return false;
             ctrl.CommonSceneWritten = 1;
         } else {
             particles = true;
@@ -310,7 +316,9 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
         body += IncludeLine(includePath);
     } else {
         ctrl.WriteParticleMacros(body, scene);
-        particles = WriteParticlesAndSticks(body, scene, sticks);
+        file += body;
+        body.clear();
+        particles = WriteParticlesAndSticks(file, scene, sticks);
     }
 
     FilterDataBoxData_cls* box = ValidDataBox(world);
@@ -342,7 +350,8 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
         }
     }
 
-    if (!WriteFile(scenePath, header + atmosphere + body)) return false;
+    file += body;
+    if (!WriteFile(scenePath, file.Views())) return false;
     ctrl.UpdateExportProgress();
     return true;
 }

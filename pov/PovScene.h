@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pov/PovCamera.h"
@@ -22,6 +23,7 @@ class FilterBase_cls;
 class FilterCtrl;
 class LightSRCCtrl_cls;
 class PovRayCtrl_cls;
+class TextPieces;
 class TimeLine_cls;
 
 // The first view as a scene sees it for one eye.
@@ -93,9 +95,9 @@ public:
 private:
     // The particle and stick text of data frame d: the union when the frame holds particles
     // (returns whether it did), then every Stick filter's macro and sticks.
-    bool WriteParticlesAndSticks(std::string& text, const PovParticleScene& scene,
+    bool WriteParticlesAndSticks(TextPieces& text, const PovParticleScene& scene,
                                  const std::vector<FilterBase_cls*>& sticks);
-    bool WriteFile(const std::string& path, const std::string& text);
+    bool WriteFile(const std::string& path, const std::vector<std::string_view>& pieces);
     // The work folder, made when it is the default one; false (a problem) when missing.
     bool CheckWorkFolder();
     bool ExportFrame(int kind, bool render, bool clearWritten);
