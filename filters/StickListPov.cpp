@@ -4,6 +4,7 @@
 // pieces, not copied.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,11 @@ ThreadStickString_cls::ThreadStickString_cls(const StickList_cls& list, const fl
     : list_(list), positions_(positions), weights_(weights), begin_(begin), end_(end), macro_(macro) {}
 
 void ThreadStickString_cls::Entry() {
-    char a[3 * numfmt::kFixed3Max + 8];
-    char b[3 * numfmt::kFixed3Max + 8];
-    char alpha[numfmt::kFixed3Max];
+    // Each line is made here and appended whole: macro, first end, ">,<", second end, ">,",
+    // alpha, ")\n".
+    std::string line = macro_;
+    line.resize(macro_.size() + 2 * (3 * numfmt::kFixed3Max + 4) + numfmt::kFixed3Max + 8);
+    char* const a = &line[macro_.size()];
     // Room for the usual line of each code up front: a 200 MB text grown line by line spends
     // most of its time copying itself.
     std::int64_t counts[8] = {};
@@ -54,20 +57,21 @@ void ThreadStickString_cls::Entry() {
         float q[3];
         list_.SecondEnd(positions_, i, q);
         std::size_t lengthA = 0, lengthB = 0;
-        if (!PutStickEnd(p, a, lengthA) || !PutStickEnd(q, b, lengthB)) continue;
+        if (!PutStickEnd(p, a, lengthA)) continue;
+        char* const b = a + lengthA + 3;
+        if (!PutStickEnd(q, b, lengthB)) continue;
         // A stick shorter than the printed precision would be a cylinder of length 0.
         if (lengthA == lengthB && std::equal(a, a + lengthA, b)) continue;
         float value = list_.value[s] * w0 * w1;
         if (!std::isfinite(value)) value = 0.0f;
-        const std::size_t lengthAlpha = numfmt::FormatFixed3(value, alpha);
-        std::string& text = text_[code];
-        text += macro_;
-        text.append(a, lengthA);
-        text += ">,<";
-        text.append(b, lengthB);
-        text += ">,";
-        text.append(alpha, lengthAlpha);
-        text += ")\n";
+        std::memcpy(a + lengthA, ">,<", 3);
+        char* out = b + lengthB;
+        std::memcpy(out, ">,", 2);
+        out += 2;
+        out += numfmt::FormatFixed3(value, out);
+        std::memcpy(out, ")\n", 2);
+        out += 2;
+        text_[code].append(line.data(), static_cast<std::size_t>(out - line.data()));
     }
 }
 
