@@ -315,6 +315,7 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     imgSequence->lastImagePath = &frame->LastFileOUT.valueText;
     imgSequence->outputSizeChanged = [this] { cameraPathCtrl->UpdateDialog(true); };
     cameraPathCtrl->CreateDialog(frame);
+    graphEditorDialog->preferences = frame->preferences.get();
     graphEditorDialog->CreateDialog(frame);
     // A group that goes leaves the graph editor first.
     SetParamGroupReleaseHandler([this](const ParamGroup_cls* group) {

@@ -27,7 +27,7 @@ void FrameMain_cls::BindDataExportCommands() {
         if (core && core->dataExporterCtrl) core->dataExporterCtrl->UpdateDialog(true);
     }, ID_REFRESH_EXPORTER_DIALOG);
     // The paint of the view that exports hands over the snapshot of the frame it computed.
-    TheViewServices.exportDataFrame = [this](MainGLCanvas_cls&) { ExportShownSnapshot(); };
+    viewServices.exportDataFrame = [this](MainGLCanvas_cls&) { ExportShownSnapshot(); };
 }
 
 void FrameMain_cls::RunDataExport() {

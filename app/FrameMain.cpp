@@ -101,11 +101,8 @@ FrameMain_cls::~FrameMain_cls() {
     timer.Stop();
     if (core && TheAppCore == core && core->timeLine) core->timeLine->SetHost(nullptr);
     SetLongTaskAbortHooks({});
-    // The particle passes reach the core through these: none once the frame is gone.
+    // The particle passes reach the core through this: none once the frame is gone.
     DrawParticlePass = nullptr;
-    TheViewServices.setSortView = nullptr;
-    TheViewServices.exportPovFrame = nullptr;
-    TheViewServices.exportDataFrame = nullptr;
     idleLoop.reset();
     preferences.reset();
     shortcutMap.reset();
@@ -148,7 +145,7 @@ void FrameMain_cls::BuildLayout() {
     FrameMainConfList.Add(VersionProject, "VersionProject=", SettingsFile::kWriterVersion);
 
     // Before the views: their pixel format, their memo text and the settings they share.
-    TheViewServices.preferences = preferences.get();
+    viewServices.preferences = preferences.get();
     SharedMemoText = &MemoString.valueText;
     InitCanvasSettings(
         (std::filesystem::path(DefaultShaderBaseFolder()) / "Resource" / "distortion.obj").string(),
@@ -236,7 +233,7 @@ void FrameMain_cls::UpdateRecentMenu() {
 }
 
 void FrameMain_cls::ConnectViews() {
-    ViewServices& services = TheViewServices;
+    ViewServices& services = viewServices;
     services.timeLine = core ? core->timeLine.get() : nullptr;
     services.cameraPath = core ? core->cameraPath.get() : nullptr;
     services.anchorPath = core ? core->anchorPath.get() : nullptr;

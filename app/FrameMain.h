@@ -22,6 +22,7 @@
 #include "data/IdleLoopState.h"
 #include "params/TimeLine.h"
 #include "scene/LightSRCCtrl.h"
+#include "view/ViewState.h"
 
 class AppCore;
 class BtmHalfPanel_cls;
@@ -42,7 +43,15 @@ class wxMenuBar;
 class wxPanel;
 class wxSplitterWindow;
 
-class FrameMain_cls : public wxFrame, public TimeLineHost, public IdleLoopHost, public LightSRCCtrlHost {
+// What the frame hands its views (filled by ConnectViews). A base of the frame ahead of
+// wxFrame, so it goes after wxFrame's destructor has destroyed the views: they read it to
+// the end (the last one releases the stereo settings' GL objects).
+struct FrameViewServices {
+    ViewServices viewServices;
+};
+
+class FrameMain_cls : public FrameViewServices, public wxFrame, public TimeLineHost, public IdleLoopHost,
+                      public LightSRCCtrlHost {
 public:
     static constexpr int kRecentProjectCommand = 74;
 

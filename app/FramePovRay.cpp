@@ -220,7 +220,7 @@ void FrameMain_cls::BindPovRayCommands() {
         pov->StartRender(eyes.first, eyes.end);
     }, ID_POV_RENDER_SNAPSHOT);
     // Every paint of the first view while an animation export runs writes its frame.
-    TheViewServices.exportPovFrame = [this](MainGLCanvas_cls&) {
+    viewServices.exportPovFrame = [this](MainGLCanvas_cls&) {
         if (core) core->ExportPovAnimationFrame();
     };
     Bind(wxEVT_MENU, [animation](wxCommandEvent&) { animation(false); }, ID_POV_EXPORT_ANIMATION);

@@ -12,7 +12,7 @@
 GLExtraFrame_cls::GLExtraFrame_cls(FrameMain_cls* frame)
     : wxDialogEXKey(frame, "Extra", wxPoint(-620, 240), wxSize(640, 120), wxNullBitmap, wxDEFAULT_FRAME_STYLE,
                     "dialogBox") {
-    view = new GLCanvasCtrl_cls(this, frame, "Extra", 4, VIEW_FREE);
+    view = new GLCanvasCtrl_cls(this, frame, frame->viewServices, "Extra", 4, VIEW_FREE);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(view, 1, wxEXPAND);
     SetSizer(sizer);

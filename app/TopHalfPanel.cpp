@@ -79,7 +79,8 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     const int directions[4] = {VIEW_FREE, VIEW_FROM_PLUS_Z, VIEW_FROM_MINUS_X, VIEW_FROM_MINUS_Y};
     for (int i = 0; i < 4; ++i) {
         wxWindow* host = i < 2 ? static_cast<wxWindow*>(topSplitter) : bottomSplitter;
-        views[i] = new GLCanvasCtrl_cls(host, frame, wxString::Format("MainGLCanvas %d", i), i, directions[i]);
+        views[i] = new GLCanvasCtrl_cls(host, frame, frame->viewServices, wxString::Format("MainGLCanvas %d", i), i,
+                                        directions[i]);
     }
     topSplitter->SplitVertically(views[0], views[1]);
     bottomSplitter->SplitVertically(views[2], views[3]);

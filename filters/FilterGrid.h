@@ -101,8 +101,9 @@ public:
     // becomes a blank, "|" a broken bar and "//" (a comment) "/ /".
     static std::string LabelListText(const GridLabelList& labels, float scale);
 
-    // The grid at normalised time t, seen from the camera, with its labels (GL).
-    void Draw(double t, const Pose& camera);
+    // The grid at normalised time t, seen from the camera, with its labels, once per pass
+    // of the view's exposure level (GL).
+    void Draw(double t, const Pose& camera, double exposureLevel);
     // The ranges as a POV-Ray union each; nothing in a shifted copy or for a disabled
     // filter.
     void WritePov(std::string& out, bool shiftedCopy, const std::string& indent, const Pose& camera);

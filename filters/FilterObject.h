@@ -91,6 +91,7 @@ struct ObjectPovRequest {
     bool close = true;        // the closing "} //" line
 };
 
+class Preference_cls;
 class TimeLine_cls;
 
 class FilterObject_cls : public FilterBase_cls {
@@ -191,7 +192,11 @@ public:
     void SetGLMaterial(const float* rgba = nullptr);
     void LoadMeshTextures(int k);
     void DrawDisplayLists(double t, int lightCount, bool inCopy, int pass);
-    void DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex);
+    // The shadow volume of ensemble sample `sampleIndex` into the stencil (CastsShadowInSample
+    // with the view's time line and random table; the stencil operations by the preferences'
+    // shadow volume type).
+    void DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex, const TimeLine_cls* line,
+                         const float* randomTable, const Preference_cls* preferences);
     int DrawMeshShadowVolume();
     // The GL name of list k (0: none).
     std::uint32_t DisplayList(int k) const;

@@ -66,6 +66,7 @@ struct StickViewPass {
     std::int32_t shadowOffset = 0; // the ensemble's random offset of a shadow pass
     bool ensemble = false;         // translucent sticks cast thinned shadows
     const float* randomTable = nullptr;  // 4096 values in [0, 1]
+    bool twoPassShadow = false;          // PREF_SHADOW_VOLUME_TYPE= not 0
 
     // The pass of ensemble sample `sample`: translucent sticks cast shadows thinned by the
     // random table (stick i tests entry sample + i) when the time line averages an

@@ -130,9 +130,9 @@ public:
     float ApplyLabelMatrix(int index);
     // The pick handle: an outline of every label's panel (GL).
     void DrawHandle();
-    // Every label with its background and rim, once per pass of the view's exposure;
-    // nothing in a shifted copy (GL).
-    void Draw(bool shiftedCopy, const Pose& camera);
+    // Every label with its background and rim, once per pass of the view's exposure level
+    // (ExposureLevel's second value); nothing in a shifted copy (GL).
+    void Draw(bool shiftedCopy, const Pose& camera, double exposureLevel);
     // Labels that annotate the view rather than belong to the scene (a Grid's axis names):
     // an exposure that gives no pass still draws them once.
     bool drawnWithoutExposure = false;

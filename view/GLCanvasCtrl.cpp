@@ -25,8 +25,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-wxGLAttributes AttributesFromPreferences(bool* stereo, int* depth) {
-    const Preference_cls* prefs = TheViewServices.preferences;
+wxGLAttributes AttributesFromPreferences(const Preference_cls* prefs, bool* stereo, int* depth) {
     const bool depth32 = prefs && prefs->glDepthBit.value == 1;
     // 0 is "Use Quad Buffer if able".
     const bool wantStereo = prefs && prefs->useQuadBuffer.value == 0;
@@ -35,8 +34,8 @@ wxGLAttributes AttributesFromPreferences(bool* stereo, int* depth) {
 
 }  // namespace
 
-GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, wxWindow* frame, const wxString& name, int number,
-                                   int initialDirection)
+GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, wxWindow* frame, ViewServices& services, const wxString& name,
+                                   int number, int initialDirection)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, name),
       viewNumber(number),
       frame_(frame) {
@@ -47,8 +46,8 @@ GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, wxWindow* frame, const wxSt
 
     bool stereo = false;
     int depth = 24;
-    const wxGLAttributes attributes = AttributesFromPreferences(&stereo, &depth);
-    view = new MainGLCanvas_cls(this, frame, attributes, name, number, initialDirection);
+    const wxGLAttributes attributes = AttributesFromPreferences(services.preferences, &stereo, &depth);
+    view = new MainGLCanvas_cls(this, frame, services, attributes, name, number, initialDirection);
     view->hasStereo = stereo;
     view->depthBits = depth;
 

@@ -16,6 +16,7 @@ class wxCheckBox;
 class wxComboBox;
 class wxMenu;
 class wxTextCtrl;
+struct ViewServices;
 
 // The memo text all views share (the main frame's "MemoString=" value); null until set.
 extern std::string* SharedMemoText;
@@ -25,7 +26,9 @@ public:
     static constexpr int kBarHeight = 24;
     static constexpr int kBarControlCount = 8;
 
-    GLCanvasCtrl_cls(wxWindow* parent, wxWindow* frame, const wxString& name, int viewNumber, int initialDirection);
+    // The view keeps the services: they must outlive it.
+    GLCanvasCtrl_cls(wxWindow* parent, wxWindow* frame, ViewServices& services, const wxString& name, int viewNumber,
+                     int initialDirection);
     ~GLCanvasCtrl_cls() override;
 
     // The bar hides in full screen.

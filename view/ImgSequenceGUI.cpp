@@ -210,7 +210,8 @@ void ImgSequenceGUI_cls::ResetRenderButton() {
     owner->running = false;
     owner->UpdateProgress();
     StatusGaugePercent = 100;
-    if (TheViewServices.updateStatusBar) TheViewServices.updateStatusBar();
+    const MainGLCanvas_cls* view = owner->view0;
+    if (view && view->services.updateStatusBar) view->services.updateStatusBar();
 }
 
 void ImgSequenceGUI_cls::SetProgress(int percent) { gauge->SetValue(percent < 0 ? 0 : percent > 100 ? 100 : percent); }
@@ -296,7 +297,7 @@ bool ImgSequenceGUI_cls::RefuseUnwritableFormat() {
 }
 
 bool ImgSequenceGUI_cls::ConfirmOverwrite() {
-    const StereoSettings* stereo = TheViewServices.stereo;
+    const StereoSettings* stereo = owner->view0 ? owner->view0->services.stereo : nullptr;
     const unsigned type = stereo ? stereo->StereogramEye.value : 0;
     const bool separate = stereo && stereo->SterogramDualOutput.value == 1;
     std::vector<int> tags;

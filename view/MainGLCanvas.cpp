@@ -60,11 +60,13 @@ wxBEGIN_EVENT_TABLE(MainGLCanvas_cls, GLCanvasBase_cls)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-MainGLCanvas_cls::MainGLCanvas_cls(GLCanvasCtrl_cls* ownerBar, wxWindow* frame, const wxGLAttributes& attributes,
-                                   const wxString& name, int number, int initialDirection)
+MainGLCanvas_cls::MainGLCanvas_cls(GLCanvasCtrl_cls* ownerBar, wxWindow* frame, ViewServices& viewServices,
+                                   const wxGLAttributes& attributes, const wxString& name, int number,
+                                   int initialDirection)
     : GLCanvasBase_cls(ownerBar, attributes, name),
       owner(ownerBar),
       mainFrame(frame),
+      services(viewServices),
       viewNumber(number),
       depthSettings(ViewCanvasSettings::GroupName(number, "Camera")),
       canvasSettings(number),

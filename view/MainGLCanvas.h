@@ -78,8 +78,8 @@ extern std::function<void(const ParticlePassCall&)> DrawParticlePass;
 
 class MainGLCanvas_cls : public GLCanvasBase_cls, public IdleView, public ViewCommandTarget {
 public:
-    MainGLCanvas_cls(GLCanvasCtrl_cls* owner, wxWindow* frame, const wxGLAttributes& attributes,
-                     const wxString& name, int viewNumber, int initialDirection);
+    MainGLCanvas_cls(GLCanvasCtrl_cls* owner, wxWindow* frame, ViewServices& services,
+                     const wxGLAttributes& attributes, const wxString& name, int viewNumber, int initialDirection);
     ~MainGLCanvas_cls() override;
 
     // --- IdleView ---
@@ -222,6 +222,9 @@ public:
 
     GLCanvasCtrl_cls* owner = nullptr;
     wxWindow* mainFrame = nullptr;
+    // What the view reads of the application: the main frame's, handed over at construction;
+    // they outlive the view.
+    ViewServices& services;
     int clientWidth = 0, clientHeight = 0;
     int previewWidth = 0, previewHeight = 0;
     std::string statusMessage;

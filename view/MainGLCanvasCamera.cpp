@@ -90,11 +90,11 @@ void MainGLCanvas_cls::ResetCamera() {
 }
 
 SceneObj_cls* MainGLCanvas_cls::GetCameraObject() const {
-    return linkedCamera ? linkedCamera : TheViewServices.cameraPath;
+    return linkedCamera ? linkedCamera : services.cameraPath;
 }
 
 SceneObj_cls* MainGLCanvas_cls::GetAnchorObject() const {
-    return linkedAnchor ? linkedAnchor : static_cast<SceneObj_cls*>(TheViewServices.anchorPath);
+    return linkedAnchor ? linkedAnchor : static_cast<SceneObj_cls*>(services.anchorPath);
 }
 
 Pose& MainGLCanvas_cls::GetNavigatedPose() {
@@ -154,7 +154,7 @@ void MainGLCanvas_cls::UpdateViewCamera() {
     }
 
     if (mode == VIEW_CAM && camera) {
-        const TimeLine_cls* line = TheViewServices.timeLine;
+        const TimeLine_cls* line = services.timeLine;
         const bool timeChanged = line && (drawnFrame != line->currentFrame || drawnSubFrame != line->currentSubFrame ||
                                           drawnBlurOffset != blurOffset);
         if (timeChanged) {

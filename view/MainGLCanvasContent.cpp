@@ -19,6 +19,7 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
+#include "render/ExposureSettings.h"
 #include "render/ParticleDrawer.h"
 #include "render/ShadowSettings.h"
 #include "view/ShadowVolumeGL.h"
@@ -48,9 +49,9 @@ void BackToFixedFunction() {
 
 bool GroupShown(const SceneObj_cls* object) { return object && object->rootGroup && object->rootGroup->eye; }
 
-SceneObj_cls* SceneObjectById(int id) {
-    if (!TheViewServices.sceneObjects) return nullptr;
-    for (SceneObj_cls* object : TheViewServices.sceneObjects()) {
+SceneObj_cls* SceneObjectById(const ViewServices& services, int id) {
+    if (!services.sceneObjects) return nullptr;
+    for (SceneObj_cls* object : services.sceneObjects()) {
         if (object && object->id == id) return object;
     }
     return nullptr;
@@ -99,8 +100,11 @@ void LightPlaceAndDirection(LightSRC_cls& light, double t, int sample, const Lig
     light.ComputePosition(t, sample, direction, angles, true, {turning}, mapping);
 }
 
-void DrawFilterHandles(const LightDataBox* dataBox) {
-    for (FilterCtrl* list : TheViewServices.filterLists) {
+// ExposureLevel's second value, the passes of the labels and grids; 1 without exposure settings.
+double ExposureLevel(const ExposureSettings* exposure) { return exposure ? exposure->ExposureLevel.values[1] : 1.0; }
+
+void DrawFilterHandles(const std::array<FilterCtrl*, 3>& filterLists, const LightDataBox* dataBox) {
+    for (FilterCtrl* list : filterLists) {
         if (list) list->DrawHandles(dataBox);
     }
 }
@@ -108,8 +112,8 @@ void DrawFilterHandles(const LightDataBox* dataBox) {
 }  // namespace
 
 void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int sample) {
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    LightSRCCtrl_cls* lights = services.lights;
+    FilterCtrl* world = services.filterLists[2];
     const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
     float lightPosition[4] = {0, 0, 0, 1};
     float lightDirection[4] = {0, 0, 0, 0};
@@ -126,7 +130,7 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
     }
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    if (TheViewServices.setSortView) TheViewServices.setSortView(dataRenderPose, dataRenderPose);
+    if (services.setSortView) services.setSortView(dataRenderPose, dataRenderPose);
 
     auto drawLitScene = [&](int count) {
         if (CheckLongTaskAbort()) return;
@@ -162,7 +166,7 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         if (CurrentShadowType() == SHADOW_MARK) {
             DrawShadowDarkening();
         } else {
-            DrawGridFilters(normalizedTime, renderPose);
+            DrawGridFilters(normalizedTime, renderPose, ExposureLevel(services.exposure));
             if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
             glEnable(GL_LIGHTING);
             drawLitScene(lightCount);
@@ -174,9 +178,9 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
 void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightIndex) {
     // With the Object list's scene objects still missing, only the particles can be lit.
     if (!canvasSettings.ShowData.value) return;
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    LightSRCCtrl_cls* lights = services.lights;
     if (!lights || lightIndex < 0 || lightIndex >= LightSRCCtrl_cls::kSlotCount) return;
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    FilterCtrl* world = services.filterLists[2];
     const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
     LightSRC_cls* light = lights->lights[lightIndex];
     float lightPosition[4] = {0, 0, 0, 1};
@@ -186,7 +190,7 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     light->ApplyGL(0, normalizedTime, sample, false, true, dataBox);
     SingleLightPass = true;
     SingleLightIndex = lightIndex;
-    if (TheViewServices.setSortView) TheViewServices.setSortView(dataRenderPose, dataRenderPose);
+    if (services.setSortView) services.setSortView(dataRenderPose, dataRenderPose);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 
@@ -223,7 +227,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                                               bool shadowPass) {
     if (!canvasSettings.ShowData.value) return;
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    FilterCtrl* world = services.filterLists[2];
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
     // The sub-boxes in view: once, or per copy inside its translation.
     if (!copy) MarkVisibleBoxesForView();
@@ -272,7 +276,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
 }
 
 void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass) {
-    FilterCtrl* objects = TheViewServices.filterLists[1];
+    FilterCtrl* objects = services.filterLists[1];
     if (!objects) return;
     const std::vector<FilterBase_cls*> sticks = objects->CollectValidSticks();
     if (sticks.empty()) return;
@@ -288,7 +292,8 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool
     }
     pass.lightCount = lightCount;
     pass.shadowPass = shadowPass;
-    pass.SetShadowEnsemble(TheViewServices.timeLine, TheViewServices.randomTable, sample);
+    pass.SetShadowEnsemble(services.timeLine, services.randomTable, sample);
+    pass.twoPassShadow = services.preferences && services.preferences->shadowVolumeType.value != 0;
     for (FilterBase_cls* filter : sticks) {
         auto* stick = dynamic_cast<FilterStick_cls*>(filter);
         if (!stick) continue;
@@ -302,17 +307,25 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool
 void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, int lightIndex, int sample) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    LightSRCCtrl_cls* lights = services.lights;
+    LightSRC_cls* light = lights && lightIndex >= 0 && lightIndex < LightSRCCtrl_cls::kSlotCount
+                              ? lights->lights[static_cast<std::size_t>(lightIndex)]
+                              : nullptr;
+    const auto drawPasses = [&](bool inCopy) {
+        DrawObjectStencilPasses(dataBox, normalizedTime, light, sample, inCopy, services.timeLine, services.randomTable,
+                                services.preferences);
+    };
+    FilterCtrl* world = services.filterLists[2];
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
     if (!copy) {
-        DrawObjectStencilPasses(dataBox, normalizedTime, lightIndex, sample, false);
+        drawPasses(false);
     } else {
         const int count = static_cast<int>(copy->SortedCopies().size());
         for (int position = 0; position < count; ++position) {
             if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
             glPushMatrix();
             copy->GLTranslateCopy(position, dataTime);
-            DrawObjectStencilPasses(dataBox, normalizedTime, lightIndex, sample, copy->IsShiftedCopy(position, true));
+            drawPasses(copy->IsShiftedCopy(position, true));
             glPopMatrix();
         }
     }
@@ -334,10 +347,11 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
     const int snapshotIndex = source && source->Slot ? source->Slot->Index : -1;
     const double offset = source ? DisplayedFrame->Time - SnapFrame_cls::TimeOf(source, 0.0f) : 0.0;
     const int pass = secondPass ? 1 : 0;
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    FilterCtrl* world = services.filterLists[2];
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
     if (!copy) {
-        DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount, false, pass, renderPose);
+        DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount, false, pass, renderPose,
+                            ExposureLevel(services.exposure));
         return;
     }
     const int count = static_cast<int>(copy->SortedCopies().size());
@@ -346,14 +360,14 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
         glPushMatrix();
         copy->GLTranslateCopy(position, dataTime);
         DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount,
-                            copy->IsShiftedCopy(position, true), pass, renderPose);
+                            copy->IsShiftedCopy(position, true), pass, renderPose, ExposureLevel(services.exposure));
         glPopMatrix();
     }
 }
 
 void MainGLCanvas_cls::DrawLightSpheres(const LightDataBox* dataBox, bool secondPass) {
     if (dataBox && dataBox->influence == 2 && dataBox->object) dataBox->object->MultGLMatrix();
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    LightSRCCtrl_cls* lights = services.lights;
     if (secondPass || !lights) return;
     BackToFixedFunction();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -428,7 +442,7 @@ void MainGLCanvas_cls::DrawCameraAndAnchor(double pivotDistance, bool picking) {
         if (!moved) return;
     }
     if (TheManipulatorState.target != cameraObject && !canvasSettings.ShowItems.value) return;
-    const TimeLine_cls* line = TheViewServices.timeLine;
+    const TimeLine_cls* line = services.timeLine;
     const auto* camera = dynamic_cast<const CameraPath_cls*>(cameraObject);
 
     glPushName(static_cast<GLuint>(cameraObject->id));
@@ -441,7 +455,7 @@ void MainGLCanvas_cls::DrawCameraAndAnchor(double pivotDistance, bool picking) {
         if (!picking && line) cameraObject->DrawPath(*line);
     }
     // Where the toe-in eyes' axes cross.
-    const StereoSettings* stereo = TheViewServices.stereo;
+    const StereoSettings* stereo = services.stereo;
     if (stereo && stereo->StereogramType.value == STEREO_TOE_IN && stereo->StereogramEye.value != STEREO_NO_PARALLAX &&
         stereo->parameters->visible) {
         const Pose& pose = cameraObject->worldPose;
@@ -476,7 +490,7 @@ void MainGLCanvas_cls::DrawManipulator(const LightDataBox* dataBox) {
     // The data-box frame of an Object filter's target is filled by the Object filter.
     glLineWidth((TheCanvasSettings ? TheCanvasSettings->LineWidth.value : 3.0f) / 3);
     glDisable(GL_DEPTH_TEST);
-    const Preference_cls* prefs = TheViewServices.preferences;
+    const Preference_cls* prefs = services.preferences;
     if (FBOModeActive && prefs && prefs->useFbo.value == 1) {
         manipulatorSet.Draw(faceSize[0], faceSize[1]);
     } else {
@@ -487,8 +501,8 @@ void MainGLCanvas_cls::DrawManipulator(const LightDataBox* dataBox) {
 
 void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivotDistance, double gridScale) {
     if (CheckLongTaskAbort()) return;
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
-    const TimeLine_cls* line = TheViewServices.timeLine;
+    LightSRCCtrl_cls* lights = services.lights;
+    const TimeLine_cls* line = services.timeLine;
     const bool items = canvasSettings.ShowItems.value;
     glPointSize(6);
     glEnable(GL_DEPTH_TEST);
@@ -506,13 +520,13 @@ void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivo
     };
     DrawCameraAndAnchor(pivotDistance, false);
     drawLightGizmos(false);
-    DrawGridFilters(normalizedTime, renderPose);
+    DrawGridFilters(normalizedTime, renderPose, ExposureLevel(services.exposure));
     glDepthMask(GL_FALSE);
     DrawGrid(gridScale);
     glDepthMask(GL_TRUE);
     if (items) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        DrawFilterHandles(dataBox);
+        DrawFilterHandles(services.filterLists, dataBox);
         glPopAttrib();
     }
 
@@ -526,7 +540,7 @@ void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivo
         if (pickItemRequest) {
             drawLightGizmos(true);
             DrawCameraAndAnchor(pivotDistance, true);
-            if (items) DrawFilterHandles(dataBox);
+            if (items) DrawFilterHandles(services.filterLists, dataBox);
         }
         if (pickManipulatorRequest) DrawManipulator(dataBox);
         EndPick(ThePickState);
@@ -536,12 +550,12 @@ void MainGLCanvas_cls::DrawItemsAndPick(const LightDataBox* dataBox, double pivo
             const GLuint name = hits.front().front();
             int list = 0, position = 0;
             if (DecodeFilterPickName(name, list, position)) {
-                if (TheViewServices.selectFilter) TheViewServices.selectFilter(list, position);
+                if (services.selectFilter) services.selectFilter(list, position);
             } else {
                 const int id = static_cast<int>(name);
-                if (TheViewServices.selectObjectById) TheViewServices.selectObjectById(id);
-                SetManipulatorTarget(SceneObjectById(id));
-                if (TheViewServices.deselectFilters) TheViewServices.deselectFilters();
+                if (services.selectObjectById) services.selectObjectById(id);
+                SetManipulatorTarget(SceneObjectById(services, id));
+                if (services.deselectFilters) services.deselectFilters();
                 redrawOnceMoreRequest = true;
             }
         }

@@ -34,8 +34,7 @@
 namespace {
 
 
-const LightDataBox* ValidDataBox() {
-    FilterCtrl* world = TheViewServices.filterLists[2];
+const LightDataBox* ValidDataBox(FilterCtrl* world) {
     return world ? world->FindValidDataBox() : nullptr;
 }
 
@@ -47,10 +46,9 @@ int FaceCountOf(NonPlanarMode mode) {
     return mode >= 0 && mode <= 6 ? kFaces[mode] : 1;
 }
 
-int ChannelBits() { return TheViewServices.preferences && TheViewServices.preferences->useFbo.value != 1 ? 8 : 16; }
+int ChannelBits(const Preference_cls* preferences) { return preferences && preferences->useFbo.value != 1 ? 8 : 16; }
 
-bool EnsembleOn() {
-    const TimeLine_cls* line = TheViewServices.timeLine;
+bool EnsembleOn(const TimeLine_cls* line) {
     return line && line->TimeUseEnsemble.value;
 }
 
@@ -101,7 +99,7 @@ void MainGLCanvas_cls::ClearFaceBackground() {
     float colour[4] = {0, 0, 0, 1};
     if (TheCanvasSettings) TheCanvasSettings->BGColor->GetColor(colour, 0.0f);
     colour[3] = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1 ? 0.0f : 1.0f;
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    FilterCtrl* world = services.filterLists[2];
     if (auto* fog = world ? dynamic_cast<FilterFog_cls*>(world->FindValidFog()) : nullptr) {
         fog->BlendBackground(normalizedTime, colour);
     }
@@ -124,16 +122,16 @@ void MainGLCanvas_cls::RenderEyeToFBO(int eye) {
     pass->faceSize = pass->maskSize = edge;
     pass->outputWidth = eyeProjection.outputWidth;
     pass->outputHeight = eyeProjection.outputHeight;
-    const int bits = ChannelBits();
+    const int bits = ChannelBits(services.preferences);
     const int faces = FaceCountOf(GetNonPlanarMode());
     for (int i = 0; i < faces; ++i) {
         SizeTarget(pass->faceTargets[i], edge, bits);
-        if (EnsembleOn()) SizeTarget(pass->ensembleTargets[i], edge, bits);
+        if (EnsembleOn(services.timeLine)) SizeTarget(pass->ensembleTargets[i], edge, bits);
     }
     SizeTarget(shadowScratchTarget, edge, bits);
 
     int eyeMode = eye == 0 ? 1 : 2;
-    if (const StereoSettings* stereo = TheViewServices.stereo) {
+    if (const StereoSettings* stereo = services.stereo) {
         const unsigned type = stereo->StereogramEye.value;
         if (stereo->StereogramType.value == STEREO_MONOGRAM || type == STEREO_NO_PARALLAX) {
             eyeMode = 0;
@@ -152,11 +150,11 @@ void MainGLCanvas_cls::RenderEyeToFBO(int eye) {
 
 void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
     ProjectionPass* pass = ThePass();
-    TimeLine_cls* line = TheViewServices.timeLine;
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    TimeLine_cls* line = services.timeLine;
+    LightSRCCtrl_cls* lights = services.lights;
     double pivotDistance = 0, gridScale = 1e-4;
     PivotDistanceAndGridScale(renderPose, pivotDistance, gridScale);
-    const LightDataBox* dataBox = ValidDataBox();
+    const LightDataBox* dataBox = ValidDataBox(services.filterLists[2]);
 
     int shadowLights = 0;
     if (CurrentShadowType() != 0 && lights) {
@@ -177,7 +175,7 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
         directProjection.viewAngle = mode == NONPLANAR_FISHEYE_B ? 126.8698 : 94;
         directProjection.outputWidth = directProjection.outputHeight = edge;
     }
-    const bool ensemble = EnsembleOn();
+    const bool ensemble = EnsembleOn(services.timeLine);
     // The ensemble samples share the time line's sample count with motion blur.
     const int samples = ensemble && line ? std::max(1, line->blurSamples) : 1;
     const int faces = FaceCountOf(mode);
@@ -187,7 +185,7 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
     for (int j = 0; j < faces; ++j) {
         CurrentFace = j;
         Pose pose = renderPose;
-        if (StereoSettings* stereo = TheViewServices.stereo) {
+        if (StereoSettings* stereo = services.stereo) {
             stereo->EvaluateParameters(normalizedTime);
             stereo->OffsetEye(pose, eyeMode);
         }
@@ -220,10 +218,10 @@ void DrawBackgroundFilters(double normalizedTime) {
 
 // The pose of sample k of the face pass: the POV-Ray focal-blur camera of that sample
 // from sample 1 on, so the ensemble blurs what the renderer will blur.
-Pose SamplePose(const Pose& facePassPose, int sample) {
+Pose SamplePose(const Pose& facePassPose, int sample, StereoSettings* stereo) {
     if (sample <= 0 || !ThePovRayCtrl) return facePassPose;
     double eyeDistance = 0.1;
-    if (StereoSettings* stereo = TheViewServices.stereo) {
+    if (stereo) {
         stereo->UpdateEyeDistance();
         eyeDistance = stereo->EyeDistance();
     }
@@ -239,7 +237,7 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
                                   const LightDataBox* dataBox, double pivotDistance, double gridScale) {
     ProjectionPass* pass = ThePass();
     if (!pass || !pass->faceTargets[face]) return;
-    Pose pose = SamplePose(facePassPose, sample);
+    Pose pose = SamplePose(facePassPose, sample, services.stereo);
     FrameBufferObject* target = ensembleOn ? pass->ensembleTargets[face] : pass->faceTargets[face];
     pass->faceTargets[face]->Make(true, depthOutput);
     if (ensembleOn) pass->ensembleTargets[face]->Make(true, depthOutput);
@@ -268,7 +266,7 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
         glStencilFunc(GL_EQUAL, 0, 255);
     }
     DrawBackgroundFilters(normalizedTime);
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    LightSRCCtrl_cls* lights = services.lights;
     if (lights) {
         if (shadowLightCount < 2) {
             lights->ApplyGLLights(normalizedTime, sample, dataBox);
@@ -300,14 +298,14 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
 void MainGLCanvas_cls::RenderShadowLights(int face, int sample, bool ensembleOn, const LightDataBox* dataBox,
                                           int edge) {
     ProjectionPass* pass = ThePass();
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
+    LightSRCCtrl_cls* lights = services.lights;
     if (!pass || !lights || !shadowScratchTarget) return;
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     FrameBufferObject* faceTarget = pass->faceTargets[face];
     for (int i = 0; i < lights->Count(); ++i) {
         if (!lights->lights[i]->CastShadow.value) continue;
         shadowScratchTarget->Bind(true, false);
-        Pose pose = SamplePose(facePassPose, sample);
+        Pose pose = SamplePose(facePassPose, sample, services.stereo);
         ViewProjection projection = eyeProjection;
         projection.viewportWidth = projection.viewportHeight = pass->maskSize;
         pass->SetupFace(projection, pose, static_cast<unsigned>(face), GetNonPlanarMode());
@@ -351,9 +349,9 @@ void MainGLCanvas_cls::RenderShadowLights(int face, int sample, bool ensembleOn,
 
 void MainGLCanvas_cls::CompositeEye(int eye) {
     ProjectionPass* pass = ThePass();
-    StereoSettings* stereo = TheViewServices.stereo;
-    ExposureSettings* exposure = TheViewServices.exposure;
-    const TimeLine_cls* line = TheViewServices.timeLine;
+    StereoSettings* stereo = services.stereo;
+    ExposureSettings* exposure = services.exposure;
+    const TimeLine_cls* line = services.timeLine;
     if (!pass || !stereo || !stereo->eyeImages[eye] || !pass->faceTargets[0]) return;
     const float weight = line && line->TimeUseMotionBlur.value ? 1.0f / static_cast<float>(std::max(1, line->blurSamples))
                                                                : 1.0f;
@@ -408,8 +406,8 @@ void MainGLCanvas_cls::CompositeEye(int eye) {
 void MainGLCanvas_cls::CompositeNonPlanar(int width, int height, int eye) {
     ProjectionPass* pass = ThePass();
     if (!pass) return;
-    ExposureSettings* exposure = TheViewServices.exposure;
-    const TimeLine_cls* line = TheViewServices.timeLine;
+    ExposureSettings* exposure = services.exposure;
+    const TimeLine_cls* line = services.timeLine;
     const NonPlanarMode mode = GetNonPlanarMode();
     const bool round = mode == NONPLANAR_FISHEYE || mode == NONPLANAR_FISHEYE_B;
     const bool grid = round && canvasSettings.FisheyeGrid.value;
@@ -419,8 +417,8 @@ void MainGLCanvas_cls::CompositeNonPlanar(int width, int height, int eye) {
     glClear(GL_STENCIL_BUFFER_BIT);
 
     const int h = GetFBOSize(true);
-    SizeTarget(compositeTarget, h, ChannelBits());
-    const StereoSettings* stereo = TheViewServices.stereo;
+    SizeTarget(compositeTarget, h, ChannelBits(services.preferences));
+    const StereoSettings* stereo = services.stereo;
     compositeTarget->Make(true, false);
     glDisable(GL_TEXTURE_2D);
     compositeTarget->Bind(true, false);
@@ -431,12 +429,15 @@ void MainGLCanvas_cls::CompositeNonPlanar(int width, int height, int eye) {
     switch (mode) {
         case NONPLANAR_FISHEYE:
         case NONPLANAR_FISHEYE_B:
-            pass->WarpFisheye(eyeProjection.viewAngle, width, height, eye, depthOutput, mode == NONPLANAR_FISHEYE_B);
+            pass->WarpFisheye(eyeProjection.viewAngle, width, height, stereo, eye, depthOutput,
+                              mode == NONPLANAR_FISHEYE_B);
             break;
-        case NONPLANAR_PANORAMIC: pass->WarpPanoramic(eyeProjection.viewAngle, width, height, eye, depthOutput); break;
-        case NONPLANAR_EQUIRECTANGULAR: pass->WarpEquirect(width, height, eye, depthOutput); break;
-        case NONPLANAR_DUAL_FISHEYE: pass->WarpDualFisheye(width, height, eye, depthOutput); break;
-        case NONPLANAR_SPHERICAL_FISHEYE: pass->WarpSphericalFisheye(width, height, eye, depthOutput); break;
+        case NONPLANAR_PANORAMIC:
+            pass->WarpPanoramic(eyeProjection.viewAngle, width, height, stereo, eye, depthOutput);
+            break;
+        case NONPLANAR_EQUIRECTANGULAR: pass->WarpEquirect(width, height, stereo, eye, depthOutput); break;
+        case NONPLANAR_DUAL_FISHEYE: pass->WarpDualFisheye(width, height, stereo, eye, depthOutput); break;
+        case NONPLANAR_SPHERICAL_FISHEYE: pass->WarpSphericalFisheye(width, height, stereo, eye, depthOutput); break;
         default: break;
     }
     FrameBufferObject::Unbind();
@@ -496,9 +497,9 @@ void MainGLCanvas_cls::CompositeNonPlanar(int width, int height, int eye) {
 void MainGLCanvas_cls::RenderDirect(int eyeMode) {
     double pivotDistance = 0, gridScale = 1e-4;
     PivotDistanceAndGridScale(renderPose, pivotDistance, gridScale);
-    const LightDataBox* dataBox = ValidDataBox();
+    const LightDataBox* dataBox = ValidDataBox(services.filterLists[2]);
     Pose pose = renderPose;
-    if (StereoSettings* stereo = TheViewServices.stereo) {
+    if (StereoSettings* stereo = services.stereo) {
         stereo->EvaluateParameters(normalizedTime);
         stereo->OffsetEye(pose, eyeMode);
     }
@@ -527,7 +528,7 @@ void MainGLCanvas_cls::RenderDirect(int eyeMode) {
     }
 
     DrawBackgroundFilters(normalizedTime);
-    if (TheViewServices.lights) TheViewServices.lights->ApplyGLLights(normalizedTime, 0, dataBox);
+    if (services.lights) services.lights->ApplyGLLights(normalizedTime, 0, dataBox);
     SetTargetLineWidth(nullptr);
     DrawDataAndItems(0, 0, 0);
     SetTargetLineWidth(nullptr);

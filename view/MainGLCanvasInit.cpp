@@ -46,7 +46,7 @@ void LoadSharedTexture(GLTexture& texture, const char* relative) {
     if (relative) texture.LoadFile(ResourcePath(relative), false);
 }
 
-void InitSharedGL(wxWindow* view) {
+void InitSharedGL(wxWindow* view, ExposureSettings* exposure) {
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     gl.Load(glproc::GLCapabilities::FromCurrentContext());
     InitGlutOnce();
@@ -80,7 +80,7 @@ void InitSharedGL(wxWindow* view) {
     ReportGLError("INITIALIZE SHADER BEGIN");
 
     const bool shaderSupport = LoadGL20Functions() == 0;
-    if (TheViewServices.exposure) TheViewServices.exposure->InitShader(shaderSupport);
+    if (exposure) exposure->InitShader(shaderSupport);
     InitShadowSettings();
     if (TheShaderCtrl) TheShaderCtrl->RegisterPrograms(view, shaderSupport);
     ReportGLError("INITIALIZE GLATTRIB SHADER");
@@ -113,7 +113,7 @@ void MainGLCanvas_cls::InitGL() {
     if (!SharedGLReady) {
         EnsureSharedViewObjects(ResourcePath("Resource/distortion.obj").utf8_string());
         EnsureProjectionPass();
-        InitSharedGL(this);
+        InitSharedGL(this, services.exposure);
         SharedGLReady = true;
     }
     glClearColor(0, 0, 0, 1);
@@ -172,7 +172,7 @@ void MainGLCanvas_cls::ReleaseSharedGL() {
             texture->DeleteTexture();
         }
         if (ProjectionPass* pass = SharedProjectionPass()) pass->ReleaseGLObjects();
-        if (TheViewServices.stereo) TheViewServices.stereo->ReleaseGLObjects();
+        if (services.stereo) services.stereo->ReleaseGLObjects();
         ThePickState.ReleaseGLObjects();
     }
     ReleaseSharedViewObjects();

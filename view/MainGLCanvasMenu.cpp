@@ -28,7 +28,7 @@ wxMenu* MainGLCanvas_cls::BuildViewMenu() {
     menu->Append(ID_VIEW_MENU_FIRST + 4, wxGetTranslation("Link/Unlink to Cam"));
     menu->Append(ID_VIEW_MENU_FIRST + 5, wxGetTranslation("Unlink but view remains here"));
     menu->AppendSeparator();
-    const auto& appendShortcut = TheViewServices.appendShortcutMenuItem;
+    const auto& appendShortcut = services.appendShortcutMenuItem;
     if (appendShortcut) {
         appendShortcut(menu, ID_CENTER_ORIGIN);
         appendShortcut(menu, ID_CENTER_ITEM);
@@ -51,14 +51,14 @@ void MainGLCanvas_cls::LinkToCamera() {
     linkedCamera = nullptr;
     Refresh(false);
 
-    linkedCamera = TheViewServices.cameraPath;
-    linkedAnchor = TheViewServices.anchorPath;
+    linkedCamera = services.cameraPath;
+    linkedAnchor = services.anchorPath;
     for (SceneObj_cls* object : {linkedCamera, linkedAnchor}) {
         if (!object) continue;
         object->EvaluateTransform(nextNormalizedTime, 0, {});
         object->EvaluateWorldTransform(normalizedTime, 0, {});
     }
-    auto* camera = TheViewServices.cameraPath;
+    auto* camera = services.cameraPath;
     if (!camera) return;
     if (camera->CareraLookAnchor.value && linkedAnchor) {
         camera->worldPose.LookAt(linkedAnchor->worldPose.position);

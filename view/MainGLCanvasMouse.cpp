@@ -27,14 +27,11 @@ bool CornerButtonHit = false;
 // The inertia recording saw one motionless event (the next one stores the standstill).
 bool InertiaZeroMotion = false;
 
-const Preference_cls* Prefs() { return TheViewServices.preferences; }
-
 bool IsAxisView(int mode) { return mode >= VIEW_FROM_MINUS_X && mode <= VIEW_FROM_PLUS_Z; }
 
 // The binding tests the views make themselves (the record has those of the four
 // gestures the editors share).
-bool Matches(const MouseInput& input, MouseBinding binding) {
-    const Preference_cls* prefs = Prefs();
+bool Matches(const Preference_cls* prefs, const MouseInput& input, MouseBinding binding) {
     if (!prefs) return false;
     MouseInputState state;
     state.left = input.buttons[0] != 0;
@@ -87,7 +84,7 @@ void MainGLCanvas_cls::FillDragMotion(const MouseInput& input) {
     input.ToNormalized(dragPoints, &edge, size.x, size.y);
     dragPoints[0] = std::clamp(dragPoints[0], dragPoints[2] - 0.2f, dragPoints[2] + 0.2f);
     dragPoints[1] = std::clamp(dragPoints[1], dragPoints[3] - 0.2f, dragPoints[3] + 0.2f);
-    const Preference_cls* prefs = Prefs();
+    const Preference_cls* prefs = services.preferences;
     for (DragMotion* drag : {&dragMotion, &manipulatorSet.dragMotion}) {
         drag->motionScale = 1.0;
         drag->aspect = size.y > 0 ? static_cast<double>(size.x) / size.y : 1.0;
@@ -103,7 +100,7 @@ void MainGLCanvas_cls::FillDragMotion(const MouseInput& input) {
 bool MainGLCanvas_cls::GyrateByMouse(bool inertiaStep) {
     if (!mouseInput) return false;
     MouseInput& input = *mouseInput;
-    const Preference_cls* prefs = Prefs();
+    const Preference_cls* prefs = services.preferences;
     const bool axisView = IsAxisView(canvasSettings.DisplayMode.value);
     Pose& pose = GetNavigatedPose();
     bool moved = false;
@@ -155,7 +152,7 @@ bool MainGLCanvas_cls::GyrateByMouse(bool inertiaStep) {
         moved |= dragMotion.Pan(pose, axisView ? AxisPivotBlock : PivotBlock);
     }
 
-    if (Matches(input, MouseBinding::Item)) {
+    if (Matches(services.preferences, input, MouseBinding::Item)) {
         const Manipulator* rotation = manipulatorSet.manipulators[2];
         moved |= manipulatorSet.Drag(pose, rotation && rotation->facing);
     }
@@ -171,13 +168,13 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
     NumericEntryActive = false;
     MouseInput& input = *mouseInput;
     const MouseEventSample sample = SampleOf(event);
-    input.Update(sample, Prefs());
+    input.Update(sample, services.preferences);
     mouseX = static_cast<float>(input.x);
     mouseY = static_cast<float>(input.y);
     const wxSize size = GetClientSize();
     const int mode = canvasSettings.DisplayMode.value;
 
-    if (input.pressed && Matches(input, MouseBinding::Menu)) {
+    if (input.pressed && Matches(services.preferences, input, MouseBinding::Menu)) {
         ShowViewMenu(input.x, input.y);
         return;
     }
@@ -209,8 +206,8 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
             CaptureMouse();
             MakeCurrentView();
             happened = true;
-            if (Matches(input, MouseBinding::Item)) pickManipulatorRequest = true;
-            if (Matches(input, MouseBinding::HitTest)) pickItemRequest = true;
+            if (Matches(services.preferences, input, MouseBinding::Item)) pickManipulatorRequest = true;
+            if (Matches(services.preferences, input, MouseBinding::HitTest)) pickItemRequest = true;
             input.previousX = input.x;
             input.previousY = input.y;
             float points[6];
@@ -242,7 +239,7 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
             wheelRotationRest += sample.wheelRotation;
             const int steps = sample.wheelDelta > 0 ? wheelRotationRest / sample.wheelDelta : 0;
             wheelRotationRest -= steps * sample.wheelDelta;
-            const Preference_cls* prefs = Prefs();
+            const Preference_cls* prefs = services.preferences;
             double d = 0.1 * steps;
             if (prefs && prefs->zoomInvert.value) d = -d;
             if (steps != 0) {

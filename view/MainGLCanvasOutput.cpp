@@ -38,10 +38,10 @@
 void MainGLCanvas_cls::DrawOverlays() {
     // Each type's legend shows the curve that colours it.
     std::array<ColorCurve_cls*, 4> curves{};
-    for (int type = 0; type < 4 && TheViewServices.renderAttribute; ++type) {
-        if (GLAttribute_cls* attribute = TheViewServices.renderAttribute(type)) curves[type] = &attribute->Curve(CURVE_COLOR);
+    for (int type = 0; type < 4 && services.renderAttribute; ++type) {
+        if (GLAttribute_cls* attribute = services.renderAttribute(type)) curves[type] = &attribute->Curve(CURVE_COLOR);
     }
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    FilterCtrl* world = services.filterLists[2];
     auto* overlayFilter = world ? dynamic_cast<FilterOverlay_cls*>(world->FindValidOverlay()) : nullptr;
     const bool fit = overlayFilter && overlayFilter->OverlayData()->OverlayFit.value;
     const bool halfHeight = IsEquirectangular();
@@ -114,9 +114,9 @@ bool MainGLCanvas_cls::SaveFrame(int eye, FrameBufferObject* overlay, int tag) {
 
 bool MainGLCanvas_cls::SaveSequenceImage(int eye, FrameBufferObject* overlay, int tag) {
     ImgSequence_cls* sequence = CurrentImgSequence;
-    TimeLine_cls* line = TheViewServices.timeLine;
+    TimeLine_cls* line = services.timeLine;
     const int32_t number = line ? SequenceFrameNumber(*line) : 0;
-    StereoSettings* stereo = TheViewServices.stereo;
+    StereoSettings* stereo = services.stereo;
     // Both eyes side by side in one file: the overlay goes into each half.
     const bool sideBySide = stereo && stereo->StereogramType.value != STEREO_MONOGRAM &&
                             stereo->StereogramEye.value == STEREO_SIDE_BY_SIDE &&
@@ -143,7 +143,7 @@ bool MainGLCanvas_cls::SaveSequenceImage(int eye, FrameBufferObject* overlay, in
         sequence->snapshot = false;
         if (mainFrame) commandpost::Post(ID_STOP_OUTPUT);
     }
-    const Preference_cls* prefs = TheViewServices.preferences;
+    const Preference_cls* prefs = services.preferences;
     const bool useFbo = !prefs || prefs->useFbo.value != 0;
     if (saved && useFbo) return true;
     if (saved) {
@@ -210,8 +210,8 @@ void MainGLCanvas_cls::DrawStatusText() {
         for (int type = 0; type < 4; ++type) in.typeCounts[type] = displayed->TypeCounts[type];
     }
     // The setting, not the frame's: a frame built with every particle serves any downsizing.
-    if (const DrawOptionSettings* options = TheViewServices.drawOptions) in.downSizing = options->DownSizing.value;
-    if (TheViewServices.snapshotParticleCount) in.snapshotCount = TheViewServices.snapshotParticleCount(dataFrame);
+    if (const DrawOptionSettings* options = services.drawOptions) in.downSizing = options->DownSizing.value;
+    if (services.snapshotParticleCount) in.snapshotCount = services.snapshotParticleCount(dataFrame);
     in.drawnCount = DrawCount;
     in.visibleCopies = copiesDrawn;
     in.msSincePreviousPaint = redrawStopWatch.Time();

@@ -33,7 +33,7 @@
 namespace {
 
 
-bool QuadBufferOutput() { return TheViewServices.stereo && TheViewServices.stereo->quadBufferAvailable; }
+bool QuadBufferOutput(const StereoSettings* stereo) { return stereo && stereo->quadBufferAvailable; }
 
 }  // namespace
 
@@ -49,31 +49,31 @@ void MainGLCanvas_cls::Redraw(bool force) {
 }
 
 void MainGLCanvas_cls::RedrawOnce(bool force) {
-    TimeLine_cls* line = TheViewServices.timeLine;
+    TimeLine_cls* line = services.timeLine;
     if (!force && line && line->frameClock && viewNumber >= 0 && viewNumber < 5) {
         const std::int64_t now = line->frameClock->NowMs();
         if (now - ViewLastPaintMs[viewNumber] < line->framePeriodMs) return;
         ViewLastPaintMs[viewNumber] = now;
     }
     ++PendingRedrawCount;
-    const bool forceRefresh = TheViewServices.preferences && TheViewServices.preferences->forceRefresh.value == 1;
+    const bool forceRefresh = services.preferences && services.preferences->forceRefresh.value == 1;
     Refresh(false);
     // Before the first swap the frame is painted at once. GTK refuses a paint DC outside a
     // paint event, so it is the toolkit's repaint, run now.
-    if (!FirstSwapDone && !QuadBufferOutput() && !forceRefresh) Update();
+    if (!FirstSwapDone && !QuadBufferOutput(services.stereo) && !forceRefresh) Update();
 }
 
 void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     // A paint DC in every case (the toolkit's rule), gone before GL draws: under GTK 3 a
     // paint DC alive during the swap has the toolkit's own buffer copied over the frame.
     { wxPaintDC validate(this); }
-    const bool startup = TheViewServices.startupInProgress && TheViewServices.startupInProgress->load();
+    const bool startup = services.startupInProgress && services.startupInProgress->load();
     const bool loadLock = GbGLLockForLoadingData.load() != 0;
     if (loadLock) {
         std::fputs("LockLoading\n", stdout);
         std::fflush(stdout);
     }
-    const bool filtersMissing = TheViewServices.filterListsReady && !TheViewServices.filterListsReady();
+    const bool filtersMissing = services.filterListsReady && !services.filterListsReady();
     // A snapshot's interpolation is waited for by joining its thread, so no paint can come
     // in between.
     if (filtersMissing || !IsShownOnScreen() || PaintInProgress || loadLock || startup || FrameBusy) {
@@ -83,17 +83,17 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     PaintStopWatch().Start();
     if (AbortRequested.load()) inertiaRotation = false;
     BeginLongTaskAbortChecks();
-    FrameBlendType = TheViewServices.preferences ? TheViewServices.preferences->blendType.value : 0;
-    FrameUseFBO = TheViewServices.preferences ? TheViewServices.preferences->useFbo.value : 0;
+    FrameBlendType = services.preferences ? services.preferences->blendType.value : 0;
+    FrameUseFBO = services.preferences ? services.preferences->useFbo.value : 0;
 
     for (const int list : {2, 1, 0}) {
-        if (TheViewServices.filterLists[list]) TheViewServices.filterLists[list]->CompileScripts();
+        if (services.filterLists[list]) services.filterLists[list]->CompileScripts();
     }
     PaintDirectly();
     for (const int list : {0, 1, 2}) {
-        if (TheViewServices.filterLists[list]) TheViewServices.filterLists[list]->CloseScripts();
+        if (services.filterLists[list]) services.filterLists[list]->CloseScripts();
     }
-    if (exportDataRequest && TheViewServices.exportDataFrame) TheViewServices.exportDataFrame(*this);
+    if (exportDataRequest && services.exportDataFrame) services.exportDataFrame(*this);
     // An abort ends this pass, and this view's inertia with it. Left set, it would stop any
     // script that runs past a count check before some view paints again (a reader thread's
     // data script, an expression), which nobody asked to abort.
@@ -102,7 +102,7 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     PendingRedrawCount = 0;
     PaintInProgress = false;
     IdleRepeatRequested = false;
-    if (TheViewServices.updateStatusBar) TheViewServices.updateStatusBar();
+    if (services.updateStatusBar) services.updateStatusBar();
     if (TextureEditorRefreshPending && mainFrame) {
         SendMenuEvent(mainFrame, ID_REFRESH_TEXTURE_EDITOR);
         TextureEditorRefreshPending = false;
@@ -126,8 +126,8 @@ void MainGLCanvas_cls::PaintDirectly() {
     previewWidth = width;
     previewHeight = height;
 
-    TimeLine_cls* line = TheViewServices.timeLine;
-    const IdleDataAccess* data = TheViewServices.data;
+    TimeLine_cls* line = services.timeLine;
+    const IdleDataAccess* data = services.data;
     if (canvasSettings.ShowData.value && line && data && data->isSnapReady && data->prepareSnap) {
         const double time = line->GetDataTime(line->currentFrame, line->currentSubFrame, -1);
         const int index = static_cast<int>(time);
@@ -148,7 +148,7 @@ void MainGLCanvas_cls::PaintDirectly() {
             data->prepareSnap(index, fraction, blur, true);
             ++requests;
         }
-        if (requests == 1 && TheViewServices.prefetchAhead) TheViewServices.prefetchAhead(line->playDirection);
+        if (requests == 1 && services.prefetchAhead) services.prefetchAhead(line->playDirection);
     }
     // The particle drawer waits for its next-frame worker before it reads the frame.
 
@@ -164,7 +164,7 @@ void MainGLCanvas_cls::PaintDirectly() {
         nextDataFrame = line->GetDataFrame(nextFrame, nextSubFrame);
         nextNormalizedTime = line->GetNormalizedTime(nextFrame, nextSubFrame, nextSample);
     }
-    lightCount = TheViewServices.lights ? TheViewServices.lights->Count() : 0;
+    lightCount = services.lights ? services.lights->Count() : 0;
     EvaluateCameraObjects();
     if (TheLuaTables) ReloadLuaTables(*TheLuaTables, false);
     PublishScriptObjects();
@@ -177,7 +177,7 @@ void MainGLCanvas_cls::PaintDirectly() {
                                 (line->playDirection >= 0 ? line->blurSample == line->blurSamples - 1
                                                           : line->blurSample == 0);
         DrawOverlays();
-        StereoSettings* stereo = TheViewServices.stereo;
+        StereoSettings* stereo = services.stereo;
         if (saveImageRequest && lastSample) {
             const bool mono = !stereo || stereo->StereogramType.value == 0;
             const bool separate = !mono && stereo->StereogramEye.value >= 3 &&
@@ -190,7 +190,7 @@ void MainGLCanvas_cls::PaintDirectly() {
                 SaveFrame(0, outputOverlay, mono ? 0 : static_cast<int>(stereo->StereogramEye.value));
             }
         }
-        if (exportPovRequest && lastSample && TheViewServices.exportPovFrame) TheViewServices.exportPovFrame(*this);
+        if (exportPovRequest && lastSample && services.exportPovFrame) services.exportPovFrame(*this);
         Draw2DOverlay();
         DrawStatusText();
         shownStatusMessage = statusMessage;
@@ -200,7 +200,7 @@ void MainGLCanvas_cls::PaintDirectly() {
             if (!exportDataRequest) {
                 SwapBuffers();
                 FirstSwapDone = true;
-                if (TheViewServices.stereo) TheViewServices.stereo->ClearEyeTargets();
+                if (services.stereo) services.stereo->ClearEyeTargets();
             }
         }
         if (line) {
@@ -225,7 +225,7 @@ void MainGLCanvas_cls::PaintDirectly() {
 }
 
 bool MainGLCanvas_cls::OutputPositionDrawn() const {
-    const TimeLine_cls* line = TheViewServices.timeLine;
+    const TimeLine_cls* line = services.timeLine;
     if (!line) return false;
     const int sample = line->blurSampling ? line->blurSample : 0;
     return outputFrame == line->currentFrame && outputSubFrame == line->currentSubFrame && outputSample == sample;
@@ -233,7 +233,7 @@ bool MainGLCanvas_cls::OutputPositionDrawn() const {
 
 bool MainGLCanvas_cls::OutputWaits() const {
     // A view off screen is not painted: holding playback for it would never end.
-    if (!(imageSequenceRunning || povExportRunning || exportDataRequest) || !TheViewServices.timeLine ||
+    if (!(imageSequenceRunning || povExportRunning || exportDataRequest) || !services.timeLine ||
         !IsShownOnScreen()) {
         return false;
     }
@@ -241,7 +241,7 @@ bool MainGLCanvas_cls::OutputWaits() const {
 }
 
 bool MainGLCanvas_cls::CheckGLSupport() {
-    if (FBOSupported || !TheViewServices.preferences || TheViewServices.preferences->useFbo.value == 0) return true;
+    if (FBOSupported || !services.preferences || services.preferences->useFbo.value == 0) return true;
     // Drawn with GL, not the paint DC: under GTK 3 a DC's drawing stays over the GL
     // window's later frames.
     const GLInfo& info = TheGLInfo();
@@ -271,7 +271,7 @@ bool MainGLCanvas_cls::CheckGLSupport() {
 }
 
 void MainGLCanvas_cls::UpdateTimeValues() {
-    TimeLine_cls* line = TheViewServices.timeLine;
+    TimeLine_cls* line = services.timeLine;
     if (!line) return;
     frame = line->currentFrame;
     subFrame = line->currentSubFrame;
@@ -293,17 +293,17 @@ void MainGLCanvas_cls::UpdateTimeValues() {
     dataPosition = index + fraction;
     snapshotStep = 0;
     dataTime = 0;
-    if (TheViewServices.snapshotTime) {
-        const double here = TheViewServices.snapshotTime(dataFrame);
-        const double after = TheViewServices.snapshotTime(dataFrame + 1);
+    if (services.snapshotTime) {
+        const double here = services.snapshotTime(dataFrame);
+        const double after = services.snapshotTime(dataFrame + 1);
         snapshotStep = (after - here) * fraction;
         dataTime = here + snapshotStep;
     }
 }
 
 void MainGLCanvas_cls::PublishScriptObjects() {
-    CameraPath_cls* camera = TheViewServices.cameraPath;
-    AnchorPath_cls* anchor = TheViewServices.anchorPath;
+    CameraPath_cls* camera = services.cameraPath;
+    AnchorPath_cls* anchor = services.anchorPath;
     ClearObjectInfo();
     SetObjectInfo("camera", renderPose);
     if (camera) SetObjectInfo("camerapath", camera->worldPose);
@@ -316,8 +316,8 @@ void MainGLCanvas_cls::PublishScriptObjects() {
     if (anchor) SetNextObjectInfo("anchorpath", nextAnchorObjectPose);
     SetNextObjectInfo("anchor", PublishedAnchorPose);
 
-    if (TheViewServices.sceneObjects) {
-        const std::vector<SceneObj_cls*> objects = TheViewServices.sceneObjects();
+    if (services.sceneObjects) {
+        const std::vector<SceneObj_cls*> objects = services.sceneObjects();
         for (std::size_t i = 2; i < objects.size(); ++i) {
             if (!objects[i]) continue;
             SetObjectInfo(objects[i]->Name(), objects[i]->worldPose);
@@ -327,7 +327,7 @@ void MainGLCanvas_cls::PublishScriptObjects() {
     // The drawers read the attribute locations from the shader manager itself. The sampler
     // uniforms once a frame, with the views' context current (not for a scene writer).
     if (TheShaderCtrl && PaintInProgress && TheShaderCtrl->inUse) {
-        const Preference_cls* prefs = TheViewServices.preferences;
+        const Preference_cls* prefs = services.preferences;
         TheShaderCtrl->SetSamplerUniforms(prefs ? static_cast<int>(prefs->useTextureAlpha.value) : 0);
         TheShaderCtrl->fogModeCache = -1;
     }

@@ -67,9 +67,9 @@ void MainGLCanvas_cls::ClearBackground() {
 }
 
 void MainGLCanvas_cls::PrepareParticles() {
-    if (!canvasSettings.ShowData.value || !TheViewServices.prepareParticles) return;
-    const TimeLine_cls* line = TheViewServices.timeLine;
-    TheViewServices.prepareParticles(dataFrame, dataPosition, normalizedTime, line ? line->currentFrame : 0, cameraRecord);
+    if (!canvasSettings.ShowData.value || !services.prepareParticles) return;
+    const TimeLine_cls* line = services.timeLine;
+    services.prepareParticles(dataFrame, dataPosition, normalizedTime, line ? line->currentFrame : 0, cameraRecord);
 }
 
 void MainGLCanvas_cls::CheckDirectDisplay() {
@@ -78,23 +78,23 @@ void MainGLCanvas_cls::CheckDirectDisplay() {
         statusMessage += "FBO is not supported. Plase upgrade your OpenGL environment. You can not use most advanced "
                          "openGL functions on remote desktop.\n";
     }
-    const StereoSettings* stereo = TheViewServices.stereo;
+    const StereoSettings* stereo = services.stereo;
     if (stereo && stereo->EyePassCount() == 2) statusMessage += prefix + "stereogram.\n";
     if (IsFisheyeProjection() || IsPanoramic() || IsEquirectangular() || IsSphericalFisheye()) {
         statusMessage += prefix + "fisheye or panorama.\n";
     }
-    if (TheViewServices.exposure && !TheViewServices.exposure->IsNeutral()) statusMessage += prefix + "exposure.\n";
+    if (services.exposure && !services.exposure->IsNeutral()) statusMessage += prefix + "exposure.\n";
     if (CurrentShadowType() != 0) statusMessage += prefix + "shadow volume.\n";
-    const TimeLine_cls* line = TheViewServices.timeLine;
+    const TimeLine_cls* line = services.timeLine;
     if (line && line->TimeUseEnsemble.value) statusMessage += prefix + "ensemble averaging\n";
     if (TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 2) statusMessage += prefix + "depth buffer output\n";
 }
 
 bool MainGLCanvas_cls::RenderScene() {
-    TimeLine_cls* line = TheViewServices.timeLine;
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
-    StereoSettings* stereo = TheViewServices.stereo;
-    const Preference_cls* prefs = TheViewServices.preferences;
+    TimeLine_cls* line = services.timeLine;
+    LightSRCCtrl_cls* lights = services.lights;
+    StereoSettings* stereo = services.stereo;
+    const Preference_cls* prefs = services.preferences;
     CurrentNormalizedTime = normalizedTime;
     CurrentTime = dataTime;
     DrawPassTimeValues.frame = frame;
@@ -112,11 +112,11 @@ bool MainGLCanvas_cls::RenderScene() {
     }
     const bool shadersOn = prefs && prefs->useShader.value == 1;
     if (TheShaderCtrl) TheShaderCtrl->inUse = shadersOn;
-    if (TheViewServices.exposure) TheViewServices.exposure->shaderOn = shadersOn;
+    if (services.exposure) services.exposure->shaderOn = shadersOn;
 
     bool textureReloaded = false;
     for (int type = 0; type < 4; ++type) {
-        GLAttribute_cls* attribute = TheViewServices.renderAttribute ? TheViewServices.renderAttribute(type) : nullptr;
+        GLAttribute_cls* attribute = services.renderAttribute ? services.renderAttribute(type) : nullptr;
         if (!attribute) continue;
         for (int slot = 0; slot < 2; ++slot) textureReloaded = attribute->UpdateTexture(slot) || textureReloaded;
     }
@@ -181,7 +181,7 @@ bool MainGLCanvas_cls::RenderScene() {
     }
 
     for (const int list : {0, 2, 1}) {
-        if (TheViewServices.filterLists[list]) TheViewServices.filterLists[list]->EvaluateAll(normalizedTime);
+        if (services.filterLists[list]) services.filterLists[list]->EvaluateAll(normalizedTime);
     }
     if (lights) {
         for (int i = 0; i < lights->Count(); ++i) lights->lights[i]->EvaluateWorldTransform(normalizedTime, 0, {});
@@ -195,7 +195,7 @@ bool MainGLCanvas_cls::RenderScene() {
     // frame is evaluated last, so the data box holds it while the scene is drawn.
     dataRenderPose = renderPose;
     nextDataRenderPose = nextRenderPose;
-    FilterCtrl* world = TheViewServices.filterLists[2];
+    FilterCtrl* world = services.filterLists[2];
     const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
     if (auto* box = dataBox ? dynamic_cast<FilterDataBoxData_cls*>(dataBox->object) : nullptr) {
         box->Evaluate(nextNormalizedTime);
@@ -204,15 +204,15 @@ bool MainGLCanvas_cls::RenderScene() {
         box->TransformCamera(dataRenderPose, normalizedTime);
     }
     if (world) RunAnalytics(*world, DisplayedFrame);
-    if (DisplayedFrame && DisplayedFrame->Source && TheViewServices.filterLists[1]) {
+    if (DisplayedFrame && DisplayedFrame->Source && services.filterLists[1]) {
         const SnapData_cls& source = *DisplayedFrame->Source;
         const double offset = DisplayedFrame->Time - SnapFrame_cls::TimeOf(&source, 0.0f);
-        UpdateLocusFilters(*TheViewServices.filterLists[1], source, normalizedTime, static_cast<float>(offset));
+        UpdateLocusFilters(*services.filterLists[1], source, normalizedTime, static_cast<float>(offset));
     }
 
     if (FBOSupported) navigator.DrawGizmo(renderPose);
     for (int type = 0; type < 4; ++type) {
-        GLAttribute_cls* attribute = TheViewServices.renderAttribute ? TheViewServices.renderAttribute(type) : nullptr;
+        GLAttribute_cls* attribute = services.renderAttribute ? services.renderAttribute(type) : nullptr;
         if (attribute) attribute->BakePseudoTextures(Pose(renderPose), lights, normalizedTime, dataBox);
     }
     if (TheShaderCtrl) TheShaderCtrl->currentProgram = 0;

@@ -4,6 +4,7 @@
 // shared GL context current.
 class FrameBufferObject;
 class Pose;
+class StereoSettings;
 struct ViewProjection;
 
 // The state of the projection pass that renders a view's faces and warps them into one
@@ -37,13 +38,15 @@ struct ProjectionPass {
     // Closes the target bound for the sample and, when accumulating, adds the sample to the
     // face target with weight 1 / count (sample 0 clears it first).
     void AccumulateEnsembleSample(int face, bool accumulate, bool linear, int sample, int count);
-    // The warps of the faces into the bound target of width x height (angle in degrees, eye
-    // for the stereo colour mask, depth output: the faces' depth textures).
-    void WarpFisheye(double angle, int width, int height, int eye, bool depthOutput, bool fisheyeB);
-    void WarpPanoramic(double angle, int width, int height, int eye, bool depthOutput);
-    void WarpEquirect(int width, int height, int eye, bool depthOutput);
-    void WarpDualFisheye(int width, int height, int eye, bool depthOutput);
-    void WarpSphericalFisheye(int width, int height, int eye, bool depthOutput);
+    // The warps of the faces into the bound target of width x height (angle in degrees, the
+    // stereo settings (null: none) and eye for the colour mask, depth output: the faces'
+    // depth textures).
+    void WarpFisheye(double angle, int width, int height, const StereoSettings* stereo, int eye, bool depthOutput,
+                     bool fisheyeB);
+    void WarpPanoramic(double angle, int width, int height, const StereoSettings* stereo, int eye, bool depthOutput);
+    void WarpEquirect(int width, int height, const StereoSettings* stereo, int eye, bool depthOutput);
+    void WarpDualFisheye(int width, int height, const StereoSettings* stereo, int eye, bool depthOutput);
+    void WarpSphericalFisheye(int width, int height, const StereoSettings* stereo, int eye, bool depthOutput);
     void ReleaseGLObjects();
 
 private:

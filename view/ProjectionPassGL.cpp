@@ -18,7 +18,6 @@
 #include "view/ShaderCtrl.h"
 #include "view/ShaderSelect.h"
 #include "view/StereoSettings.h"
-#include "view/ViewState.h"
 #include "viewmodel/ViewProjection.h"
 #include "viewmodel/WarpMesh.h"
 
@@ -51,9 +50,9 @@ void BeginBaseColorProgram() {
     glColor4f(1, 1, 1, 1);
 }
 
-void ApplyEyeColorMask(int eye) {
-    if (TheViewServices.stereo) {
-        TheViewServices.stereo->SetEyeColorMask(eye);
+void ApplyEyeColorMask(const StereoSettings* stereo, int eye) {
+    if (stereo) {
+        stereo->SetEyeColorMask(eye);
     } else {
         glColor4f(1, 1, 1, 1);
     }
@@ -313,10 +312,10 @@ void OpenWarp(int width, int height) {
 
 // After the masks: transparent black inside them, blending, the eye's colour mask and,
 // for the listed meshes, the base-colour program.
-void BeginFaces(int eye, bool program) {
+void BeginFaces(const StereoSettings* stereo, int eye, bool program) {
     glStencilFunc(GL_EQUAL, 1, 255);
     ClearInsideMask();
-    ApplyEyeColorMask(eye);
+    ApplyEyeColorMask(stereo, eye);
     if (program) BeginBaseColorProgram();
 }
 
@@ -348,7 +347,8 @@ void ProjectionPass::DrawFace(int face, unsigned list, bool depthOutput) const {
     if (list != 0 && BindFaceTexture(faceTargets[face], depthOutput)) glCallList(list);
 }
 
-void ProjectionPass::WarpFisheye(double angle, int width, int height, int eye, bool depthOutput, bool fisheyeB) {
+void ProjectionPass::WarpFisheye(double angle, int width, int height, const StereoSettings* stereo, int eye,
+                                 bool depthOutput, bool fisheyeB) {
     if (angle != fisheyeListsAngle || fisheyeLists[0] == 0) {
         BuildFisheyeLists(*this, angle);
         fisheyeListsAngle = angle;
@@ -356,7 +356,7 @@ void ProjectionPass::WarpFisheye(double angle, int width, int height, int eye, b
     OpenWarp(width, height);
     glEnable(GL_STENCIL_TEST);
     DrawFisheyeStencilCircle();
-    BeginFaces(eye, true);
+    BeginFaces(stereo, eye, true);
     if (fisheyeB) {
         for (int face = 0; face < 3; ++face) DrawFace(face, fisheyeLists[4 + face], depthOutput);
     } else {
@@ -365,7 +365,8 @@ void ProjectionPass::WarpFisheye(double angle, int width, int height, int eye, b
     CloseWarp();
 }
 
-void ProjectionPass::WarpPanoramic(double angle, int width, int height, int eye, bool depthOutput) {
+void ProjectionPass::WarpPanoramic(double angle, int width, int height, const StereoSettings* stereo, int eye,
+                                   bool depthOutput) {
     OpenWarp(width, height);
     glEnable(GL_STENCIL_TEST);
     // The band the panorama fills.
@@ -383,7 +384,7 @@ void ProjectionPass::WarpPanoramic(double angle, int width, int height, int eye,
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    BeginFaces(eye, false);
+    BeginFaces(stereo, eye, false);
     // Few quads, and the angle may change every frame: drawn directly.
     for (int face = 0; face < 4; ++face) {
         if (BindFaceTexture(faceTargets[face], depthOutput)) DrawWarpMesh(PanoramicWarpMesh(face, angle));
@@ -391,16 +392,16 @@ void ProjectionPass::WarpPanoramic(double angle, int width, int height, int eye,
     CloseWarp();
 }
 
-void ProjectionPass::WarpEquirect(int width, int height, int eye, bool depthOutput) {
+void ProjectionPass::WarpEquirect(int width, int height, const StereoSettings* stereo, int eye, bool depthOutput) {
     if (!equirectListsBuilt) BuildEquirectLists(*this);
     OpenWarp(width, height);
     glDisable(GL_STENCIL_TEST);  // the whole target: no mask
-    BeginFaces(eye, true);
+    BeginFaces(stereo, eye, true);
     for (int face = 0; face < 6; ++face) DrawFace(face, equirectLists[face], depthOutput);
     CloseWarp();
 }
 
-void ProjectionPass::WarpDualFisheye(int width, int height, int eye, bool depthOutput) {
+void ProjectionPass::WarpDualFisheye(int width, int height, const StereoSettings* stereo, int eye, bool depthOutput) {
     if (!dualFisheyeListsBuilt) BuildDualFisheyeLists(*this);
     OpenWarp(width, height);
     glEnable(GL_STENCIL_TEST);
@@ -412,7 +413,7 @@ void ProjectionPass::WarpDualFisheye(int width, int height, int eye, bool depthO
     glTranslated(1, 0, 0);
     DrawFisheyeStencilCircle();
     glPopMatrix();
-    BeginFaces(eye, true);
+    BeginFaces(stereo, eye, true);
     for (int face = 0; face < 6; ++face) {
         glPushMatrix();
         glScaled(0.5, 0.5, 0.5);
@@ -436,12 +437,12 @@ void ProjectionPass::WarpDualFisheye(int width, int height, int eye, bool depthO
     CloseWarp();
 }
 
-void ProjectionPass::WarpSphericalFisheye(int width, int height, int eye, bool depthOutput) {
+void ProjectionPass::WarpSphericalFisheye(int width, int height, const StereoSettings* stereo, int eye, bool depthOutput) {
     if (!sphericalFisheyeListsBuilt) BuildSphericalFisheyeLists(*this);
     OpenWarp(width, height);
     glEnable(GL_STENCIL_TEST);
     DrawFisheyeStencilCircle();
-    BeginFaces(eye, true);
+    BeginFaces(stereo, eye, true);
     for (int face = 0; face < 6; ++face) DrawFace(face, sphericalFisheyeLists[face], depthOutput);
     CloseWarp();
 }

@@ -26,7 +26,6 @@ int CurrentEye = 0;
 int FaceCount = 1;
 int CurrentFace = 0;
 bool FBOModeActive = true;
-ViewServices TheViewServices;
 
 wxStopWatch& PaintStopWatch() {
     static wxStopWatch watch;

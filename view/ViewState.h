@@ -93,9 +93,10 @@ extern int FaceCount;
 extern int CurrentFace;
 extern bool FBOModeActive;
 
-// What the views read of the application, filled by the main frame when the views exist
-// (the views sit below the application and cannot reach it themselves). Unset members
-// count as absent.
+// What the views read of the application (the views sit below the application and cannot
+// reach it themselves). The main frame owns one, hands it to every view it makes and fills
+// it once the views exist; the views pass what the filters' drawing needs on as arguments.
+// Unset members count as absent.
 struct ViewServices {
     TimeLine_cls* timeLine = nullptr;
     CameraPath_cls* cameraPath = nullptr;
@@ -154,4 +155,3 @@ struct ViewServices {
     // Appends the shortcut table's item of the menu id (its label and key) to the menu.
     std::function<void(wxMenu* menu, int menuId)> appendShortcutMenuItem;
 };
-extern ViewServices TheViewServices;

@@ -59,6 +59,7 @@ struct Scene {
     ExposureSettings exposure;
     std::string memo;
     std::atomic<bool> startup{false};
+    ViewServices services;
     wxFrame* frame = nullptr;
     GLCanvasCtrl_cls* bar = nullptr;
     GLuint pointBuffer = 0;
@@ -119,21 +120,20 @@ bool SetUpScene(int& argc, char** argv) {
     SetMainFrameExists(true);
     TheScene = new Scene;
     Scene& s = *TheScene;
-    TheViewServices = ViewServices{};
-    TheViewServices.timeLine = &s.line;
-    TheViewServices.cameraPath = &s.camera;
-    TheViewServices.anchorPath = &s.anchor;
-    TheViewServices.preferences = &s.prefs;
-    TheViewServices.lights = &s.lights;
-    TheViewServices.stereo = &s.stereo;
-    TheViewServices.exposure = &s.exposure;
-    TheViewServices.startupInProgress = &s.startup;
+    s.services.timeLine = &s.line;
+    s.services.cameraPath = &s.camera;
+    s.services.anchorPath = &s.anchor;
+    s.services.preferences = &s.prefs;
+    s.services.lights = &s.lights;
+    s.services.stereo = &s.stereo;
+    s.services.exposure = &s.exposure;
+    s.services.startupInProgress = &s.startup;
     SharedMemoText = &s.memo;
     InitCanvasSettings("Resource/distortion.obj");
 
     s.frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(kWidth, kHeight + 40));
     auto* column = new wxBoxSizer(wxVERTICAL);
-    s.bar = new GLCanvasCtrl_cls(s.frame, s.frame, "MainGLCanvas 0", 0, VIEW_FREE);
+    s.bar = new GLCanvasCtrl_cls(s.frame, s.frame, s.services, "MainGLCanvas 0", 0, VIEW_FREE);
     column->Add(s.bar, 1, wxEXPAND);
     s.frame->SetSizer(column);
     s.frame->Show();
@@ -218,7 +218,7 @@ void BM_WarpFisheyeListsBuilt(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         composite->Bind(false, false);
-        pass.WarpFisheye(angle, composite->width, composite->height, 0, false, false);
+        pass.WarpFisheye(angle, composite->width, composite->height, &TheScene->stereo, 0, false, false);
         FrameBufferObject::Unbind();
         glFinish();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -12,7 +12,6 @@
 #include "filters/FilterObject.h"
 #include "filters/FilterText.h"
 #include "view/GLProcAddress.h"
-#include "view/ViewState.h"
 #include "params/ParamGroup.h"
 #include "render/ShadowCylinder.h"
 #include "render/ShadowSettings.h"
@@ -115,13 +114,11 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
     }
 }
 
-void DrawObjectStencilPasses(const LightDataBox* dataBox, double time, int lightIndex, int sampleIndex, bool inCopy) {
+void DrawObjectStencilPasses(const LightDataBox* dataBox, double time, LightSRC_cls* light, int sampleIndex,
+                             bool inCopy, const TimeLine_cls* line, const float* randomTable,
+                             const Preference_cls* preferences) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
     if (!list) return;
-    LightSRCCtrl_cls* lights = TheViewServices.lights;
-    LightSRC_cls* light = lights && lightIndex >= 0 && lightIndex < LightSRCCtrl_cls::kSlotCount
-                              ? lights->lights[static_cast<std::size_t>(lightIndex)]
-                              : nullptr;
     for (int position = 0; position < list->Count(); ++position) {
         auto* object = dynamic_cast<FilterObject_cls*>(list->At(position));
         if (!object) continue;
@@ -143,14 +140,14 @@ void DrawObjectStencilPasses(const LightDataBox* dataBox, double time, int light
             BuildShadowCylinderArrays(-angles[0] * 3.14159f / 180.0f, angles[1] * 3.14159f / 180.0f,
                                       shadows.ShadowQuality.value, shadows.ShadowLength.value, 1.0f, 1.0f, 1.0f);
         }
-        object->DrawStencilPass(inCopy, position, sampleIndex);
+        object->DrawStencilPass(inCopy, position, sampleIndex, line, randomTable, preferences);
         glPopMatrix();
         glPopAttrib();
     }
 }
 
 void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double time, double timeOffset, int lightCount,
-                         bool shiftedCopy, int drawPass, const Pose& pose) {
+                         bool shiftedCopy, int drawPass, const Pose& pose, double exposureLevel) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_LOCUS);
     if (!list) return;
     for (int position = 0; position < list->Count(); ++position) {
@@ -172,7 +169,7 @@ void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double 
     // The labels after the trails, blended over what the pass drew.
     for (int position = 0; position < list->Count() && drawPass == 1; ++position) {
         FilterBase_cls& filter = *list->At(position);
-        if (filter.Kind() == FILTER_TEXT) static_cast<FilterText_cls&>(filter).Draw(shiftedCopy, pose);
+        if (filter.Kind() == FILTER_TEXT) static_cast<FilterText_cls&>(filter).Draw(shiftedCopy, pose, exposureLevel);
     }
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     if (gl.BindBuffer) {
@@ -181,12 +178,12 @@ void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double 
     }
 }
 
-void DrawGridFilters(double time, const Pose& pose) {
+void DrawGridFilters(double time, const Pose& pose, double exposureLevel) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_GRID);
     if (!list) return;
     for (int position = 0; position < list->Count(); ++position) {
         FilterBase_cls& filter = *list->At(position);
         if (filter.Kind() != FILTER_GRID) continue;
-        static_cast<FilterGrid_cls&>(filter).Draw(time, pose);
+        static_cast<FilterGrid_cls&>(filter).Draw(time, pose, exposureLevel);
     }
 }

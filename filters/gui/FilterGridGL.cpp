@@ -8,9 +8,7 @@
 #include "params/ParamGroup.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
-#include "render/ExposureSettings.h"
 #include "view/GLDrawUtil.h"
-#include "view/ViewState.h"
 #include "viewmodel/Pose.h"
 
 namespace {
@@ -35,7 +33,7 @@ GridLabelStyle ViewLabelStyle() {
 
 }  // namespace
 
-void FilterGrid_cls::Draw(double t, const Pose& camera) {
+void FilterGrid_cls::Draw(double t, const Pose& camera, double exposureLevel) {
     FilterGridData_cls& grid = *GridData();
     if (!grid.FilterValid.value) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -66,12 +64,10 @@ void FilterGrid_cls::Draw(double t, const Pose& camera) {
 
     // Drawn once per exposure pass, the first blended and the others added, so the lines
     // brighten with the exposure like the particles.
-    const double exposure =
-        TheViewServices.exposure ? TheViewServices.exposure->ExposureLevel.values[1] : 1.0;
     GridLabelList labels;
-    for (int pass = 0; pass < exposure; ++pass) {
+    for (int pass = 0; pass < exposureLevel; ++pass) {
         glBlendFunc(GL_SRC_ALPHA, pass == 0 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
-        glColor4f(colour[0], colour[1], colour[2], static_cast<GLfloat>(exposure - pass));
+        glColor4f(colour[0], colour[1], colour[2], static_cast<GLfloat>(exposureLevel - pass));
         GridLabelList* passLabels = pass == 0 && grid.GridCoord.value ? &labels : nullptr;
         for (const GridRange& range : ranges) {
             const double a = range.min, b = range.max;
@@ -100,7 +96,7 @@ void FilterGrid_cls::Draw(double t, const Pose& camera) {
         for (int c = 0; c < 4; ++c) text.colorParams.front()->ConstantColor.values[c] = style.colour[c];
         text.TextText.valueText = LabelListText(labels, style.scale);
         text.TextFontDesc.valueText = style.font;
-        labelText->Draw(false, camera);
+        labelText->Draw(false, camera, exposureLevel);
     }
     glPopMatrix();
     glPopAttrib();

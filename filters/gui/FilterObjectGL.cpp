@@ -20,7 +20,6 @@
 #include "view/GLTexture.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderSelect.h"
-#include "view/ViewState.h"
 
 namespace {
 
@@ -55,7 +54,6 @@ ObjectGL& GLOf(FilterObject_cls& filter) {
 const TimeLine_cls& TimeLineOf(const FilterObject_cls& filter) {
     static const TimeLine_cls defaultTimeLine;
     if (filter.owner && filter.owner->timeLine) return *filter.owner->timeLine;
-    if (TheViewServices.timeLine) return *TheViewServices.timeLine;
     return defaultTimeLine;
 }
 
@@ -356,11 +354,12 @@ int FilterObject_cls::DrawMeshShadowVolume() {
     return k;
 }
 
-void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex) {
+void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex, const TimeLine_cls* line,
+                                       const float* randomTable, const Preference_cls* preferences) {
     FilterObjectData_cls& d = *ObjectData();
     const std::uint32_t cast = d.texture.CastShadow.value;
     if (!d.FilterValid.value || cast == 0 || (d.WorldCoord.value && inCopy)) return;
-    if (!CastsShadowInSample(TheViewServices.timeLine, TheViewServices.randomTable, filterIndex, sampleIndex)) return;
+    if (!CastsShadowInSample(line, randomTable, filterIndex, sampleIndex)) return;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glEnable(GL_NORMALIZE);
@@ -389,7 +388,6 @@ void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleI
         glVertex3f(0.0f, 0.0f, 0.0f);
         glEnd();
     };
-    const Preference_cls* preferences = TheViewServices.preferences;
     if (CurrentShadowType() == SHADOW_ONLY) {
         // The volume itself is what the view shows: drawn once, the stencil untouched.
         point(GL_KEEP, true, 1.0f);

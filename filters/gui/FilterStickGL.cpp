@@ -1,12 +1,10 @@
 // The Stick filter in OpenGL: one draw of a view pass.
 #include <GL/gl.h>
 
-#include "core/Preference.h"
 #include "filters/FilterStick.h"
 #include "render/ParticleDrawer.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderSelect.h"
-#include "view/ViewState.h"
 
 void FilterStick_cls::Draw(const StickViewPass& pass) {
     FilterStickData_cls& stick = *StickData();
@@ -19,8 +17,7 @@ void FilterStick_cls::Draw(const StickViewPass& pass) {
     if (!PrepareSticks(pass, input)) return;
 
     StickDrawInput draw = DrawInput(pass);
-    const Preference_cls* preferences = TheViewServices.preferences;
-    draw.twoPassShadow = preferences && preferences->shadowVolumeType.value != 0;
+    draw.twoPassShadow = pass.twoPassShadow;
 
     StickList_cls& list = *stick.sticks;
     if (pass.shadowPass) {

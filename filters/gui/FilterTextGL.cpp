@@ -11,14 +11,13 @@
 #include <cmath>
 
 #include "core/CommandPost.h"
+#include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
 #include "params/TimeLine.h"
-#include "render/ExposureSettings.h"
 #include "view/GLProcAddress.h"
 #include "view/GLTexture.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderSelect.h"
-#include "view/ViewState.h"
 #include "viewmodel/Pose.h"
 
 struct TextGLState {
@@ -211,7 +210,7 @@ void FilterText_cls::DrawHandle() {
     }
 }
 
-void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera) {
+void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera, double exposureLevel) {
     if (shiftedCopy) return;
     *cameraPose = camera;
     FilterTextData_cls& text = *TextData();
@@ -243,8 +242,7 @@ void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera) {
     }
     float colours[3][4];
     for (int layer = 0; layer < 3; ++layer) text.LayerColor(layer, colours[layer]);
-    float exposure =
-        TheViewServices.exposure ? static_cast<float>(TheViewServices.exposure->ExposureLevel.values[1]) : 1.0f;
+    float exposure = static_cast<float>(exposureLevel);
     if (exposure <= 0.0f && drawnWithoutExposure) exposure = 1.0f;
     glDepthMask(GL_FALSE);
     const std::string& image = text.texture.TexFormat0.valueText;
@@ -266,8 +264,8 @@ void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera) {
             if (text.PaintBG.value) {
                 glColor4fv(colours[1]);
                 if (image != "NONE") {
-                    const std::string file = TheViewServices.timeLine
-                                                 ? text.texture.GetSequenceImage(0, 0, *TheViewServices.timeLine)
+                    const std::string file = owner && owner->timeLine
+                                                 ? text.texture.GetSequenceImage(0, 0, *owner->timeLine)
                                                  : image;
                     if (!file.empty()) gl->background.LoadFile(wxString::FromUTF8(file), false);
                     glEnable(GL_TEXTURE_2D);

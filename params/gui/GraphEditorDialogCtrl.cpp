@@ -6,7 +6,7 @@
 
 wxWindow* GraphEditorDialogCtrl_cls::CreateDialog(wxWindow* parent) {
     if (!settings) return dialog;
-    dialog = new GraphEditorGUI_cls(settings, makeColorPage, timeLine, parent);
+    dialog = new GraphEditorGUI_cls(settings, makeColorPage, timeLine, preferences, parent);
     return dialog;
 }
 

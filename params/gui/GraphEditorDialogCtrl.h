@@ -5,6 +5,7 @@
 #include "widgets/DialogControl.h"
 
 class GraphEditorSettings;
+class Preference_cls;
 class TimeLine_cls;
 
 class GraphEditorDialogCtrl_cls : public DialogControl_cls {
@@ -16,5 +17,6 @@ public:
 
     GraphEditorSettings* settings = nullptr;
     TimeLine_cls* timeLine = nullptr;
+    const Preference_cls* preferences = nullptr;
     ColorCurvePageFactory makeColorPage;
 };

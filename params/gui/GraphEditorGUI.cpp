@@ -19,7 +19,7 @@ constexpr int kNotebookId = 9012;
 }  // namespace
 
 GraphEditorGUI_cls::GraphEditorGUI_cls(GraphEditorSettings* editorSettings, const ColorCurvePageFactory& makeColorPage,
-                                       TimeLine_cls* timeLine, wxWindow* parent)
+                                       TimeLine_cls* timeLine, const Preference_cls* preferences, wxWindow* parent)
     : wxDialogEXKey(parent, _("Graph Editor"), wxDefaultPosition, wxDefaultSize,
                     wxArtProvider::GetBitmap(wxART_GRAPH_P, wxART_FRAME_ICON),
                     wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxRESIZE_BORDER, "dialogBox"),
@@ -34,6 +34,8 @@ GraphEditorGUI_cls::GraphEditorGUI_cls(GraphEditorSettings* editorSettings, cons
     // Without a maker of the colour curve page (the graph page alone): an empty page.
     if (!colorPage) colorPage = new GraphEditorPanelBase_cls(notebook);
     notebook->AddPage(colorPage, _("Color Curve Editor") + " : NULL");
+    graphPage->graphPanel->preferences = preferences;
+    if (colorPage->graphPanel) colorPage->graphPanel->preferences = preferences;
     if (settings) settings->panel = graphPage;
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -10,6 +10,7 @@
 class GraphEditorPanelBase_cls;
 class GraphEditorPanel_cls;
 class GraphEditorSettings;
+class Preference_cls;
 class TimeLine_cls;
 class wxBookCtrlEvent;
 class wxNotebook;
@@ -20,8 +21,9 @@ using ColorCurvePageFactory = std::function<GraphEditorPanelBase_cls*(wxNotebook
 
 class GraphEditorGUI_cls : public wxDialogEXKey {
 public:
+    // The preferences (mouse bindings of the curve panels; null: the defaults) outlive the dialog.
     GraphEditorGUI_cls(GraphEditorSettings* settings, const ColorCurvePageFactory& makeColorPage,
-                       TimeLine_cls* timeLine, wxWindow* parent);
+                       TimeLine_cls* timeLine, const Preference_cls* preferences, wxWindow* parent);
 
     GraphEditorSettings* settings = nullptr;
     wxNotebook* notebook = nullptr;

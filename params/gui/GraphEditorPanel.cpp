@@ -15,7 +15,6 @@
 #include "params/TimeLine.h"
 #include "params/gui/GraphPanel.h"
 #include "widgets/TicsDC.h"
-#include "view/ViewState.h"
 #include "viewmodel/MouseInput.h"
 #include "widgets/ArtIds.h"
 #include "widgets/BitmapPanel.h"
@@ -120,7 +119,7 @@ void GraphEditorTics_cls::OnPaint(wxPaintEvent&) {
 
 void GraphEditorTics_cls::OnMouse(wxMouseEvent& event) {
     event.Skip();
-    const Preference_cls* prefs = TheViewServices.preferences;
+    const Preference_cls* prefs = page && page->graphPanel ? page->graphPanel->preferences : nullptr;
     mouse->Update(SampleOf(event), prefs);
     if (!vertical || !page || !page->graphPanel) {
         mouse->KeepPosition();

@@ -17,7 +17,6 @@
 #include "params/gui/CreateKeyDialog.h"
 #include "params/gui/GraphEditorPanel.h"
 #include "params/gui/KeyMarkerDC.h"
-#include "view/ViewState.h"
 #include "viewmodel/MouseInput.h"
 #include "widgets/ArtIds.h"
 #include "widgets/ColourDialogEX.h"
@@ -28,12 +27,6 @@
 #include "widgets/MultiInputPanel.h"
 #include "widgets/PenSet.h"
 #include "widgets/WindowPlacement.h"
-
-namespace {
-
-const Preference_cls* Prefs() { return TheViewServices.preferences; }
-
-}  // namespace
 
 wxColour GraphPanel_cls::ComponentColour(int track) {
     static const wxColour colours[4] = {wxColour(255, 0, 0), wxColour(0, 255, 0), wxColour(0, 0, 255),
@@ -222,7 +215,7 @@ int GraphPanel_cls::HitTestWithModifiers(bool add, bool noDragStart, bool contro
 void GraphPanel_cls::OnMouse(wxMouseEvent& event) {
     event.Skip();
     if (!group) return;
-    const Preference_cls* prefs = Prefs();
+    const Preference_cls* prefs = preferences;
     mouse->Update(SampleOf(event), prefs);
     float points[6];
     int edge = 0;

@@ -17,6 +17,7 @@ class GraphEditorPanel_cls;
 class MouseInput;
 class MultiInputDialog_cls;
 class Parameter_cls;
+class Preference_cls;
 class wxDC;
 class wxMenu;
 
@@ -53,6 +54,8 @@ public:
     static wxColour ComponentColour(int track);
 
     GraphEditorPanel_cls* owner = nullptr;
+    // The mouse bindings and zoom direction; null: the defaults. Set by the dialog.
+    const Preference_cls* preferences = nullptr;
     std::unique_ptr<MouseInput> mouse;
     std::unique_ptr<wxMenu> contextMenu;
     wxBitmap keyDialogIcon;

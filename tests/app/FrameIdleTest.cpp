@@ -330,7 +330,7 @@ TEST_F(DataLoadTest, RequestingTheCurrentFrameWaitsUntilItIsReady) {
 // A view's paint reaches the sequence's drawer: the displayed frame of the snapshot at the
 // data frame and offset; an empty snapshot prepares nothing; closing the data lets it go.
 TEST_F(DataLoadTest, ViewsPrepareTheDisplayedFrameThroughTheSequencesDrawer) {
-    ASSERT_TRUE(TheViewServices.prepareParticles);
+    ASSERT_TRUE(frame_->viewServices.prepareParticles);
     DataSequence_cls& sequence = *core_->dataSequences->Current();
     for (int i = 0; i < 2; ++i) {
         SnapSlot_cls& slot = sequence.Slot(i);
@@ -338,15 +338,15 @@ TEST_F(DataLoadTest, ViewsPrepareTheDisplayedFrameThroughTheSequencesDrawer) {
         slot.Time = 10.0 * i;
     }
     const ViewCameraRecord poses;
-    TheViewServices.prepareParticles(0, 0.5, 0.0, 0, poses);
+    frame_->viewServices.prepareParticles(0, 0.5, 0.0, 0, poses);
     ASSERT_NE(DisplayedFrame, nullptr);
     EXPECT_EQ(DisplayedFrame->Count, 5);
     EXPECT_EQ(DisplayedFrame->Time, 5.0);  // half-way to the next snapshot's time
     EXPECT_EQ(CurrentSnapFrame.load(), DisplayedFrame);
-    TheViewServices.prepareParticles(1, 1.0, 0.01, 1, poses);
+    frame_->viewServices.prepareParticles(1, 1.0, 0.01, 1, poses);
     EXPECT_EQ(DisplayedFrame->Count, 6);
     sequence.Slot(2).Snapshot->Allocate(0);
-    TheViewServices.prepareParticles(2, 2.0, 0.02, 2, poses);
+    frame_->viewServices.prepareParticles(2, 2.0, 0.02, 2, poses);
     EXPECT_EQ(DisplayedFrame->Count, 6) << "nothing to prepare from an empty snapshot";
     core_->CloseParticleData();
     EXPECT_EQ(DisplayedFrame, nullptr);

@@ -99,8 +99,8 @@ TEST_F(PovRayCommandsTest, RenderAnimationExportsEveryFrameThenRendersThemFromTh
     // .ini, the next number and the progress. It takes its time, as a large scene does:
     // playback waits for it instead of passing frames unwritten.
     std::vector<int> exportedFrames;
-    const auto sceneWriter = TheViewServices.exportPovFrame;
-    TheViewServices.exportPovFrame = [&pov, &exportedFrames, &line](MainGLCanvas_cls& view) {
+    const auto sceneWriter = frame_->viewServices.exportPovFrame;
+    frame_->viewServices.exportPovFrame = [&pov, &exportedFrames, &line](MainGLCanvas_cls& view) {
         EXPECT_TRUE(view.exportPovRequest);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string base = pov.MakeFileName(1, 0, -1);
@@ -116,7 +116,7 @@ TEST_F(PovRayCommandsTest, RenderAnimationExportsEveryFrameThenRendersThemFromTh
     EXPECT_FALSE(line.TimeRepeat.value);
     ASSERT_TRUE(tv3test::PumpUntil([&] { return !pov.PovRenderAfterExport && !pov.PovExporting && pov.RenderIdle; },
                                       std::chrono::seconds(60)));
-    TheViewServices.exportPovFrame = sceneWriter;
+    frame_->viewServices.exportPovFrame = sceneWriter;
     unsetenv("TV3_RENDER_LOG");
     unsetenv("TV3_RENDER_SLEEP_MS");
 
@@ -150,8 +150,8 @@ TEST_F(PovRayCommandsTest, TheCommandAgainStopsTheExportAndThePaintsStopAskingFo
     TimeLine_cls& line = *core_->timeLine;
     line.TimeWorkAreaMin.value = 0;
     line.TimeWorkAreaMax.value = 100;
-    const auto sceneWriter = TheViewServices.exportPovFrame;
-    TheViewServices.exportPovFrame = [](MainGLCanvas_cls&) {};  // no scenes needed here
+    const auto sceneWriter = frame_->viewServices.exportPovFrame;
+    frame_->viewServices.exportPovFrame = [](MainGLCanvas_cls&) {};  // no scenes needed here
 
     MainGLCanvas_cls& view = *frame_->topHalf->views[0]->view;
     Command(ID_POV_EXPORT_ANIMATION);
@@ -160,7 +160,7 @@ TEST_F(PovRayCommandsTest, TheCommandAgainStopsTheExportAndThePaintsStopAskingFo
     Command(ID_POV_EXPORT_ANIMATION);  // again: the export is aborted
     EXPECT_FALSE(pov.PovExporting);
     Pump();
-    TheViewServices.exportPovFrame = sceneWriter;
+    frame_->viewServices.exportPovFrame = sceneWriter;
     EXPECT_FALSE(view.povExportRunning) << "later paints would still export scenes";
     if (line.playing) line.StopPlaying();
 }

@@ -140,13 +140,13 @@ TEST_F(ViewTest, ConstructionGivesAxisViewsOrthographicAndOnlyTheExtraViewHidesI
     const Case cases[] = {{VIEW_FREE, 0},      {VIEW_FROM_MINUS_X, 1}, {VIEW_FROM_MINUS_Y, 1}, {VIEW_FROM_PLUS_Z, 1},
                           {VIEW_MEMO, 0},      {VIEW_CAM, 0},          {VIEW_COPY_OF_VIEW_0, 0}};
     for (const Case& c : cases) {
-        auto* bar = new GLCanvasCtrl_cls(frame, frame, "probe", 1, c.direction);
+        auto* bar = new GLCanvasCtrl_cls(frame, frame, services, "probe", 1, c.direction);
         EXPECT_EQ(bar->view->canvasSettings.GLGeometry.value, c.projection) << c.direction;
         EXPECT_EQ(bar->view->canvasSettings.DisplayMode.value, c.direction);
         bar->Destroy();
     }
     for (const int number : {0, 4}) {
-        auto* bar = new GLCanvasCtrl_cls(frame, frame, "probe", number, VIEW_FREE);
+        auto* bar = new GLCanvasCtrl_cls(frame, frame, services, "probe", number, VIEW_FREE);
         EXPECT_EQ(bar->view->canvasSettings.ShowMessage.value, number != 4) << number;
         bar->Destroy();
     }
@@ -330,11 +330,11 @@ TEST_F(ViewTest, AnAbortEndsWithItsPaintAndAClickBetweenPaintsStopsTheNextPaints
     int looks = 0;
     data.isSnapReady = [&](int, double, bool) { return ++looks % 2 == 0; };
     data.prepareSnap = [&](int, double, bool, bool) { AbortRequested = true; };
-    TheViewServices.data = &data;
+    services.data = &data;
     view->inertiaRotation = true;
     const int before = view->paintCounter;
     PaintNow(view);
-    TheViewServices.data = nullptr;
+    services.data = nullptr;
     EXPECT_GT(view->paintCounter, before);
     EXPECT_FALSE(view->inertiaRotation);
     // A data script starting now is not stopped by the paint's abort.
@@ -375,7 +375,7 @@ TEST_F(ViewTest, WithoutFrameBufferObjectsTheViewShowsTheGreyPageUnlessDrawnDire
 TEST_F(ViewTest, QuadBufferAndDeepDepthAskedForStillGiveAPaintingViewWithoutStereo) {
     prefs->useQuadBuffer.value = 0;
     prefs->glDepthBit.value = 1;
-    auto* bar = new GLCanvasCtrl_cls(frame, frame, "stereo", 2, VIEW_FREE);
+    auto* bar = new GLCanvasCtrl_cls(frame, frame, services, "stereo", 2, VIEW_FREE);
     PlainPicture(bar->view);
     bar->SetSize(0, 0, 200, 150);
     widgettest::PumpUntil([bar] { return bar->view->GetXWindow() != 0; });
@@ -463,12 +463,12 @@ TEST_F(ViewTest, ParticlesArePreparedAtTheTimeLinesPlaceAmongTheSnapshots) {
     const int interp = line->TimeAnimInterp.value, length = line->TimeMaxFrame.value;
     line->TimeAnimInterp.value = 4;
     line->TimeMaxFrame.value = 20;
-    TheViewServices.snapshotTime = [](int index) { return 1.0 + 0.5 * index; };
+    services.snapshotTime = [](int index) { return 1.0 + 0.5 * index; };
     struct Prepared {
         int dataFrame = -1;
         double dataPosition = -1;
     } prepared;
-    TheViewServices.prepareParticles = [&](int dataFrame, double dataPosition, double, int, const ViewCameraRecord&) {
+    services.prepareParticles = [&](int dataFrame, double dataPosition, double, int, const ViewCameraRecord&) {
         prepared = {dataFrame, dataPosition};
     };
     struct Case {
@@ -485,8 +485,8 @@ TEST_F(ViewTest, ParticlesArePreparedAtTheTimeLinesPlaceAmongTheSnapshots) {
         EXPECT_DOUBLE_EQ(prepared.dataPosition, c.position);
         EXPECT_DOUBLE_EQ(view->dataTime, c.time);
     }
-    TheViewServices.prepareParticles = nullptr;
-    TheViewServices.snapshotTime = nullptr;
+    services.prepareParticles = nullptr;
+    services.snapshotTime = nullptr;
     line->TimeAnimInterp.value = interp;
     line->TimeMaxFrame.value = length;
 }

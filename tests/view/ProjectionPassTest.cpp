@@ -276,7 +276,7 @@ TEST_F(ProjectionPassTest, FisheyeListsRebuildOnceForAChangedAngleAndNotForAFrac
     FrameBufferObject* target = FilledTarget(64, 64, {0, 0, 0}, {0, 0, 0});
     const auto warp = [&](double angle) {
         target->Bind(false, false);
-        pass.WarpFisheye(angle, 64, 64, 0, false, false);
+        pass.WarpFisheye(angle, 64, 64, stereo, 0, false, false);
         FrameBufferObject::Unbind();
     };
     warp(94.5);
@@ -310,7 +310,7 @@ TEST_F(ProjectionPassTest, DepthOutputWarpsTheFacesDepthTextures) {
     FrameBufferObject* target = FilledTarget(64, 32, {0, 0, 0}, {0, 0, 0});
     for (const bool depth : {false, true}) {
         target->Bind(false, false);
-        pass.WarpEquirect(64, 32, 0, depth);
+        pass.WarpEquirect(64, 32, stereo, 0, depth);
         const Picture p = ReadBound(64, 32);
         FrameBufferObject::Unbind();
         const PixelRgb c = p.At(32, 16);

@@ -96,7 +96,7 @@ protected:
         with.lights = true;
         with.stereoAndExposure = true;
         MakeServices(with);
-        TheViewServices.sceneObjects = [] {
+        services.sceneObjects = [] {
             std::vector<SceneObj_cls*> objects{camera, anchor};
             for (int i = 0; i < lights->Count(); ++i) objects.push_back(lights->lights[i]);
             return objects;

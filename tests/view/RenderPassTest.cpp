@@ -227,7 +227,7 @@ TEST_F(RenderPassTest, EachFrameUpdatesTheTextureSlotsAndBakesThePseudoSpheresOf
     }
     records[1]->texture.TexFormat0.valueText = dir.File("a.png");
     records[2]->DrawType.value = DRAW_PSEUDO_SPHERE;
-    TheViewServices.renderAttribute = [&records](int type) { return records[type].get(); };
+    services.renderAttribute = [&records](int type) { return records[type].get(); };
     int refreshes = 0;
     const auto count = [&refreshes](wxCommandEvent&) { ++refreshes; };
     frame->Bind(wxEVT_MENU, count, ID_REFRESH_TEXTURE_EDITOR);
@@ -253,7 +253,7 @@ TEST_F(RenderPassTest, EachFrameUpdatesTheTextureSlotsAndBakesThePseudoSpheresOf
     EXPECT_EQ(refreshes, 1);
 
     frame->Unbind(wxEVT_MENU, count, ID_REFRESH_TEXTURE_EDITOR);
-    TheViewServices.renderAttribute = nullptr;
+    services.renderAttribute = nullptr;
     ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
     for (auto& record : records) record.reset();  // their GL objects go in the views' context
 }
@@ -320,7 +320,7 @@ TEST_F(PickTest, ClickOnTheLightGizmoMakesTheLightTheTargetAndEmptySpaceChangesN
     LightSRC_cls& light = *lights->lights[0];
     SetValues(*light.translateGroup, 0, 0, 0);
     int deselections = 0;
-    TheViewServices.deselectFilters = [&deselections] { ++deselections; };
+    services.deselectFilters = [&deselections] { ++deselections; };
     EXPECT_EQ(SweepFromCentre(90), &light);
     EXPECT_EQ(TheManipulatorState.translation[0], 0);
     EXPECT_EQ(deselections, 1) << "the picked light takes the filter selection's place";
@@ -339,7 +339,7 @@ TEST_F(PickTest, ClickOnTheLightGizmoMakesTheLightTheTargetAndEmptySpaceChangesN
     Render();
     EXPECT_EQ(TheManipulatorState.target, &light);
     EXPECT_EQ(deselections, 0);
-    TheViewServices.deselectFilters = nullptr;
+    services.deselectFilters = nullptr;
 }
 
 TEST_F(PickTest, ClickOnTheCameraSymbolMakesTheCameraTheTarget) {

@@ -62,15 +62,15 @@ protected:
             stereo = new StereoSettings;
             exposure = new ExposureSettings;
         }
-        TheViewServices = ViewServices{};
-        TheViewServices.timeLine = line;
-        TheViewServices.cameraPath = camera;
-        TheViewServices.anchorPath = anchor;
-        TheViewServices.preferences = prefs;
-        TheViewServices.lights = lights;
-        TheViewServices.stereo = stereo;
-        TheViewServices.exposure = exposure;
-        TheViewServices.startupInProgress = &startup;
+        services = ViewServices{};
+        services.timeLine = line;
+        services.cameraPath = camera;
+        services.anchorPath = anchor;
+        services.preferences = prefs;
+        services.lights = lights;
+        services.stereo = stereo;
+        services.exposure = exposure;
+        services.startupInProgress = &startup;
         memo = new std::string(with.memoText);
         SharedMemoText = memo;
         InitCanvasSettings(std::string(TV3_SOURCE_DIR) + "/Resource/distortion.obj");
@@ -85,7 +85,7 @@ protected:
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         barCount = static_cast<int>(directions.size());
         for (int i = 0; i < barCount; ++i) {
-            bars[i] = new GLCanvasCtrl_cls(frame, frame, wxString::Format("MainGLCanvas %d", i), i,
+            bars[i] = new GLCanvasCtrl_cls(frame, frame, services, wxString::Format("MainGLCanvas %d", i), i,
                                            directions[static_cast<std::size_t>(i)]);
             if (barMinSize != wxDefaultSize) bars[i]->SetMinSize(barMinSize);
             row->Add(bars[i], 1, wxEXPAND);
@@ -112,7 +112,7 @@ protected:
         frame = nullptr;
         for (GLCanvasCtrl_cls*& bar : bars) bar = nullptr;
         barCount = 0;
-        TheViewServices = ViewServices{};
+        services = ViewServices{};
         SharedMemoText = nullptr;
         // Null after, for the next suite may make fewer of them.
         DeleteAndForget(memo);
@@ -142,6 +142,8 @@ protected:
     static inline StereoSettings* stereo = nullptr;
     static inline ExposureSettings* exposure = nullptr;
     static inline std::atomic<bool> startup{false};
+    // What the suite's views read: handed to every view the suite makes.
+    static inline ViewServices services;
     static inline std::string* memo = nullptr;
     static inline wxFrame* frame = nullptr;
     static inline GLCanvasCtrl_cls* bars[5] = {};

@@ -66,7 +66,7 @@ protected:
         with.stereoAndExposure = true;
         MakeServices(with);
         shortcuts = new ShortcutMap_cls(nullptr);
-        TheViewServices.appendShortcutMenuItem = [](wxMenu* menu, int id) {
+        services.appendShortcutMenuItem = [](wxMenu* menu, int id) {
             shortcuts->AppendMenuItem(menu, id, wxEmptyString, wxEmptyString);
         };
         TheCanvasSettings->FBOBufferSize.value = 1;  // 512: quick on a software rasteriser

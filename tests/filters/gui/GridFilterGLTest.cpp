@@ -12,9 +12,7 @@
 #include "filters/FilterGrid.h"
 #include "filters/FilterText.h"
 #include "render/ColorCurve.h"
-#include "render/ExposureSettings.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
-#include "view/ViewState.h"
 #include "viewmodel/Pose.h"
 
 namespace {
@@ -41,7 +39,6 @@ protected:
         camera.position[2] = 10;
     }
     void TearDown() override {
-        TheViewServices.exposure = nullptr;
         grid = nullptr;
         FilterListsGLTest::TearDown();
     }
@@ -53,7 +50,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         camera.LoadViewMatrix();
-        DrawGridFilters(0.0, camera);
+        DrawGridFilters(0.0, camera, exposureLevel);
         glLoadIdentity();
         pixels = ReadPixels(0, 0, kWidth, kHeight);
         EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -104,6 +101,7 @@ protected:
 
     FilterGrid_cls* grid = nullptr;
     Pose camera;
+    double exposureLevel = 1.0;  // the view's, as without exposure settings
     std::vector<RGBA8> pixels;
 };
 
@@ -156,10 +154,8 @@ TEST_F(GridGLTest, RingsFromOneBufferSkipNegativeRadii) {
 }
 
 TEST_F(GridGLTest, ExposurePassesBrightenLinesAndZeroDrawsOnlyAxisLabelsToTheText) {
-    ExposureSettings exposure;
-    TheViewServices.exposure = &exposure;
     Data().GridCoord.value = true;
-    exposure.ExposureLevel.values[1] = 1;
+    exposureLevel = 1;
     Draw();
     EXPECT_NEAR(LineGrey(300, 150), 51, 3);
     // The corner labels, white, at the corners.
@@ -169,12 +165,12 @@ TEST_F(GridGLTest, ExposurePassesBrightenLinesAndZeroDrawsOnlyAxisLabelsToTheTex
     EXPECT_NE(grid->labelText->TextData()->TextText.valueText.find("(-2, -2, 0) | "), std::string::npos);
 
     // 2.5: three passes, alphas 2.5, 1.5 and 0.5, the last two added: 0.2 + 0.2 + 0.1.
-    exposure.ExposureLevel.values[1] = 2.5;
+    exposureLevel = 2.5;
     Draw();
     EXPECT_NEAR(LineGrey(300, 150), 128, 3);
 
     // 0: no line and no coordinate label; the axis labels still drawn.
-    exposure.ExposureLevel.values[1] = 0;
+    exposureLevel = 0;
     Data().GridAxis.value = true;
     Draw();
     EXPECT_TRUE(LitColumns(150).empty());
@@ -187,7 +183,7 @@ TEST_F(GridGLTest, ExposurePassesBrightenLinesAndZeroDrawsOnlyAxisLabelsToTheTex
     EXPECT_NE(labels.find("+X | 2.000000,0.000000,0.000000 | "), std::string::npos) << labels;
 
     // Without coordinate labels, the axis labels alone at the axes' ends.
-    exposure.ExposureLevel.values[1] = 1;
+    exposureLevel = 1;
     Data().GridCoord.value = false;
     Draw();
     EXPECT_LT(WhiteAround(200, 100, 40), 1);

@@ -28,7 +28,6 @@
 #include "tests/support/TestSupport.h"
 #include "tests/view/ShaderTestSupport.h"
 #include "view/FrameBufferObject.h"
-#include "view/ViewState.h"
 #include "viewmodel/Pose.h"
 
 namespace {
@@ -268,7 +267,7 @@ TEST_F(ObjectShaderTest, TheShadingProgramDrawsTheMaterialNotTheLeftoverColour) 
         Data().ImportPath.valueText = dir.File("q.obj");
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glColor4f(1, 0, 1, 0.5f);  // what some earlier drawing left
-        DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 0, Pose());
+        DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 0, Pose(), 1.0);
         EXPECT_LE(tv3test::ChannelDistance(PixelAt(450, 350), c.want), 3) << PixelAt(450, 350);
     }
     glDisable(GL_LIGHTING);
@@ -297,7 +296,7 @@ TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, 0, ~0u);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        object->DrawStencilPass(false, 0, 0);
+        object->DrawStencilPass(false, 0, 0, nullptr, nullptr, nullptr);
         glPopAttrib();
         // The shadowed part of the wall darkened, as the view's shadow pass does.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -331,27 +330,27 @@ TEST_F(ObjectShaderTest, ASphericalShadowMarksTheWallBehindTheObject) {
     BuildShadowCylinderArrays(0.0f, std::atan2(5.0f, -1.5f), 1, 30.0f, 1.0f, 1.0f, 1.0f);
     ShadowSettings& shadows = TheShadowSettings();
     const std::uint32_t savedType = shadows.ShadowType.value;
-    const ViewServices savedServices = TheViewServices;
     TimeLine_cls line;
     std::vector<float> table(4096, 0.0f);
     table[0] = 0.6f;  // the object at position 0, sample 0
     table[1] = 0.4f;  // sample 1
 
-    // The stencil after the object's pass of `sample`, over the wall.
-    const auto stencilPass = [&](int sample) {
+    // The stencil after the object's pass of `sample` (of the time line's ensemble; null:
+    // none), over the wall.
+    const auto stencilPass = [&](int sample, const TimeLine_cls* ensemble) {
         WallInPerspective();
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, 0, ~0u);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushMatrix();
-        object->DrawStencilPass(false, 0, sample);
+        object->DrawStencilPass(false, 0, sample, ensemble, table.data(), nullptr);
         glPopMatrix();
         glPopAttrib();
         glDisable(GL_STENCIL_TEST);
         glDisable(GL_DEPTH_TEST);
     };
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    stencilPass(0);
+    stencilPass(0, nullptr);
     EXPECT_EQ(StencilAt(276, 300), 1);
     EXPECT_EQ(StencilAt(700, 300), 0);
     EXPECT_EQ(StencilAt(276, 450), 0) << "above the shadow";
@@ -362,20 +361,17 @@ TEST_F(ObjectShaderTest, ASphericalShadowMarksTheWallBehindTheObject) {
     Data().texture.Alpha.value = 0.5f;
     line.TimeUseEnsemble.value = true;
     line.TimeUseTransparentShadowEnsemble.value = true;
-    TheViewServices.timeLine = &line;
-    TheViewServices.randomTable = table.data();
-    stencilPass(0);
+    stencilPass(0, &line);
     EXPECT_EQ(StencilAt(276, 300), 0) << "no shadow in sample 0";
-    stencilPass(1);
+    stencilPass(1, &line);
     EXPECT_EQ(StencilAt(276, 300), 1) << "the shadow in sample 1";
-    TheViewServices = savedServices;
 
     // "Shadow Only": the tube in translucent red, once.
     shadows.ShadowType.value = SHADOW_ONLY;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0, 0, 0, 1);
-    stencilPass(0);
+    stencilPass(0, nullptr);
     glBlendFunc(GL_ONE, GL_ZERO);
     shadows.ShadowType.value = savedType;
     // Half red over the wall's 0.8 grey once: (230, 102, 102); twice would leave 51 green.

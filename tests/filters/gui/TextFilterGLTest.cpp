@@ -11,9 +11,7 @@
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
 #include "render/ColorCurve.h"
-#include "render/ExposureSettings.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
-#include "view/ViewState.h"
 #include "viewmodel/Pose.h"
 
 namespace {
@@ -40,7 +38,6 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void TearDown() override {
-        TheViewServices.exposure = nullptr;
         text = nullptr;
         FilterListsGLTest::TearDown();
     }
@@ -70,7 +67,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         camera.LoadViewMatrix();
-        text->Draw(shifted, camera);
+        text->Draw(shifted, camera, exposureLevel);
         glLoadIdentity();
         pixels = ReadPixels(0, 0, kWidth, kHeight);
     }
@@ -113,6 +110,7 @@ protected:
     }
 
     FilterText_cls* text = nullptr;
+    double exposureLevel = 1.0;  // the view's, as without exposure settings
     std::vector<RGBA8> pixels;
 };
 
@@ -190,12 +188,10 @@ TEST_F(TextGLTest, ExposurePassesMultiplyTheTextsBrightness) {
         return most;
     };
     EXPECT_NEAR(brightest(), 77, 3);
-    ExposureSettings exposure;
-    exposure.ExposureLevel.values[1] = 2.5;
-    TheViewServices.exposure = &exposure;
+    exposureLevel = 2.5;
     EXPECT_NEAR(brightest(), 191, 6);
     // No pass at all below 0.
-    exposure.ExposureLevel.values[1] = 0;
+    exposureLevel = 0;
     EXPECT_EQ(brightest(), 0);
 }
 

@@ -21,7 +21,6 @@
 #include "params/gui/GraphPanel.h"
 #include "tests/params/ParamTestSupport.h"
 #include "tests/params/gui/RowsTestSupport.h"
-#include "view/ViewState.h"
 #include "widgets/BitmapPanel.h"
 
 namespace {
@@ -44,10 +43,8 @@ protected:
     }
     void SetUp() override {
         RowsTest::SetUp();
-        previousPrefs_ = TheViewServices.preferences;
-        TheViewServices.preferences = &prefs;
         list->graphEditor = &settings;
-        dialog = new GraphEditorGUI_cls(&settings, nullptr, &line, frame);
+        dialog = new GraphEditorGUI_cls(&settings, nullptr, &line, &prefs, frame);
         dialog->SetPosition(wxPoint(60, 460));
         dialog->SetSize(wxSize(900, 420));
         dialog->Show();
@@ -61,7 +58,6 @@ protected:
     void TearDown() override {
         dialog->Destroy();
         formtest::Pump();
-        TheViewServices.preferences = previousPrefs_;
         RowsTest::TearDown();
     }
     // Shows the group by a press on its row.
@@ -108,9 +104,6 @@ protected:
     GraphPanel_cls* panel = nullptr;
     ParamGroup_cls group;
     ParamGroup_cls xyz;
-
-private:
-    Preference_cls* previousPrefs_ = nullptr;
 };
 
 TEST_F(GraphEditorTest, RowPressShowsTheGroupAndAKeyDragMovesInTimeOnAWholeFrame) {
@@ -246,6 +239,7 @@ TEST_F(GraphEditorTest, CurvePixelsOfALinearTrack) {
     rowstest::SetKeys(linear.tracks[0], {{0, 0}, {1, 1}});
     auto* shownPanel = new GraphPanel_cls(frame, nullptr, wxDefaultPosition, wxSize(480, 180), false, false);
     shownPanel->timeLine = &line;
+    shownPanel->preferences = &prefs;
     shownPanel->group = &linear;
     frame->GetSizer()->Add(shownPanel, 0, wxFIXED_MINSIZE);
     frame->Layout();

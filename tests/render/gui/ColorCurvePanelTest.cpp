@@ -31,7 +31,6 @@
 #include "tests/render/gui/RenderGuiFixture.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
-#include "view/ViewState.h"
 #include "core/MainMenuId.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
@@ -55,8 +54,6 @@ class ColorCurvePanelTest : public rendergui::RenderGuiTest {
 protected:
     void SetUp() override {
         RenderGuiTest::SetUp();
-        previousPrefs_ = TheViewServices.preferences;
-        TheViewServices.preferences = &prefs;
         const ColorCurveKey redToYellow[] = {{0, 1, 0, 0, 1}, {1, 1, 1, 0, 1}};
         curve = std::make_unique<ColorCurve_cls>("P", "Particle Color", "1 1 1 1", 2, redToYellow);
         curve->UseColorCurve.value = true;
@@ -65,7 +62,7 @@ protected:
     void ShowDialog() {
         dialog = new GraphEditorGUI_cls(
             &settings, [this](wxNotebook* notebook) { return new ColorCurvePanel_cls(&editor, notebook); }, &line,
-            frame);
+            &prefs, frame);
         dialog->SetPosition(wxPoint(40, 40));
         page = dynamic_cast<ColorCurvePanel_cls*>(dialog->colorPage);
         ASSERT_NE(page, nullptr);
@@ -78,7 +75,6 @@ protected:
         dialog->Destroy();
         RenderGuiTest::TearDown();
         curve.reset();
-        TheViewServices.preferences = previousPrefs_;
     }
     void ShowCurve() {
         editor.SetTarget(curve.get());
@@ -93,9 +89,6 @@ protected:
     GraphEditorGUI_cls* dialog = nullptr;
     ColorCurvePanel_cls* page = nullptr;
     std::unique_ptr<ColorCurve_cls> curve;
-
-private:
-    Preference_cls* previousPrefs_ = nullptr;
 };
 
 TEST_F(ColorCurvePanelTest, ShowsTheTargetAndEmptiesWhenItIsDeleted) {
