@@ -571,7 +571,7 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
 
 bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
                     std::int64_t count, std::int64_t countInFile, std::atomic<std::int32_t>* progress,
-                    std::int64_t* particlesKept) {
+                    std::int64_t* particlesKept, bool arraysZero) {
     if (particlesKept) *particlesKept = std::max<std::int64_t>(count, 0);
     ByteSource input;
     if (!input.Open(path, ByteSource::Compression::ByExtension, kGzInputBytes)) {
@@ -628,8 +628,11 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
             SetUnreadValuesParallel(view, 0, count);
             delivered = ReadVerticalBody(input, plan, count, countInFile, shortRead, progress);
         } else if (input.PlainDescriptor() >= 0) {
-            delivered = ReadRowBodyParallel(input.PlainDescriptor(), headSize, nullptr, false, plan, fixed, fixedFloat,
-                                            view, count, shortRead, progress);
+            // The fixed record leaves only the computed arrays, whose value is zero: arrays
+            // that read zero already need nothing written first.
+            const bool zeroLeft = fixed && arraysZero;
+            delivered = ReadRowBodyParallel(input.PlainDescriptor(), headSize, nullptr, zeroLeft, plan, fixed,
+                                            fixedFloat, view, count, shortRead, progress);
         } else {
             delivered = ReadRowBody(input, plan, fixed, fixedFloat, view, count, shortRead, progress);
         }
@@ -656,7 +659,10 @@ bool BinarySnapshotReader::ReadBody(const std::string& path, const SnapshotBodyT
     if (!snapshot) return false;
     const SnapDataView view = snapshot->View ? *snapshot->View : SnapDataView{};
     std::int64_t kept = target.Count;
-    if (!ReadBinaryBody(path, layout_, view, target.Count, target.CountInFile, target.Progress, &kept)) return false;
+    if (!ReadBinaryBody(path, layout_, view, target.Count, target.CountInFile, target.Progress, &kept,
+                        target.ArraysZero)) {
+        return false;
+    }
     // A damaged gzip body: the particles it held, as a full header count would give.
     if (kept < target.Count) snapshot->Count = kept;
     return true;

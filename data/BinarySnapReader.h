@@ -46,14 +46,16 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
 // particles with no bytes at all keep the defaults, and one log line says so. Types end
 // 0..3.
 // Every element of the view's arrays for [0, count) is written, the ones the interpolation
-// computes with zero, each worker its own range, so the arrays may come uninitialised.
+// computes with zero, each worker its own range, so the arrays may come uninitialised;
+// with `arraysZero` (every value reads 0 already: fresh pages) the zeros are not written.
 // `progress` (may be null) receives 0..100 and `ID_UPDATE_STATUS` is posted as blocks are
 // read. `particlesKept` (may be null) receives the count the snapshot keeps: `count`, or
 // for a gzip body that ends before what its trailer promised (damaged data), the particles
 // that got bytes. False, with a log line, when the file cannot be read at all.
 bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const SnapDataView& view,
                     std::int64_t count, std::int64_t countInFile,
-                    std::atomic<std::int32_t>* progress = nullptr, std::int64_t* particlesKept = nullptr);
+                    std::atomic<std::int32_t>* progress = nullptr, std::int64_t* particlesKept = nullptr,
+                    bool arraysZero = false);
 
 // The simple binary format behind the reader interface, with the loader's grammar.
 class BinarySnapshotReader : public SnapshotReader {

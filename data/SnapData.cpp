@@ -124,6 +124,7 @@ void SnapData_cls::ReleaseArrays() {
     ForEachParticleArray([&](const auto& array) { (this->*array.Owned).reset(); });
     Allocated = false;
     Unfilled = false;
+    ZeroPages = false;
     Capacity = 0;
     ArraysStamp = ++ArraysStampCounter;
 }
@@ -140,6 +141,7 @@ bool SnapData_cls::Allocate(std::int64_t n) {
     // In parallel, so the first write's page faults spread over the workers.
     if (View && Capacity > 0) FillAllocatedValuesParallel(*View, Capacity);
     Unfilled = false;
+    ZeroPages = false;
     return true;
 }
 
@@ -157,7 +159,8 @@ bool SnapData_cls::AllocateUnfilled(std::int64_t n, SnapData_cls* spare) {
         spare->Free();
     } else {
         bool ok = FitsInMemory(n, BytesPerParticle());
-        if (ok && !AllocateInOneMapping(*this, n)) {
+        ZeroPages = ok && AllocateInOneMapping(*this, n);
+        if (ok && !ZeroPages) {
             ForEachParticleArray([&](const auto& array) {
                 if (!ok || !array.IsWanted(*this)) return;
                 using T = typename std::decay_t<decltype(array)>::Value;
@@ -276,4 +279,5 @@ void FillUnfilledSnapshot(SnapData_cls& snapshot) {
     if (!snapshot.Unfilled) return;
     if (snapshot.View) FillAllocatedValuesParallel(*snapshot.View, snapshot.Capacity);
     snapshot.Unfilled = false;
+    snapshot.ZeroPages = false;
 }

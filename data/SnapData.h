@@ -131,6 +131,10 @@ public:
     // Allocated by AllocateUnfilled and not yet written by a reader: the values are not
     // defined. Set on the GUI thread before the reader starts, cleared by the reader.
     bool Unfilled = false;
+    // The arrays are pages fresh from a mapping of their own that nothing has written yet,
+    // so every value reads 0: a reader need not write the zeros. Set by AllocateUnfilled,
+    // taken by the reader that fills them.
+    bool ZeroPages = false;
     std::uint32_t InterpolateType = SNAP_INTERPOLATE_HERMITE;
     std::int32_t Kind = SNAP_INTERPOLATION_HERMITE;
     std::uint32_t ExternalPositions = 0;

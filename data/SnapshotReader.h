@@ -43,6 +43,7 @@ struct SnapshotBodyTarget {
     std::int64_t Count = 0;          // particles of the first snapshot (at most its arrays)
     std::int64_t CountInFile = 0;    // what its file states (a vertical body's column length)
     std::atomic<std::int32_t>* Progress = nullptr;  // 0..100 while reading; may be null
+    bool ArraysZero = false;         // the first snapshot's arrays read 0 throughout (ZeroPages)
 };
 
 class SnapshotReader {

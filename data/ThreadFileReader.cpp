@@ -230,6 +230,9 @@ void ThreadFileReader_cls::Entry() {
             ReadFile();
             if (sortById_ && reader_ && reader_->SortsReadParticles()) SortById();
         }
+        for (SnapData_cls* snapshot : fileSnapshots_) {
+            if (snapshot) snapshot->ZeroPages = false;
+        }
         std::printf("End Reading %d -------\n", index);
 
         if (loader_) loader_->CompilePostProcessScript(snapshot_);
@@ -277,6 +280,7 @@ void ThreadFileReader_cls::ReadFile() {
     target.Count = count_;
     target.CountInFile = countInFile_;
     target.Progress = ProgressCounter();
+    target.ArraysZero = snapshot_->ZeroPages;
     const std::int64_t stated = snapshot_->Count;
     if (!reader_->ReadBody(path_, target)) {
         emptyAll();

@@ -144,6 +144,53 @@ TEST_F(DataSequenceLoadTest, UnloadedArraysServeTheNextLoadOfTheirShape) {
     EXPECT_EQ(seq.MemoryInUseBytes(), sevenParticles);
 }
 
+// A large snapshot's arrays come as fresh pages that read zero, so the reader leaves the
+// Hermite coefficients unwritten; arrays handed on from an unloaded snapshot hold the
+// coefficients of its interpolation, and a load into them gives them their zeros again.
+TEST_F(DataSequenceLoadTest, ReusedArraysGetTheirZeroCoefficientsBack) {
+    constexpr int kParticles = 300000;  // 69 bytes a particle: the arrays take one mapping
+    loader.Working.InterpolateType = SNAP_INTERPOLATE_HERMITE;
+    SetCodes(loader.Working.BodyCodes, {GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_VELOCITY, GRAMMAR_ITEM_RADIUS,
+                                        GRAMMAR_ITEM_ID, GRAMMAR_ITEM_TYPE, GRAMMAR_ITEM_VALUE1});
+    for (int i = 0; i < 6; ++i) {
+        std::string bytes;
+        tv3test::AppendBytes(bytes, static_cast<float>(i));
+        tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kParticles));
+        for (int k = 0; k < kParticles; ++k) {
+            const float values[] = {static_cast<float>(k % 97) * (i + 1), 1.0f, 2.0f, 0.5f * i, 0.0f, 1.0f, 0.2f};
+            for (float v : values) tv3test::AppendBytes(bytes, v);
+            tv3test::AppendBytes(bytes, static_cast<std::int32_t>(k));
+            tv3test::AppendBytes(bytes, static_cast<std::int32_t>(k % 4));
+            tv3test::AppendBytes(bytes, 0.5f);
+        }
+        ASSERT_TRUE(tv3test::WriteAll(Name(i), bytes));
+    }
+    ASSERT_EQ(seq.OpenFiles(Name(0), true, 0, 1, -1, "", 1), 1);
+    auto nonZero = [](const SnapData_cls& snap) {
+        std::int64_t n = 0;
+        for (std::int64_t j = 0; j < 3 * snap.Count; ++j) n += snap.HermiteC2[j] != 0.0f || snap.HermiteC3[j] != 0.0f;
+        return n;
+    };
+
+    seq.PrepareSnap(2, 0.5, false, true);  // paired with snapshot 3: coefficients computed
+    ASSERT_TRUE(seq.Slot(2).Interpolated);
+    const SnapData_cls& paired = *seq.Slot(2).Snapshot;
+    ASSERT_EQ(paired.Count, kParticles);
+    ASSERT_GT(nonZero(paired), 0);
+    const float* arrays = paired.HermiteC2.get();
+
+    seq.DropSkippedSnapshots(0, 3);
+    seq.PrepareSnap(4, 0.0, false, true);  // at rest: nothing computes coefficients
+    const SnapData_cls& reloaded = *seq.Slot(4).Snapshot;
+    ASSERT_EQ(reloaded.Count, kParticles);
+    EXPECT_EQ(reloaded.HermiteC2.get(), arrays);
+    EXPECT_FLOAT_EQ(reloaded.Positions[3 * 5], 25.0f);
+    EXPECT_EQ(nonZero(reloaded), 0);
+
+    seq.PrepareSnap(1, 0.0, false, true);  // fresh arrays
+    EXPECT_EQ(nonZero(*seq.Slot(1).Snapshot), 0);
+}
+
 TEST_F(DataSequenceLoadTest, WithoutTimeInTheHeadTimesFollowTheIndex) {
     SetCodes(loader.Working.HeadCodes, {GRAMMAR_HEAD_NUMBER});
     for (int i = 0; i < 3; ++i) WriteSnap(i, 0.0f, 2, false);
