@@ -14,22 +14,34 @@ in vec3 tangent;
 uniform vec4 spriteViewport;
 #ifdef SPRITE_TARGET
 uniform mat4 ModelViewProjectionMatrix;
-out vec3 gNormal;
-out vec3 gRight;
-out vec3 gUp;
-out mat3 spriteFromWindow;
-out vec3 spriteEyeS;
-out vec3 spriteEyeT;
-out vec3 spriteClipZ;
-out vec3 spriteClipW;
-out float spriteSide;
+flat out vec3 gNormal;
+flat out vec3 gRight;
+flat out vec3 gUp;
+flat out mat3 spriteFromWindow;
+flat out vec3 spriteEyeS;
+flat out vec3 spriteEyeT;
+flat out vec3 spriteClipZ;
+flat out vec3 spriteClipW;
+flat out float spriteSide;
 #else
-out vec2 spriteSpan;
-out float spriteHalf;
+flat out vec2 spriteSpan;
+flat out float spriteHalf;
 #endif
-out vec4 gColor;
-out vec3 spriteEyeCentre;
-out float spriteAtlas;
+flat out vec4 gColor;
+flat out vec3 spriteEyeCentre;
+flat out vec3 spriteAtlasCell;
+
+// The atlas cell of the strip programs as its corner and side in texture coordinates:
+// subIndex 256, 512 or 1024 plus the cell number for grids of side 1, 2 or 4 (row by row
+// from the bottom left); below 256 the whole image.
+vec3 AtlasCell(float code)
+{
+    if (code < 256.0) return vec3(0.0, 0.0, 1.0);
+    float base = code >= 1024.0 ? 1024.0 : (code >= 512.0 ? 512.0 : 256.0);
+    float side = code >= 1024.0 ? 4.0 : (code >= 512.0 ? 2.0 : 1.0);
+    float cell = code - base;
+    return vec3(vec2(mod(cell, side), floor(cell / side)) / side, 1.0 / side);
+}
 
 // A clip-space vector as an offset in pixels from the centre (times its w), and its w.
 vec3 WindowOffset(vec4 clip, vec2 centreNdc)
@@ -68,7 +80,7 @@ void main()
     gl_Position = clipCentre;
     gl_FogFragCoord = abs(eyeCentre.z);
     spriteEyeCentre = eyeCentre.xyz;
-    spriteAtlas = float(subIndex);
+    spriteAtlasCell = AtlasCell(float(subIndex));
     vec2 centreNdc = clipCentre.xy / clipCentre.w;
     mat3 toWindow = mat3(WindowOffset(clipS, centreNdc), WindowOffset(clipT, centreNdc),
                          vec3(0.0, 0.0, clipCentre.w));

@@ -229,7 +229,16 @@ GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int vie
     if (index < 0) return 0;
     const int kind = kSpriteKindList[index];
     const ShaderProgram& stripRecord = Slot(kind)->record;
-    SpritePointSlot& slot = spritePointSlots[static_cast<std::size_t>(index)];
+    // The strip program's own switches (0: off) choose the form with just those effects.
+    auto switchedOn = [stripProgram](const char* name) {
+        const GLint at = Gl().GetUniformLocation(stripProgram, name);
+        GLint value = 0;
+        if (at >= 0) Gl().GetUniformiv(stripProgram, at, &value);
+        return value != 0;
+    };
+    const bool fog = switchedOn("fogMode"), dissolve = switchedOn("dissolveMode");
+    const int form = index * kSpriteEffectForms + (fog ? 2 : 0) + (dissolve ? 1 : 0);
+    SpritePointSlot& slot = spritePointSlots[static_cast<std::size_t>(form)];
     const bool stale = slot.record.built && slot.record.smoothClipping != stripRecord.smoothClipping;
     if (!slot.tried || stale) {
         slot.record.DeleteProgram();
@@ -240,6 +249,8 @@ GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int vie
         slot.record.fragmentSource = std::string("GL/") + SourceName(kind) + ".frag";
         slot.record.smoothClipping = stripRecord.smoothClipping;
         slot.record.spritePointForm = IsTargetSpriteKind(kind) ? 2 : 1;
+        slot.record.spritePointFog = fog;
+        slot.record.spritePointDissolve = dissolve;
         ShaderProgram::Build(slot.record, true);
         slot.tried = true;
         ++programBuilds;

@@ -187,8 +187,10 @@ public:
     PointObjectShape pointObjectShape;
 
     // The point forms of the six sprite programs (Scatter, ScatterTgt, PointSprite,
-    // PointSpriteTarget, UseNormalPS, UseNormalPSTgt), in that order.
+    // PointSpriteTarget, UseNormalPS, UseNormalPSTgt), in that order, four for each: with
+    // and without fog (2) times with and without dithering (1).
     static constexpr int kSpriteKinds = 6;
+    static constexpr int kSpriteEffectForms = 4;
     struct SpritePointSlot {
         ShaderProgram record;
         bool tried = false;
@@ -197,7 +199,7 @@ public:
         std::vector<std::array<GLint, 3>> copies;  // strip location, point location, GL type
         GLint viewportLocation = -1;
     };
-    std::array<SpritePointSlot, kSpriteKinds> spritePointSlots;
+    std::array<SpritePointSlot, kSpriteKinds * kSpriteEffectForms> spritePointSlots;
 
 private:
     void LoadRecord(ShaderProgramSlot& slot, int kind);

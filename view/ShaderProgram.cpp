@@ -156,6 +156,9 @@ void ShaderProgram::Build(ShaderProgram& record, bool fragmentFromFile) {
         const bool read = ReadTextFileLines(ResolvePath(base, record.fragmentSource), text);
         record.built = record.built && read;
         if (read) {
+            if (record.spritePointForm != 0) {
+                text = WithoutSpriteEffects(text, record.spritePointFog, record.spritePointDissolve);
+            }
             if (owner) text = ApplyFragmentMarkers(text, owner->snippets, record.smoothClipping);
             if (record.spritePointForm != 0) {
                 text = SpritePointFragmentSource(text, record.spritePointForm == 2);

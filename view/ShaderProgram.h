@@ -55,6 +55,9 @@ struct ShaderProgram {
     // 1 or 2: the point form of a sprite program (2: the variant facing each particle's
     // normal), built from GL/SpritePoint.vert and the sprite program's fragment file.
     int spritePointForm = 0;
+    // The point form's fog and dithering, left out when false (WithoutSpriteEffects).
+    bool spritePointFog = true;
+    bool spritePointDissolve = true;
 
     // Fills the record and builds it. Empty file names leave their path empty. The old
     // program is not deleted here: callers delete it first.

@@ -60,46 +60,39 @@ std::size_t Occurrences(const std::string& text, const std::string& word) {
     return n;
 }
 
-// The atlas cell of the strip programs: subIndex 256, 512 or 1024 plus the cell number for
-// grids of side 1, 2 or 4 (row by row from the bottom left); below 256 the whole image.
-constexpr const char* kSpritePointAtlas = R"(in vec3 spriteEyeCentre;
-in float spriteAtlas;
-vec2 SpritePointAtlas(vec2 st, float code)
-{
-    if (code < 256.0) return st;
-    float base = code >= 1024.0 ? 1024.0 : (code >= 512.0 ? 512.0 : 256.0);
-    float side = code >= 1024.0 ? 4.0 : (code >= 512.0 ? 2.0 : 1.0);
-    float cell = code - base;
-    return (vec2(mod(cell, side), floor(cell / side)) + st) / side;
-}
+// What the vertex stage hands every pixel of a point is the same over the point: flat, so
+// it is not interpolated at each pixel. The atlas cell comes as its corner and its side
+// (the texture coordinate is corner + st x side).
+constexpr const char* kSpritePointInputs = R"(flat in vec3 spriteEyeCentre;
+flat in vec3 spriteAtlasCell;
 )";
 
 // Parallel to the screen: s, t from the point coordinate (whose y runs down the screen).
-constexpr const char* kSpritePointScreenMain = R"(in vec2 spriteSpan;
-in float spriteHalf;
+constexpr const char* kSpritePointScreenMain = R"(flat in vec2 spriteSpan;
+flat in float spriteHalf;
 void main()
 {
     vec2 st = (gl_PointCoord * 2.0 - 1.0) * vec2(1.0, -1.0) * spriteSpan;
     if (!(abs(st.x) <= 1.0 && abs(st.y) <= 1.0)) discard;
-    gTexCoord = SpritePointAtlas(st * 0.5 + 0.5, spriteAtlas);
+    gTexCoord = spriteAtlasCell.xy + (st * 0.5 + 0.5) * spriteAtlasCell.z;
     gPosition = spriteEyeCentre + vec3(st * spriteHalf, 0.0);
 )";
 
 // Facing the normal: s, t through the square's map from the pixel's offset, and the depth
 // of the square at the pixel.
-constexpr const char* kSpritePointTargetMain = R"(in mat3 spriteFromWindow;
-in vec3 spriteEyeS;
-in vec3 spriteEyeT;
-in vec3 spriteClipZ;
-in vec3 spriteClipW;
-in float spriteSide;
+constexpr const char* kSpritePointTargetMain = R"(flat in mat3 spriteFromWindow;
+flat in vec3 spriteEyeS;
+flat in vec3 spriteEyeT;
+flat in vec3 spriteClipZ;
+flat in vec3 spriteClipW;
+flat in float spriteSide;
 void main()
 {
     vec2 offset = (gl_PointCoord - 0.5) * vec2(1.0, -1.0) * spriteSide;
     vec3 h = spriteFromWindow * vec3(offset, 1.0);
     vec2 st = h.xy / h.z;
     if (!(abs(st.x) <= 1.0 && abs(st.y) <= 1.0)) discard;
-    gTexCoord = SpritePointAtlas(st * 0.5 + 0.5, spriteAtlas);
+    gTexCoord = spriteAtlasCell.xy + (st * 0.5 + 0.5) * spriteAtlasCell.z;
     gPosition = spriteEyeCentre + st.x * spriteEyeS + st.y * spriteEyeT;
     float ndcZ = dot(spriteClipZ, vec3(st, 1.0)) / dot(spriteClipW, vec3(st, 1.0));
     gl_FragDepth = 0.5 * (gl_DepthRange.diff * ndcZ + gl_DepthRange.near + gl_DepthRange.far);
@@ -119,7 +112,12 @@ std::string SpritePointFragmentSource(const std::string& stripFragment, bool tar
     }
     std::string text = ReplaceAll(stripFragment, texCoord, "vec2 gTexCoord;");
     text = ReplaceAll(text, position, "vec3 gPosition;");
-    if (!target) {
+    text = ReplaceAll(text, "in vec4 gColor;", "flat in vec4 gColor;");
+    if (target) {
+        for (const char* axis : {"gNormal;", "gRight;", "gUp;"}) {
+            text = ReplaceAll(text, std::string("in vec3 ") + axis, std::string("flat in vec3 ") + axis);
+        }
+    } else {
         // The frame of a square parallel to the screen is the eye's.
         text = ReplaceAll(text, "in vec3 gNormal;", "const vec3 gNormal = vec3(0.0, 0.0, 1.0);");
         text = ReplaceAll(text, "in vec3 gRight;", "const vec3 gRight = vec3(1.0, 0.0, 0.0);");
@@ -127,9 +125,16 @@ std::string SpritePointFragmentSource(const std::string& stripFragment, bool tar
     }
     text = ReplaceAll(text, main, "void SpriteSquareMain()");
     text += "\n";
-    text += kSpritePointAtlas;
+    text += kSpritePointInputs;
     text += target ? kSpritePointTargetMain : kSpritePointScreenMain;
     text += "    SpriteSquareMain();\n}\n";
+    return text;
+}
+
+std::string WithoutSpriteEffects(const std::string& source, bool fog, bool dissolve) {
+    std::string text = source;
+    if (!fog) text = ReplaceAll(text, "//##APPLY_FOG_EFFECT##", "");
+    if (!dissolve) text = ReplaceAll(text, "//##APPLY_ENSEMBLE_DITHERING##", "");
     return text;
 }
 

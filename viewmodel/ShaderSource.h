@@ -40,6 +40,11 @@ std::string ApplyFragmentMarkers(const std::string& source, const ShaderSnippets
 // Empty when the fragment source does not read those two inputs in one "void main()".
 std::string SpritePointVertexSource(const std::string& source, bool target);
 std::string SpritePointFragmentSource(const std::string& stripFragment, bool target);
+// A sprite fragment source, before its markers are completed, without the fog (fog false)
+// or the dithering (dissolve false) that the strip program has switched off by its
+// uniforms: the software GL runs both sides of a branch on a uniform, so the point form
+// leaves out what is off rather than testing it at every pixel.
+std::string WithoutSpriteEffects(const std::string& source, bool fog, bool dissolve);
 
 // GL primitive of a name as geometry sources state them: "GL_TRIANGLES_ADJACENCY_EXT" 12,
 // "GL_TRIANGLES" 4, "GL_TRIANGLE_STRIP" 5, "GL_POINTS" 0, "GL_LINES" 1, anything else 4.

@@ -434,6 +434,89 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
     drawer->spritesAsPoints = true;
 }
 
+// Sprites drawn as points keep the fog and the dithering of their programs: with linear
+// fog, and with dithering over half-transparent sprites, the points paint what the squares
+// paint, and each effect changes the picture (the point-sprite program, whose point forms
+// are chosen as every sprite program's are; perspective camera).
+TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
+    ShowWithPrograms({{0, 0, 0}}, {1});
+    if (HasFatalFailure()) return;
+    particles.attributes.Constant(0, 0.0f, 0.0f, 1.0f, 0.5f);
+    GLAttribute_cls& attribute = particles.attributes[0];
+    attribute.DrawType.value = DRAW_PSEUDO_SPHERE;
+    RadiiAndHeadlight();
+    tv3test::TempDir dir;
+    {
+        wxImage white(16, 16);
+        white.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
+        ASSERT_TRUE(white.SaveFile(wxString::FromUTF8(dir.File("white.png")), wxBITMAP_TYPE_PNG));
+    }
+    attribute.texture.TexFormat0.valueText = dir.File("white.png");
+    attribute.UpdateTexture(0);
+    TheShaderCtrl->SetEnsembleUniforms(0);
+    const GLfloat fogColour[4] = {0, 1, 0, 1};
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 20.0f);
+    glFogf(GL_FOG_END, 40.0f);
+    glFogfv(GL_FOG_COLOR, fogColour);
+    const float eye[3] = {0, 0, 30}, view[3] = {0, 0, -1}, up[3] = {0, 1, 0};
+    drawer->SetSortView(eye, view, view, up);
+    for (const std::uint32_t gas : {4u}) {
+        attribute.texture.GasShader.value = gas;
+        attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
+        drawer->ReleaseFrames();
+        ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
+                                   {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}));
+        Display();
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 200.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0, 0, -30);
+        std::vector<RGBA8> plain;
+        for (const int effect : {0, 1, 2}) {
+            const std::string what =
+                "GasShader=" + std::to_string(gas) + (effect == 1 ? " fog" : effect == 2 ? " dithering" : " plain");
+            if (effect == 1) {
+                glEnable(GL_FOG);
+            } else {
+                glDisable(GL_FOG);
+            }
+            TheShaderCtrl->fogModeCache = -1;
+            attribute.texture.FogRecieve.value = effect == 1;
+            attribute.texture.UseDissolve.value = effect == 2 ? 1 : 0;
+            std::vector<RGBA8> shown[2];
+            for (const bool points : {false, true}) {
+                drawer->spritesAsPoints = points;
+                drawer->counters = ParticleDrawCounters{};
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                drawer->Draw(0, 0, false, Set());
+                EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+                shown[points] = ReadPixels(0, 0, kWidth, kHeight);
+                EXPECT_EQ(drawer->counters.spritePoints, points ? 5 : 0) << what;
+            }
+            int lit = 0, differing = 0, changed = 0;
+            for (std::size_t i = 0; i < shown[0].size(); ++i) {
+                lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
+                differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
+                if (effect > 0) changed += tv3test::ChannelDistance(shown[0][i], plain[i]) > 16;
+            }
+            EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
+            EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+            if (effect == 0) plain = shown[0];
+            if (effect > 0) EXPECT_GT(changed, lit / 4) << what << ": the effect leaves the picture as it was";
+        }
+        // The next bake without the effects.
+        glDisable(GL_FOG);
+        attribute.texture.FogRecieve.value = false;
+        attribute.texture.UseDissolve.value = 0;
+    }
+    glDisable(GL_LIGHT0);
+    drawer->spritesAsPoints = true;
+}
+
 // A Pseudo Sphere class of the classified path shows its baked sphere as the fast path does,
 // not the billboard image of texture slot 0 (a plain green here, which the blue particles
 // turn black): without a gas shader (squares) and with each sprite program, both qualities.
