@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include "core/ByteSource.h"
+#include "core/CommandItem.h"
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "scripting/LuaArgs.h"
@@ -155,18 +156,24 @@ bool LoadLuaTableFile(LuaTable_cls& /*tables*/, int n, const std::string& path) 
 }
 
 bool ReloadLuaTables(LuaTable_cls& tables, bool force) {
+    bool changed = false;
     for (int n = 0; n < LuaTable_cls::kTableCount; ++n) {
         std::string& remembered = tables.loadedPaths[static_cast<std::size_t>(n)];
         if (force) remembered.clear();
         const std::string& path = tables.LuaTable[static_cast<std::size_t>(n)].valueText;
         if (path == "None") {
-            if (remembered != "None") PublishTable(n, {});
+            if (remembered != "None") {
+                PublishTable(n, {});
+                changed = true;
+            }
             remembered = "None";
         } else if (path != remembered) {
-            LoadLuaTableFile(tables, n, path);
+            if (LoadLuaTableFile(tables, n, path)) changed = true;
             remembered = path;
         }
     }
+    // Classes, colours and alphas of the frame on screen were computed from the old values.
+    if (changed) FrameRebuildPending = true;
     return force;
 }
 

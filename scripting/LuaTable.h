@@ -50,7 +50,9 @@ public:
 extern LuaTable_cls* TheLuaTables;
 
 // Loads every table whose path differs from the one it was loaded from ("None" empties the
-// table); with `force`, every assigned table. Returns `force`. GUI thread.
+// table); with `force`, every assigned table. A table that changed sets FrameRebuildPending,
+// since the frame on screen was classified and coloured with the old values. Returns
+// `force`. GUI thread.
 bool ReloadLuaTables(LuaTable_cls& tables, bool force);
 // Reads the file into table n. A missing or unreadable file, or one too large, leaves the
 // table as it was (false). GUI thread.

@@ -155,6 +155,7 @@ bool LuaTableGUI_cls::SaveTableFile(int n, const std::string& text) {
         return false;
     }
     ReloadLuaTables(tables, true);
+    SendMenuEventToOwner(this, ID_REDRAW_VIEWS);
     Refresh();
     return true;
 }

@@ -41,8 +41,9 @@ public:
     void OnHook6(std::int32_t id, void* data) override;
 
     // Writes the text over the row's file (trailing white space removed) and, only when
-    // that worked, loads every assigned table again. False, with a message, when the file
-    // could not be written; the file and the tables then stay as they were.
+    // that worked, loads every assigned table again and asks for a redraw. False, with a
+    // message, when the file could not be written; the file and the tables then stay as
+    // they were.
     bool SaveTableFile(int row, const std::string& text);
 
     struct Row {

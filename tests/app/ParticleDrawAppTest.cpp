@@ -46,6 +46,9 @@
 #include "render/gui/GLAttributeGUI.h"
 #include "render/ShadowSettings.h"
 #include "scene/LightSRCCtrl.h"
+#include "scripting/LuaTable.h"
+#include "scripting/gui/LuaTableGUI.h"
+#include "scripting/gui/TextEntryDialogEX.h"
 #include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/ColourItem.h"
@@ -378,6 +381,69 @@ TEST_F(ParticleDrawAppTest, ClassificationExpressionReadsTableCAndDrawsTwoColour
         EXPECT_NEAR(image.GetGreen(at[0], at[1]), colour[1], 3) << k;
         EXPECT_NEAR(image.GetBlue(at[0], at[1]), colour[2], 3) << k;
     }
+}
+
+// A classification that reads a Lua table draws the table's new values as soon as the
+// "Tables for Lua" dialog changed them: a file chosen with "..", the file edited, the row
+// cleared. No time step, no forced paint.
+TEST_F(ParticleDrawAppTest, ATableChangedInItsDialogReclassifiesAtOnce) {
+    GLAttribute_cls& second = (*core_->renderAttributes)[1];
+    const std::array<float, 4> secondColour =
+        tv3test::SwapColour(second.Curve(CURVE_COLOR).ConstantColor, {0.0f, 0.4f, 1.0f, 1.0f});
+    const auto secondSize = second.PointSize.value;
+    second.PointSize.value = 7;
+    const std::string savedExpression = core_->drawOptions->ClassifyExpression.valueText;
+    core_->drawOptions->ClassifyExpression.valueText = "return C.GetTableValue(0, 0)";
+    core_->drawOptions->Classify.value = 2;
+    const std::string tableFile = dir.File("classes.txt");
+    ASSERT_TRUE(tv3test::WriteAll(tableFile, "1\n"));
+    wxString editedText;
+    widgettest::ModalAnswer modal([&](wxDialog* shown) {
+        if (auto* files = dynamic_cast<wxFileDialog*>(shown)) {
+            // The toolkit's open dialog selects a file once it has read the file's folder.
+            const wxString path = wxString::FromUTF8(tableFile);
+            files->SetPath(path);
+            widgettest::PumpUntil([&] { return files->GetPath() == path; });
+        }
+        if (auto* editor = dynamic_cast<TextEntryDialogEX_cls*>(shown)) editor->Editor()->SetValue(editedText);
+        return wxID_OK;
+    });
+    // The dialog's buttons as the user presses them; the dialog itself stays hidden, off
+    // the view's pixels.
+    LuaTableGUI_cls& tables = *core_->luaTableDialog->Gui();
+    auto press = [&tables](int item) {
+        wxWindow* button = tables.form->Item(item).GetControl();
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    };
+    const LuaTableGUI_cls::Row& row = tables.rows[0];
+    const unsigned char first[3] = {255, 204, 0};
+    const unsigned char other[3] = {0, 102, 255};
+    ExpectParticles(PaintAndCapture(), "no table", first);
+    const struct {
+        const char* what;
+        int button;
+        const char* edited;
+        const unsigned char* colour;
+    } steps[] = {
+        {"file chosen", row.browse, "", other},
+        {"file edited", row.edit, "0", first},
+        {"edited back", row.edit, "1", other},
+        {"row cleared", row.clear, "", first},
+    };
+    for (const auto& step : steps) {
+        editedText = step.edited;
+        const int paints = view->paintCounter;
+        press(step.button);
+        ExpectParticles(ViewAfterEdit(view, paints), step.what, step.colour);
+    }
+
+    core_->luaTables->LuaTable[0].valueText = "None";
+    ReloadLuaTables(*core_->luaTables, false);
+    core_->drawOptions->ClassifyExpression.valueText = savedExpression;
+    tv3test::SwapColour(second.Curve(CURVE_COLOR).ConstantColor, secondColour);
+    second.PointSize.value = secondSize;
 }
 
 TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {

@@ -13,6 +13,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "core/CommandItem.h"
 #include "core/LuaBase.h"
 #include "scripting/LuaReadFunctions.h"
 #include "scripting/LuaTable.h"
@@ -58,6 +59,8 @@ protected:
         return path;
     }
     std::vector<float> Values(int n) { return *LuaTableValues(n); }
+    // Whether a reload asked for the frames to be built again since the last call.
+    static bool TakeRebuild() { return FrameRebuildPending.exchange(false); }
     double Get(const std::string& arguments) {
         LuaBase_cls lua;
         const std::string text = "return C.GetTableValue(" + arguments + ")";
@@ -76,32 +79,42 @@ TEST_F(LuaTableTest, ReloadFollowsThePaths) {
     const std::string b = Write("b.txt", "0 1.0\n5 2.0\n");
     tables.LuaTable[0].valueText = a;
     tables.LuaTable[7].valueText = b;
+    TakeRebuild();
     EXPECT_FALSE(ReloadLuaTables(tables, false));
     EXPECT_EQ(Values(0), (std::vector<float>{10, 20, 30}));
     EXPECT_EQ(Values(7), (std::vector<float>{1, 0, 0, 0, 0, 2}));
     EXPECT_TRUE(Values(3).empty());
+    // Every changed table rebuilds the frames drawn with the old values, and only then.
+    EXPECT_TRUE(TakeRebuild());
 
     // An unchanged path is not read again; a forced reload reads every assigned table.
     Write("a.txt", "4\n");
     ReloadLuaTables(tables, false);
     EXPECT_EQ(Values(0), (std::vector<float>{10, 20, 30}));
+    EXPECT_FALSE(TakeRebuild());
     EXPECT_TRUE(ReloadLuaTables(tables, true));
     EXPECT_EQ(Values(0), std::vector<float>{4});
+    EXPECT_TRUE(TakeRebuild());
 
     // "None" empties; back to the same file reads it again.
     tables.LuaTable[0].valueText = "None";
     ReloadLuaTables(tables, false);
     EXPECT_TRUE(Values(0).empty());
+    EXPECT_TRUE(TakeRebuild());
+    ReloadLuaTables(tables, false);
+    EXPECT_FALSE(TakeRebuild());
     Write("a.txt", "8\n");
     tables.LuaTable[0].valueText = a;
     ReloadLuaTables(tables, false);
     EXPECT_EQ(Values(0), std::vector<float>{8});
+    EXPECT_TRUE(TakeRebuild());
 
     // A missing file keeps what the table held, and is not tried again until the path changes.
     tables.LuaTable[7].valueText = dir.File("missing.txt");
     ReloadLuaTables(tables, false);
     EXPECT_EQ(Values(7), (std::vector<float>{1, 0, 0, 0, 0, 2}));
     EXPECT_EQ(tables.loadedPaths[7], dir.File("missing.txt"));
+    EXPECT_FALSE(TakeRebuild());
     EXPECT_TRUE(posts.LogLines().empty());
 }
 

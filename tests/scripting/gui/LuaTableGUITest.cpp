@@ -215,6 +215,7 @@ TEST_F(LuaTableGUITest, EditRewritesTheFileAndAScriptReadsTheNewValue) {
         editor->Editor()->SetValue(typed);
         return editorAnswer;
     });
+    TakeRedraws();
     Press(Row(4).edit);
     EXPECT_EQ(modal.calls, 1);
     EXPECT_EQ(title, "Text File Editor - " + wxString::FromUTF8(Key(4)));
@@ -223,6 +224,8 @@ TEST_F(LuaTableGUITest, EditRewritesTheFileAndAScriptReadsTheNewValue) {
     EXPECT_EQ(shownMask, 0);
     EXPECT_EQ(ReadAll(Key(4)), "10\n25\n30");
     EXPECT_EQ(ScriptReads(1, 4), 25.0);
+    // The views draw the new values at once.
+    EXPECT_EQ(TakeRedraws(), 1);
 
     // A file changed behind the program's back is read again by the forced reload too.
     WriteAll(Key(6), "8\n");
@@ -230,12 +233,14 @@ TEST_F(LuaTableGUITest, EditRewritesTheFileAndAScriptReadsTheNewValue) {
     Press(Row(4).edit);
     EXPECT_EQ(ScriptReads(1, 4), 26.0);
     EXPECT_EQ(ScriptReads(0, 6), 8.0);
+    EXPECT_EQ(TakeRedraws(), 1);
 
     // Cancel writes nothing.
     typed = "99\n";
     editorAnswer = wxID_CANCEL;
     Press(Row(4).edit);
     EXPECT_EQ(ReadAll(Key(4)), "10\n26\n30");
+    EXPECT_EQ(TakeRedraws(), 0);
 }
 
 TEST_F(LuaTableGUITest, AFailedWriteIsReportedAndLeavesTheFileAndTheTable) {
@@ -258,6 +263,7 @@ TEST_F(LuaTableGUITest, AFailedWriteIsReportedAndLeavesTheFileAndTheTable) {
     limited.rlim_cur = 4096;
     void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    TakeRedraws();
     Press(Row(0).edit);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
@@ -266,6 +272,7 @@ TEST_F(LuaTableGUITest, AFailedWriteIsReportedAndLeavesTheFileAndTheTable) {
     EXPECT_EQ(ReadAll(Key(0)), "1\n2\n");
     EXPECT_EQ(*LuaTableValues(0), (std::vector<float>{1, 2}));
     EXPECT_EQ(State(0), "clear edit rgb(255, 255, 255)");
+    EXPECT_EQ(TakeRedraws(), 0);
 }
 
 }  // namespace
