@@ -92,13 +92,23 @@ std::size_t FormatFixedFloat(float value, int decimals, double scale, char* out)
     }
     const double scaled = std::nearbyint(static_cast<double>(value) * scale);  // ties to even
     unsigned long long units = static_cast<unsigned long long>(std::fabs(scaled));
+    // The digits from the last, two at a time (the exported texts print millions of these).
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[24];
     std::size_t count = 0;
+    while (units >= 100) {
+        const unsigned pair = static_cast<unsigned>(units % 100);
+        units /= 100;
+        digits[count++] = kPairs[2 * pair + 1];
+        digits[count++] = kPairs[2 * pair];
+    }
+    digits[count++] = static_cast<char>('0' + units % 10);
+    if (units >= 10) digits[count++] = static_cast<char>('0' + units / 10);
     const std::size_t minimum = static_cast<std::size_t>(decimals) + 1;
-    do {
-        digits[count++] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units != 0 || count < minimum);
+    while (count < minimum) digits[count++] = '0';
     std::size_t length = 0;
     if (std::signbit(value)) out[length++] = '-';
     while (count > static_cast<std::size_t>(decimals)) out[length++] = digits[--count];

@@ -27,7 +27,7 @@ TEST(NumberFormat, FormatsAndParsesInTheCConventionWhateverTheLocale) {
 // the exact range and the values past it.
 TEST(NumberFormat, FixedFormsEqualPrintf) {
     const float values[] = {0.0f, -0.0f, 1e-7f, -1e-7f, 5e-7f, 0.0000005f, 0.0005f, -0.0015f, 2.5f, 1.0f / 3.0f,
-                            123456.789f, -98765.4321f, 3.99e12f, 4.0e12f, 4.1e12f, 1e20f, -1e30f, FLT_MAX,
+                            0.01f, 0.0999996f, 9.9999995f, 10.0f, -99.9995f, 100.0f, 1234.5f, 123456.789f, -98765.4321f, 3.99e12f, 4.0e12f, 4.1e12f, 1e20f, -1e30f, FLT_MAX,
                             FLT_MIN, 1e-40f, INFINITY, -INFINITY, NAN};
     auto printed = [](const char* format, float v) {
         char text[400];
