@@ -7,8 +7,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/CommandPost.h"
 #include "core/ConfItem.h"
@@ -18,6 +16,7 @@
 #include "core/SettingsFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PostRecorder.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestSupport.h"
 
 using tv3test::ReadAll;
@@ -518,17 +517,20 @@ protected:
         scene.recent.Add("/p/current.kvp");
     }
 
-    void ExpectNothingChanged(const SettingsFileResult& result) {
+    // `project`: the old project the save was aimed at, alone in its folder.
+    void ExpectNothingChanged(const SettingsFileResult& result, const std::string& project) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, "Error");
         EXPECT_EQ(result.caption, "File writing failed.");
         EXPECT_FALSE(result.detail.empty());
-        EXPECT_EQ(ReadAll(oldPath), oldBytes);
+        EXPECT_EQ(ReadAll(project), oldBytes);
         EXPECT_EQ(scene.lastFileKVP.valueText, "/p/current.kvp");
         EXPECT_EQ(scene.recent.Place(0), "/p/current.kvp");
         EXPECT_EQ(scene.recent.Place(1), "");
-        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"project.kvp"});
+        EXPECT_EQ(FolderEntries(std::filesystem::path(project).parent_path().string()),
+                  std::vector<std::string>{"project.kvp"});
     }
+    void ExpectNothingChanged(const SettingsFileResult& result) { ExpectNothingChanged(result, oldPath); }
 
     TempDir dir;
     const std::string oldPath = dir.File("project.kvp");
@@ -537,15 +539,11 @@ protected:
 };
 
 TEST_F(SettingsFileFailedSave, ReadOnlyFolder) {
-    ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
-    if (access(dir.Path().c_str(), W_OK) == 0) {
-        chmod(dir.Path().c_str(), 0755);
-        GTEST_SKIP() << "this user writes into read-only folders";
-    }
+    const tv3test::ReadOnlyFolder folder({{"project.kvp", oldBytes}});
+    if (!folder.Available()) GTEST_SKIP() << "no read-only folder can be made here";
     scene.memo.valueText = "new";
-    const SettingsFileResult result = scene.settings.Write(oldPath, SettingsFileKind::Project);
-    chmod(dir.Path().c_str(), 0755);
-    ExpectNothingChanged(result);
+    const SettingsFileResult result = scene.settings.Write(folder.File("project.kvp"), SettingsFileKind::Project);
+    ExpectNothingChanged(result, folder.File("project.kvp"));
 }
 
 TEST_F(SettingsFileFailedSave, DiskFullHalfWay) {
