@@ -59,6 +59,48 @@ FileShow Describe(wxDialog* dialog) {
     return show;
 }
 
+// Answers every dialog with Cancel and keeps how each file dialog looked when shown.
+// With `readNativeNames` it also keeps the name the toolkit's own chooser held: a save
+// chooser's name field, which the wrapper's GetFilename need not match.
+class ShowRecorder {
+    using CurrentName = char* (*)(void*);
+    using Free = void (*)(void*);
+
+public:
+    explicit ShowRecorder(bool readNativeNames = false)
+        : readNativeNames_(readNativeNames),
+          currentName_(reinterpret_cast<CurrentName>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_name"))),
+          release_(reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"))),
+          answer_([this](wxDialog* dialog) {
+              Record(dialog);
+              return wxID_CANCEL;
+          }) {}
+
+    // False when this toolkit build lacks the calls that read the chooser's own name.
+    bool CanReadNativeNames() const { return currentName_ != nullptr && release_ != nullptr; }
+    void Clear() {
+        shows.clear();
+        nativeNames.clear();
+    }
+
+    std::vector<FileShow> shows;
+    std::vector<std::string> nativeNames;
+
+private:
+    void Record(wxDialog* dialog) {
+        shows.push_back(Describe(dialog));
+        if (!readNativeNames_ || !CanReadNativeNames()) return;
+        char* name = currentName_(dialog->GetHandle());
+        nativeNames.push_back(name ? name : "");
+        release_(name);
+    }
+
+    bool readNativeNames_;
+    CurrentName currentName_;
+    Free release_;
+    ModalAnswer answer_;
+};
+
 TEST_F(SharedDialogsTest, FileDialogStartsAsAnOpenDialogForAnyFile) {
     wxFileDialog* dialog = FileDialogEX::Dialog();
     ASSERT_NE(dialog, nullptr);
@@ -110,11 +152,7 @@ TEST_F(SharedDialogsTest, FolderAndNameCarryOverBetweenShows) {
         ASSERT_TRUE(tv3test::WriteAll(first.File(name), "x"));
         ASSERT_TRUE(tv3test::WriteAll(second.File(name), "x"));
     }
-    std::vector<FileShow> shows;
-    ModalAnswer answer([&](wxDialog* d) {
-        shows.push_back(Describe(d));
-        return wxID_CANCEL;
-    });
+    ShowRecorder recorder;
     struct Step {
         const char* what;
         std::function<void()> set;
@@ -133,22 +171,18 @@ TEST_F(SharedDialogsTest, FolderAndNameCarryOverBetweenShows) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        shows.clear();
+        recorder.Clear();
         step.set();
         EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
-        ASSERT_EQ(shows.size(), 1u);
-        EXPECT_EQ(shows[0].folder, step.folder);
-        EXPECT_EQ(shows[0].name, step.name);
+        ASSERT_EQ(recorder.shows.size(), 1u);
+        EXPECT_EQ(recorder.shows[0].folder, step.folder);
+        EXPECT_EQ(recorder.shows[0].name, step.name);
     }
 }
 
 TEST_F(SharedDialogsTest, EveryShowEndsInOpenStyleAndKeepsWhatWasSet) {
     tv3test::TempDir& folder = first;
-    std::vector<FileShow> shows;
-    ModalAnswer answer([&](wxDialog* d) {
-        shows.push_back(Describe(d));
-        return wxID_CANCEL;
-    });
+    ShowRecorder recorder;
     FileDialogEX::SetMessage("Save Project");
     FileDialogEX::SetWildcard("Project (*.kvp)|*.kvp");
     FileDialogEX::SetDirAndName(folder.Path(), "new.kvp");
@@ -160,19 +194,19 @@ TEST_F(SharedDialogsTest, EveryShowEndsInOpenStyleAndKeepsWhatWasSet) {
     FileDialogEX::ShowModal();
     FileDialogEX::ShowModal();
 
-    ASSERT_EQ(shows.size(), 4u);
-    EXPECT_EQ(shows[0].style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
+    ASSERT_EQ(recorder.shows.size(), 4u);
+    EXPECT_EQ(recorder.shows[0].style & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT),
               wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    EXPECT_FALSE(shows[1].style & wxFD_SAVE);
-    EXPECT_TRUE(shows[1].style & wxFD_OPEN);
-    EXPECT_TRUE(shows[2].style & wxFD_FILE_MUST_EXIST);
-    EXPECT_FALSE(shows[3].style & wxFD_FILE_MUST_EXIST);
-    for (const FileShow& show : shows) {
+    EXPECT_FALSE(recorder.shows[1].style & wxFD_SAVE);
+    EXPECT_TRUE(recorder.shows[1].style & wxFD_OPEN);
+    EXPECT_TRUE(recorder.shows[2].style & wxFD_FILE_MUST_EXIST);
+    EXPECT_FALSE(recorder.shows[3].style & wxFD_FILE_MUST_EXIST);
+    for (const FileShow& show : recorder.shows) {
         EXPECT_EQ(show.message, "Save Project");
         EXPECT_EQ(show.wildcard, "Project (*.kvp)|*.kvp");
         EXPECT_EQ(show.folder, folder.Path());
     }
-    EXPECT_EQ(shows[0].name, "new.kvp");
+    EXPECT_EQ(recorder.shows[0].name, "new.kvp");
     EXPECT_TRUE(FileDialogEX::Dialog()->HasFlag(wxFD_OPEN));
 
     // Shows without a style change reuse the one native dialog, which keeps the folder
@@ -199,37 +233,22 @@ TEST_F(SharedDialogsTest, NameSetAfterASaveStyleReachesTheSaveDialog) {
         {"folder and name", [&] { FileDialogEX::SetDirAndName(second.Path(), "scene.kvp"); }, second.Path(),
          "scene.kvp"},
     };
-    // The name the toolkit's chooser itself holds.
-    using CurrentName = char* (*)(void*);
-    using Free = void (*)(void*);
-    const auto currentName = reinterpret_cast<CurrentName>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_name"));
-    const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
-    ASSERT_NE(currentName, nullptr);
-    ASSERT_NE(release, nullptr);
-    std::vector<FileShow> shows;
-    std::vector<std::string> nativeNames;
-    ModalAnswer answer([&](wxDialog* d) {
-        shows.push_back(Describe(d));
-        char* name = currentName(d->GetHandle());
-        nativeNames.push_back(name ? name : "");
-        release(name);
-        return wxID_CANCEL;
-    });
+    ShowRecorder recorder(true);
+    ASSERT_TRUE(recorder.CanReadNativeNames());
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        shows.clear();
-        nativeNames.clear();
+        recorder.Clear();
         tv3test::StderrCapture console;
         FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         step.set();
         EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
         const std::string printed = console.Text();
         EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
-        ASSERT_EQ(shows.size(), 1u);
-        EXPECT_TRUE(shows[0].style & wxFD_SAVE);
-        EXPECT_EQ(shows[0].folder, step.folder);
-        EXPECT_EQ(shows[0].name, step.name);
-        EXPECT_EQ(nativeNames[0], step.name.utf8_string());
+        ASSERT_EQ(recorder.shows.size(), 1u);
+        EXPECT_TRUE(recorder.shows[0].style & wxFD_SAVE);
+        EXPECT_EQ(recorder.shows[0].folder, step.folder);
+        EXPECT_EQ(recorder.shows[0].name, step.name);
+        EXPECT_EQ(recorder.nativeNames[0], step.name.utf8_string());
     }
 }
 
@@ -237,21 +256,8 @@ TEST_F(SharedDialogsTest, NameSetAfterASaveStyleReachesTheSaveDialog) {
 // empty name in the folder, never the toolkit's doubled ".kvp.kvp"; names set before and
 // after the save style alike.
 TEST_F(SharedDialogsTest, AnExtensionAloneIsProposedAsNoName) {
-    using CurrentName = char* (*)(void*);
-    using Free = void (*)(void*);
-    const auto currentName = reinterpret_cast<CurrentName>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_name"));
-    const auto release = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
-    ASSERT_NE(currentName, nullptr);
-    ASSERT_NE(release, nullptr);
-    std::vector<FileShow> shows;
-    std::vector<std::string> nativeNames;
-    ModalAnswer answer([&](wxDialog* d) {
-        shows.push_back(Describe(d));
-        char* name = currentName(d->GetHandle());
-        nativeNames.push_back(name ? name : "");
-        release(name);
-        return wxID_CANCEL;
-    });
+    ShowRecorder recorder(true);
+    ASSERT_TRUE(recorder.CanReadNativeNames());
     const struct {
         const char* wildcard;
         const char* name;
@@ -266,16 +272,15 @@ TEST_F(SharedDialogsTest, AnExtensionAloneIsProposedAsNoName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.nameFirst ? " before the style" : " after the style"));
-        shows.clear();
-        nativeNames.clear();
+        recorder.Clear();
         FileDialogEX::SetWildcard(c.wildcard);
         if (c.nameFirst) FileDialogEX::SetDirAndName(first.Path(), c.name);
         FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (!c.nameFirst) FileDialogEX::SetDirAndName(first.Path(), c.name);
         EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
-        ASSERT_EQ(shows.size(), 1u);
-        EXPECT_EQ(shows[0].folder, first.Path());
-        EXPECT_EQ(nativeNames[0], c.shown);
+        ASSERT_EQ(recorder.shows.size(), 1u);
+        EXPECT_EQ(recorder.shows[0].folder, first.Path());
+        EXPECT_EQ(recorder.nativeNames[0], c.shown);
     }
 }
 
