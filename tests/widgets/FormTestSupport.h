@@ -124,6 +124,35 @@ public:
     std::vector<int> commands;
 };
 
+// A panel of class `Panel` (which records what reaches it) in a shown recording frame:
+// the fixture of the control tests. Add lays a control into the panel, one under another.
+template <class Panel>
+class ShownPanelTest : public ::testing::Test {
+protected:
+    InputLock inputLock;  // first member: held from before SetUp to after TearDown
+    void SetUp() override {
+        frame = new RecordingFrame();
+        panel = new Panel(frame);
+        panel->SetSizer(new wxBoxSizer(wxVERTICAL));
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Pump();
+    }
+    template <class T>
+    T* Add(T* window, int proportion = 0) {
+        panel->GetSizer()->Add(window, proportion, wxEXPAND);
+        panel->Layout();
+        Pump();
+        return window;
+    }
+
+    RecordingFrame* frame = nullptr;
+    Panel* panel = nullptr;
+};
+
 // A form in a shown frame, with a fresh edit history: the fixture of the form tests.
 // Set the frame's size and the form's fields, add items, then BuildAndShow.
 class ShownFormTest : public ::testing::Test {

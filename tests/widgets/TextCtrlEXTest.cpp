@@ -36,27 +36,8 @@ public:
     }
 };
 
-class EntryTest : public ::testing::Test {
+class EntryTest : public formtest::ShownPanelTest<EventRecorder> {
 protected:
-    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
-    void SetUp() override {
-        frame = new formtest::RecordingFrame();
-        panel = new EventRecorder(frame);
-        panel->SetSizer(new wxBoxSizer(wxVERTICAL));
-        frame->Show();
-        formtest::Pump();
-    }
-    void TearDown() override {
-        frame->Destroy();
-        formtest::Pump();
-    }
-    template <class T>
-    T* Add(T* window) {
-        panel->GetSizer()->Add(window, 0, wxEXPAND);
-        panel->Layout();
-        formtest::Pump();
-        return window;
-    }
     // Focuses the entry (which selects its text), forgets what was posted so far, types
     // the text over the selection and presses Enter.
     void TypeAndEnter(wxWindow* entry, const char* text) {
@@ -65,8 +46,6 @@ protected:
         formtest::TypeText(text);
         formtest::PressKey(WXK_RETURN);
     }
-    formtest::RecordingFrame* frame = nullptr;
-    EventRecorder* panel = nullptr;
 };
 
 TEST_F(EntryTest, IntEntryEvaluatesTypedExpressionOnEnterAndPostsTwice) {

@@ -28,46 +28,25 @@ public:
     std::vector<int> keyIds, rightIds, leftUpIds;
 };
 
-class WidgetEXTest : public ::testing::Test {
+class WidgetEXTest : public formtest::ShownPanelTest<Receiver> {
 protected:
-    formtest::InputLock inputLock;  // first member: held from before SetUp to after TearDown
-    void SetUp() override {
-        frame = new formtest::RecordingFrame();
-        receiver = new Receiver(frame);
-        receiver->SetSizer(new wxBoxSizer(wxVERTICAL));
-        frame->Show();
-        formtest::Pump();
-    }
-    void TearDown() override {
-        frame->Destroy();
-        formtest::Pump();
-    }
-    template <class T>
-    T* Add(T* window, int proportion = 0) {
-        receiver->GetSizer()->Add(window, proportion, wxEXPAND);
-        receiver->Layout();
-        formtest::Pump();
-        return window;
-    }
     static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) { formtest::ClickAt(screen, button); }
-    formtest::RecordingFrame* frame = nullptr;
-    Receiver* receiver = nullptr;
 };
 
 TEST_F(WidgetEXTest, KeyOnAButtonReachesTheParentWithTheParentsId) {
-    auto* button = Add(new wxButtonEX(receiver, wxID_ANY, "Button"));
+    auto* button = Add(new wxButtonEX(panel, wxID_ANY, "Button"));
     int buttonChars = 0;
     button->Bind(wxEVT_CHAR, [&](wxKeyEvent& e) { ++buttonChars; e.Skip(); });
     ASSERT_TRUE(formtest::FocusForReal(button));
     formtest::PressKey('K');
-    EXPECT_TRUE(formtest::PumpUntil([&] { return !receiver->keyIds.empty(); }));
-    ASSERT_FALSE(receiver->keyIds.empty());
-    EXPECT_EQ(receiver->keyIds.front(), receiver->GetId());
+    EXPECT_TRUE(formtest::PumpUntil([&] { return !panel->keyIds.empty(); }));
+    ASSERT_FALSE(panel->keyIds.empty());
+    EXPECT_EQ(panel->keyIds.front(), panel->GetId());
     EXPECT_EQ(buttonChars, 0) << "the key-down is consumed: no character follows";
 }
 
 TEST_F(WidgetEXTest, ForwardModeChoosesParentTopLevelOrNobody) {
-    auto* button = Add(new wxButtonEX(receiver, wxID_ANY, "Button"));
+    auto* button = Add(new wxButtonEX(panel, wxID_ANY, "Button"));
     std::vector<int> frameKeyIds;
     frame->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& e) { frameKeyIds.push_back(e.GetId()); });
     struct Case {
@@ -76,7 +55,7 @@ TEST_F(WidgetEXTest, ForwardModeChoosesParentTopLevelOrNobody) {
     };
     for (const Case& c : {Case{1, 1, 0}, Case{0, 0, 1}, Case{2, 0, 0}}) {
         SCOPED_TRACE(c.mode);
-        receiver->keyIds.clear();
+        panel->keyIds.clear();
         frameKeyIds.clear();
         button->forwardMode = c.mode;
         wxKeyEvent key(wxEVT_KEY_DOWN);
@@ -85,7 +64,7 @@ TEST_F(WidgetEXTest, ForwardModeChoosesParentTopLevelOrNobody) {
         key.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(key);
         formtest::Pump();
-        EXPECT_EQ(receiver->keyIds.size(), c.toParent);
+        EXPECT_EQ(panel->keyIds.size(), c.toParent);
         EXPECT_EQ(frameKeyIds.size(), c.toTop);
         if (!frameKeyIds.empty()) EXPECT_EQ(frameKeyIds.front(), frame->GetId());
     }
@@ -95,7 +74,7 @@ TEST_F(WidgetEXTest, ForwardModeChoosesParentTopLevelOrNobody) {
 // of forwarding windows once, each ancestor hearing it with its own id, and stops at the
 // first window that keeps it.
 TEST_F(WidgetEXTest, KeyInAGrandchildReachesEachAncestorOnce) {
-    auto* outer = Add(new wxPanel(receiver), 1);
+    auto* outer = Add(new wxPanel(panel), 1);
     auto* inner = new wxPanel(outer);
     outer->SetSizer(new wxBoxSizer(wxVERTICAL));
     outer->GetSizer()->Add(inner, 1, wxEXPAND);
@@ -117,22 +96,22 @@ TEST_F(WidgetEXTest, KeyInAGrandchildReachesEachAncestorOnce) {
         {"value slider", new SliderInt_cls(inner, wxID_ANY, 5, 0, 10)},
     };
     for (const auto& [name, control] : starts) inner->GetSizer()->Add(control, 0, wxEXPAND);
-    receiver->Layout();
+    panel->Layout();
     outer->Layout();
     inner->Layout();
     formtest::Pump();
     for (const auto& [name, control] : starts) {
         SCOPED_TRACE(name);
-        receiver->keyIds.clear();
+        panel->keyIds.clear();
         outerIds.clear();
         innerIds.clear();
         ASSERT_TRUE(formtest::FocusForReal(control));
         formtest::PressKey('K');
-        formtest::PumpUntil([&] { return !receiver->keyIds.empty(); }, std::chrono::seconds(2));
+        formtest::PumpUntil([&] { return !panel->keyIds.empty(); }, std::chrono::seconds(2));
         formtest::Pump(20);  // a key that went round again would show now
         EXPECT_EQ(innerIds, std::vector<int>{inner->GetId()});
         EXPECT_EQ(outerIds, std::vector<int>{outer->GetId()});
-        EXPECT_EQ(receiver->keyIds, std::vector<int>{receiver->GetId()});
+        EXPECT_EQ(panel->keyIds, std::vector<int>{panel->GetId()});
         EXPECT_FALSE(wxTheApp->HasPendingEvents());
     }
 }
@@ -147,34 +126,34 @@ TEST_F(WidgetEXTest, KeyForwardingStopsAtTheTopLevelWindow) {
     });
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = 'Q';
-    key.SetEventObject(receiver);  // an object below the frame must not send it back down
+    key.SetEventObject(panel);  // an object below the frame must not send it back down
     key.SetId(frame->GetId());
     frame->GetEventHandler()->ProcessEvent(key);
     formtest::Pump(10);
     EXPECT_EQ(frameKeys, 1);
-    EXPECT_TRUE(receiver->keyIds.empty());
+    EXPECT_TRUE(panel->keyIds.empty());
     EXPECT_TRUE(key.GetSkipped()) << "the frame's own key handling goes on";
 }
 
 TEST_F(WidgetEXTest, RightClickOnABitmapButtonReachesTheParentWithTheButtonsId) {
     const wxBitmap bitmap = wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_BUTTON);
-    auto* button = Add(new wxBitmapButtonEX(receiver, wxID_ANY, bitmap));
+    auto* button = Add(new wxBitmapButtonEX(panel, wxID_ANY, bitmap));
     bool ownRightSeen = false;
     button->Bind(wxEVT_RIGHT_UP, [&](wxMouseEvent& e) { ownRightSeen = true; e.Skip(); });
     ClickAt(button->GetScreenRect().GetPosition() + button->GetSize() / 2, wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(formtest::PumpUntil([&] { return !receiver->rightIds.empty(); }));
-    ASSERT_FALSE(receiver->rightIds.empty());
-    EXPECT_EQ(receiver->rightIds.front(), button->GetId());
+    EXPECT_TRUE(formtest::PumpUntil([&] { return !panel->rightIds.empty(); }));
+    ASSERT_FALSE(panel->rightIds.empty());
+    EXPECT_EQ(panel->rightIds.front(), button->GetId());
     EXPECT_TRUE(ownRightSeen) << "the button's own handling goes on";
 }
 
 TEST_F(WidgetEXTest, CheckBoxWritesItsValidatorBeforeTheParentHears) {
     bool bound = false;
-    auto* box = Add(new wxCheckBoxEX(receiver, wxID_ANY, "Check", wxDefaultPosition,
+    auto* box = Add(new wxCheckBoxEX(panel, wxID_ANY, "Check", wxDefaultPosition,
                                      wxDefaultSize, 0, wxGenericValidator(&bound)));
     bool seenInParent = false;
     int parentCalls = 0;
-    receiver->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent&) {
+    panel->Bind(wxEVT_CHECKBOX, [&](wxCommandEvent&) {
         ++parentCalls;
         seenInParent = bound;
     });
@@ -188,7 +167,7 @@ class ListDragTest : public WidgetEXTest {
 protected:
     void SetUp() override {
         WidgetEXTest::SetUp();
-        list = Add(new wxListCtrlEX(receiver, wxSize(300, 200)), 1);
+        list = Add(new wxListCtrlEX(panel, wxSize(300, 200)), 1);
         list->InsertColumn(0, "Name", wxLIST_FORMAT_LEFT, 120);
         list->InsertColumn(1, "Value", wxLIST_FORMAT_LEFT, 120);
         for (const char* name : {"a", "b", "c", "d"}) list->InsertRow({name, "1"});
@@ -230,8 +209,8 @@ TEST_F(ListDragTest, DragSetsSourceAndTargetAndTellsTheOwner) {
     Drag(RowPoint(2), RowPoint(0));
     EXPECT_EQ(list->dragSourceRow, 2);
     EXPECT_EQ(list->dropTargetRow, 0);
-    ASSERT_TRUE(formtest::PumpUntil([&] { return !receiver->leftUpIds.empty(); }));
-    EXPECT_EQ(receiver->leftUpIds.front(), list->GetId());
+    ASSERT_TRUE(formtest::PumpUntil([&] { return !panel->leftUpIds.empty(); }));
+    EXPECT_EQ(panel->leftUpIds.front(), list->GetId());
     EXPECT_FALSE(wxListCtrlEX::dragCursorShown);
 }
 
