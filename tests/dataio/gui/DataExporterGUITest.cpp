@@ -221,29 +221,30 @@ TEST_F(DataExporterGUITest, CalcAutoCountsSubFramesFromTheWorkArea) {
     EXPECT_FALSE(CanUndoCommand());
 }
 
-TEST_F(DataExporterGUITest, NoToTheMissingNumberFieldStartsNothing) {
-    TypePattern(dir.File("out.dat"));
-    BoxUser user({wxID_NO});
-    Click(DataExporterGUI_cls::kExportId);
-    ASSERT_EQ(user.boxes.size(), 1u);
-    EXPECT_EQ(user.boxes[0].caption, "Sequence Format error");
-    EXPECT_EQ(user.boxes[0].message, "Not Sequence. Append 4-digit tag ?");
-    EXPECT_TRUE(RunCommands().empty());
-    EXPECT_FALSE(exporter.Exporting);
-    EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
-}
-
-// A run without a file name would write 0000, 0001, ... into the folder the program runs
-// in, or where a cleared pattern pointed before: it is refused with a box, nothing asked.
-TEST_F(DataExporterGUITest, AnEmptyFileNameStartsNothing) {
-    for (const std::string typed : {"", "   "}) {
+// A run the pattern cannot serve is refused with one box and starts nothing: No to adding
+// the missing number field, or no file name at all (a run would write 0000, 0001, ... into
+// the folder the program runs in, or where a cleared pattern pointed before).
+TEST_F(DataExporterGUITest, APatternRefusedBeforeTheRunStartsNothing) {
+    const std::string noFileName = "No file name to export to.\nType one or choose it with \"Reference\".";
+    const struct {
+        const char* what;
+        std::string typed;
+        int answer;
+        std::string message;
+    } cases[] = {
+        {"No to the number field", dir.File("out.dat"), wxID_NO, "Not Sequence. Append 4-digit tag ?"},
+        {"empty", "", wxID_YES, noFileName},
+        {"blanks", "   ", wxID_YES, noFileName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         exporter.Pattern.SetPattern(dir.File("run%04d.dat"), 0, 1);
-        TypePattern(typed);
-        BoxUser user({wxID_YES});
+        TypePattern(c.typed);
+        BoxUser user({c.answer});
         Click(DataExporterGUI_cls::kExportId);
-        ASSERT_EQ(user.boxes.size(), 1u) << "'" << typed << "'";
+        ASSERT_EQ(user.boxes.size(), 1u);
         EXPECT_EQ(user.boxes[0].caption, "Sequence Format error");
-        EXPECT_EQ(user.boxes[0].message, "No file name to export to.\nType one or choose it with \"Reference\".");
+        EXPECT_EQ(user.boxes[0].message, c.message);
         EXPECT_TRUE(RunCommands().empty());
         EXPECT_FALSE(exporter.Exporting);
         EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
