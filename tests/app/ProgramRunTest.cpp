@@ -58,6 +58,10 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// What ProgramRun::WaitForWindow waits for: the window shown, gone from the screen, or
+// made at all (shown once, perhaps hidden again since).
+enum class WindowWait { Shown, Gone, Made };
+
 // A copy of the program and its resource folders, run once: started, its window looked
 // for, asked to close, awaited. It runs on the test's display, or on the one given.
 class ProgramRun {
@@ -85,17 +89,8 @@ public:
         argv.insert(argv.end(), extraEnvironment.begin(), extraEnvironment.end());
         argv.push_back((Folder() / variant_.program).string());
         if (!child_.Start(argv, dir_.Path())) return false;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < limit && child_.IsRunning()) {
-            if (HasOwnWindowWithTitle()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        return false;
+        return !WaitForWindow(variant_.title).empty();
     }
-
-    // A window with exactly the title that belongs to this run's process (other runs may
-    // share the display).
-    bool HasOwnWindowWithTitle() { return !OwnWindow(variant_.title).empty(); }
 
     // The X id of this run's shown window with the title, "" when there is none. With
     // `shownOnly` false, a window that was shown once and is hidden now counts too (the
@@ -120,12 +115,16 @@ public:
         return std::string();
     }
 
-    // Waits for this run's window with the title to appear (or, with `shown` false, to go).
-    std::string WaitForWindow(const std::string& title, bool shown = true) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Waits while the program runs for this run's window with the title: its id, "gone"
+    // when WindowWait::Gone is met, "" when the program ended or a minute passed first
+    // (a loaded machine may take that long to start it).
+    std::string WaitForWindow(const std::string& title, WindowWait until = WindowWait::Shown) {
+        const bool shownOnly = until != WindowWait::Made;
+        const bool wantFound = until != WindowWait::Gone;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < limit && child_.IsRunning()) {
-            const std::string id = OwnWindow(title);
-            if (id.empty() != shown) return id.empty() ? "gone" : id;
+            const std::string id = OwnWindow(title, shownOnly);
+            if (id.empty() != wantFound) return id.empty() ? "gone" : id;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return std::string();
@@ -148,17 +147,12 @@ public:
     // did not end in time (it is then killed).
     int CloseAndWait() {
         tv3test::WriteAll(File("close.request"), "close");
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (child_.IsRunning()) {
-            if (std::chrono::steady_clock::now() > limit) {
-                child_.Terminate(true);
-                child_.Wait();
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int status = WaitForExit();
+        if (status == -1) {
+            child_.Terminate(true);
+            child_.Wait();
         }
-        const platform::ProgramResult result = child_.Wait();
-        return result.exited ? result.exitCode : 128 + result.signal;
+        return status;
     }
 
     ~ProgramRun() {
@@ -417,7 +411,7 @@ TEST_P(ProgramRunTest, CtrlQAsksAndEndsTheProgramOnlyOnYes) {
     std::string question = run.WaitForWindow("Query");
     ASSERT_FALSE(question.empty()) << "no question";
     TypeInto(question, WXK_ESCAPE);
-    ASSERT_EQ(run.WaitForWindow("Query", false), "gone");
+    ASSERT_EQ(run.WaitForWindow("Query", WindowWait::Gone), "gone");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(run.IsRunning());
     EXPECT_FALSE(fs::exists(run.File("Tessevar3Configure.txt")));
@@ -446,13 +440,9 @@ TEST_P(ProgramRunTest, RunsUnderAWindowManagerWithoutToolkitComplaints) {
     ASSERT_FALSE(frame.empty());
     // The frame is on screen while it is built; start-up ends by showing the extra view's
     // window once, and keys typed before that would go to whichever window it focuses.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (run.OwnWindow("Extra", false).empty() && run.IsRunning() && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_FALSE(run.OwnWindow("Extra", false).empty()) << "the extra view's window was never shown";
+    ASSERT_FALSE(run.WaitForWindow("Extra", WindowWait::Made).empty()) << "the extra view's window was never shown";
     // Put away by the first idle pass, and not shown again by a late answer of the manager.
-    EXPECT_EQ(run.WaitForWindow("Extra", false), "gone") << "the extra view's window stayed on screen";
+    EXPECT_EQ(run.WaitForWindow("Extra", WindowWait::Gone), "gone") << "the extra view's window stayed on screen";
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_TRUE(run.OwnWindow("Extra").empty()) << "the extra view's window came back";
 
