@@ -126,6 +126,16 @@ protected:
         widgettest::PumpEvents();
         return tv3test::CaptureWindow(view);
     }
+    // What PaintView and the tests changed of the view put back as the program starts it,
+    // on frame 0.
+    void PutViewBack(MainGLCanvas_cls* view) {
+        view->canvasSettings.ShowItems.value = true;
+        view->canvasSettings.ShowGrid.value = true;
+        view->canvasSettings.ShowNavigator.value = true;
+        view->canvasSettings.ShowMessage.value = true;
+        view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
+        core_->timeLine->SetCurrentFrame(0, 0);
+    }
     // The window pixel (y downward) of a point: the eye is drawn into a square target of its
     // own, shown scaled to cover the window and centred on it.
     std::array<int, 2> Project(const std::array<float, 3>& p, int width, int height) const {
@@ -219,12 +229,7 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     tv3test::SwapColour(attribute.Curve(CURVE_COLOR).ConstantColor, colour);
     attribute.PointSize.value = pointSize;
     attribute.RadiusType.value = radiusType;
-    view->canvasSettings.ShowItems.value = true;
-    view->canvasSettings.ShowGrid.value = true;
-    view->canvasSettings.ShowNavigator.value = true;
-    view->canvasSettings.ShowMessage.value = true;
-    view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
-    core_->timeLine->SetCurrentFrame(0, 0);
+    PutViewBack(view);
 }
 
 // The sequence played with a Locus filter added from the Filter menu: its default list
@@ -264,12 +269,7 @@ TEST_F(LoaderRoadTest, ALocusFilterTrailsTheParticleWhileTheFramesPlay) {
     }
     EXPECT_EQ(locus->ChosenList(), std::vector<std::int64_t>{0});
     objects.Remove(objects.Count() - 1);
-    view->canvasSettings.ShowItems.value = true;
-    view->canvasSettings.ShowGrid.value = true;
-    view->canvasSettings.ShowNavigator.value = true;
-    view->canvasSettings.ShowMessage.value = true;
-    view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
-    core_->timeLine->SetCurrentFrame(0, 0);
+    PutViewBack(view);
 }
 
 // What quitting writes (the dialog's rows taken over first) holds the dialog's edits, and
