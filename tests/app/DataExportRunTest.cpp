@@ -7,13 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +29,9 @@
 #include "dataio/gui/DataExporterCtrl.h"
 #include "dataio/gui/DataExporterGUI.h"
 #include "params/TimeLine.h"
+#include "tests/app/BinarySequenceLoad.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
@@ -72,17 +72,7 @@ protected:
             }
             ASSERT_TRUE(tv3test::WriteAll(SnapName(i), bytes));
         }
-        DataLoader_cls* loader = core_->dataLoader;
-        savedLoader = loader->Working;
-        loader->DataType.value = DATA_FORMAT_SIMPLE_BINARY;
-        loader->ReadAsSequence.value = 1;
-        loader->SetHeadCodes({0, 1});
-        loader->SetBodyCodes({0, 1, 5, 6, 7, 8});
-        loader->CopyToWorkingSettings();
-        core_->LoadParticleData(SnapName(0));
-        DataSequenceList_cls* store = core_->dataSequences;
-        ASSERT_TRUE(widgettest::PumpUntil(
-            [&] { return store->Current() && store->Current()->SnapshotCount() == kSnapshots; }));
+        ASSERT_TRUE(apptest::LoadBinarySequence(*core_, SnapName(0), {0, 1}, {0, 1, 5, 6, 7, 8}, kSnapshots, savedLoader));
 
         line = core_->timeLine.get();
         // Frames 5 to 7 show the last snapshot again.
@@ -112,7 +102,7 @@ protected:
         dialog->RefreshFromSettings();
     }
     void TearDown() override {
-        if (exporter->Exporting) Press(dialog->exportButton);
+        if (exporter->Exporting) formtest::PressButton(dialog->exportButton);
         if (line->playing) line->StopPlaying();
         Pump();
         dialog->Hide();
@@ -134,11 +124,6 @@ protected:
         std::snprintf(name, sizeof name, "run%04d.dat", number);
         return out.File(name);
     }
-    void Press(wxWindow* button) {
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
     // The pattern typed into the dialog's text.
     void TypePattern(const std::string& pattern) {
         auto* text = dynamic_cast<wxTextCtrl*>(dialog->mainForm->Item(dialog->patternItem).GetControl());
@@ -150,23 +135,13 @@ protected:
         exporter->DataExportInitNum.value = number;
         dialog->RefreshMainForm();
     }
-    // Presses "Export Data" with the boxes answered by `answer` (by their text); the texts.
-    std::vector<std::string> PressExport(const std::function<int(const std::string&)>& answer) {
-        std::vector<std::string> texts;
-        widgettest::ModalAnswer hook([&](wxDialog* shown) {
-            auto* box = dynamic_cast<wxMessageDialog*>(shown);
-            if (!box) return static_cast<int>(wxID_CANCEL);
-            texts.push_back(box->GetMessage().utf8_string());
-            return answer(texts.back());
-        });
-        Press(dialog->exportButton);
-        return texts;
+    // Presses "Export Data" with every box answered `answer`; the boxes' texts.
+    std::vector<std::string> PressExport(int answer) {
+        return tv3test::AnsweringBoxes(answer, [this] { formtest::PressButton(dialog->exportButton); });
     }
     bool WaitForTheEnd() {
-        const bool ended = formtest::PumpUntil([this] { return !exporter->Exporting && !line->playing; },
-                                               std::chrono::seconds(60));
-        formtest::Pump();
-        return ended;
+        return tv3test::PumpUntilRunEnds([this] { return !exporter->Exporting && !line->playing; },
+                                         std::chrono::seconds(60));
     }
 
     MainGLCanvas_cls* view = nullptr;
@@ -184,7 +159,7 @@ protected:
 TEST_F(DataExportRunTest, ExportDataWritesOneFilePerSnapshotInSlotOrder) {
     TypePattern(out.File("run%04d.dat"));
     bool redDuringRun = false;
-    const std::vector<std::string> texts = PressExport([](const std::string&) { return wxID_NO; });
+    const std::vector<std::string> texts = PressExport(wxID_NO);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0],
               "Initial Number is set to 5\nWorking area starts at 0\nRecommended Initial Number is 0\n"
@@ -214,10 +189,10 @@ TEST_F(DataExportRunTest, AbortExportStopsTheRun) {
     line->TimeWorkAreaMax.value = 400;
     SetInitialNumber(0);
     TypePattern(out.File("run%04d.dat"));
-    EXPECT_TRUE(PressExport([](const std::string&) { return wxID_YES; }).empty());
+    EXPECT_TRUE(PressExport(wxID_YES).empty());
     ASSERT_TRUE(formtest::PumpUntil([this] { return exporter->FilesWritten >= 1; }, std::chrono::seconds(30)));
     EXPECT_EQ(dialog->exportButton->GetLabel(), "Abort Export");
-    Press(dialog->exportButton);
+    formtest::PressButton(dialog->exportButton);
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_FALSE(view->exportDataRequest);
     EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
@@ -230,7 +205,7 @@ TEST_F(DataExportRunTest, AbortExportStopsTheRun) {
 // No to "Not Sequence. Append 4-digit tag ?" starts nothing.
 TEST_F(DataExportRunTest, NoToTheNumberFieldStartsNothing) {
     TypePattern(out.File("plain.dat"));
-    const std::vector<std::string> texts = PressExport([](const std::string&) { return wxID_NO; });
+    const std::vector<std::string> texts = PressExport(wxID_NO);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Not Sequence. Append 4-digit tag ?");
     formtest::Pump();
@@ -247,7 +222,7 @@ TEST_F(DataExportRunTest, UnwritableFilesAreLoggedAndTheNumberStays) {
     SetInitialNumber(0);
     TypePattern(folder + "/run%04d.dat");
     tv3test::PostRecorder posts(nullptr, true);
-    EXPECT_TRUE(PressExport([](const std::string&) { return wxID_YES; }).empty());
+    EXPECT_TRUE(PressExport(wxID_YES).empty());
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(exporter->FilesWritten, 0);
     std::vector<std::string> lines;

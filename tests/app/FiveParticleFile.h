@@ -11,6 +11,7 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/GrammerBase.h"
+#include "tests/app/BinarySequenceLoad.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 
@@ -35,15 +36,7 @@ inline std::string WriteFiveParticleFile(const tv3test::TempDir& dir) {
 
 // The loader reads single files of that layout.
 inline void ReadTimeCountPositionRadius(DataLoader_cls& loader) {
-    loader.DataType.value = DATA_FORMAT_SIMPLE_BINARY;
-    loader.ReadAsSequence.value = 0;
-    loader.HeadCodes.count = 2;
-    loader.HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
-    loader.HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
-    loader.BodyCodes.count = 2;
-    loader.BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
-    loader.BodyCodes.values[1] = GRAMMAR_ITEM_RADIUS;
-    loader.CopyToWorkingSettings();
+    ReadSimpleBinary(loader, false, {GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER}, {GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_RADIUS});
 }
 
 // Writes the file into the folder, reads it into the core with the loader set as above

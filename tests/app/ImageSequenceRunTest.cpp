@@ -10,7 +10,6 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <array>
@@ -37,8 +36,10 @@
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
 #include "render/SequenceAttributes.h"
+#include "tests/app/BinarySequenceLoad.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "viewmodel/OverlaySettings.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -79,21 +80,9 @@ protected:
             std::snprintf(name, sizeof name, "p%04d.bin", i);
             ASSERT_TRUE(tv3test::WriteAll(data.File(name), bytes));
         }
-        DataLoader_cls* loader = core_->dataLoader;
-        savedLoader = loader->Working;
-        loader->DataType.value = DATA_FORMAT_SIMPLE_BINARY;
-        loader->ReadAsSequence.value = 1;
-        loader->HeadCodes.count = 2;
-        loader->HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
-        loader->HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
-        loader->BodyCodes.count = 2;
-        loader->BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
-        loader->BodyCodes.values[1] = GRAMMAR_ITEM_RADIUS;
-        loader->CopyToWorkingSettings();
-        core_->LoadParticleData(data.File("p0000.bin"));
-        DataSequenceList_cls* store = core_->dataSequences;
-        ASSERT_TRUE(widgettest::PumpUntil([&] { return store->Current() && store->Current()->SnapshotCount() == kFrames; }))
-            << "snapshots: " << (store->Current() ? store->Current()->SnapshotCount() : -1);
+        ASSERT_TRUE(apptest::LoadBinarySequence(*core_, data.File("p0000.bin"), {GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER},
+                                                {GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_RADIUS}, kFrames, savedLoader))
+            << "snapshots: " << (core_->dataSequences->Current() ? core_->dataSequences->Current()->SnapshotCount() : -1);
 
         line = core_->timeLine.get();
         line->TimeMaxFrame.value = kFrames - 1;
@@ -150,8 +139,8 @@ protected:
         formtest::Pump();
     }
     void TearDown() override {
-        if (sequence->running) Press(dialog->renderAnimButton);
-        Answering(wxID_NO, [] { formtest::Pump(); });
+        if (sequence->running) formtest::PressButton(dialog->renderAnimButton);
+        tv3test::AnsweringBoxes(wxID_NO, [] { formtest::Pump(); });
         if (line->playing) line->StopPlaying();
         dialog->Hide();
         TheImageSaveSettings().imageRing.WaitAll();
@@ -169,28 +158,6 @@ protected:
         ResetEditHistory();
     }
 
-    void Press(wxWindow* button) {
-        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-        event.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(event);
-    }
-    // Runs the action with every message box answered by `answer` (by its text); the boxes'
-    // texts.
-    std::vector<std::string> Answering(const std::function<int(const std::string&)>& answer,
-                                       const std::function<void()>& action) {
-        std::vector<std::string> texts;
-        widgettest::ModalAnswer hook([&](wxDialog* shown) {
-            auto* box = dynamic_cast<wxMessageDialog*>(shown);
-            if (!box) return static_cast<int>(wxID_CANCEL);
-            texts.push_back(box->GetMessage().utf8_string());
-            return answer(texts.back());
-        });
-        action();
-        return texts;
-    }
-    std::vector<std::string> Answering(int answer, const std::function<void()>& action) {
-        return Answering([answer](const std::string&) { return answer; }, action);
-    }
     void SetPattern(const std::string& path) {
         sequence->filePattern.SetPattern(path, 0, 1);
         dialog->SelectByPath(path);
@@ -202,12 +169,11 @@ protected:
         const auto answer = [](const std::string& text) {
             return text == "Panel 0 is not linked to camera" ? wxID_NO : wxID_YES;
         };
-        return Answering(answer, [&] {
-            Press(button);
-            EXPECT_TRUE(formtest::PumpUntil([this] { return !sequence->running && !sequence->RunBegun(); },
-                                            std::chrono::seconds(100)))
+        return tv3test::AnsweringBoxes(answer, [&] {
+            formtest::PressButton(button);
+            EXPECT_TRUE(tv3test::PumpUntilRunEnds([this] { return !sequence->running && !sequence->RunBegun(); },
+                                                  std::chrono::seconds(100)))
                 << "the run did not end; frame " << line->currentFrame;
-            formtest::Pump();
         });
     }
     // The horizontal centre of the particle's pixels, -1 when none is drawn.
@@ -433,9 +399,10 @@ TEST_F(ImageSequenceRunTest, TilesPutTogetherShowTheUntiledPictureAtNTimesTheSiz
 TEST_F(ImageSequenceRunTest, AnUnwritableFormatIsRefusedBeforeTheRun) {
     SetPattern(out.File("clip%04d.xyz"));
     const int before = view->paintCounter;
-    std::vector<std::string> boxes = Answering(wxID_OK, [&] { Press(dialog->renderAnimButton); });
+    std::vector<std::string> boxes =
+        tv3test::AnsweringBoxes(wxID_OK, [&] { formtest::PressButton(dialog->renderAnimButton); });
     EXPECT_EQ(boxes, std::vector<std::string>{"This image format can not be saved: clip%04d.xyz"});
-    boxes = Answering(wxID_OK, [&] { Press(dialog->renderSnapButton); });
+    boxes = tv3test::AnsweringBoxes(wxID_OK, [&] { formtest::PressButton(dialog->renderSnapButton); });
     EXPECT_EQ(boxes, std::vector<std::string>{"This image format can not be saved: clip%04d.xyz"});
     formtest::Pump();
     EXPECT_FALSE(sequence->running);

@@ -37,6 +37,7 @@
 #include "params/gui/TimeCtrlGUIPanels.h"
 #include "params/gui/TimeCtrlGUITics.h"
 #include "widgets/BitmapPanel.h"
+#include "tests/app/BinarySequenceLoad.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
@@ -396,18 +397,10 @@ TEST_F(TimePanelsTest, InterpolatedFrameHasAGreenOutline) {
         ASSERT_TRUE(tv3test::WriteAll(name(i), bytes));
     }
     DataLoader_cls* loader = core_->dataLoader;
-    const LoaderWorkingSettings saved = loader->Working;
-    loader->DataType.value = DATA_FORMAT_SIMPLE_BINARY;
     loader->InterpolateType.value = SNAP_INTERPOLATE_LINEAR;
-    loader->ReadAsSequence.value = 1;
-    loader->HeadCodes.count = 2;
-    loader->HeadCodes.values[0] = GRAMMAR_HEAD_TIME;
-    loader->HeadCodes.values[1] = GRAMMAR_HEAD_NUMBER;
-    loader->BodyCodes.count = 2;
-    loader->BodyCodes.values[0] = GRAMMAR_ITEM_POSITION;
-    loader->BodyCodes.values[1] = GRAMMAR_ITEM_ID;
-    loader->CopyToWorkingSettings();
-    core_->LoadParticleData(name(0));
+    LoaderWorkingSettings saved;
+    ASSERT_TRUE(apptest::LoadBinarySequence(*core_, name(0), {GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER},
+                                            {GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_ID}, kFiles, saved));
     ASSERT_EQ(line_->SceneLength(), kFiles - 1);
     line_->TimeActiveAreaMin.value = 0;
     line_->TImeActiveAreaMax.value = kFiles - 1;

@@ -33,4 +33,13 @@ inline bool PumpUntil(const std::function<bool()>& done,
     return done();
 }
 
+// Turns the loop while a run that the program's own idle loop and paints carry goes on (an
+// export, an image sequence), until `ended` holds or the time is up, then a few rounds more
+// for what its last step queued; whether it ended.
+inline bool PumpUntilRunEnds(const std::function<bool()>& ended, std::chrono::milliseconds limit) {
+    const bool done = PumpUntil(ended, limit);
+    PumpEvents();
+    return done;
+}
+
 }  // namespace tv3test

@@ -108,6 +108,14 @@ inline void SetCheckBox(wxWindow* control, bool on) {
     Pump();
 }
 
+// Presses a button as its click would. Its handler runs at once and nothing is pumped, so
+// a test sees the state a handler that starts a run leaves before the run goes on.
+inline void PressButton(wxWindow* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
 inline void PressKey(int keyCode, int modifiers = wxMOD_NONE) {
     wxUIActionSimulator sim;
     sim.Char(keyCode, modifiers);

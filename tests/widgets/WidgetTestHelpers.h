@@ -1,25 +1,26 @@
 #pragma once
-// Helpers of the widget tests: turning the event loop, and a stand-in user for modal
-// dialogs (the toolkit's modal hook answers a dialog before it is shown).
+// Helpers of the widget tests: turning the event loop, a stand-in user for modal dialogs
+// (tests/support/ModalAnswer.h), reading pixels back, and input the toolkit's simulator
+// cannot give.
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
-#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 #include <dlfcn.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 
 #include "tests/support/EventPump.h"
+#include "tests/support/ModalAnswer.h"
 
 namespace widgettest {
 
+using tv3test::ModalAnswer;
 using tv3test::PumpEvents;
 using tv3test::PumpUntil;
 
@@ -100,26 +101,5 @@ inline bool SetDialogColour(wxDialog* dialog, double red, double green, double b
     setRgba(selectionOf(dialog->GetHandle()), &rgba);
     return true;
 }
-
-// While alive, every modal dialog is answered by the function instead of the user: its
-// result is what ShowModal returns (wxID_NONE lets the dialog really show).
-class ModalAnswer : public wxModalDialogHook {
-public:
-    explicit ModalAnswer(std::function<int(wxDialog*)> answer) : answer_(std::move(answer)) {
-        Register();
-    }
-    ~ModalAnswer() override { Unregister(); }
-    int calls = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        ++calls;
-        return answer_(dialog);
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(wxDialog*)> answer_;
-};
 
 }  // namespace widgettest
