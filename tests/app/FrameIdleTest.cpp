@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -426,7 +427,9 @@ TEST_F(FrameIdleTest, MutualParentLoopIsFlaggedAndBreakingItClearsBoth) {
 
 // ---- a started program left alone ----
 
-long CpuTicks(pid_t pid) {
+// Seconds of CPU the process has used, all its threads together, ended ones included;
+// -1 when it cannot be read.
+double CpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Fields after the command name, which is in parentheses and may hold blanks.
@@ -439,7 +442,52 @@ long CpuTicks(pid_t pid) {
         if (i == 14) utime = std::stol(field);
         if (i == 15) stime = std::stol(field);
     }
-    return utime + stime;
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Seconds each live thread of the process has waited for a processor while it could run,
+// by thread id (the second field of the thread's schedstat).
+std::map<std::string, double> RunQueueWaits(pid_t pid) {
+    std::map<std::string, double> waits;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        long long ranNs = 0, waitedNs = 0;
+        if (in >> ranNs >> waitedNs) waits[task.path().filename().string()] = static_cast<double>(waitedNs) * 1e-9;
+    }
+    return waits;
+}
+
+// How busy a process was over a window, as shares of the time that passed (1 = the whole
+// window, or one processor through it).
+struct Busyness {
+    double cpu = -1;       // the CPU time its threads used, ended ones included
+    double runnable = -1;  // that and the time its threads waited for a processor
+
+    bool Read() const { return cpu >= 0 && runnable >= 0; }
+};
+
+// Measures the process over a window of `length`; shares of -1 when it cannot be read.
+Busyness MeasureBusyness(pid_t pid, std::chrono::milliseconds length) {
+    const auto begin = std::chrono::steady_clock::now();
+    const double cpuBefore = CpuSeconds(pid);
+    const std::map<std::string, double> waitsBefore = RunQueueWaits(pid);
+    std::this_thread::sleep_for(length);
+    const double cpuAfter = CpuSeconds(pid);
+    const std::map<std::string, double> waitsAfter = RunQueueWaits(pid);
+    const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - begin;
+    Busyness busyness;
+    if (cpuBefore < 0 || cpuAfter < 0 || waitsAfter.empty()) return busyness;
+    double waited = 0;
+    for (const auto& [thread, seconds] : waitsAfter) {
+        const auto before = waitsBefore.find(thread);
+        // A thread started in the window (or a reused id) counts from zero.
+        const bool sameThread = before != waitsBefore.end() && before->second <= seconds;
+        waited += sameThread ? seconds - before->second : seconds;
+    }
+    busyness.cpu = (cpuAfter - cpuBefore) / passed.count();
+    busyness.runnable = (cpuAfter - cpuBefore + waited) / passed.count();
+    return busyness;
 }
 
 // The process named `name` among the children of `parent`, waited for up to 20 s; 0 if none.
@@ -475,32 +523,39 @@ TEST(IdleProgram, UsesNoCpuWhileNothingHappens) {
                             dir.Path()));
     const pid_t program = ProgramUnder(child.Pid(), "tessevar3");
     ASSERT_GT(program, 0) << "the program did not start under its display";
-    // Start-up done and the first idle passes over (with the views' GL start-up, which takes
-    // longer on a loaded machine): at least 4 s, then until a whole second goes by quietly.
+    // Quiet is judged on two counts. The CPU time of a sleeping program is its own work,
+    // which other processes' load does not raise: a fifth of a processor is far above it.
+    // A polling idle loop uses more than that on a free machine, but on a loaded one it
+    // gets only its share of the processors; its thread then waits for one whenever it
+    // does not run, so it stays runnable the whole window. A sleeping program is runnable
+    // only at its wake-ups (about a third of the window with five busy threads on each
+    // processor).
+    constexpr double kQuietCpu = 0.2;
+    constexpr double kQuietRunnable = 0.8;
+    const auto quiet = [](const Busyness& busyness) {
+        return busyness.cpu < kQuietCpu && busyness.runnable < kQuietRunnable;
+    };
+    // Start-up and the first idle passes (with the views' GL start-up) take several
+    // seconds of CPU, and several times that on a loaded machine: after 4 s, windows are
+    // measured until two in a row are quiet. A pause of start-up (all its threads waiting
+    // for the X server) can make one window look quiet, never two.
     std::this_thread::sleep_for(std::chrono::seconds(4));
-    const long quiet = sysconf(_SC_CLK_TCK) / 5;
-    for (int i = 0; i < 30; ++i) {
-        const long start = CpuTicks(program);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        if (CpuTicks(program) - start < quiet) break;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    std::vector<Busyness> windows;
+    int quietInARow = 0;
+    while (quietInARow < 2 && std::chrono::steady_clock::now() < limit && child.IsRunning()) {
+        windows.push_back(MeasureBusyness(program, std::chrono::seconds(2)));
+        ASSERT_TRUE(windows.back().Read()) << "the program's CPU use cannot be read";
+        quietInARow = quiet(windows.back()) ? quietInARow + 1 : 0;
     }
     ASSERT_TRUE(child.IsRunning());
-    // A busy idle loop uses the whole of every 2 s window; a sleeping one a few timer
-    // wake-ups. On a loaded machine a late start-up step can still land in one window, so
-    // the quietest of up to five windows is judged.
-    double quietest = 1e9;
-    for (int window = 0; window < 5 && quietest >= 0.4; ++window) {
-        const long before = CpuTicks(program);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const long after = CpuTicks(program);
-        ASSERT_GE(before, 0);
-        quietest = std::min(quietest, static_cast<double>(after - before) / sysconf(_SC_CLK_TCK));
-    }
-    EXPECT_LT(quietest, 0.4);
+    std::ostringstream shares;
+    for (const Busyness& window : windows) shares << " " << window.cpu << "/" << window.runnable;
+    EXPECT_EQ(quietInARow, 2) << "never quiet for two windows in a row; CPU/runnable shares:" << shares.str();
 
     tv3test::WriteAll(closeRequest, "close");
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (child.IsRunning() && std::chrono::steady_clock::now() < limit) {
+    const auto closeLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (child.IsRunning() && std::chrono::steady_clock::now() < closeLimit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (child.IsRunning()) child.Terminate(true);
