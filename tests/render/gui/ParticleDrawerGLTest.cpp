@@ -445,14 +445,6 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
     GLAttribute_cls& attribute = particles.attributes[0];
     attribute.DrawType.value = DRAW_PSEUDO_SPHERE;
     RadiiAndHeadlight();
-    tv3test::TempDir dir;
-    {
-        wxImage white(16, 16);
-        white.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
-        ASSERT_TRUE(white.SaveFile(wxString::FromUTF8(dir.File("white.png")), wxBITMAP_TYPE_PNG));
-    }
-    attribute.texture.TexFormat0.valueText = dir.File("white.png");
-    attribute.UpdateTexture(0);
     TheShaderCtrl->SetEnsembleUniforms(0);
     const GLfloat fogColour[4] = {0, 1, 0, 1};
     glFogi(GL_FOG_MODE, GL_LINEAR);
