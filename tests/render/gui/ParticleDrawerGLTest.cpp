@@ -265,6 +265,29 @@ protected:
         glEnable(GL_LIGHT0);
         drawer->lightCount = 1;
     }
+    // A 40-degree perspective looking down the z axis from z 30.
+    static void PerspectiveCamera() {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 200.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0, 0, -30);
+    }
+    // The picture and the drawer's counters with the sprites drawn as the programs' squares
+    // (0) and as points where they fit (1).
+    void PaintAsSquaresAndPoints(const std::string& what, std::vector<RGBA8> (&shown)[2],
+                                 ParticleDrawCounters (&counted)[2]) {
+        for (const bool points : {false, true}) {
+            drawer->spritesAsPoints = points;
+            drawer->counters = ParticleDrawCounters{};
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawer->Draw(0, 0, false, Set());
+            EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+            shown[points] = ReadPixels(0, 0, kWidth, kHeight);
+            counted[points] = drawer->counters;
+        }
+    }
 };
 
 TEST_F(ParticleDrawerShaderTest, PointProgramsDrawAtTheCentres) {
@@ -367,14 +390,6 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
     }
     attribute.texture.TexFormat0.valueText = dir.File("quadrants.png");
     attribute.UpdateTexture(0);
-    auto perspective = [] {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 200.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0, 0, -30);
-    };
     for (const std::uint32_t drawCase : {0u, 1u, 2u, 3u, 4u, 5u}) {
         const std::uint32_t drawType = drawCase < 3 ? DRAW_PSEUDO_SPHERE : DRAW_BILLBOARD;
         const std::uint32_t gas = drawCase % 3 == 0 ? 1u : (drawCase % 3 == 1 ? 3u : 4u);
@@ -393,7 +408,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
                                              " Classify=" + std::to_string(classify) +
                                              (perspectiveCamera ? " perspective" : " orthographic");
                     if (perspectiveCamera) {
-                        perspective();
+                        PerspectiveCamera();
                     } else {
                         particletest::TopOrthographicCamera();
                     }
@@ -402,15 +417,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
                     drawer->SetSortView(eye, view, view, up);
                     std::vector<RGBA8> shown[2];
                     ParticleDrawCounters counted[2];
-                    for (const bool points : {false, true}) {
-                        drawer->spritesAsPoints = points;
-                        drawer->counters = ParticleDrawCounters{};
-                        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                        drawer->Draw(0, 0, false, Set());
-                        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
-                        shown[points] = ReadPixels(0, 0, kWidth, kHeight);
-                        counted[points] = drawer->counters;
-                    }
+                    PaintAsSquaresAndPoints(what, shown, counted);
                     EXPECT_EQ(counted[0].spritePoints, 0) << what;
                     EXPECT_EQ(counted[0].spriteSquares, 9) << what;
                     if (!perspectiveCamera) {
@@ -461,12 +468,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
                                    {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}));
         Display();
         glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 200.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0, 0, -30);
+        PerspectiveCamera();
         std::vector<RGBA8> plain;
         for (const int effect : {0, 1, 2}) {
             const std::string what =
@@ -480,15 +482,10 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
             attribute.texture.FogRecieve.value = effect == 1;
             attribute.texture.UseDissolve.value = effect == 2 ? 1 : 0;
             std::vector<RGBA8> shown[2];
-            for (const bool points : {false, true}) {
-                drawer->spritesAsPoints = points;
-                drawer->counters = ParticleDrawCounters{};
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                drawer->Draw(0, 0, false, Set());
-                EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
-                shown[points] = ReadPixels(0, 0, kWidth, kHeight);
-                EXPECT_EQ(drawer->counters.spritePoints, points ? 5 : 0) << what;
-            }
+            ParticleDrawCounters counted[2];
+            PaintAsSquaresAndPoints(what, shown, counted);
+            EXPECT_EQ(counted[0].spritePoints, 0) << what;
+            EXPECT_EQ(counted[1].spritePoints, 5) << what;
             int lit = 0, differing = 0, changed = 0;
             for (std::size_t i = 0; i < shown[0].size(); ++i) {
                 lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
