@@ -218,6 +218,9 @@ TextEntryDialogEX_cls::TextEntryDialogEX_cls(wxWindow* parent, const wxString& h
     KeepWindowInsideDisplay(this);
     // Themed controls grow once shown; so does the dialog then.
     RefitWhenStyled(this);
+    // The toolkit would focus the first control on screen, the "Open" button: the user
+    // opens the dialog to type.
+    editor->SetFocus();
     shownLine_ = 1;
 }
 

@@ -217,6 +217,25 @@ TEST_F(TextEntryDialogEXTest, CloseBoxCancelsAndOkHandsTheTextBack) {
     EXPECT_EQ(accepted.GetText(), "return 2");
 }
 
+// The dialog opens with the keys in its editor: what the user types at once lands in the
+// text, not on the buttons above it.
+TEST_F(TextEntryDialogEXTest, TheEditorHasTheKeysWhenTheDialogOpens) {
+    for (int mode : {0, 1, 2, 3}) {
+        TextEntryDialogEX_cls dialog(frame, "help", "Expression Editor", "", mode, mode == 1 ? 15 : 0);
+        wxWindow* focused = nullptr;
+        dialog.CallAfter([&] {
+            dialog.Raise();
+            formtest::PumpUntil([&] { return wxWindow::FindFocus() != nullptr && dialog.IsActive(); });
+            focused = wxWindow::FindFocus();
+            formtest::TypeText("ab");
+            dialog.EndModal(wxID_OK);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        EXPECT_EQ(focused, dialog.Editor()) << "mode " << mode;
+        EXPECT_EQ(dialog.GetText(), "ab") << "mode " << mode;
+    }
+}
+
 TEST_F(TextEntryDialogEXTest, SnippetRowsAndTheAltKeys) {
     const int rowButtons[] = {6631, 6639, 6650, 6666, 6673, 6684, 6690, 6695};
     const struct {
