@@ -314,7 +314,8 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     imgSequence->view0 = targets.views[0];
     imgSequence->lastImagePath = &frame->LastFileOUT.valueText;
     imgSequence->outputSizeChanged = [this] { cameraPathCtrl->UpdateDialog(true); };
-    cameraPathCtrl->CreateDialog(frame);
+    // Its pages bind every view and setting: made when first opened.
+    cameraPathCtrl->CreateDialogOnFirstUse(frame);
     graphEditorDialog->preferences = frame->preferences.get();
     graphEditorDialog->CreateDialog(frame);
     // A group that goes leaves the graph editor first.

@@ -4,8 +4,16 @@
 
 #include <cstdio>
 
+wxWindow* DialogControl_cls::EnsureDialog() {
+    if (dialog == nullptr && firstUseParent_ != nullptr) {
+        CreateDialog(firstUseParent_);
+        firstUseParent_ = nullptr;
+    }
+    return dialog;
+}
+
 void DialogControl_cls::ShowDialog() {
-    if (dialog == nullptr) return;
+    if (EnsureDialog() == nullptr) return;
     if (!dialog->IsShown()) {
         UpdateDialog(true);
         dialog->Show();

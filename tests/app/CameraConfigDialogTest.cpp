@@ -69,6 +69,7 @@ protected:
         CurrentNormalizedTime = 0.0;
         ctrl_ = core_->cameraPathCtrl.get();
         ASSERT_NE(ctrl_, nullptr);
+        ctrl_->EnsureDialog();
         dialog_ = ctrl_->Dialog();
         ASSERT_NE(dialog_, nullptr);
         for (int i = 0; i < 5; ++i) ASSERT_NE(View(i), nullptr);

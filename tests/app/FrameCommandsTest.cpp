@@ -695,7 +695,7 @@ TEST_F(FrameCommandsTest, LogDialogKeyShowsTheLogWindow) {
 // Camera Config where the user left it.
 TEST_F(FrameCommandsTest, StereogramConfigOpensTheCameraDialogOnItsStereoPage) {
     ASSERT_NE(core_->cameraPathCtrl, nullptr);
-    auto* dialog = dynamic_cast<CameraPathGUI_cls*>(core_->cameraPathCtrl->GetDialog());
+    auto* dialog = dynamic_cast<CameraPathGUI_cls*>(core_->cameraPathCtrl->EnsureDialog());
     ASSERT_NE(dialog, nullptr);
     dialog->Hide();
     dialog->lowerNotebook->SetSelection(0);

@@ -124,6 +124,7 @@ protected:
 
 TEST_F(ImgSequenceDialogTest, ATemplateSetsAndLocksTheSizeAndCustomFreesIt) {
     core_->cameraPath->cameraProperty->tracks[0].currentValue = 35;
+    ASSERT_NE(core_->cameraPathCtrl->EnsureDialog(), nullptr);
     formtest::SelectChoice(Control(dialog_->ImgSizeTemplate_cls::choiceItem), 6);
     EXPECT_EQ(sequence_->outputWidth, 1920);
     EXPECT_EQ(sequence_->outputHeight, 1080);
@@ -148,6 +149,34 @@ TEST_F(ImgSequenceDialogTest, ATemplateSetsAndLocksTheSizeAndCustomFreesIt) {
     static_cast<AtoiSpinCtrl_cls*>(Control(dialog_->heightItem))->SetValue(40000);
     Form().ApplyItem(dialog_->heightItem, false);
     EXPECT_EQ(sequence_->outputHeight, ImgSequenceGUI_cls::kOutputSizeMax);
+    sequence_->outputWidth = 640;
+    sequence_->outputHeight = 480;
+    dialog_->RefreshForm();
+}
+
+// The camera dialog is made when first opened: opened after the output size changed, it
+// shows the horizontal angle of the new size, not of the size at start-up.
+TEST_F(ImgSequenceDialogTest, ACameraDialogFirstOpenedAfterASizeChangeShowsTheNewAngle) {
+    core_->cameraPath->cameraProperty->tracks[0].currentValue = 35;
+    formtest::SelectChoice(Control(dialog_->ImgSizeTemplate_cls::choiceItem), 0);
+    CameraPathCtrl_cls cameraDialog(core_->cameraPath.get(), core_->anchorPath.get());
+    cameraDialog.targets = core_->cameraPathCtrl->targets;
+    cameraDialog.CreateDialogOnFirstUse(frame_);
+    EXPECT_EQ(cameraDialog.GetDialog(), nullptr);
+    cameraDialog.UpdateDialog(true);  // nothing to refresh yet
+    EXPECT_EQ(cameraDialog.GetDialog(), nullptr);
+
+    formtest::SelectChoice(Control(dialog_->ImgSizeTemplate_cls::choiceItem), 6);
+    ASSERT_EQ(sequence_->outputWidth, 1920);
+    cameraDialog.ShowDialog();
+    CameraPathGUI_cls* shown = cameraDialog.Dialog();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->IsShown());
+    EXPECT_NEAR(shown->horizontalAngle, 58.5, 0.1);
+    shown->Destroy();
+    Pump();
+    EXPECT_EQ(cameraDialog.GetDialog(), nullptr) << "the window tree took the dialog";
+    formtest::SelectChoice(Control(dialog_->ImgSizeTemplate_cls::choiceItem), 0);
     sequence_->outputWidth = 640;
     sequence_->outputHeight = 480;
     dialog_->RefreshForm();
