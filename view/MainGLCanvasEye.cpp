@@ -444,6 +444,7 @@ void MainGLCanvas_cls::CompositeNonPlanar(int width, int height, int eye) {
 
     glEnable(GL_BLEND);
     if (grid) {
+        BuildFisheyeGridTexture();
         compositeTarget->Bind(false, false);
         glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
         if (gl.BlendColor) gl.BlendColor(0.5f, 0.25f, 0.25f, 1);

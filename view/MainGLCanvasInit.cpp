@@ -92,8 +92,6 @@ void InitSharedGL(wxWindow* view, ExposureSettings* exposure) {
     LoadSharedTexture(WhiteTexture, "Resource/White.png");
     LoadSharedTexture(DefaultMaskTexture, "Resource/DefaultMask.png");
     LoadSharedTexture(CheckerboardTexture, "Resource/Checkerboard.png");
-    LoadSharedTexture(FisheyeGridTexture, nullptr);
-    BuildFisheyeGridTexture();
     // ManipulatorMode order: move, scale, rotate.
     ManipulatorIcons[0].Load(ResourcePath("ICONS/Translation.png"));
     ManipulatorIcons[1].Load(ResourcePath("ICONS/Scale.png"));
@@ -135,6 +133,11 @@ void MainGLCanvas_cls::InitGL() {
 }
 
 void BuildFisheyeGridTexture() {
+    // Drawn the first time a fisheye view shows its grid (again after the shared objects
+    // were released), not at every program start.
+    if (FisheyeGridTexture.Name() != 0) return;
+    FisheyeGridTexture.wrap = GL_REPEAT;
+    FisheyeGridTexture.minFilter = FisheyeGridTexture.magFilter = GL_LINEAR;
     const int edge = 1024;
     const double centre = 512.0;
     wxMemoryDC& dc = FisheyeGridTexture.BeginDrawing(edge, edge);

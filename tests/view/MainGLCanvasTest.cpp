@@ -395,43 +395,6 @@ TEST_F(ViewTest, QuadBufferAndDeepDepthAskedForStillGiveAPaintingViewWithoutSter
     prefs->glDepthBit.value = 0;
 }
 
-TEST_F(ViewTest, FisheyeGridTextureHasNineRingsAndTwentyFourSpokes) {
-    PaintNow(bars[0]->view);
-    ASSERT_TRUE(SharedGLContext->SetCurrent(*bars[0]->view));
-    ASSERT_NE(FisheyeGridTexture.Name(), 0u);
-    glBindTexture(GL_TEXTURE_2D, FisheyeGridTexture.Name());
-    std::vector<unsigned char> alpha(1024 * 1024);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    auto at = [&alpha](double x, double y) {
-        const int i = static_cast<int>(std::lround(x)), j = static_cast<int>(std::lround(y));
-        return i >= 0 && j >= 0 && i < 1024 && j < 1024 && alpha[static_cast<std::size_t>(j * 1024 + i)] > 127;
-    };
-    // Along a ray between two spokes: one crossing per ring.
-    int rings = 0;
-    bool inside = false;
-    const double between = 7.5 * 3.14159265 / 180.0;
-    for (double r = 20; r < 520; r += 0.25) {
-        const bool on = at(512 + r * std::cos(between), 512 + r * std::sin(between));
-        if (on && !inside) ++rings;
-        inside = on;
-    }
-    EXPECT_EQ(rings, 9);
-    // Around a circle between the two outer rings: one crossing per spoke.
-    int spokes = 0;
-    inside = at(512 + 480, 512);
-    const bool startInside = inside;
-    for (int step = 1; step <= 7200; ++step) {
-        const double a = step * 2 * 3.14159265 / 7200;
-        const bool on = at(512 + 480 * std::cos(a), 512 + 480 * std::sin(a));
-        if (on && !inside) ++spokes;
-        inside = on;
-    }
-    if (startInside && !inside) ++spokes;
-    EXPECT_EQ(spokes, 24);
-}
-
 TEST_F(ViewTest, TimeValuesOfAProjectHoldingNoSubFramesOrStepStayFinite) {
     MainGLCanvas_cls* view = bars[0]->view;
     const int interp = line->TimeAnimInterp.value, step = line->TimeAnimStep.value, length = line->TimeMaxFrame.value;

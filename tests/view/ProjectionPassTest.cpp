@@ -4,8 +4,12 @@
 // the ensemble average and the list rebuilds are read from GL directly.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "tests/view/RenderPassFixture.h"
 #include "view/GLDrawUtil.h"
+#include "view/GLTexture.h"
 #include "view/ProjectionPass.h"
 
 namespace {
@@ -152,6 +156,47 @@ TEST_F(ProjectionPassTest, FisheyeShowsTheFrontAtTheCentreTheSidesTowardTheRimsA
     for (const auto& corner : {std::pair{2, 2}, std::pair{e.width - 3, 2}, std::pair{2, e.width - 3}}) {
         EXPECT_TRUE(Near(e.At(corner.first, corner.second), kOutColour, 2)) << corner.first << "," << corner.second;
     }
+}
+
+// The grid is drawn the first time a fisheye view shows it.
+TEST_F(ProjectionPassTest, FisheyeGridTextureHasNineRingsAndTwentyFourSpokes) {
+    view->canvasSettings.FisheyeGrid.value = true;
+    view->SetViewDirection(VIEW_FREE, PROJECTION_FISHEYE);
+    Render();
+    view->canvasSettings.FisheyeGrid.value = false;
+    ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
+    ASSERT_NE(FisheyeGridTexture.Name(), 0u);
+    glBindTexture(GL_TEXTURE_2D, FisheyeGridTexture.Name());
+    std::vector<unsigned char> alpha(1024 * 1024);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    auto at = [&alpha](double x, double y) {
+        const int i = static_cast<int>(std::lround(x)), j = static_cast<int>(std::lround(y));
+        return i >= 0 && j >= 0 && i < 1024 && j < 1024 && alpha[static_cast<std::size_t>(j * 1024 + i)] > 127;
+    };
+    // Along a ray between two spokes: one crossing per ring.
+    int rings = 0;
+    bool inside = false;
+    const double between = 7.5 * 3.14159265 / 180.0;
+    for (double r = 20; r < 520; r += 0.25) {
+        const bool on = at(512 + r * std::cos(between), 512 + r * std::sin(between));
+        if (on && !inside) ++rings;
+        inside = on;
+    }
+    EXPECT_EQ(rings, 9);
+    // Around a circle between the two outer rings: one crossing per spoke.
+    int spokes = 0;
+    inside = at(512 + 480, 512);
+    const bool startInside = inside;
+    for (int step = 1; step <= 7200; ++step) {
+        const double a = step * 2 * 3.14159265 / 7200;
+        const bool on = at(512 + 480 * std::cos(a), 512 + 480 * std::sin(a));
+        if (on && !inside) ++spokes;
+        inside = on;
+    }
+    if (startInside && !inside) ++spokes;
+    EXPECT_EQ(spokes, 24);
 }
 
 TEST_F(ProjectionPassTest, DualFisheyeHasTheBackInTheRightCircleAndSphericalOnTheRim) {
