@@ -177,10 +177,10 @@ AppCore::AppCore() {
     ReadSettingsWhileMakingDialogs();
     ApplyRemoteSessionOverride();
 
-    // Made after the second thread, not beside the other tool dialogs: its shortcut list
-    // shows the bindings that thread reads from the configuration file.
+    // Made after the second thread, not beside the other tool dialogs; the dialog itself is
+    // made when first opened, its shortcut list showing the bindings in force then.
     frame->preferenceDialog = std::make_unique<PreferenceCtrl_cls>(frame->preferences.get(), dataSequences);
-    frame->preferenceDialog->CreateDialog(frame);
+    frame->preferenceDialog->CreateDialogOnFirstUse(frame);
     Step("Core:CreatePreferenceDialog");
     // Its entries read the items that thread sets from the configuration, so it is made
     // after it too.

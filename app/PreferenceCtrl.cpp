@@ -26,7 +26,7 @@ void PreferenceCtrl_cls::UpdateDialog(bool) {
 }
 
 void PreferenceCtrl_cls::ShowDialog() {
-    if (!dialog) return;
+    if (!EnsureDialog()) return;
     DialogControl_cls::ShowDialog();
     UpdateDialog(true);
     Dialog()->MarkEmulationModifier();

@@ -1,7 +1,7 @@
 #pragma once
-// The owner of the preferences dialog: the dialog is made hidden at start-up and shown by
-// the "Preference" command, refreshed from the values whenever it comes up (a project
-// read meanwhile may have changed them).
+// The owner of the preferences dialog: the dialog is made hidden when the "Preference"
+// command first shows it, refreshed from the values whenever it comes up (a project read
+// meanwhile may have changed them).
 #include "widgets/DialogControl.h"
 
 class DataSequenceList_cls;

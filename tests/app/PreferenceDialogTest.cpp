@@ -46,6 +46,7 @@ protected:
         if (HasFatalFailure()) return;
         ResetEditHistory();
         ASSERT_NE(frame_->preferenceDialog, nullptr);
+        frame_->preferenceDialog->EnsureDialog();
         gui_ = frame_->preferenceDialog->Dialog();
         ASSERT_NE(gui_, nullptr);
         prefs_ = frame_->preferences.get();

@@ -54,6 +54,7 @@ protected:
         InProcessCoreTest::SetUp();
         if (HasFatalFailure()) return;
         map_ = frame_->shortcutMap.get();
+        if (frame_->preferenceDialog) frame_->preferenceDialog->EnsureDialog();
         gui_ = frame_->preferenceDialog ? frame_->preferenceDialog->Dialog() : nullptr;
         ASSERT_NE(map_, nullptr);
         ASSERT_NE(gui_, nullptr);
