@@ -323,7 +323,7 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
         auto* page = graphEditorSettings ? static_cast<GraphEditorPanel_cls*>(graphEditorSettings->panel) : nullptr;
         if (page && page->ShownGroup() == group) page->SetShownGroup(nullptr);
     });
-    texPropertyCtrl->CreateDialog(frame);
+    texPropertyCtrl->CreateDialogOnFirstUse(frame);
     lightEditor->CreateDialog(frame);
     imgSequence->CreateDialog(frame);
     Step("Core:CreateToolDialogs");

@@ -19,7 +19,10 @@ protected:
         core_->filterLists[2]->DeleteAll();
         ObjectFilterPanelTest::TearDown();
     }
-    TexPropertyGUI_cls& Editor() { return *core_->texPropertyCtrl->gui; }
+    TexPropertyGUI_cls& Editor() {
+        core_->texPropertyCtrl->EnsureDialog();
+        return *core_->texPropertyCtrl->gui;
+    }
     // Adds a filter as the Filter menu does (selected) and lets the frame take its posts.
     FilterBase_cls* AddFromMenu(int kind) {
         const int list = FilterListOfKind(kind);
@@ -32,7 +35,7 @@ protected:
 };
 
 TEST_F(FilterTextureEditorTest, TheSelectedFiltersTextureSettingsAreShown) {
-    ASSERT_NE(core_->texPropertyCtrl->gui, nullptr);
+    ASSERT_NE(core_->texPropertyCtrl->EnsureDialog(), nullptr);
     FilterBase_cls* first = nullptr;
     for (const int kind : {FILTER_OBJECT, FILTER_GRID, FILTER_TEXT, FILTER_STICK, FILTER_LOCUS}) {
         SCOPED_TRACE(kind);
@@ -62,6 +65,43 @@ TEST_F(FilterTextureEditorTest, TheSelectedFiltersTextureSettingsAreShown) {
     objects.Remove(0);
     Pump();
     EXPECT_EQ(Editor().record, nullptr);
+}
+
+// The dialog is made when first opened: it then shows the record chosen before, unless that
+// record went meanwhile.
+TEST_F(FilterTextureEditorTest, ADialogFirstOpenedShowsTheRecordChosenBeforeIfItIsStillThere) {
+    for (const bool removedFirst : {false, true}) {
+        SCOPED_TRACE(removedFirst);
+        FilterBase_cls* grid = AddFromMenu(FILTER_GRID);
+        ASSERT_NE(grid, nullptr);
+        SceneObjTexture* texture = grid->GetData()->EditorTexture();
+        ASSERT_NE(texture, nullptr);
+        // The program's own editor lets go of the record: one editor shows a record at a time.
+        core_->texPropertyCtrl->SetTexture(nullptr, wxString());
+        TexPropertyCtrl_cls editor;
+        editor.CreateDialogOnFirstUse(frame_);
+        editor.SetTexture(texture, "chosen");
+        EXPECT_EQ(editor.GetDialog(), nullptr);
+        if (removedFirst) {
+            core_->filterLists[1]->DeleteAll();
+            Pump();
+        }
+        editor.ShowDialog();
+        ASSERT_NE(editor.gui, nullptr);
+        TexPropertyGUI_cls& shown = *editor.gui;
+        if (removedFirst) {
+            EXPECT_EQ(shown.record, nullptr);
+            EXPECT_EQ(shown.GetTitle(), shown.titlePrefix + wxGetTranslation("Not selected"));
+        } else {
+            EXPECT_EQ(shown.record, texture);
+            EXPECT_EQ(shown.GetTitle(), shown.titlePrefix + "chosen");
+        }
+        shown.Destroy();
+        Pump();
+        EXPECT_EQ(editor.gui, nullptr);
+        core_->filterLists[1]->DeleteAll();
+        Pump();
+    }
 }
 
 }  // namespace
