@@ -289,8 +289,9 @@ void ImgSequenceGUI_cls::ApplyForm() {
     RefreshForm();
 }
 
-bool ImgSequenceGUI_cls::RefuseUnwritableFormat() {
+bool ImgSequenceGUI_cls::PatternCanBeWritten() {
     const std::string& pattern = owner->filePattern.Pattern();
+    if (RefuseBlankFileName(this, pattern, "..")) return false;
     if (CanWriteImage(pattern)) return true;
     ShowInfoBox(this, UnwritableImageText(pattern), "Error");
     return false;
@@ -325,7 +326,7 @@ void ImgSequenceGUI_cls::OnRenderAnim(wxCommandEvent&) {
         return;
     }
     ApplyForm();
-    if (!RefuseUnwritableFormat()) return;
+    if (!PatternCanBeWritten()) return;
     if (owner->lastImagePath) *owner->lastImagePath = owner->filePattern.Pattern();
 
     if (owner->filePattern.DigitCount() < 0) {
@@ -375,7 +376,7 @@ wxString InitialNumberQuestion(std::int32_t initial, std::int32_t workAreaStart,
 void ImgSequenceGUI_cls::OnRenderSnap(wxCommandEvent&) {
     if (owner->running) return;
     ApplyForm();
-    if (!RefuseUnwritableFormat()) return;
+    if (!PatternCanBeWritten()) return;
     if (!ConfirmFisheyeSquare() || !ConfirmPanoramaAspect()) return;
     if (owner->lastImagePath) *owner->lastImagePath = owner->filePattern.Pattern();
     SendMenuEventToOwner(this, ID_RUN_IMAGE_SEQUENCE);

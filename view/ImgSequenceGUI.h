@@ -84,8 +84,9 @@ private:
     void ApplyForm();
     // Asks before overwriting the first files the run would write; false when declined.
     bool ConfirmOverwrite();
-    // True when the pattern's format can be written; otherwise says so in a message box.
-    bool RefuseUnwritableFormat();
+    // True when the pattern names files the writers can write; otherwise a message box
+    // says why (no name, or a format without a writer).
+    bool PatternCanBeWritten();
 
     wxDECLARE_EVENT_TABLE();
 };

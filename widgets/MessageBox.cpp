@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
+#include <wx/translation.h>
 #include <wx/thread.h>
 
 #include <atomic>
@@ -53,6 +54,15 @@ std::atomic<bool> fatalExitUnderWay{false};
 void ShowInfoBox(wxWindow* parent, const wxString& message, const wxString& caption) {
     wxMessageDialog dialog(parent, message, caption, wxOK | wxICON_INFORMATION);
     dialog.ShowModal();
+}
+
+bool RefuseBlankFileName(wxWindow* parent, const std::string& fileName, const wxString& chooseButton) {
+    if (fileName.find_first_not_of(" \t") != std::string::npos) return false;
+    ShowInfoBox(parent,
+                wxString::Format(wxGetTranslation("No file name to write to.\nType one or choose it with \"%s\"."),
+                                 chooseButton),
+                wxGetTranslation("Sequence Format error"));
+    return true;
 }
 
 bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& message) {

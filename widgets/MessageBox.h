@@ -1,6 +1,8 @@
 #pragma once
 // The modal boxes through which the program talks to the user, and the exit for a
 // resource the program cannot do without.
+#include <string>
+
 class wxString;
 class wxWindow;
 
@@ -10,6 +12,11 @@ void ShowInfoBox(wxWindow* parent, const wxString& message, const wxString& capt
 // Yes/No question; true when the user chose Yes. Caption before message; a null
 // C string passed for either shows as empty.
 bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& message);
+
+// A numbered-file run with a blank file name would write its files into whatever folder
+// the program runs in (or, for a pattern cleared after a run, where the last one pointed):
+// true when the name is blank, after a box that names the button choosing a file.
+bool RefuseBlankFileName(wxWindow* parent, const std::string& fileName, const wxString& chooseButton);
 
 // OK box without parent for byte strings (UTF-8, else the locale's encoding). Null is empty.
 void ShowByteTextBox(const char* caption, const char* message);

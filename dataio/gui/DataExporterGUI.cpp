@@ -228,13 +228,7 @@ void DataExporterGUI_cls::OnExport(wxCommandEvent&) {
         return;
     }
     mainForm->ApplyItem(-3, false);
-    // Without a name the files would land in whatever folder the program runs in (or,
-    // after a cleared text, where the last pattern pointed): nothing starts.
-    if (exporter.Pattern.Pattern().find_first_not_of(" \t") == std::string::npos) {
-        ShowInfoBox(this, ExporterText("No file name to export to.\nType one or choose it with \"Reference\"."),
-                    ExporterText("Sequence Format error"));
-        return;
-    }
+    if (RefuseBlankFileName(this, exporter.Pattern.Pattern(), ExporterText("Reference"))) return;
     ApplyPattern(exporter.Pattern.Pattern());
     RefreshMainForm();
     if (exporter.Pattern.DigitCount() < 0) {

@@ -7,6 +7,7 @@
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +219,32 @@ TEST_F(ImgSequenceDialogTest, APatternWithoutNumberAsksToAppendOne) {
     EXPECT_EQ(sequence_->filePattern.Pattern(), InFolder("out%04d.png"));
     EXPECT_TRUE(sequence_->running);
     AbortQueuedRun();
+}
+
+// A pattern text the user cleared after a run keeps the old pattern's parts behind it:
+// either button would render into the old folder (or, with no pattern ever, into the
+// folder the program runs in). Both refuse with a box before anything starts.
+TEST_F(ImgSequenceDialogTest, ABlankPatternRendersNothing) {
+    const std::string refusal =
+        Caption("Sequence Format error", "No file name to write to.\nType one or choose it with \"..\".");
+    for (const char* typed : {"", "   "}) {
+        for (const bool snap : {false, true}) {
+            SCOPED_TRACE(std::string("'") + typed + (snap ? "', Render Snap" : "', Render Anim"));
+            SetPattern(InFolder("run%04d.png"));
+            static_cast<wxTextCtrl*>(Control(dialog_->ExtTemplate_cls::nameItem))->ChangeValue(typed);
+            frame_->LastFileOUT.valueText = "before";
+            const std::vector<std::string> boxes = WithBoxes([](const std::string&) { return wxID_YES; }, [&] {
+                Press(snap ? dialog_->renderSnapButton : dialog_->renderAnimButton);
+                formtest::Pump();
+            });
+            EXPECT_EQ(boxes, std::vector<std::string>{refusal});
+            EXPECT_FALSE(sequence_->running);
+            EXPECT_FALSE(line_->playing);
+            EXPECT_EQ(dialog_->renderAnimButton->GetLabel(), "Render Anim");
+            EXPECT_EQ(frame_->LastFileOUT.valueText, "before");
+            EXPECT_TRUE(fs::is_empty(folder_));
+        }
+    }
 }
 
 TEST_F(ImgSequenceDialogTest, AnRgbaRunIntoJpgNamesJpegInItsQuestion) {

@@ -225,7 +225,7 @@ TEST_F(DataExporterGUITest, CalcAutoCountsSubFramesFromTheWorkArea) {
 // the missing number field, or no file name at all (a run would write 0000, 0001, ... into
 // the folder the program runs in, or where a cleared pattern pointed before).
 TEST_F(DataExporterGUITest, APatternRefusedBeforeTheRunStartsNothing) {
-    const std::string noFileName = "No file name to export to.\nType one or choose it with \"Reference\".";
+    const std::string noFileName = "No file name to write to.\nType one or choose it with \"Reference\".";
     const struct {
         const char* what;
         std::string typed;
