@@ -22,7 +22,6 @@ constexpr RefreshFlags kTextureRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_R
 void FilterOverlayGUI_cls::Build() {
     auto& overlay = static_cast<FilterOverlayData_cls&>(*filter->GetData());
     BuildHeader(page, wxString::FromUTF8(overlay.FilterName.valueText), 0);
-    const int pageWidth = page ? page->GetClientSize().x : 0;
     const int savedControlWidth = form->controlWidth;
     form->labelWidth = 95;
     form->AddRow(2, wxGetTranslation("Alpha"));
@@ -33,7 +32,7 @@ void FilterOverlayGUI_cls::Build() {
 
     form->labelWidth = 105;
     form->AddRow(2, wxEmptyString);
-    form->controlWidth = std::max(pageWidth - 42, 20);  // a page not laid out yet has no width
+    form->controlWidth = -1;  // the entry takes what the ".." button leaves of the line
     form->AddItem(KindText, &overlay.OverlayTecture.valueText, wxEmptyString);
     form->controlWidth = 30;
     selectButton = form->AddButton(-1, "..");

@@ -26,7 +26,6 @@ constexpr int kEntryWidth = 80;
 void FilterStickGUI_cls::Build() {
     auto& stick = static_cast<FilterStickData_cls&>(*filter->GetData());
     BuildHeader(page, wxString::FromUTF8(stick.FilterName.valueText), 0);
-    const int pageWidth = page ? page->GetClientSize().x : 0;
     const int savedControlWidth = kEntryWidth;
     form->controlWidth = kEntryWidth;
     form->labelWidth = 95;
@@ -48,7 +47,7 @@ void FilterStickGUI_cls::Build() {
     form->AddItem(KindIntText, &stick.SpecA.value, wxEmptyString);
     form->AddItem(KindIntText, &stick.SpecB.value, wxEmptyString);
     fileRow = form->AddRow(2, wxEmptyString);
-    form->controlWidth = std::max(pageWidth - 42, 20);  // a page not laid out yet has no width
+    form->controlWidth = -1;  // the entry takes what the ".." button leaves of the line
     form->AddItem(KindText, &stick.StickPath.valueText, wxEmptyString);
     form->controlWidth = 30;
     selectButton = form->AddButton(-1, "..");

@@ -1,9 +1,21 @@
-// The Stick filter's panel in the program's frame: the rows that follow its choices.
+// The Stick filter's panel in the program's frame: the rows that follow its choices, and
+// what the page shows of them.
 #include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterStick.h"
+#include "filters/gui/FilterPanelPain.h"
 #include "filters/gui/FilterStickGUI.h"
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "render/gui/ColorCurveBtn.h"
+#include "widgets/WindowPlacement.h"
 #include "tests/app/FilterPanelTest.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -56,6 +68,38 @@ TEST_F(StickPanelTest, RowsFollowTypeSourceCriterionAndConnection) {
     // Folded: no kind rows.
     panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
     expect("folded", {false, false, false, false, false, false, false});
+}
+
+// The bond file's entry takes what its ".." button leaves of the line, so the button and the
+// three material swatches below lie whole inside the page's width once the toolkit has
+// styled the page (a fixed entry width made the row, and with it the form, run past the
+// page's right edge).
+TEST_F(StickPanelTest, FileButtonAndMaterialSwatchesLieWithinThePage) {
+    frame_->AddFilter(1, FILTER_STICK);
+    FilterCtrl& objects = *core_->filterLists[1];
+    auto& stick = static_cast<FilterStick_cls&>(*objects.At(objects.Count() - 1));
+    auto& panel = *dynamic_cast<FilterStickGUI_cls*>(stick.panel.get());
+    MultiInputPanel_cls& form = *panel.form;
+    frame_->topHalf->filterNotebook->SetSelection(1);
+    wxWindow* button = form.Item(panel.selectButton).GetControl();
+    ASSERT_TRUE(tv3test::PumpUntil([&] { return button->IsShownOnScreen(); }));
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kStylingDelayMs);
+    while (std::chrono::steady_clock::now() < settled) Pump();
+
+    std::vector<wxWindow*> controls = {form.Item(panel.fileRow + 1).GetControl(), button};
+    for (int i = 0; i < form.ItemCount(); ++i) {
+        if (dynamic_cast<ColorCurveBtn_cls*>(form.Item(i).GetControl())) controls.push_back(form.Item(i).GetControl());
+    }
+    ASSERT_EQ(controls.size(), 5u);
+    const wxRect page(panel.page->ClientToScreen(wxPoint(0, 0)), panel.page->GetClientSize());
+    for (wxWindow* control : controls) {
+        const wxRect shown = control->GetScreenRect();
+        SCOPED_TRACE(control->GetLabel().ToStdString() + " at " + std::to_string(shown.x) + " width " +
+                     std::to_string(shown.width));
+        EXPECT_GT(shown.width, 0);
+        EXPECT_GE(shown.GetLeft(), page.GetLeft());
+        EXPECT_LE(shown.GetRight(), page.GetRight()) << "page " << page.x << " width " << page.width;
+    }
 }
 
 }  // namespace
