@@ -48,6 +48,7 @@ void FilterLocusGUI_cls::Build() {
     listTypeItem = form->AddChoice(&locus.LocusListType.value, 2, TranslatedTexts({"String Input", "Region"}),
                                    wxEmptyString);
     form->AddItem(KindCheck, &locus.LocusUseExpression.value, "Use Expression");
+    form->controlWidth = -1;  // the button takes what the choice and the box leave of the line
     editorButton = form->AddButton(-1, wxGetTranslation("Editor"));
 
     form->controlWidth = 16;

@@ -64,16 +64,16 @@ void FilterTextGUI_cls::Build() {
     // A page not laid out yet has no width: the controls keep a usable one.
     const int pageWidth = page ? page->GetClientSize().x : 0;
     const int third = std::max((pageWidth - 12) / 3 - 2, 60);
-    const int wideEntry = std::max(pageWidth - 60, 80);
 
-    form->controlWidth = third;
+    // Entries and the first row's controls take what the buttons and their neighbours
+    // leave of the line: fixed widths for the page's width ran past its edge.
+    form->controlWidth = -1;
     form->AddRow(3, wxEmptyString);
     checkItems.push_back(form->AddItem(KindCheck, &text.TextFaceCamera.value, wxGetTranslation("Face Camera")));
     checkItems.push_back(form->AddItem(KindCheck, &text.TextImportList.value, wxGetTranslation("Import List")));
     form->AddChoice(&text.TextAdjustType.value, 3, TranslatedTexts({"Perspective", "Sqrt", "Constant"}), wxEmptyString);
 
     textRow = form->AddRow(2, wxEmptyString);
-    form->controlWidth = wideEntry;
     const int textItem = form->AddItem(KindText, &text.TextText.valueText, wxEmptyString);
     // Multi-line, the tab key typed into it.
     form->Item(textItem).textStyle = wxTE_MULTILINE | wxTE_PROCESS_TAB;
@@ -81,7 +81,7 @@ void FilterTextGUI_cls::Build() {
     textEditorButton = form->AddButton(-1, wxGetTranslation("Editor"));
 
     listRow = form->AddRow(3, wxEmptyString);
-    form->controlWidth = std::max(wideEntry - 70, 60);
+    form->controlWidth = -1;
     form->AddItem(KindText, &text.TextImportLath.valueText, wxEmptyString);
     form->controlWidth = 28;
     listSelectButton = form->AddButton(-1, "..");
@@ -89,7 +89,7 @@ void FilterTextGUI_cls::Build() {
     listEditorButton = form->AddButton(-1, wxGetTranslation("Editor"));
 
     form->AddRow(2, wxEmptyString);
-    form->controlWidth = wideEntry;
+    form->controlWidth = -1;
     form->AddItem(KindText, &text.TextFontDesc.valueText, wxEmptyString);
     form->controlWidth = 40;
     fontButton = form->AddButton(-1, wxGetTranslation("Font"));

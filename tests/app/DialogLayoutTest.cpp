@@ -1,10 +1,11 @@
 // Every tool dialog and every page of it opened once, as a user would open them: no control
 // may be given less room than its text needs (the toolkit's best size against the size it
-// got, once the window has settled), and the toolkit may print no complaint while the
-// windows are shown and laid out.
+// got, once the window has settled) or run past the edge of a window holding it, and the
+// toolkit may print no complaint while the windows are shown and laid out.
 #include <gtest/gtest.h>
 
 #include <wx/bookctrl.h>
+#include <wx/anybutton.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -12,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/modalhook.h>
+#include <wx/scrolwin.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -33,6 +35,8 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "render/gui/ColorCurveBtn.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
@@ -83,11 +87,56 @@ int NeededWidth(wxWindow* control) {
     return 0;
 }
 
+// The name of the window inside its top-level window that shows only part of the control
+// (the control runs past its edge); empty when every one shows it whole. Past a window that
+// scrolls in a direction, what lies beyond in that direction is the user's to scroll to.
+// GTK's combo boxes stand one pixel taller than the rows the forms give them: a pixel is
+// let pass. Controls a user reads or presses: those with a text, buttons and colour swatches.
+std::string CutBy(wxWindow* control) {
+    if (NeededWidth(control) == 0 && !wxDynamicCast(control, wxAnyButton) &&
+        dynamic_cast<ColorCurveBtn_cls*>(control) == nullptr) {
+        return std::string();
+    }
+    constexpr int kLetPass = 1;
+    const wxRect own = control->GetScreenRect();
+    bool scrolledX = false;
+    bool scrolledY = false;
+    for (wxWindow* holder = control->GetParent(); holder != nullptr && !holder->IsTopLevel();
+         holder = holder->GetParent()) {
+        if (auto* scrolled = dynamic_cast<wxScrollHelperBase*>(holder)) {
+            int unitX = 0;
+            int unitY = 0;
+            scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+            scrolledX = scrolledX || (unitX > 0 && holder->HasFlag(wxHSCROLL));
+            scrolledY = scrolledY || (unitY > 0 && holder->HasFlag(wxVSCROLL));
+        }
+        // The parameter rows scroll by the bar beside them.
+        scrolledY = scrolledY || dynamic_cast<ParamGUICtrl_cls*>(holder) != nullptr;
+        const wxRect shown(holder->ClientToScreen(wxPoint(0, 0)), holder->GetClientSize());
+        const bool cutX = own.GetLeft() < shown.GetLeft() - kLetPass || own.GetRight() > shown.GetRight() + kLetPass;
+        const bool cutY = own.GetTop() < shown.GetTop() - kLetPass || own.GetBottom() > shown.GetBottom() + kLetPass;
+        if ((cutX && !scrolledX) || (cutY && !scrolledY)) {
+            return wxString(holder->GetClassInfo()->GetClassName()).ToStdString() + " \"" +
+                   holder->GetName().ToStdString() + "\" (" + std::to_string(shown.x) + "," +
+                   std::to_string(shown.y) + ", " + std::to_string(shown.width) + "x" +
+                   std::to_string(shown.height) + ")";
+        }
+    }
+    return std::string();
+}
+
 void CollectNarrow(wxWindow* window, std::set<std::string>& narrow) {
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
         const int needed = NeededWidth(child);
         if (needed > child->GetSize().x) narrow.insert(Describe(child) + std::to_string(needed));
+        const std::string holder = CutBy(child);
+        if (!holder.empty()) {
+            const wxRect own = child->GetScreenRect();
+            narrow.insert(Describe(child) + "to lie whole in its " + holder + " at " + std::to_string(own.x) + "," +
+                          std::to_string(own.y) + ", " + std::to_string(own.width) + "x" +
+                          std::to_string(own.height));
+        }
         CollectNarrow(child, narrow);
     }
 }
