@@ -9,7 +9,9 @@
 #include <wx/filedlg.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
+#include <wx/notebook.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <GL/glu.h>
@@ -39,10 +41,15 @@
 #include "filters/FilterKind.h"
 #include "filters/gui/FilterGUI.h"
 #include "render/CanvasSettings.h"
+#include "render/ColorCurve.h"
+#include "render/ColorCurveEditorRecord.h"
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
+#include "render/gui/ColorCurveBtn.h"
+#include "render/gui/ColorCurvePanel.h"
+#include "render/gui/ColorCurveTemplate.h"
 #include "render/gui/GLAttributeGUI.h"
 #include "render/ShadowSettings.h"
 #include "scene/LightSRCCtrl.h"
@@ -564,6 +571,55 @@ TEST_F(ParticleDrawAppTest, EachAttributePageEditRedrawsTheViewAtOnce) {
         EXPECT_FALSE(SamePixels(before, after)) << "the picture did not change";
         EXPECT_TRUE(SamePixels(after, PaintAndCapture())) << "a full rebuild draws another picture";
     }
+}
+
+// A colour-curve template chosen in the editor recolours the particles at once: the
+// editor opened from the attribute page's "Color" swatch with a click past its on/off
+// icon, then each template clicked in turn, each leaving the colours a rebuild draws.
+// The particles' centres are compared: the editor stands below them, over the view.
+TEST_F(ParticleDrawAppTest, EachColourCurveTemplateRecoloursTheViewAtOnce) {
+    formtest::InputLock inputLock;
+    ColorCurve_cls& curve = Attribute().Curve(CURVE_COLOR);
+    curve.UseColorCurve.value = true;
+    curve.DependType.value = 3;  // Position(X): the five particles take five places on the curve
+    curve.ScalingMin.value = -0.7f;
+    curve.ScalingMax.value = 0.7f;
+    frame_->topHalf->attribNotebook->SetSelection(0);
+    frame_->Raise();
+    ColorCurveBtn_cls* swatch = frame_->topHalf->attribPages[0]->curveButtons[CURVE_COLOR];
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return swatch->IsShownOnScreen(); }));
+    const auto centres = [](const wxImage& image) {
+        std::vector<int> colours;
+        for (const auto& p : kFiveParticles) {
+            const std::array<int, 2> at = Project(p, image.GetHeight());
+            for (int c = 0; c < 3; ++c) colours.push_back(image.GetData()[(at[1] * image.GetWidth() + at[0]) * 3 + c]);
+        }
+        return colours;
+    };
+    std::vector<int> previous = centres(PaintAndCapture());
+
+    formtest::ClickAt(swatch->ClientToScreen(wxPoint(swatch->GetSize().x - 10, swatch->GetSize().y / 2)));
+    ColorCurveEditorState& editor = *core_->colorCurveEditor;
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return editor.target == &curve && editor.page != nullptr; }));
+    wxWindow* dialog = wxGetTopLevelParent(editor.page);
+    dialog->Move(dialog->GetPosition().x, wxGetDisplaySize().y - dialog->GetSize().y);
+    ColorCurveTemplate_cls& templates = *editor.page->templates;
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return templates.swatches[0]->IsShownOnScreen(); }));
+    for (int i = 0; i < ColorCurveTemplate_cls::kCount; ++i) {
+        SCOPED_TRACE(templates.names[i]->GetLabel().ToStdString());
+        ColorCurveBtn_cls* choice = templates.swatches[i];
+        const int paints = view->paintCounter;
+        formtest::ClickAt(choice->ClientToScreen(wxPoint(choice->GetSize().x / 2, choice->GetSize().y / 2)));
+        const std::vector<int> after = centres(ViewAfterEdit(view, paints));
+        EXPECT_NE(previous, after) << "the colours did not change";
+        EXPECT_EQ(after, centres(PaintAndCapture())) << "a full rebuild draws other colours";
+        previous = after;
+    }
+    dialog->Hide();
+    curve.UseColorCurve.value = false;
+    curve.DependType.value = 0;
+    curve.ScalingMin.value = 0.0f;
+    curve.ScalingMax.value = 1.0f;
 }
 
 // A filter's first control edited on its page redraws the views at once as well (the kinds
