@@ -21,12 +21,18 @@
 
 namespace {
 
-using StickPanelTest = ObjectFilterPanelTest;
+class StickPanelTest : public ObjectFilterPanelTest {
+protected:
+    // A new Stick filter on the Object page.
+    FilterStick_cls& AddStick() {
+        frame_->AddFilter(1, FILTER_STICK);
+        FilterCtrl& objects = *core_->filterLists[1];
+        return static_cast<FilterStick_cls&>(*objects.At(objects.Count() - 1));
+    }
+};
 
 TEST_F(StickPanelTest, RowsFollowTypeSourceCriterionAndConnection) {
-    frame_->AddFilter(1, FILTER_STICK);
-    FilterCtrl& objects = *core_->filterLists[1];
-    auto& stick = static_cast<FilterStick_cls&>(*objects.At(objects.Count() - 1));
+    FilterStick_cls& stick = AddStick();
     auto& panel = *dynamic_cast<FilterStickGUI_cls*>(stick.panel.get());
     MultiInputPanel_cls& form = *panel.form;
     FilterStickData_cls& data = *stick.StickData();
@@ -75,9 +81,7 @@ TEST_F(StickPanelTest, RowsFollowTypeSourceCriterionAndConnection) {
 // styled the page (a fixed entry width made the row, and with it the form, run past the
 // page's right edge).
 TEST_F(StickPanelTest, FileButtonAndMaterialSwatchesLieWithinThePage) {
-    frame_->AddFilter(1, FILTER_STICK);
-    FilterCtrl& objects = *core_->filterLists[1];
-    auto& stick = static_cast<FilterStick_cls&>(*objects.At(objects.Count() - 1));
+    FilterStick_cls& stick = AddStick();
     auto& panel = *dynamic_cast<FilterStickGUI_cls*>(stick.panel.get());
     MultiInputPanel_cls& form = *panel.form;
     frame_->topHalf->filterNotebook->SetSelection(1);
