@@ -26,6 +26,21 @@ int SetFunctionTable(lua_State* L) {
     return 0;
 }
 
+// The function a script that did not compile becomes: it raises the compile message (its
+// upvalue), so the caller's report at the first call says what is wrong and on which line.
+int RaiseCompileMessage(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    return lua_error(L);
+}
+
+// Runs protected: making the closure may run out of memory.
+int DefineFailingScript(lua_State* L) {
+    lua_pushvalue(L, 1);
+    lua_pushcclosure(L, RaiseCompileMessage, 1);
+    lua_setglobal(L, "script");
+    return 0;
+}
+
 // A sandboxed state with "C" set, or nullptr.
 lua_State* NewStateWithFunctions(const luaL_Reg* functions) {
     lua_State* L = luasandbox::NewState();
@@ -109,11 +124,18 @@ int32_t LuaBase_cls::CompileScript(const std::string& body, const std::string& a
                                    const luaL_Reg* functions) {
     // A state left open would be lost when the slot is overwritten.
     CloseState();
+    // The body starts on the header's line, so Lua's line numbers are the body's own.
     const std::string wrapper =
-        AsciiScriptText("function script(" + arguments + ")\n" + body + "\nend\n");
+        AsciiScriptText("function script(" + arguments + ") " + body + "\nend\n");
     luaState = NewStateWithFunctions(functions);
     if (!luaState) return -1;
-    return LoadAndRun(luaState, wrapper) == LUA_OK ? 0 : 1;
+    if (LoadAndRun(luaState, wrapper) == LUA_OK) return 0;
+    // Callers report at the first call of "script"; without this it would be missing and
+    // they would report "attempt to call a nil value" instead of the compile message.
+    lua_pushcfunction(luaState, DefineFailingScript);
+    lua_pushvalue(luaState, -2);
+    if (lua_pcall(luaState, 1, 0, 0) != LUA_OK) lua_pop(luaState, 1);
+    return 1;
 }
 
 int32_t LuaBase_cls::CompileScriptFunction(LuaBase_cls* holders, std::size_t holderCount,

@@ -45,10 +45,11 @@ public:
     void CloseNextState();
 
     // Opens a fresh first state (closing one still open), fills "C" and defines the global
-    // function "script" from the wrapper "function script(<arguments>)\n<body>\nend\n",
-    // every non-ASCII character replaced by "_". Returns 0 when "script" was defined, 1
-    // when the wrapper failed to compile or to run (message on the stack), -1 when no
-    // state could be made. Logs nothing. Safe on worker threads, one holder per thread.
+    // function "script" from the wrapper "function script(<arguments>) <body>\nend\n"
+    // (error lines are the body's), every non-ASCII character replaced by "_". Returns 0
+    // when "script" was defined, 1 when the wrapper failed to compile or to run (message
+    // on the stack, and "script" raises it when called), -1 when no state could be made.
+    // Logs nothing. Safe on worker threads, one holder per thread.
     int32_t CompileScript(const std::string& body, const std::string& arguments,
                           const luaL_Reg* functions);
 

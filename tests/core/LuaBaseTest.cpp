@@ -273,6 +273,43 @@ TEST(LuaBaseCompileScriptFunction, ReportsFailuresByStatus) {
     EXPECT_EQ(LuaBase_cls::CompileScriptFunction(nullptr, 0, "return 1", "", 0, nullptr), -1);
 }
 
+// A script's errors name the body's own line, and a body that does not compile leaves a
+// "script" that raises the compile message: callers report at the first call, and that
+// report must say what is wrong and where, not that a nil value was called.
+TEST(LuaBaseCompileScriptFunction, ErrorsNameTheBodysLineAndAFailedCompileIsRaisedByScript) {
+    struct Case {
+        const char* body;
+        int32_t status;
+        const char* where;  // in the message of the compile or of the call
+    };
+    const Case cases[] = {
+        {"return a +* 2", 1, "]:1: unexpected symbol near '*'"},
+        {"local b = 1\nreturn a +* b", 1, "]:2: unexpected symbol near '*'"},
+        {"local b = 1\n\nreturn b)", 1, "]:3: 'end' expected (to close 'function' at line 1) near ')'"},
+        {"local b = 1\nreturn a + nil", 0, "]:2: attempt to perform arithmetic on a nil value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        LuaBase_cls holder;
+        ASSERT_EQ(holder.CompileScript(c.body, "a", nullptr), c.status);
+        lua_State* L = holder.State();
+        ASSERT_NE(L, nullptr);
+        if (c.status != 0) {
+            ASSERT_EQ(lua_gettop(L), 1);
+            EXPECT_NE(std::string(lua_tostring(L, -1)).find(c.where), std::string::npos) << lua_tostring(L, -1);
+            lua_settop(L, 0);
+        }
+        for (int call = 0; call < 2; ++call) {
+            lua_getglobal(L, "script");
+            lua_pushnumber(L, 1);
+            ASSERT_NE(lua_pcall(L, 1, 1, 0), LUA_OK);
+            const std::string message = lua_tostring(L, -1);
+            EXPECT_NE(message.find(c.where), std::string::npos) << message;
+            lua_settop(L, 0);
+        }
+    }
+}
+
 TEST(LuaBaseCompileScriptFunction, RecompilingReplacesTheState) {
     std::array<LuaBase_cls, 1> holders;
     ASSERT_EQ(LuaBase_cls::CompileScriptFunction(holders, "leftover = 1 return 1", "", 0, nullptr), 0);

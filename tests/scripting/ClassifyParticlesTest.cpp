@@ -113,6 +113,16 @@ TEST_F(ClassifyTest, WorkersSplitTheParticlesIntoContiguousRanges) {
     EXPECT_EQ(posts.LogLines().size(), 2u) << "one line per worker";
 }
 
+TEST_F(ClassifyTest, AnExpressionThatDoesNotCompileLogsWhereOnceAndKeepsTheClasses) {
+    MakeFrame(8, 2);
+    Classify("local a = 1\nreturn a +* 2");
+    for (std::uint8_t value : classes) EXPECT_EQ(value, 2);
+    const std::vector<std::string> lines = posts.TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("]:2: unexpected symbol near '*'"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 10), "Classify::");
+}
+
 TEST_F(ClassifyTest, ErrorsKeepTheRestOfTheRangeAndEmptyTextCallsNothing) {
     MakeFrame(20, 2);
     Classify("if index == 10 then return nil + 1 end return 1");
