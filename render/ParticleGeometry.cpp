@@ -237,7 +237,7 @@ void BuildSpriteAttributes(const SpriteJob& job, std::int32_t first, std::int32_
 }
 
 void ClassifySpritePoints(const SpritePointView& view, std::int32_t count, const float* positions,
-                          const float* sizes, const float* rights, std::uint8_t* asPoint) {
+                          const float* sizes, const float* rights, std::uint8_t* spriteForm) {
     // How far a corner's clip coordinate (or sum or difference of two) may lie from the
     // centre's, per unit of half side (and of right-axis length when facing): the two axes'
     // parts added. Row k of the clip matrix is m[k], m[4 + k], m[8 + k], m[12 + k].
@@ -271,7 +271,7 @@ void ClassifySpritePoints(const SpritePointView& view, std::int32_t count, const
             scale *= std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
         }
         const float nearest = c[3] - scale * reachW;  // the smallest w of a corner
-        bool point = false;
+        std::uint8_t form = kSpriteSquare;
         if (nearest > 0.0f) {
             bool outside = false;
             for (int k = 0; k < 3; ++k) {
@@ -280,7 +280,7 @@ void ClassifySpritePoints(const SpritePointView& view, std::int32_t count, const
             }
             const float border = (1.0f - kInside) * c[3];
             if (outside) {
-                point = true;
+                form = kSpriteHidden;
             } else if (std::fabs(c[0]) <= kInside * c[3] && std::fabs(c[1]) <= kInside * c[3] &&
                        c[2] - c[3] + scale * reachBeyond[2][0] <= -border &&
                        -c[2] - c[3] + scale * reachBeyond[2][1] <= -border) {
@@ -290,9 +290,9 @@ void ClassifySpritePoints(const SpritePointView& view, std::int32_t count, const
                 const float halfX = (scale * reachX * c[3] + std::fabs(c[0]) * ew) / denominator * view.halfViewport[0];
                 const float halfY = (scale * reachY * c[3] + std::fabs(c[1]) * ew) / denominator * view.halfViewport[1];
                 const float side = 2.0f * std::max(halfX, halfY) + 2.0f;
-                point = side <= kInside * view.maxPointSide;
+                form = side <= kInside * view.maxPointSide ? kSpritePoint : kSpriteSquare;
             }
         }
-        asPoint[q] = point ? 1 : 0;  // NaN sizes or positions fail every test: squares
+        spriteForm[q] = form;  // NaN sizes or positions fail every test: squares
     }
 }

@@ -126,8 +126,9 @@ void BuildSpriteAttributes(const SpriteJob& job, std::int32_t first, std::int32_
 // largest point side and has one depth; a square is clipped where it leaves the volume.
 // So a sprite goes as a point only while its centre lies inside the volume, its whole
 // square lies in front of the eye and within the depth range, and a bound on its side in
-// pixels (plus 2, more than the point programs add for rounding) fits `maxPointSide`; a square
-// wholly outside one side of the volume draws nothing either way and counts as a point.
+// pixels (plus 2, more than the point programs add for rounding) fits `maxPointSide`. A square
+// wholly outside one side of the volume draws nothing either way and is not drawn at all: a
+// vertex outside the volume sends its whole draw through the GL's clipping stage.
 struct SpritePointView {
     float clip[16] = {};        // model to clip coordinates (projection x model-view), column-major
     float projection[16] = {};  // eye to clip coordinates, column-major
@@ -135,7 +136,9 @@ struct SpritePointView {
     float maxPointSide = 0.0f;  // the GL's largest point side in pixels
     bool facing = false;        // squares facing along each sprite's normal; else parallel to the screen
 };
-// asPoint[q] = 1 for sprite q (centre positions[3q..], half side sizes[q], right axis
-// rights[3q..] when facing: its up axis has the same length) that a point draws, else 0.
+// How a sprite is drawn: as its program's square, as a single point, or not at all.
+enum SpriteForm : std::uint8_t { kSpriteSquare = 0, kSpritePoint = 1, kSpriteHidden = 2 };
+// spriteForm[q] = the SpriteForm of sprite q (centre positions[3q..], half side sizes[q], right
+// axis rights[3q..] when facing: its up axis has the same length).
 void ClassifySpritePoints(const SpritePointView& view, std::int32_t count, const float* positions,
-                          const float* sizes, const float* rights, std::uint8_t* asPoint);
+                          const float* sizes, const float* rights, std::uint8_t* spriteForm);

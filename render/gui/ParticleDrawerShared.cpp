@@ -83,8 +83,8 @@ void DrawSpriteRuns(SpritePointForms& forms, std::int32_t count, const float* po
         forms.squares += count;
         return;
     }
-    forms.asPoint.resize(static_cast<std::size_t>(count));
-    ClassifySpritePoints(forms.view, count, positions, sizes, rights, forms.asPoint.data());
+    forms.spriteForm.resize(static_cast<std::size_t>(count));
+    ClassifySpritePoints(forms.view, count, positions, sizes, rights, forms.spriteForm.data());
     if (!forms.running) {
         // Points take their side from the program, unsmoothed and unrounded (sprite points).
         // The strips' triangles are not touched by these states.
@@ -99,16 +99,20 @@ void DrawSpriteRuns(SpritePointForms& forms, std::int32_t count, const float* po
     }
     const GL20EntryPoints& gl = SharedGL20EntryPoints();
     for (std::int32_t first = 0; first < count;) {
-        const std::uint8_t form = forms.asPoint[static_cast<std::size_t>(first)];
+        const std::uint8_t form = forms.spriteForm[static_cast<std::size_t>(first)];
         std::int32_t end = first + 1;
-        while (end < count && forms.asPoint[static_cast<std::size_t>(end)] == form) ++end;
-        const GLuint wanted = form != 0 ? forms.point : forms.strip;
+        while (end < count && forms.spriteForm[static_cast<std::size_t>(end)] == form) ++end;
+        if (form == kSpriteHidden) {
+            first = end;
+            continue;
+        }
+        const GLuint wanted = form == kSpritePoint ? forms.point : forms.strip;
         if (wanted != forms.current) {
             gl.UseProgram(wanted);
             forms.current = wanted;
         }
         glDrawArrays(GL_POINTS, first, end - first);
-        (form != 0 ? forms.points : forms.squares) += end - first;
+        (form == kSpritePoint ? forms.points : forms.squares) += end - first;
         first = end;
     }
 }

@@ -32,7 +32,7 @@ struct SpritePointForms {
     GLuint strip = 0;  // the program in use (0: fixed function)
     GLuint point = 0;  // its point form; 0: every sprite goes as the program's own strip
     SpritePointView view;
-    std::vector<std::uint8_t> asPoint;
+    std::vector<std::uint8_t> spriteForm;  // the SpriteForm of each sprite of the run
     // Sprites drawn each way since the forms were prepared.
     std::int64_t points = 0;
     std::int64_t squares = 0;

@@ -326,8 +326,8 @@ TEST(ParticleGeometryTest, SpritesGoAsPointsOnlyWhereAPointDrawsTheirSquare) {
         {"behind the eye", true, {0, 0, 40}, 0.1f, 0},
         {"across the near plane", true, {0, 0, 29}, 0.5f, 0},
         {"centre beyond the right side, square reaching in", true, {14.8f, 0, 0}, 0.5f, 0},
-        {"wholly beyond the right side", true, {100, 0, 0}, 0.5f, 1},
-        {"beyond the far plane", true, {0, 0, -400}, 0.5f, 1},
+        {"wholly beyond the right side", true, {100, 0, 0}, 0.5f, 2},
+        {"beyond the far plane", true, {0, 0, -400}, 0.5f, 2},
         {"size NaN", true, {0, 0, 0}, nan, 0},
         {"position NaN", true, {nan, 0, 0}, 0.1f, 0},
         {"orthographic, small", false, {3, 2, 0}, 0.5f, 1},
@@ -349,7 +349,8 @@ TEST(ParticleGeometryTest, SpritesGoAsPointsOnlyWhereAPointDrawsTheirSquare) {
 
 // Every sprite taken as a point has its square's corners in front of the eye and within
 // the depth range, its centre inside the view, and a side that, with the programs' 2-pixel
-// margin, fits the largest point: checked against the corners themselves.
+// margin, fits the largest point; every sprite left out has all four corners beyond one side
+// of the volume: checked against the corners themselves.
 TEST(ParticleGeometryTest, SpritePointsHoldTheirWholeSquare) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> position(-15.0f, 15.0f), depth(-40.0f, 28.0f), size(0.0f, 1.5f),
@@ -357,14 +358,15 @@ TEST(ParticleGeometryTest, SpritePointsHoldTheirWholeSquare) {
     for (const bool perspective : {false, true}) {
         for (const bool facing : {false, true}) {
             const SpriteView view(perspective, facing);
-            int points = 0;
+            int points = 0, hidden = 0;
             for (int n = 0; n < 20000; ++n) {
                 const std::array<float, 3> centre{position(random), position(random),
                                                   perspective ? depth(random) : 60.0f * axis(random)};
                 const float half = size(random);
                 std::array<float, 3> right{axis(random), axis(random), axis(random)};
                 if (!facing) right = {1, 0, 0};
-                if (view.Classify(centre, half, right) != 1) continue;
+                const std::uint8_t form = view.Classify(centre, half, right);
+                if (form == kSpriteSquare) continue;
                 const double c[3] = {centre[0], centre[1], centre[2]};
                 const std::array<double, 4> middle = view.Clip(c, 1.0);
                 // A sprite wholly outside one side draws nothing either way.
@@ -405,6 +407,12 @@ TEST(ParticleGeometryTest, SpritePointsHoldTheirWholeSquare) {
                     side = std::max(side, 2.0 * std::fabs(q[1] / q[3] - middle[1] / middle[3]) * 300.0);
                 }
                 for (const int count : beyond) outside = outside || count == 4;
+                if (form == kSpriteHidden) {
+                    ++hidden;
+                    EXPECT_TRUE(outside) << "a hidden sprite reaches into the view";
+                    continue;
+                }
+                ASSERT_EQ(form, kSpritePoint);
                 if (outside) continue;
                 ++points;
                 EXPECT_TRUE(inFront);
@@ -414,6 +422,7 @@ TEST(ParticleGeometryTest, SpritePointsHoldTheirWholeSquare) {
                 EXPECT_LE(side + 2.0, 64.0) << "half side " << half;
             }
             EXPECT_GT(points, 1000) << (perspective ? "perspective" : "orthographic") << (facing ? ", facing" : "");
+            EXPECT_GT(hidden, 100) << (perspective ? "perspective" : "orthographic") << (facing ? ", facing" : "");
         }
     }
 }

@@ -353,8 +353,9 @@ TEST_F(ParticleDrawerShaderTest, PointProgramsDrawEachPointAtItsOwnSize) {
 // Sprites (Pseudo Sphere with each sprite program, both qualities, fast and classified
 // paths) drawn as GL points where they fit the GL's point sizes paint what the programs'
 // own squares paint: small sprites, one larger than the largest point, one whose centre lies
-// outside the window but reaches into it, overlapping and at different depths, under the
-// top orthographic camera and a perspective one.
+// outside the window but reaches into it, one wholly outside (left out, the sprites after it
+// still drawn), overlapping and at different depths, under the top orthographic camera and a
+// perspective one.
 TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
     GLfloat range[2] = {0, 0};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
@@ -366,13 +367,14 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
     // The classified path draws the frame's classes (all 0 here).
     auto show = [&](std::uint32_t classify) {
         drawer->ReleaseFrames();
-        ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {-2.9f, 2.2f, 2}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3},
-                                    {-10.5f, 0, 0}, {2, 1, 0.5f}, {5, 1, -2}},
-                                   {0.4f, 0.5f, 0.3f, 0.25f, 0.6f, 0.35f, 1.0f, large, 0.45f},
-                                   {0, 0, 0, 0, 0, 0, 0, 0, 0}, classify));
+        ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {-2.9f, 2.2f, 2}, {0, 0, -1}, {40, 0, 0}, {4, -3, 0},
+                                    {7, 5, 3}, {-10.5f, 0, 0}, {2, 1, 0.5f}, {5, 1, -2}},
+                                   {0.4f, 0.5f, 0.3f, 0.25f, 0.5f, 0.6f, 0.35f, 1.0f, large, 0.45f},
+                                   {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, classify));
         Display();
     };
-    const std::int64_t kSmall = 7;  // all but the one across the left edge and the large one
+    // All but the one across the left edge, the large one and the one wholly outside.
+    const std::int64_t kSmall = 7;
     GLAttribute_cls& attribute = particles.attributes[0];
     RadiiAndHeadlight();
     // Billboards take texture slot 0: four quadrants of different colours, so a square drawn
@@ -419,12 +421,13 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
                     ParticleDrawCounters counted[2];
                     PaintAsSquaresAndPoints(what, shown, counted);
                     EXPECT_EQ(counted[0].spritePoints, 0) << what;
-                    EXPECT_EQ(counted[0].spriteSquares, 9) << what;
+                    EXPECT_EQ(counted[0].spriteSquares, 10) << what;
                     if (!perspectiveCamera) {
                         EXPECT_EQ(counted[1].spritePoints, kSmall) << what;
                         EXPECT_EQ(counted[1].spriteSquares, 9 - kSmall) << what;
                     } else {
                         EXPECT_GE(counted[1].spritePoints, kSmall - 1) << what;
+                        EXPECT_LE(counted[1].spritePoints + counted[1].spriteSquares, 9) << what;
                     }
                     int lit = 0, differing = 0;
                     for (std::size_t i = 0; i < shown[0].size(); ++i) {
