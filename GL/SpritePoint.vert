@@ -3,10 +3,12 @@
 // The square is set up exactly as the geometry stage of the sprite programs builds it
 // (parallel to the screen, or facing along the particle's normal for the target variants);
 // the point covers the square's bounding box on the screen, and the fragment stage maps
-// each pixel back onto the square's own coordinates s, t in -1..1 and drops what lies
-// outside: parallel to the screen by a scale of the point coordinate (spriteSpan), facing
-// the normal through spriteFromWindow (the pixel's offset from the centre, with 1, to s, t
-// and 1 times a common factor).
+// each pixel's window position back onto the square's own coordinates s, t in -1..1 and
+// drops what lies outside: parallel to the screen by a scale of the pixel's offset from the
+// centre (spriteWindow: the centre and the scales), facing the normal through
+// spriteFromWindow (the offset from spriteCentre, with 1, to s, t and 1 times a common
+// factor). The window position rather than the point coordinate: the software GL sets up
+// and rasterises plain points at a fraction of the cost of point sprites.
 //##SPRITE_TARGET##
 in float pointSize;
 in int subIndex;
@@ -22,9 +24,9 @@ flat out vec3 spriteEyeS;
 flat out vec3 spriteEyeT;
 flat out vec3 spriteClipZ;
 flat out vec3 spriteClipW;
-flat out float spriteSide;
+flat out vec2 spriteCentre;
 #else
-flat out vec2 spriteSpan;
+flat out vec4 spriteWindow;
 flat out float spriteHalf;
 #endif
 flat out vec4 gColor;
@@ -92,13 +94,17 @@ void main()
         vec3 h = toWindow * vec3(corner, 1.0);
         reach = max(reach, abs(h.xy) / h.z);
     }
-    float side = 2.0 * max(reach.x, reach.y) * 1.0001 + 0.001;
-    gl_PointSize = side;
+    // A plain point's side is rounded to whole pixels and its centre to the pixel grid: one
+    // pixel more covers every pixel centre of the box (whether the side is rounded or cut),
+    // half a pixel more leaves room for the GL's sub-pixel steps. Each pixel more costs
+    // fragments that are only dropped.
+    gl_PointSize = 2.0 * max(reach.x, reach.y) * 1.0001 + 0.001 + 1.5;
+    vec2 centreWindow = spriteViewport.xy + (centreNdc * 0.5 + 0.5) * spriteViewport.zw;
 #ifdef SPRITE_TARGET
     spriteFromWindow = inverse(toWindow);
-    spriteSide = side;
+    spriteCentre = centreWindow;
 #else
-    // Parallel to the screen the square spans the point's middle reach.x by reach.y pixels.
-    spriteSpan = 0.5 * side / max(reach, vec2(1e-20));
+    // Parallel to the screen the square spans reach.x by reach.y pixels from the centre.
+    spriteWindow = vec4(centreWindow, 1.0 / max(reach, vec2(1e-20)));
 #endif
 }

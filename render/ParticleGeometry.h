@@ -126,7 +126,8 @@ void BuildSpriteAttributes(const SpriteJob& job, std::int32_t first, std::int32_
 // largest point side and has one depth; a square is clipped where it leaves the volume.
 // So a sprite goes as a point only while its centre lies inside the volume, its whole
 // square lies in front of the eye and within the depth range, and a bound on its side in
-// pixels (plus 2, more than the point programs add for rounding) fits `maxPointSide`. A square
+// pixels plus 2 (more than the point programs add: a plain point is rounded to the pixel
+// grid) fits `maxPointSide`. A square
 // wholly outside one side of the volume draws nothing either way and is not drawn at all: a
 // vertex outside the volume sends its whole draw through the GL's clipping stage.
 struct SpritePointView {

@@ -67,12 +67,12 @@ constexpr const char* kSpritePointInputs = R"(flat in vec3 spriteEyeCentre;
 flat in vec3 spriteAtlasCell;
 )";
 
-// Parallel to the screen: s, t from the point coordinate (whose y runs down the screen).
-constexpr const char* kSpritePointScreenMain = R"(flat in vec2 spriteSpan;
+// Parallel to the screen: s, t from the pixel's offset from the centre.
+constexpr const char* kSpritePointScreenMain = R"(flat in vec4 spriteWindow;
 flat in float spriteHalf;
 void main()
 {
-    vec2 st = (gl_PointCoord * 2.0 - 1.0) * vec2(1.0, -1.0) * spriteSpan;
+    vec2 st = (gl_FragCoord.xy - spriteWindow.xy) * spriteWindow.zw;
     if (!(abs(st.x) <= 1.0 && abs(st.y) <= 1.0)) discard;
     gTexCoord = spriteAtlasCell.xy + (st * 0.5 + 0.5) * spriteAtlasCell.z;
     gPosition = spriteEyeCentre + vec3(st * spriteHalf, 0.0);
@@ -85,11 +85,10 @@ flat in vec3 spriteEyeS;
 flat in vec3 spriteEyeT;
 flat in vec3 spriteClipZ;
 flat in vec3 spriteClipW;
-flat in float spriteSide;
+flat in vec2 spriteCentre;
 void main()
 {
-    vec2 offset = (gl_PointCoord - 0.5) * vec2(1.0, -1.0) * spriteSide;
-    vec3 h = spriteFromWindow * vec3(offset, 1.0);
+    vec3 h = spriteFromWindow * vec3(gl_FragCoord.xy - spriteCentre, 1.0);
     vec2 st = h.xy / h.z;
     if (!(abs(st.x) <= 1.0 && abs(st.y) <= 1.0)) discard;
     gTexCoord = spriteAtlasCell.xy + (st * 0.5 + 0.5) * spriteAtlasCell.z;

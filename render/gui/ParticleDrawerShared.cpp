@@ -59,10 +59,6 @@ void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLfloat range[2] = {1.0f, 1.0f};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
-    // The point programs read the point coordinate from the upper left.
-    GLint origin = GL_UPPER_LEFT;
-    glGetIntegerv(GL_POINT_SPRITE_COORD_ORIGIN, &origin);
-    if (origin != GL_UPPER_LEFT) return;
     forms.point = TheShaderCtrl->PrepareSpritePointForm(forms.strip, viewport);
     if (forms.point == 0) return;
     SpritePointView& view = forms.view;
@@ -86,14 +82,15 @@ void DrawSpriteRuns(SpritePointForms& forms, std::int32_t count, const float* po
     forms.spriteForm.resize(static_cast<std::size_t>(count));
     ClassifySpritePoints(forms.view, count, positions, sizes, rights, forms.spriteForm.data());
     if (!forms.running) {
-        // Points take their side from the program, unsmoothed and unrounded (sprite points).
-        // The strips' triangles are not touched by these states.
+        // Points take their side from the program, unsmoothed, and are plain points (the
+        // programs read the window position, not the point coordinate). The strips'
+        // triangles are not touched by these states.
         forms.smooth = glIsEnabled(GL_POINT_SMOOTH);
         forms.programSize = glIsEnabled(GL_VERTEX_PROGRAM_POINT_SIZE);
         forms.sprite = glIsEnabled(GL_POINT_SPRITE);
         if (forms.smooth) glDisable(GL_POINT_SMOOTH);
         if (!forms.programSize) glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
-        if (!forms.sprite) glEnable(GL_POINT_SPRITE);
+        if (forms.sprite) glDisable(GL_POINT_SPRITE);
         forms.current = forms.strip;
         forms.running = true;
     }
@@ -122,6 +119,6 @@ void FinishSpriteRuns(SpritePointForms& forms) {
     if (forms.current != forms.strip) SharedGL20EntryPoints().UseProgram(forms.strip);
     if (forms.smooth) glEnable(GL_POINT_SMOOTH);
     if (!forms.programSize) glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
-    if (!forms.sprite) glDisable(GL_POINT_SPRITE);
+    if (forms.sprite) glEnable(GL_POINT_SPRITE);
     forms.running = false;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
@@ -41,7 +42,7 @@ struct Frame {
         return Rebuild();
     }
     // Builds the frame (again) from positions and radii; false when the build failed.
-    bool Make(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii) {
+    bool Make(const std::vector<std::array<float, 3>>& positions, const std::vector<float>& radii) {
         Release();
         snapshot = std::make_unique<SnapData_cls>();
         snapshot->Kind = SNAP_INTERPOLATION_STEP;

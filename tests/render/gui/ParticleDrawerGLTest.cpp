@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/Preference.h"
@@ -439,6 +440,69 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
                 }
             }
         }
+    }
+    glDisable(GL_LIGHT0);
+    drawer->spritesAsPoints = true;
+}
+
+// Small sprites at scattered sub-pixel positions, 1 to 9 pixels wide, light as points exactly
+// the pixels their squares light (an opaque white image, so every pixel of a square shows):
+// a plain point is rounded to the pixel grid, and one that falls short of its square loses
+// the square's edge.
+TEST_F(ParticleDrawerShaderTest, SmallSpritePointsLightEveryPixelOfTheirSquares) {
+    ShowWithPrograms({{0, 0, 0}}, {1});
+    if (HasFatalFailure()) return;
+    GLAttribute_cls& attribute = particles.attributes[0];
+    RadiiAndHeadlight();
+    tv3test::TempDir dir;
+    {
+        wxImage white(16, 16);
+        white.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
+        ASSERT_TRUE(white.SaveFile(wxString::FromUTF8(dir.File("white.png")), wxBITMAP_TYPE_PNG));
+    }
+    attribute.texture.TexFormat0.valueText = dir.File("white.png");
+    attribute.UpdateTexture(0);
+    attribute.DrawType.value = DRAW_BILLBOARD;
+    attribute.texture.GasShader.value = 4;
+    // 40 pixels a unit: half sides of 0.5 to 4.5 pixels, 24 pixels apart.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<std::array<float, 3>> positions;
+    std::vector<float> radii;
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 30; ++column) {
+            positions.push_back({-8.7f + 0.6f * column + unit(random) / 40.0f,
+                                 -5.7f + 0.6f * row + unit(random) / 40.0f, 0.0f});
+            radii.push_back((0.5f + 4.0f * unit(random)) / 40.0f);
+        }
+    }
+    drawer->ReleaseFrames();
+    ASSERT_TRUE(particles.Make(positions, radii));
+    Display();
+    particletest::TopOrthographicCamera();
+    const float eye[3] = {0, 0, 50}, view[3] = {0, 0, -1}, up[3] = {0, 1, 0};
+    drawer->SetSortView(eye, view, view, up);
+    for (const std::uint32_t quality : {0u, 1u}) {
+        attribute.DrawQuality.value = quality;
+        const std::string what = "DrawQuality=" + std::to_string(quality);
+        std::vector<RGBA8> shown[2];
+        ParticleDrawCounters counted[2];
+        PaintAsSquaresAndPoints(what, shown, counted);
+        EXPECT_EQ(counted[1].spritePoints, static_cast<std::int64_t>(positions.size())) << what;
+        int lit = 0, missing = 0, extra = 0;
+        for (std::size_t i = 0; i < shown[0].size(); ++i) {
+            const bool square = shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
+            const bool point = shown[1][i].r > 0 || shown[1][i].g > 0 || shown[1][i].b > 0;
+            lit += square;
+            missing += square && !point;
+            extra += point && !square;
+        }
+        EXPECT_GT(lit, 5000) << what;
+        // The squares' corners are snapped to the GL's sub-pixel grid: a pixel centre within a
+        // hair of an edge may go either way (about 1 in 1,000 lit pixels here; a point a pixel
+        // short loses 1 in 25).
+        EXPECT_LE(missing, lit / 500) << what << ": of " << lit << " lit pixels";
+        EXPECT_LE(extra, lit / 500) << what << ": of " << lit << " lit pixels";
     }
     glDisable(GL_LIGHT0);
     drawer->spritesAsPoints = true;
