@@ -180,7 +180,10 @@ void MainGLCanvas_cls::PaintDirectly() {
         StereoSettings* stereo = services.stereo;
         if (saveImageRequest && lastSample) {
             const bool mono = !stereo || stereo->StereogramType.value == 0;
-            const bool separate = !mono && stereo->StereogramEye.value >= 3 &&
+            // Separate eye files belong to image sequences: a still (or a copy) is the one
+            // picture the window shows, asked for once.
+            const bool sequence = imageSequenceRunning && CurrentImgSequence;
+            const bool separate = sequence && !mono && stereo->StereogramEye.value >= 3 &&
                                   (canvasSettings.DisplayMode.value == 0 || canvasSettings.DisplayMode.value >= 8) &&
                                   stereo->SterogramDualOutput.value != 0;
             if (separate) {

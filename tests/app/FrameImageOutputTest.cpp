@@ -3,6 +3,8 @@
 // with its questions, and its end.
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 
 #include <chrono>
@@ -21,11 +23,13 @@
 #include "render/DrawOptionSettings.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLInfo.h"
 #include "view/ImageSaveSettings.h"
 #include "view/ImgSequence.h"
 #include "view/ImgSequenceGUI.h"
+#include "view/StereoSettings.h"
 #include <wx/combobox.h>
 
 #include "view/GLCanvasCtrl.h"
@@ -79,6 +83,69 @@ TEST_F(FrameImageOutputTest, StillAndCopyCommandsSetTheActiveViewsRequests) {
     Command(ID_COPY_SNAPSHOT);
     EXPECT_TRUE(view_->saveImageRequest);
     EXPECT_TRUE(view_->copyToClipboardRequest);
+}
+
+// A still of a stereo view is the picture the window shows, asked for once and saved
+// once, whether the eyes' sequence files are combined or separate; a copy asks for no file.
+TEST_F(FrameImageOutputTest, AStereoStillAsksForOneFileAndACopyForNone) {
+    StereoSettings& stereo = *core_->stereoSettings;
+    stereo.StereogramType.value = STEREO_OFF_AXIS;
+    stereo.StereogramEye.value = STEREO_SIDE_BY_SIDE;
+    tv3test::TempDir out;
+    struct Case {
+        std::uint32_t dualOutput;
+        int command;
+        int fileDialogs;
+    };
+    const Case cases[] = {
+        {1, ID_SAVE_SNAPSHOT, 1}, {0, ID_SAVE_SNAPSHOT, 1}, {1, ID_COPY_SNAPSHOT, 0}, {0, ID_COPY_SNAPSHOT, 0},
+    };
+    // Paints the view until the save or copy request it carries is done.
+    const auto paint = [&] {
+        const int before = view_->paintCounter;
+        view_->Redraw(true);
+        return widgettest::PumpUntil([&] { return view_->paintCounter > before && !view_->saveImageRequest; },
+                                     std::chrono::seconds(10));
+    };
+    // The dialog opens in the test's folder.
+    ASSERT_NE(view_->lastImagePath, nullptr);
+    const std::string lastPath = std::exchange(*view_->lastImagePath, out.File("start.png"));
+    {
+        // The shared file dialog's first showing takes no path from the test: a cancelled one.
+        widgettest::ModalAnswer cancel([](wxDialog*) { return static_cast<int>(wxID_CANCEL); });
+        Command(ID_SAVE_SNAPSHOT);
+        ASSERT_TRUE(paint());
+    }
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dualOutput) + (c.command == ID_SAVE_SNAPSHOT ? " save" : " copy"));
+        stereo.SterogramDualOutput.value = c.dualOutput;
+        const std::string path = out.File("still" + std::to_string(number++) + ".png");
+        int fileDialogs = 0;
+        widgettest::ModalAnswer answer([&](wxDialog* shown) {
+            auto* files = dynamic_cast<wxFileDialog*>(shown);
+            if (!files) return static_cast<int>(wxID_CANCEL);
+            ++fileDialogs;
+            files->SetPath(wxString::FromUTF8(path));
+            return static_cast<int>(wxID_OK);
+        });
+        Command(c.command);
+        ASSERT_TRUE(paint());
+        TheImageSaveSettings().imageRing.WaitAll();
+        EXPECT_EQ(fileDialogs, c.fileDialogs);
+        EXPECT_FALSE(view_->copyToClipboardRequest);
+        if (c.fileDialogs == 1) {
+            wxImage saved;
+            ASSERT_TRUE(saved.LoadFile(wxString::FromUTF8(path)));
+            // The whole window, both eyes (its width rounded to the view's drawing width).
+            EXPECT_EQ(saved.GetHeight(), view_->GetClientSize().y);
+            EXPECT_NEAR(saved.GetWidth(), view_->GetClientSize().x, 8);
+        }
+    }
+    stereo.StereogramType.value = STEREO_MONOGRAM;
+    stereo.StereogramEye.value = STEREO_NO_PARALLAX;
+    stereo.SterogramDualOutput.value = 1;
+    *view_->lastImagePath = lastPath;
 }
 
 // Pixels that differ between two pictures of the view, below the status line (whose
