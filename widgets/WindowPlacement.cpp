@@ -73,6 +73,18 @@ wxSize LayOutAtBestWidth(wxWindow* page) {
     return best;
 }
 
+void FitNotebookToPages(wxBookCtrlBase* notebook) {
+    for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
+        wxWindow* page = notebook->GetPage(i);
+        page->InvalidateBestSize();
+        const wxSize best = page->GetBestSize();
+        page->SetSize(std::max(page->GetSize().x, best.x), std::max(page->GetSize().y, best.y));
+        page->Layout();
+    }
+    notebook->SetMinSize(wxDefaultSize);
+    notebook->InvalidateBestSize();
+}
+
 namespace {
 
 void InvalidateBestSizes(wxWindow* window) {

@@ -5,6 +5,7 @@
 // is left as it is.
 #include <wx/gdicmn.h>
 
+class wxBookCtrlBase;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -19,6 +20,12 @@ void KeepWindowInsideDisplay(wxWindow* window);
 // never shown is still a few pixels wide, and laid out at that width its rows would be
 // squeezed below what the toolkit can draw (pages that do not lay out by themselves keep it).
 wxSize LayOutAtBestWidth(wxWindow* page);
+// Every page of the notebook laid out at no less than its best size (squeezed, GTK complains
+// about the check boxes and spin buttons it cannot fit), and the notebook left to take its
+// best size: its largest page with the tabs and borders as the toolkit draws them (a margin
+// of our own falls short where the theme draws them taller, and the pages' rows are
+// squeezed and cut).
+void FitNotebookToPages(wxBookCtrlBase* notebook);
 
 // Under a window manager the toolkit shows a top-level window the first time only once
 // the manager has told it the size of the window's frame, and lays it out at 2 x 1 pixels

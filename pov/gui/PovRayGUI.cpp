@@ -30,6 +30,7 @@
 #include "widgets/CommandEvents.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MakeLabelSizer.h"
+#include "widgets/WindowPlacement.h"
 
 PovRayGUI_cls* ThePovRayDialog = nullptr;
 
@@ -131,23 +132,7 @@ PovRayGUI_cls::~PovRayGUI_cls() {
 }
 
 void PovRayGUI_cls::FitNotebooks() {
-    for (wxNotebook* notebook : {upperNotebook, lowerNotebook}) {
-        wxSize largest;
-        for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            // Laid out at no less than its best size: squeezed, GTK complains about the
-            // check boxes and spin buttons it cannot fit.
-            wxWindow* page = notebook->GetPage(i);
-            page->InvalidateBestSize();
-            const wxSize best = page->GetBestSize();
-            page->SetSize(std::max(page->GetSize().x, best.x), std::max(page->GetSize().y, best.y));
-            page->Layout();
-            largest.IncTo(best);
-        }
-        // The margin holds the tabs; where the theme draws them taller, the notebook takes
-        // what its tabs and borders need, so no page is given less than its best height.
-        const int needed = notebook->CalcSizeFromPage(largest).y;
-        notebook->SetMinSize(wxSize(-1, std::max(largest.y + kNotebookMargin, needed)));
-    }
+    for (wxNotebook* notebook : {upperNotebook, lowerNotebook}) FitNotebookToPages(notebook);
     Relayout();
 }
 

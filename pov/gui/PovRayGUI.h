@@ -32,14 +32,11 @@ public:
     static constexpr int kDefaultsId = 6567;
     static constexpr int kExePathId = 6568;
     static constexpr int kWorkPathId = 6569;
-    // Notebooks are at least this much taller than their tallest page (more where their
-    // tabs need it).
-    static constexpr int kNotebookMargin = 30;
 
     PovRayGUI_cls(wxWindow* parent, PovRayCtrl_cls* controller);
     ~PovRayGUI_cls() override;
 
-    // Every page fitted; each notebook at least its tallest page's best height + 30.
+    // Every page fitted, each notebook to its pages (FitNotebookToPages), and the dialog to them.
     void FitNotebooks();
     // The executable names a file (a bare name is looked up along PATH); the field white,
     // else pink.

@@ -44,7 +44,6 @@ namespace {
 
 // Undoing an edit of the dialog redraws the views and refreshes the dialog.
 constexpr RefreshFlags kDialogRefreshFlags = REFRESH_REDRAW_VIEWS | REFRESH_CAMERA_DIALOG;
-constexpr int kNotebookMargin = 32;
 
 
 // Three double entries on one line, tinted x, y, z.
@@ -267,6 +266,9 @@ void CameraPathGUI_cls::BuildBGPage() {
         // The swatch class lives in a layer above this dialog: the application installs it.
         wxWindow* button = MakeCurveSwatch(&form, swatch.curve, true, true, false);
         if (button == nullptr) button = new wxPanel(&form, wxID_ANY, wxDefaultPosition, wxSize(20, 20));
+        // The form places a window as it is: a swatch of default width would hold its
+        // on/off icon alone.
+        button->SetInitialSize(wxSize(form.controlWidth, 20));
         button->SetToolTip(wxGetTranslation(swatch.tip));
         form.AddItem(KindWindow, button, wxString());
     }
@@ -382,14 +384,7 @@ bool CameraPathGUI_cls::UpdateFisheyeRows() {
 }
 
 void CameraPathGUI_cls::FitNotebooks() {
-    for (wxNotebook* notebook : {upperNotebook, lowerNotebook}) {
-        int tallest = 0;
-        for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            wxWindow* page = notebook->GetPage(i);
-            tallest = std::max(tallest, LayOutAtBestWidth(page).y);
-        }
-        notebook->SetMinSize(wxSize(-1, tallest + kNotebookMargin));
-    }
+    for (wxNotebook* notebook : {upperNotebook, lowerNotebook}) FitNotebookToPages(notebook);
     Relayout();
 }
 

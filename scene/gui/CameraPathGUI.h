@@ -35,7 +35,7 @@ public:
     // Shows each view page's fisheye row while its view is Fisheye or FisheyeB; true when
     // a row changed.
     bool UpdateFisheyeRows();
-    // Each notebook as tall as its tallest page's best height plus 32.
+    // Each notebook fitted to its pages (FitNotebookToPages), and the dialog to them.
     void FitNotebooks();
     // Brings the stereo settings' page of the lower notebook to the front.
     void SelectStereoPage();

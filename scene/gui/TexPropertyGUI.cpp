@@ -390,16 +390,7 @@ void TexPropertyGUI_cls::RefreshFromRecord() {
 }
 
 void TexPropertyGUI_cls::FitNotebooks() {
-    for (wxNotebook* notebook : notebooks) {
-        int tallest = 0;
-        for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            tallest = std::max(tallest, LayOutAtBestWidth(notebook->GetPage(i)).y);
-        }
-        // GTK's tabs take more than 30 pixels: below what they need the pages would be
-        // squeezed under their controls' height.
-        const int withTabs = notebook->CalcSizeFromPage(wxSize(0, tallest)).y;
-        notebook->SetMinSize(wxSize(-1, std::max(tallest + 30, withTabs)));
-    }
+    for (wxNotebook* notebook : notebooks) FitNotebookToPages(notebook);
 }
 
 void TexPropertyGUI_cls::Relayout() {

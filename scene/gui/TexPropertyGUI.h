@@ -52,7 +52,7 @@ public:
     void BindTexture(SceneObjTexture* texture);
     // ID_REFRESH_TEXTURE_EDITOR: the pages re-read their values and rules.
     void RefreshFromRecord();
-    // Each notebook at least 30 pixels taller than its tallest page.
+    // Each notebook fitted to its pages (FitNotebookToPages).
     void FitNotebooks();
 
     // Choose the image of a slot (".." or a click on its thumbnail).

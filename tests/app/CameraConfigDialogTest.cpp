@@ -315,7 +315,8 @@ TEST_F(CameraConfigDialogTest, FisheyeRowsAndRenderRowsFollowAChoiceOnAViewPage)
     for (size_t i = 0; i < dialog_->upperNotebook->GetPageCount(); ++i) {
         tallest = std::max(tallest, dialog_->upperNotebook->GetPage(i)->GetBestSize().y);
     }
-    EXPECT_EQ(dialog_->upperNotebook->GetSize().y, tallest + 32);
+    // The notebook follows: as tall as its tallest page with the tabs the toolkit draws.
+    EXPECT_EQ(dialog_->upperNotebook->GetSize().y, dialog_->upperNotebook->CalcSizeFromPage(wxSize(0, tallest)).y);
 
     // The Render page's rows follow the two values only when a view page's choice is made.
     Preference_cls& preferences = *frame_->preferences;

@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,6 +39,7 @@
 #include "params/gui/ParamGUICtrl.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/PrivateDesktop.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "widgets/CommandEvents.h"
@@ -125,11 +127,47 @@ std::string CutBy(wxWindow* control) {
     return std::string();
 }
 
+// A colour swatch paints its colours in whatever it is given beside its on/off icon: below
+// this on either side the user can neither see nor hit them.
+constexpr int kLeastSwatchSide = 8;
+
+// The window shows what does not fit by scrolling.
+bool Scrolls(wxWindow* window) {
+    if (auto* scrolled = dynamic_cast<wxScrollHelperBase*>(window)) {
+        int unitX = 0;
+        int unitY = 0;
+        scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
+        if (unitX > 0 || unitY > 0) return true;
+    }
+    return dynamic_cast<ParamGUICtrl_cls*>(window) != nullptr;
+}
+
 void CollectNarrow(wxWindow* window, std::set<std::string>& narrow) {
+    // GTK's combo boxes stand one pixel taller than the rows the forms give them.
+    constexpr int kLetPass = 1;
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+        const wxSize given = child->GetSize();
         const int needed = NeededWidth(child);
-        if (needed > child->GetSize().x) narrow.insert(Describe(child) + std::to_string(needed));
+        if (needed > given.x) narrow.insert(Describe(child) + std::to_string(needed));
+        // A notebook lower than its page needs squeezes the page's rows, and the toolkit clips
+        // each control below the height it draws at.
+        wxSizer* rows = child->GetSizer();
+        if (rows != nullptr && wxDynamicCast(window, wxBookCtrlBase) != nullptr && !Scrolls(child)) {
+            const wxSize least = rows->GetMinSize();
+            const wxSize got = child->GetClientSize();
+            if (least.x > got.x + kLetPass || least.y > got.y + kLetPass) {
+                narrow.insert(Describe(child) + std::to_string(least.x) + "x" + std::to_string(least.y) +
+                              " for its rows, got " + std::to_string(got.x) + "x" + std::to_string(got.y));
+            }
+        }
+        if (auto* swatch = dynamic_cast<ColorCurveBtn_cls*>(child)) {
+            const int icon = swatch->clickable && swatch->toggleArea ? ColorCurveBtn_cls::kToggleWidth : 0;
+            if (given.x - icon < kLeastSwatchSide || given.y < kLeastSwatchSide) {
+                narrow.insert(Describe(child) + "room for its colours beside its " + std::to_string(icon) +
+                              " pixel icon: " + std::to_string(given.x) + "x" + std::to_string(given.y));
+            }
+        }
         const std::string holder = CutBy(child);
         if (!holder.empty()) {
             const wxRect own = child->GetScreenRect();
@@ -139,6 +177,24 @@ void CollectNarrow(wxWindow* window, std::set<std::string>& narrow) {
         }
         CollectNarrow(child, narrow);
     }
+}
+
+// The toolkit's own word that the window is on screen (asked without its headers).
+bool MappedByToolkit(wxWindow* top) {
+    using Mapped = int (*)(void*);
+    static const auto mapped = reinterpret_cast<Mapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    return mapped == nullptr || mapped(top->GetHandle()) != 0;
+}
+
+// Where every window below the window lies and how large it is, as one text.
+std::string Geometry(wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    std::string text = std::to_string(rect.x) + "," + std::to_string(rect.y) + "," + std::to_string(rect.width) +
+                       "," + std::to_string(rect.height) + (window->IsShown() ? "+" : "-") + ";";
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel()) text += Geometry(child);
+    }
+    return text;
 }
 
 void CollectBooks(wxWindow* window, std::vector<wxBookCtrlBase*>& books) {
@@ -273,14 +329,28 @@ protected:
             if (shown >= 0) book->SetSelection(static_cast<size_t>(shown));
         }
     }
-    // The toolkit styles what comes on screen at its next frames, and the program lays
-    // the window out again then: a user sees the window a moment later.
-    static void Settle() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kStylingDelayMs);
-        while (std::chrono::steady_clock::now() < until) formtest::Pump(2);
+    // Under a window manager the toolkit puts a window on screen only once the manager has
+    // answered, which takes its time on a busy machine. Then the toolkit styles what came on
+    // screen at its next frames, and the program lays the window out again (a user sees the
+    // window a moment later): the window is measured once its layout holds still over
+    // several times that delay.
+    static void Settle(wxWindow* window) {
+        wxWindow* top = wxGetTopLevelParent(window);
+        EXPECT_TRUE(formtest::PumpUntil([top] { return MappedByToolkit(top); }, std::chrono::seconds(30)))
+            << "never came on screen";
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string before;
+        while (std::chrono::steady_clock::now() < limit) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * kStylingDelayMs);
+            while (std::chrono::steady_clock::now() < until) formtest::Pump(2);
+            const std::string now = Geometry(top);
+            if (now == before) return;
+            before = now;
+        }
+        ADD_FAILURE() << "the layout never held still";
     }
     void Check(wxWindow* window) {
-        Settle();
+        Settle(window);
         if (window->IsShownOnScreen()) CollectNarrow(window, narrow_);
     }
     // The top-level windows shown now besides the frame.
@@ -347,6 +417,24 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
     // Complaints printed so far: the main window's start and every dialog opened above.
     const std::string complaints = ToolkitLines(capture_.Stop());
     EXPECT_TRUE(complaints.empty()) << complaints;
+}
+
+
+// The same on a desktop with a window manager, as users have it: there the toolkit shows
+// each window late, once the manager has answered, and windows come out a few pixels
+// tighter than on the bare server the other tests of this program share. The test program
+// runs the test above once more there, in a process of its own.
+TEST(DialogLayoutUnderWindowManagerTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts) {
+    tv3test::PrivateDesktop desktop;
+    if (!desktop.Ready()) GTEST_SKIP() << "no desktop with a window manager: " << desktop.Missing();
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    // Its report with its standard error, where the toolkit complains; it reports to no batch.
+    const std::string report =
+        desktop.Run({"/bin/sh", "-c", "unset TV3_BATCH_REPORT; exec \"$0\" \"$@\" 2>&1", self,
+                     "--gtest_filter=DialogLayoutTest.EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts"});
+    EXPECT_NE(report.find("[  PASSED  ] 1 test."), std::string::npos) << report;
 }
 
 }  // namespace

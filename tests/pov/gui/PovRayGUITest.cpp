@@ -84,15 +84,8 @@ TEST_F(PovRayGUITest, RowsNotebooksAndFit) {
     EXPECT_EQ(gui->upperNotebook->GetPageText(2), "Focal Blur");
     EXPECT_EQ(gui->lowerNotebook->GetPageCount(), 2u);
     EXPECT_EQ(gui->lowerNotebook->GetPageText(1), "RenderType");
-    // Each notebook at least 30 pixels taller than its tallest page, and tall enough that
-    // every page, shown, gets its best height below the tabs (GTK's tabs take more than 30).
+    // Each notebook tall enough that every page, shown, gets its best height below the tabs.
     for (wxNotebook* notebook : {gui->upperNotebook, gui->lowerNotebook}) {
-        int tallest = 0;
-        for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
-            notebook->GetPage(i)->InvalidateBestSize();
-            tallest = std::max(tallest, notebook->GetPage(i)->GetBestSize().y);
-        }
-        EXPECT_GE(notebook->GetMinSize().y, tallest + 30);
         for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
             notebook->SetSelection(i);
             formtest::Pump();

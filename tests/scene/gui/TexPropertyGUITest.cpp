@@ -164,7 +164,12 @@ TEST_F(TextureDialogTest, StartsNotSelectedWithEveryEntryDisabledAndNotebooksFit
         EXPECT_EQ(notebook->GetId(), 9008 + n);
         for (size_t i = 0; i < notebook->GetPageCount(); ++i, ++p) {
             EXPECT_EQ(notebook->GetPageText(i), titles[p]);
-            EXPECT_GE(notebook->GetMinSize().y, notebook->GetPage(i)->GetBestSize().y + 30);
+            // Shown, the page gets its best height below the tabs.
+            notebook->SetSelection(i);
+            formtest::Pump();
+            wxWindow* page = notebook->GetPage(i);
+            page->InvalidateBestSize();
+            EXPECT_GE(page->GetSize().y, page->GetBestSize().y) << titles[p];
         }
     }
     EXPECT_EQ(p, 11);
