@@ -276,14 +276,17 @@ protected:
         glTranslatef(0, 0, -30);
     }
     // The picture and the drawer's counters with the sprites drawn as the programs' squares
-    // (0) and as points where they fit (1).
+    // (0) and as points where they fit (1). As the view's particle pass, the states the
+    // drawer leaves (depth writes as the type wants them) are put back after it.
     void PaintAsSquaresAndPoints(const std::string& what, std::vector<RGBA8> (&shown)[2],
                                  ParticleDrawCounters (&counted)[2]) {
         for (const bool points : {false, true}) {
             drawer->spritesAsPoints = points;
             drawer->counters = ParticleDrawCounters{};
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
             drawer->Draw(0, 0, false, Set());
+            glPopAttrib();
             EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
             shown[points] = ReadPixels(0, 0, kWidth, kHeight);
             counted[points] = drawer->counters;
@@ -510,8 +513,8 @@ TEST_F(ParticleDrawerShaderTest, SmallSpritePointsLightEveryPixelOfTheirSquares)
 
 // Sprites drawn as points keep the fog and the dithering of their programs: with linear
 // fog, and with dithering over half-transparent sprites, the points paint what the squares
-// paint, and each effect changes the picture (the point-sprite program, whose point forms
-// are chosen as every sprite program's are; perspective camera).
+// paint, and each effect changes the picture (the scatter program, then the point-sprite
+// program baked and drawn after it; perspective camera).
 TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
     ShowWithPrograms({{0, 0, 0}}, {1});
     if (HasFatalFailure()) return;
@@ -527,7 +530,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
     glFogfv(GL_FOG_COLOR, fogColour);
     const float eye[3] = {0, 0, 30}, view[3] = {0, 0, -1}, up[3] = {0, 1, 0};
     drawer->SetSortView(eye, view, view, up);
-    for (const std::uint32_t gas : {4u}) {
+    for (const std::uint32_t gas : {1u, 4u}) {
         attribute.texture.GasShader.value = gas;
         attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
         drawer->ReleaseFrames();
