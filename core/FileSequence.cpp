@@ -150,7 +150,7 @@ int32_t FileSequence_cls::ScriptNumber(int32_t index, int32_t number, const std:
     functions.push_back({nullptr, nullptr});
 
     LuaBase_cls lua;
-    const std::string text = "function script(index)\n" + script + "\nend\n";
+    const std::string text = ScriptFunctionText("index", script);
     const int status = lua.RunChunk(text, functions.size() > 1 ? functions.data() : nullptr);
     lua_State* L = lua.State();
     if (!L) {

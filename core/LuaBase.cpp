@@ -81,6 +81,10 @@ void CloseSlot(lua_State*& slot) {
 
 }  // namespace
 
+std::string ScriptFunctionText(const std::string& arguments, const std::string& body) {
+    return "function script(" + arguments + ") " + body + "\nend\n";
+}
+
 LuaBase_cls::~LuaBase_cls() {
     CloseState();
     CloseNextState();
@@ -124,9 +128,7 @@ int32_t LuaBase_cls::CompileScript(const std::string& body, const std::string& a
                                    const luaL_Reg* functions) {
     // A state left open would be lost when the slot is overwritten.
     CloseState();
-    // The body starts on the header's line, so Lua's line numbers are the body's own.
-    const std::string wrapper =
-        AsciiScriptText("function script(" + arguments + ") " + body + "\nend\n");
+    const std::string wrapper = AsciiScriptText(ScriptFunctionText(arguments, body));
     luaState = NewStateWithFunctions(functions);
     if (!luaState) return -1;
     if (LoadAndRun(luaState, wrapper) == LUA_OK) return 0;

@@ -15,6 +15,11 @@
 struct lua_State;
 struct luaL_Reg;
 
+// The chunk that defines the global function "script" from a body:
+// "function script(<arguments>) <body>\nend\n". The body starts on the header's line, so
+// the line numbers of Lua's error messages are the body's own.
+std::string ScriptFunctionText(const std::string& arguments, const std::string& body);
+
 class LuaBase_cls {
 public:
     LuaBase_cls() = default;

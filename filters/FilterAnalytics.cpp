@@ -88,7 +88,7 @@ void FilterAnalytics_cls::RunScript() {
     const SnapFrame_cls* frame = CurrentSnapFrame.load();
     if (!frame) return;
     const std::string text =
-        "function script(PNum, time, nt, frame)\n" + AnalyticsData()->Expression.valueText + "\nend\n";
+        ScriptFunctionText("PNum, time, nt, frame", AnalyticsData()->Expression.valueText);
     lua.RunChunk(text, ExpressionFunctionsFor(text));
     lua_State* L = lua.State();
     if (!L) return;

@@ -140,7 +140,7 @@ bool FilterCopy_cls::IsCopyVisible(int index, double time, bool sorted, bool obj
 
 void FilterCopy_cls::CompileScript() {
     const std::string& body = CopyData()->Expression.valueText;
-    const std::string wrapper = std::string("function script(") + kScriptArguments + ")\n" + body + "\nend\n";
+    const std::string wrapper = ScriptFunctionText(kScriptArguments, body);
     lua.CompileScript(body, kScriptArguments, ExpressionFunctionsFor(wrapper));
     // A text that does not compile leaves a state without "script": its first call reports.
     if (lua_State* L = lua.State()) lua_settop(L, 0);

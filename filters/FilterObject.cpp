@@ -29,7 +29,7 @@ constexpr const char* kSubIndexArguments = "t, nt, i";
 constexpr float kObjectRoughness = 0.024336f;
 
 std::string SubIndexWrapper(const std::string& body) {
-    return std::string("function script(") + kSubIndexArguments + ")\n" + body + "\nend\n";
+    return ScriptFunctionText(kSubIndexArguments, body);
 }
 
 // Calls "script"(t, nt, i) in the state; the result truncated (a non-number gives 0). On an

@@ -150,7 +150,7 @@ std::string SceneObjTexture::GetSequenceImage(int slot, int frame, const TimeLin
 
 std::int32_t SceneObjTexture::RunTimeSheet(std::int32_t seqFrame, const TimeLine_cls& timeLine) {
     const std::string& body = TimeSheetExpression.valueText;
-    const std::string chunk = "function script(seqFrame, frame, subFrame, PNum)\n" + body + "\nend\n";
+    const std::string chunk = ScriptFunctionText("seqFrame, frame, subFrame, PNum", body);
     const int status = RunChunk(chunk, ExpressionFunctionsFor(body));
     lua_State* L = State();
     if (!L) return seqFrame;  // no state could be made: nothing ran

@@ -369,7 +369,7 @@ void SnapModifier_cls::Apply(SnapFrame_cls& frame) {
         // Not needed while the text reads nothing: let it go.
         start = StartingValues();
     }
-    const std::string chunk = "function script(i)\n" + text + "\nend";
+    const std::string chunk = ScriptFunctionText("i", text);
     std::array<ModifierWorker, kWorkerCount> records;
     for (int j = 0; j < kWorkerCount; ++j) {
         ModifierWorker& worker = records[static_cast<std::size_t>(j)];

@@ -21,7 +21,7 @@ GLDepthSettings::GLDepthSettings(const std::string& groupName) : group(groupName
 
 void EvalDepthExpression(GLDepthSettings& settings, float& nearClip, float& farClip, float t, double nt) {
     const std::string& body = settings.GLExpression.valueText;
-    const std::string chunk = "function script()\n" + body + "\nend\n";
+    const std::string chunk = ScriptFunctionText("", body);
     nearClip = settings.GLDepthMin.value;
     farClip = settings.GLDepthMax.value;
 

@@ -157,6 +157,9 @@ TEST_F(SnapModifierTest, ErrorsLogOncePerRun) {
         {"if i % 7 == 3 then error('seven') end C.SetDataValue1(1)", "seven"},
         {"C.SetDataValue1(", "expected"},
         {"return nil + 1", "arithmetic"},
+        // Errors name the line of the expression itself.
+        {"local k = 1\nreturn i +* k", "]:2: unexpected symbol near '*'"},
+        {"local k = 1\n\nreturn nil + k", "]:3: attempt to perform arithmetic"},
     };
     for (const auto& c : cases) {
         Apply(c.expression);
