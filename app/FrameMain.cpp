@@ -149,7 +149,7 @@ void FrameMain_cls::BuildLayout() {
     SharedMemoText = &MemoString.valueText;
     InitCanvasSettings(
         (std::filesystem::path(DefaultShaderBaseFolder()) / "Resource" / "distortion.obj").string(),
-        [](const char* text) { return wxGetTranslation(text).utf8_string(); });
+        DefaultLabelFontDesc());
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,

@@ -23,10 +23,10 @@ void ReadCurve(ColorCurve_cls& curve, std::istream& in, const std::string& line)
 
 }  // namespace
 
-CanvasSettings::CanvasSettings(const std::function<std::string(const char*)>& translate) {
+CanvasSettings::CanvasSettings(const std::string& tagFontDesc) {
     BGColor = MakeCurve("BGColor", "0 0 0 0");
     OutColor = MakeCurve("OutColor", "0 0 0 0");
-    InitTagSettings(translate);
+    InitTagSettings(tagFontDesc);
     renderGroup.Add(FBOBufferSize, "FBOBufferSize=", "3");
     renderGroup.Add(FBOBufferFishEye, "FBOBufferFishEye=", "1");
     renderGroup.Add(LineWidth, "LineWidth=", "5");
@@ -38,11 +38,10 @@ CanvasSettings::CanvasSettings(const std::function<std::string(const char*)>& tr
 
 CanvasSettings::~CanvasSettings() = default;
 
-void CanvasSettings::InitTagSettings(const std::function<std::string(const char*)>& translate) {
+void CanvasSettings::InitTagSettings(const std::string& tagFontDesc) {
     TagColor = MakeCurve("TagColor", "1 1 1 1");
-    const std::string face = translate ? translate("Meiryo") : std::string("Meiryo");
     tagGroup.Add(TagFontIndex, "TagFontIndex=", "4");
-    tagGroup.Add(TagFontDesc, "TagFontDesc=", face + " 24 windows-932");
+    tagGroup.Add(TagFontDesc, "TagFontDesc=", tagFontDesc);
     tagGroup.Add(TagScale, "TagScale=", "0.02");
 }
 
@@ -72,10 +71,9 @@ void CanvasSettings::ReadLine(std::istream& in, const std::string& line) {
     ReadCurve(*TagColor, in, line);
 }
 
-CanvasSettings* InitCanvasSettings(const std::string& distortionPath,
-                                   const std::function<std::string(const char*)>& translate) {
+CanvasSettings* InitCanvasSettings(const std::string& distortionPath, const std::string& tagFontDesc) {
     if (TheCanvasSettings) return TheCanvasSettings;
-    TheCanvasSettings = new CanvasSettings(translate);
+    TheCanvasSettings = new CanvasSettings(tagFontDesc);
     DistortionPathOfLastInit = distortionPath;
     ReadObjFile(distortionPath, *TheCanvasSettings->distortionMesh);
     return TheCanvasSettings;

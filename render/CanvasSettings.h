@@ -6,7 +6,6 @@
 // projection pass's GL state is the views' own: view/ProjectionPass.h). Made once by the main frame's layout (InitCanvasSettings), before any
 // view draws; written as the project's "ViewColors" section and read line by line at the
 // "CanvasSettings" place. GUI thread only.
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -47,9 +46,11 @@ public:
     static constexpr int kBufferEdges[7] = {256, 512, 1024, 2048, 4096, 8192, 16384};
     static constexpr int kFishEyeBufferEdges[3] = {2048, 4096, 8192};
 
-    // `translate` gives the translation of the default font face of the labels (none: as
-    // it is).
-    explicit CanvasSettings(const std::function<std::string(const char*)>& translate = nullptr);
+    // `tagFontDesc` is the labels' default font as the toolkit describes fonts: the windows
+    // give their default face at 24 points, a face that exists here (without windows
+    // "Sans 24"). A stored description of a face missing here is read as it is.
+    explicit CanvasSettings(const std::string& tagFontDesc = kTagFontDescWithoutWindows);
+    static constexpr char kTagFontDescWithoutWindows[] = "Sans 24";
     ~CanvasSettings();
     CanvasSettings(const CanvasSettings&) = delete;
     CanvasSettings& operator=(const CanvasSettings&) = delete;
@@ -91,7 +92,7 @@ public:
     std::unique_ptr<DistortionMesh> distortionMesh;
 
 private:
-    void InitTagSettings(const std::function<std::string(const char*)>& translate);
+    void InitTagSettings(const std::string& tagFontDesc);
 };
 
 // The process-wide settings; null before InitCanvasSettings and after DeleteCanvasSettings.
@@ -100,7 +101,7 @@ extern CanvasSettings* TheCanvasSettings;
 // Makes the settings once (later calls return the existing ones) and reads the distortion
 // mesh from `distortionPath`.
 CanvasSettings* InitCanvasSettings(const std::string& distortionPath,
-                                   const std::function<std::string(const char*)>& translate = nullptr);
+                                   const std::string& tagFontDesc = CanvasSettings::kTagFontDescWithoutWindows);
 // The settings owner's reader and writer.
 void ReadCanvasSettingsLine(std::istream& in, const std::string& line);
 void WriteCanvasSettings(std::string& text);

@@ -7,6 +7,7 @@
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/settings.h>
 #include <wx/textdlg.h>
 
 #include <algorithm>
@@ -468,6 +469,11 @@ TEST_F(CameraConfigDialogTest, AnchorDistancePutsTheAnchorAheadOfTheCameraAndIgn
 TEST_F(CameraConfigDialogTest, AChosenTagFontIsOneUndoStepAndACancelledOneChangesNothing) {
     CanvasSettings& canvas = *TheCanvasSettings;
     const std::string before = canvas.TagFontDesc.valueText;
+    // The default the font dialog opens on: the toolkit's own face at 24 points.
+    wxFont initial;
+    ASSERT_TRUE(initial.SetNativeFontInfoUserDesc(wxString::FromUTF8(before))) << before;
+    EXPECT_EQ(initial.GetFaceName(), wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName()) << before;
+    EXPECT_EQ(initial.GetPointSize(), 24) << before;
     ShowLower(PAGE_BG);
     bool choose = false;
     widgettest::ModalAnswer hook([&](wxDialog* shown) {

@@ -32,15 +32,18 @@ TEST(CanvasSettingsTest, FreshSettingsGiveTheDefaultEdgesLineWidthAndBlackTransp
     settings.TagColor->GetColor(tag, 0.0f);
     EXPECT_EQ(tag[0] + tag[1] + tag[2] + tag[3], 4.0f);
     EXPECT_EQ(settings.TagFontIndex.value, 4u);
-    EXPECT_EQ(settings.TagFontDesc.valueText, "Meiryo 24 windows-932");
+    EXPECT_EQ(settings.TagFontDesc.valueText, "Sans 24");
     EXPECT_FLOAT_EQ(settings.TagScale.value, 0.02f);
     EXPECT_EQ(settings.timeLabelBox.y, 20);
     EXPECT_EQ(settings.legendBox.y, 80);
 }
 
-TEST(CanvasSettingsTest, TranslatedFaceNameGoesIntoTheFontDescription) {
-    CanvasSettings settings([](const char* text) { return std::string("Face-") + text; });
-    EXPECT_EQ(settings.TagFontDesc.valueText, "Face-Meiryo 24 windows-932");
+TEST(CanvasSettingsTest, TheGivenLabelFontIsTheDefaultAndAStoredOneOfAnotherSystemIsReadAsItIs) {
+    CanvasSettings settings("DejaVu Sans 24");
+    EXPECT_EQ(settings.TagFontDesc.valueText, "DejaVu Sans 24");
+    std::istringstream rest;
+    settings.ReadLine(rest, "TagFontDesc=Meiryo 24 windows-932");
+    EXPECT_EQ(settings.TagFontDesc.valueText, "Meiryo 24 windows-932");
 }
 
 TEST(CanvasSettingsTest, BufferIndicesPastTheirTablesTakeTheLastEdge) {
