@@ -14,12 +14,10 @@
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/StartupSteps.h"
-#include "core/Platform.h"
 #include "params/ParamKey.h"
 
 bool MyApp::OnInit() {
     startupsteps::Record("App:OnInit");
-    platform::KeepFreedMemoryInProcess();
     locale_ = std::make_unique<wxLocale>();
     {
         // A language the system cannot set only means untranslated texts: the toolkit's

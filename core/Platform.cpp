@@ -259,6 +259,16 @@ void KeepFreedMemoryInProcess() {
 #if defined(__GLIBC__)
     ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The heap grown once by a block just below the mapping threshold, advised and freed:
+    // it stays as the heap's free top, and the blocks cut from it later take their first
+    // write in huge pages.
+    constexpr std::size_t kAdvisedHeap = (256u << 20) - (2u << 20);
+    if (void* block = std::malloc(kAdvisedHeap)) {
+        AdviseHugePages(block, kAdvisedHeap);
+        std::free(block);
+    }
+#endif
 #endif
 }
 

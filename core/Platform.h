@@ -45,7 +45,10 @@ void AdviseHugePages(void* data, std::size_t bytes);
 // system at once: blocks up to 256 MB come from the heap, and up to 512 MB of free heap stays
 // mapped. The software rasteriser allocates and frees buffers of a frame's size on every
 // draw; given back each time, every draw pays a page fault per page again (five times the
-// drawing thread's own work for a million points). Call once at start, before threads start.
+// drawing thread's own work for a million points). The heap's free top is also advised huge
+// pages (where the system offers them): a fault costs as much as writing tens of pages here,
+// and the views' first frame buffers and the toolkit's start write ~100 MB of fresh heap.
+// Call once at start, before threads start.
 void KeepFreedMemoryInProcess();
 
 // ---------------------------------------------------------------------------------------

@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +96,42 @@ TEST(PlatformMemory, FreedFrameBlocksStayForReuse) {
     EXPECT_LT(mallinfo2().hblkhd, mappedBefore + kBlock) << "the block got a mapping of its own";
     std::free(block);
     EXPECT_GE(mallinfo2().fordblks, kBlock) << "the freed block went back to the system";
+#endif
+}
+
+// The mapping flags ("VmFlags:" of /proc/self/smaps) of the mapping that holds `address`.
+std::string MappingFlagsAt(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t begin = 0, end = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && range >> std::hex >> begin >> dash >> end &&
+            dash == '-') {
+            inside = begin <= at && at < end;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return std::string();
+}
+
+// Blocks cut from the heap after the start-up call take their first write in huge pages
+// (the mapping is advised "hg"), so fresh frame buffers fault once per 2 MB.
+TEST(PlatformMemory, FreshHeapBlocksAreAdvisedHugePages) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own rules";
+#else
+    if (!fs::exists("/sys/kernel/mm/transparent_hugepage")) GTEST_SKIP() << "no huge pages on this system";
+    platform::KeepFreedMemoryInProcess();
+    constexpr std::size_t kBlock = 64u << 20;
+    auto* block = static_cast<char*>(std::malloc(kBlock));
+    ASSERT_NE(block, nullptr);
+    const std::string flags = MappingFlagsAt(block + kBlock / 2);
+    EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+    std::free(block);
 #endif
 }
 
