@@ -452,19 +452,24 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
 // the pixels their squares light (an opaque white image, so every pixel of a square shows):
 // a plain point is rounded to the pixel grid, and one that falls short of its square loses
 // the square's edge.
+// A 16 x 16 texture of one colour written to `path` and made the attribute's texture.
+bool UseOneColourTexture(GLAttribute_cls& attribute, const std::string& path, unsigned char red,
+                         unsigned char green, unsigned char blue) {
+    wxImage image(16, 16);
+    image.SetRGB(wxRect(0, 0, 16, 16), red, green, blue);
+    if (!image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) return false;
+    attribute.texture.TexFormat0.valueText = path;
+    attribute.UpdateTexture(0);
+    return true;
+}
+
 TEST_F(ParticleDrawerShaderTest, SmallSpritePointsLightEveryPixelOfTheirSquares) {
     ShowWithPrograms({{0, 0, 0}}, {1});
     if (HasFatalFailure()) return;
     GLAttribute_cls& attribute = particles.attributes[0];
     RadiiAndHeadlight();
     tv3test::TempDir dir;
-    {
-        wxImage white(16, 16);
-        white.SetRGB(wxRect(0, 0, 16, 16), 255, 255, 255);
-        ASSERT_TRUE(white.SaveFile(wxString::FromUTF8(dir.File("white.png")), wxBITMAP_TYPE_PNG));
-    }
-    attribute.texture.TexFormat0.valueText = dir.File("white.png");
-    attribute.UpdateTexture(0);
+    ASSERT_TRUE(UseOneColourTexture(attribute, dir.File("white.png"), 255, 255, 255));
     attribute.DrawType.value = DRAW_BILLBOARD;
     attribute.texture.GasShader.value = 4;
     // 40 pixels a unit: half sides of 0.5 to 4.5 pixels, 24 pixels apart.
@@ -586,13 +591,7 @@ TEST_F(ParticleDrawerShaderTest, ClassifiedPseudoSpheresShowTheirBakedSphere) {
     attribute.DrawType.value = DRAW_PSEUDO_SPHERE;
     RadiiAndHeadlight();
     tv3test::TempDir dir;
-    {
-        wxImage green(16, 16);
-        green.SetRGB(wxRect(0, 0, 16, 16), 0, 255, 0);
-        ASSERT_TRUE(green.SaveFile(wxString::FromUTF8(dir.File("green.png")), wxBITMAP_TYPE_PNG));
-    }
-    attribute.texture.TexFormat0.valueText = dir.File("green.png");
-    attribute.UpdateTexture(0);
+    ASSERT_TRUE(UseOneColourTexture(attribute, dir.File("green.png"), 0, 255, 0));
     particletest::TopOrthographicCamera();
     const float eye[3] = {0, 0, 50}, view[3] = {0, 0, -1}, up[3] = {0, 1, 0};
     for (const std::uint32_t gas : {0u, 1u, 3u, 4u}) {
