@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -270,6 +271,29 @@ void KeepFreedMemoryInProcess() {
     }
 #endif
 #endif
+}
+
+void HeapPrefault::Start(std::size_t bytes) {
+    if (block_ || bytes == 0) return;
+    block_ = std::malloc(bytes);
+    if (!block_) return;
+    AdviseHugePages(block_, bytes);
+    volatile char* const data = static_cast<char*>(block_);
+    try {
+        worker_ = std::thread([data, bytes] {
+            const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            for (std::size_t at = 0; at < bytes; at += page) data[at] = 0;
+        });
+    } catch (const std::system_error&) {
+        std::free(block_);
+        block_ = nullptr;
+    }
+}
+
+void HeapPrefault::Finish() {
+    if (worker_.joinable()) worker_.join();
+    std::free(block_);
+    block_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -50,6 +51,30 @@ void AdviseHugePages(void* data, std::size_t bytes);
 // and the views' first frame buffers and the toolkit's start write ~100 MB of fresh heap.
 // Call once at start, before threads start.
 void KeepFreedMemoryInProcess();
+
+// Fresh heap faulted in ahead of its first use, on a worker thread. Start cuts a block from
+// the heap on the calling thread (the heap its own later blocks come from) and has a worker
+// write each of its pages; Finish waits for the worker and frees the block, faulted, for the
+// calling thread's next blocks. A first write to fresh memory costs here about as much as
+// the drawing it is for (the views' first frame buffers, zeroed by the rasteriser when
+// made): this takes the faults off the thread that waits for the picture. Relies on the heap
+// rules of KeepFreedMemoryInProcess (a freed block stays in the process).
+class HeapPrefault {
+public:
+    HeapPrefault() = default;
+    HeapPrefault(const HeapPrefault&) = delete;
+    HeapPrefault& operator=(const HeapPrefault&) = delete;
+    ~HeapPrefault() { Finish(); }
+
+    // Nothing while an earlier start is not finished, or when no block or thread can be had.
+    void Start(std::size_t bytes);
+    // Nothing when not started. Call from the thread that started.
+    void Finish();
+
+private:
+    void* block_ = nullptr;
+    std::thread worker_;
+};
 
 // ---------------------------------------------------------------------------------------
 // Remote session

@@ -350,3 +350,8 @@ private:
 
 // Makes the fisheye grid texture: nine rings and 24 spokes, white on black.
 void BuildFisheyeGridTexture();
+
+// Waits for the heap the first frame's targets are made in (faulted in on a worker while the
+// views' shared GL objects are made and the snapshot is read) and hands it to them; nothing
+// once that heap was handed over.
+void FinishFirstTargetsHeap();

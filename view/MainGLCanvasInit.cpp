@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/Platform.h"
+#include "core/Preference.h"
 #include "render/CanvasSettings.h"
 #include "render/ExposureSettings.h"
 #include "render/ShadowSettings.h"
@@ -33,6 +35,21 @@ bool ShadowCylinderListsBuilt = false;
 // The shared part is started (programs, projection pass, shared textures); cleared with
 // the last view, whether or not its context could be made current for the deletes.
 bool SharedGLReady = false;
+
+platform::HeapPrefault& FirstTargetsHeap() {
+    static platform::HeapPrefault heap;
+    return heap;
+}
+
+// The storage of the targets a plain first frame makes: the face target and each eye's
+// image, colour (four channels of 8 or 16 bits) and depth-stencil (4 bytes) each.
+std::size_t FirstTargetsBytes(const Preference_cls* prefs, const StereoSettings* stereo) {
+    if (!TheCanvasSettings || (prefs && prefs->useFbo.value == 0)) return 0;
+    const std::size_t edge = static_cast<std::size_t>(TheCanvasSettings->EyeBufferEdge());
+    const std::size_t colourBytes = prefs && prefs->useFbo.value != 1 ? 4 : 8;
+    const std::size_t targets = 1 + (stereo ? stereo->EyePassCount() : 1);
+    return targets * edge * edge * (colourBytes + 4);
+}
 
 // Resources sit next to the executable (next to the shader sources' folder in tests).
 wxString ResourcePath(const char* relative) {
@@ -109,6 +126,8 @@ void InitSharedGL(wxWindow* view, ExposureSettings* exposure) {
 void MainGLCanvas_cls::InitGL() {
     if (glReady) return;
     if (!SharedGLReady) {
+        // The first frame's targets are made in heap faulted in meanwhile.
+        FirstTargetsHeap().Start(FirstTargetsBytes(services.preferences, services.stereo));
         EnsureSharedViewObjects(ResourcePath("Resource/distortion.obj").utf8_string());
         EnsureProjectionPass();
         InitSharedGL(this, services.exposure);
@@ -131,6 +150,8 @@ void MainGLCanvas_cls::InitGL() {
     glReady = true;
     ReportGLError("INITIALISE END");
 }
+
+void FinishFirstTargetsHeap() { FirstTargetsHeap().Finish(); }
 
 void BuildFisheyeGridTexture() {
     // Drawn the first time a fisheye view shows its grid (again after the shared objects

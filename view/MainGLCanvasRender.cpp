@@ -243,6 +243,7 @@ bool MainGLCanvas_cls::RenderScene() {
     if (!particlesFirst) PrepareParticles();
     const bool fboMode = !prefs || prefs->useFbo.value != 0;
     FBOModeActive = fboMode;
+    FinishFirstTargetsHeap();
     if (exportDataRequest) return true;  // computed for the exporter, nothing drawn
 
     if (stereo) {

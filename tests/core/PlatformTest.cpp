@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <malloc.h>
@@ -132,6 +133,45 @@ TEST(PlatformMemory, FreshHeapBlocksAreAdvisedHugePages) {
     const std::string flags = MappingFlagsAt(block + kBlock / 2);
     EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
     std::free(block);
+#endif
+}
+
+// The share of the pages of [data, data + bytes) that are in memory, 0..1.
+double ResidentShare(void* data, std::size_t bytes) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + page - 1) / page * page, end = (at + bytes) / page * page;
+    std::vector<unsigned char> resident((end - begin) / page);
+    if (end <= begin || ::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()) != 0) return -1;
+    return static_cast<double>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; })) /
+           static_cast<double>(resident.size());
+}
+
+// Under the program's heap rules a block cut from the heap is fresh (not yet in memory);
+// after a prefault of that size has finished, the next block of the size is in memory before
+// anything writes it, and a second finish (or one never started) changes nothing.
+TEST(PlatformMemory, PrefaultedHeapIsInMemoryForTheNextBlock) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own rules";
+#else
+    platform::KeepFreedMemoryInProcess();
+    ::malloc_trim(0);  // what earlier tests of this process wrote and freed goes back
+    constexpr std::size_t kBlock = 48u << 20;
+    void* fresh = std::malloc(kBlock);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_LT(ResidentShare(fresh, kBlock), 0.5);
+    std::free(fresh);
+
+    platform::HeapPrefault prefault;
+    prefault.Finish();
+    prefault.Start(kBlock);
+    prefault.Start(kBlock);  // still running: no second block
+    prefault.Finish();
+    prefault.Finish();
+    void* next = std::malloc(kBlock);
+    ASSERT_NE(next, nullptr);
+    EXPECT_GT(ResidentShare(next, kBlock), 0.9);
+    std::free(next);
 #endif
 }
 
