@@ -128,12 +128,16 @@ void BuildCylinderAdjacency(GLMesh_cls& mesh) { BuildAdjacencyMesh(mesh, Primiti
 void BuildConeAdjacency(GLMesh_cls& mesh) { BuildAdjacencyMesh(mesh, PrimitiveShape::Cone, NoIcosahedron()); }
 void BuildTorusAdjacency(GLMesh_cls& mesh) { BuildAdjacencyMesh(mesh, PrimitiveShape::Torus, NoIcosahedron()); }
 
+GLuint IcosphereCache::List(int slot) {
+    GLuint& list = lists[static_cast<std::size_t>(slot)];
+    if (list == 0) list = slot < 24 ? BuildIcosphereList(*this, true, slot / 4, slot % 4)
+                                    : BuildIcosphereList(*this, false, slot - 24, 0);
+    return list;
+}
+
 void IcosphereCache::Build() {
     if (built) return;
-    for (int level = 0; level < kLevels; ++level) {
-        for (int type = 0; type < 4; ++type) lists[4 * level + type] = BuildIcosphereList(*this, true, level, type);
-        lists[24 + level] = BuildIcosphereList(*this, false, level, 0);
-    }
+    for (int slot = 0; slot < kSlots; ++slot) List(slot);
     built = true;
 }
 

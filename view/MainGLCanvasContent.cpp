@@ -374,7 +374,7 @@ void MainGLCanvas_cls::DrawLightSpheres(const LightDataBox* dataBox, bool second
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
-    const GLuint sphere = TheIcosphereCache().lists[kLightSphereSlot];
+    const GLuint sphere = TheIcosphereCache().List(kLightSphereSlot);
     for (int i = 0; i < lights->Count(); ++i) {
         LightSRC_cls* light = lights->lights[i];
         const bool marked = light->Type.value == LIGHT_POINT || light->Type.value == LIGHT_SPOT;

@@ -87,7 +87,6 @@ void InitSharedGL(wxWindow* view, ExposureSettings* exposure) {
         }
         ShadowCylinderListsBuilt = true;
     }
-    TheIcosphereCache().Build();
     glPopAttrib();
     ReportGLError("INITIALISE PRIMITIVES");
 

@@ -327,8 +327,6 @@ void FilterBG_cls::DrawSphereMap(int mode) {
     if (direction == BG_MINUS_Z) glRotatef(90, 0, 1, 0);
 
     if (texture->Name() != 0) {
-        IcosphereCache& spheres = TheIcosphereCache();
-        spheres.Build();
         glEnable(GL_BLEND);
         glEnable(GL_TEXTURE_2D);
         glPushMatrix();
@@ -338,7 +336,8 @@ void FilterBG_cls::DrawSphereMap(int mode) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
         BindClampedTexture(*texture, mode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-        BrightnessPasses(bg.BGBrightness.value, 1, spheres.lists[4 * kSphereMapLevel + kSphereMapTextureType], false);
+        const GLuint sphere = TheIcosphereCache().List(4 * kSphereMapLevel + kSphereMapTextureType);
+        BrightnessPasses(bg.BGBrightness.value, 1, sphere, false);
         glPopAttrib();
         glPopMatrix();
     }

@@ -36,10 +36,8 @@ void EnableAttributeArray(int location, bool on) {
 }
 
 GLuint SphereList(std::uint32_t quality, bool textured) {
-    IcosphereCache& cache = TheIcosphereCache();
-    if (!cache.built) cache.Build();
     const int level = 1 + static_cast<int>(std::min<std::uint32_t>(quality, 2));
-    return cache.lists[static_cast<std::size_t>(textured ? 4 * level : 24 + level)];
+    return TheIcosphereCache().List(textured ? 4 * level : 24 + level);
 }
 
 void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed) {

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -191,6 +192,29 @@ TEST_F(GLMeshTest, IcosphereListsHoldTheirTriangles) {
     glDisable(GL_LIGHTING);
     ExpectLitDisc();
     EXPECT_TRUE(glIsEnabled(GL_NORMALIZE));  // the list turns it on
+}
+
+// A list asked for alone is compiled then, once, with the triangles of its level (the count
+// of a level-L sphere, 20 * 4^L, with or without texture); the others wait for their use.
+TEST_F(GLMeshTest, IcosphereListIsCompiledOnItsFirstUse) {
+    IcosphereCache cache;
+    const GLuint lightSphere = cache.List(24 + 3);
+    ASSERT_TRUE(glIsList(lightSphere));
+    EXPECT_EQ(cache.List(24 + 3), lightSphere);
+    EXPECT_EQ(std::count(cache.lists.begin(), cache.lists.end(), 0u), IcosphereCache::kSlots - 1);
+
+    auto triangles = [](GLuint list) {
+        int count = 0;
+        for (const auto& p : CaptureFeedback([list] { glCallList(list); })) count += p.token == GL_POLYGON_TOKEN;
+        return count;
+    };
+    glScaled(0.5, 0.5, 0.5);
+    EXPECT_EQ(triangles(lightSphere), 1280);
+    EXPECT_EQ(triangles(cache.List(4 * 2 + 1)), 320);  // textured, level 2
+    cache.Build();
+    EXPECT_EQ(cache.List(24 + 3), lightSphere);
+    EXPECT_EQ(triangles(cache.lists[24 + 1]), 80);
+    for (GLuint list : cache.lists) glDeleteLists(list, 1);
 }
 
 TEST_F(GLMeshTest, RingBufferDrawsTheCircle) {
