@@ -256,15 +256,22 @@ void AdviseHugePages(void* data, std::size_t bytes) {
 #endif
 }
 
+namespace {
+
+// Blocks from this size on are mapped apart from the heap and go back to the system when freed.
+constexpr std::size_t kHeapBlockLimit = 256u << 20;
+
+}  // namespace
+
 void KeepFreedMemoryInProcess() {
 #if defined(__GLIBC__)
-    ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlockLimit));
     ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The heap grown once by a block just below the mapping threshold, advised and freed:
     // it stays as the heap's free top, and the blocks cut from it later take their first
     // write in huge pages.
-    constexpr std::size_t kAdvisedHeap = (256u << 20) - (2u << 20);
+    constexpr std::size_t kAdvisedHeap = kHeapBlockLimit - (2u << 20);
     if (void* block = std::malloc(kAdvisedHeap)) {
         AdviseHugePages(block, kAdvisedHeap);
         std::free(block);
@@ -274,7 +281,8 @@ void KeepFreedMemoryInProcess() {
 }
 
 void HeapPrefault::Start(std::size_t bytes) {
-    if (block_ || bytes == 0) return;
+    // A block mapped apart would be handed back to the system by Finish, faults and all.
+    if (block_ || bytes == 0 || bytes >= kHeapBlockLimit) return;
     block_ = std::malloc(bytes);
     if (!block_) return;
     AdviseHugePages(block_, bytes);

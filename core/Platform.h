@@ -66,7 +66,8 @@ public:
     HeapPrefault& operator=(const HeapPrefault&) = delete;
     ~HeapPrefault() { Finish(); }
 
-    // Nothing while an earlier start is not finished, or when no block or thread can be had.
+    // Nothing while an earlier start is not finished, for 256 MB or more (such blocks are not
+    // kept in the heap), or when no block or thread can be had.
     void Start(std::size_t bytes);
     // Nothing when not started. Call from the thread that started.
     void Finish();

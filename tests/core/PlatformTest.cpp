@@ -172,6 +172,20 @@ TEST(PlatformMemory, PrefaultedHeapIsInMemoryForTheNextBlock) {
     ASSERT_NE(next, nullptr);
     EXPECT_GT(ResidentShare(next, kBlock), 0.9);
     std::free(next);
+
+    // A block the heap would not keep is not written at all: the peak of the process's
+    // memory stays where it was.
+    auto peakKilobytes = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        }
+        return 0L;
+    };
+    const long peakBefore = peakKilobytes();
+    prefault.Start(512u << 20);
+    prefault.Finish();
+    EXPECT_LT(peakKilobytes() - peakBefore, 64L << 10);
 #endif
 }
 
