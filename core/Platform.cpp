@@ -283,22 +283,32 @@ void KeepFreedMemoryInProcess() {
 void HeapPrefault::Start(std::size_t bytes) {
     // A block mapped apart would be handed back to the system by Finish, faults and all.
     if (block_ || bytes == 0 || bytes >= kHeapBlockLimit) return;
-    block_ = std::malloc(bytes);
+    block_ = static_cast<char*>(std::malloc(bytes));
     if (!block_) return;
+    bytes_ = bytes;
+    nextChunk_ = 0;
     AdviseHugePages(block_, bytes);
-    volatile char* const data = static_cast<char*>(block_);
     try {
-        worker_ = std::thread([data, bytes] {
-            const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-            for (std::size_t at = 0; at < bytes; at += page) data[at] = 0;
-        });
+        worker_ = std::thread([this] { FaultChunksLeft(); });
     } catch (const std::system_error&) {
         std::free(block_);
         block_ = nullptr;
     }
 }
 
+void HeapPrefault::FaultChunksLeft() {
+    constexpr std::size_t kChunk = 2u << 20;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    volatile char* const data = block_;
+    for (std::size_t chunk; (chunk = nextChunk_.fetch_add(1)) * kChunk < bytes_;) {
+        const std::size_t end = std::min(bytes_, (chunk + 1) * kChunk);
+        for (std::size_t at = chunk * kChunk; at < end; at += page) data[at] = 0;
+    }
+}
+
 void HeapPrefault::Finish() {
+    if (!block_) return;
+    FaultChunksLeft();
     if (worker_.joinable()) worker_.join();
     std::free(block_);
     block_ = nullptr;

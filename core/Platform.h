@@ -7,6 +7,7 @@
 // come back as values (empty results, flags and message texts), never as exceptions.
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -54,7 +55,8 @@ void KeepFreedMemoryInProcess();
 
 // Fresh heap faulted in ahead of its first use, on a worker thread. Start cuts a block from
 // the heap on the calling thread (the heap its own later blocks come from) and has a worker
-// write each of its pages; Finish waits for the worker and frees the block, faulted, for the
+// write each of its pages, 2 MB at a time; Finish writes the parts the worker has not reached
+// (a busy machine may not have run it), waits for it and frees the block, faulted, for the
 // calling thread's next blocks. A first write to fresh memory costs here about as much as
 // the drawing it is for (the views' first frame buffers, zeroed by the rasteriser when
 // made): this takes the faults off the thread that waits for the picture. Relies on the heap
@@ -73,7 +75,11 @@ public:
     void Finish();
 
 private:
-    void* block_ = nullptr;
+    void FaultChunksLeft();
+
+    char* block_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::atomic<std::size_t> nextChunk_{0};
     std::thread worker_;
 };
 
