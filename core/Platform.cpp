@@ -260,6 +260,8 @@ namespace {
 
 // Blocks from this size on are mapped apart from the heap and go back to the system when freed.
 constexpr std::size_t kHeapBlockLimit = 256u << 20;
+// A heap prefault's share of work: one huge page.
+constexpr std::size_t kPrefaultChunk = 2u << 20;
 
 }  // namespace
 
@@ -296,13 +298,18 @@ void HeapPrefault::Start(std::size_t bytes) {
     }
 }
 
+HeapPrefault::~HeapPrefault() {
+    nextChunk_ = bytes_ / kPrefaultChunk + 1;
+    if (worker_.joinable()) worker_.join();
+    std::free(block_);
+}
+
 void HeapPrefault::FaultChunksLeft() {
-    constexpr std::size_t kChunk = 2u << 20;
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     volatile char* const data = block_;
-    for (std::size_t chunk; (chunk = nextChunk_.fetch_add(1)) * kChunk < bytes_;) {
-        const std::size_t end = std::min(bytes_, (chunk + 1) * kChunk);
-        for (std::size_t at = chunk * kChunk; at < end; at += page) data[at] = 0;
+    for (std::size_t chunk; (chunk = nextChunk_.fetch_add(1)) * kPrefaultChunk < bytes_;) {
+        const std::size_t end = std::min(bytes_, (chunk + 1) * kPrefaultChunk);
+        for (std::size_t at = chunk * kPrefaultChunk; at < end; at += page) data[at] = 0;
     }
 }
 

@@ -66,7 +66,8 @@ public:
     HeapPrefault() = default;
     HeapPrefault(const HeapPrefault&) = delete;
     HeapPrefault& operator=(const HeapPrefault&) = delete;
-    ~HeapPrefault() { Finish(); }
+    // Stops the worker where it is: at exit the block is not wanted.
+    ~HeapPrefault();
 
     // Nothing while an earlier start is not finished, for 256 MB or more (such blocks are not
     // kept in the heap), or when no block or thread can be had.
