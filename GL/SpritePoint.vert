@@ -8,8 +8,10 @@
 // centre (spriteWindow: the centre and the scales), facing the normal through
 // spriteFromWindow (the offset from spriteCentre, with 1, to s, t and 1 times a common
 // factor). The window position rather than the point coordinate: the software GL sets up
-// and rasterises plain points at a fraction of the cost of point sprites.
-//##SPRITE_TARGET##
+// and rasterises plain points at a fraction of the cost of point sprites. The atlas cell
+// and the colour are handed on only where sprites differ in them (SPRITE_ATLAS,
+// SPRITE_COLOUR_PER_SPRITE); otherwise the fragment stage knows them.
+//##SPRITE_VARIANT##
 in float pointSize;
 in int subIndex;
 in vec3 tangent;
@@ -29,9 +31,13 @@ flat out vec2 spriteCentre;
 flat out vec4 spriteWindow;
 flat out float spriteHalf;
 #endif
+#ifdef SPRITE_COLOUR_PER_SPRITE
 flat out vec4 gColor;
+#endif
 flat out vec3 spriteEyeCentre;
+#ifdef SPRITE_ATLAS
 flat out vec3 spriteAtlasCell;
+#endif
 
 // The atlas cell of the strip programs as its corner and side in texture coordinates:
 // subIndex 256, 512 or 1024 plus the cell number for grids of side 1, 2 or 4 (row by row
@@ -78,11 +84,15 @@ void main()
     vec4 clipT = gl_ProjectionMatrix * vec4(0.0, size, 0.0, 0.0);
     spriteHalf = size;
 #endif
+#ifdef SPRITE_COLOUR_PER_SPRITE
     gColor = gl_Color;
+#endif
     gl_Position = clipCentre;
     gl_FogFragCoord = abs(eyeCentre.z);
     spriteEyeCentre = eyeCentre.xyz;
+#ifdef SPRITE_ATLAS
     spriteAtlasCell = AtlasCell(float(subIndex));
+#endif
     vec2 centreNdc = clipCentre.xy / clipCentre.w;
     mat3 toWindow = mat3(WindowOffset(clipS, centreNdc), WindowOffset(clipT, centreNdc),
                          vec3(0.0, 0.0, clipCentre.w));

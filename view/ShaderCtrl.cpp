@@ -219,7 +219,8 @@ void CopyUniform(GLuint source, GLint from, GLint to, GLenum type) {
 
 }  // namespace
 
-GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int viewport[4]) {
+GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int viewport[4], bool atlas,
+                                              const float* oneColour) {
     if (!available || stripProgram == 0) return 0;
     int index = -1;
     for (int k = 0; k < kSpriteKinds; ++k) {
@@ -237,7 +238,9 @@ GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int vie
         return value != 0;
     };
     const bool fog = switchedOn("fogMode"), dissolve = switchedOn("dissolveMode");
-    const int form = index * kSpriteEffectForms + (fog ? 2 : 0) + (dissolve ? 1 : 0);
+    const bool colourPerSprite = oneColour == nullptr;
+    const int form = index * kSpritePointVariants + (fog ? 8 : 0) + (dissolve ? 4 : 0) + (atlas ? 2 : 0) +
+                     (colourPerSprite ? 1 : 0);
     SpritePointSlot& slot = spritePointSlots[static_cast<std::size_t>(form)];
     const bool stale = slot.record.built && slot.record.smoothClipping != stripRecord.smoothClipping;
     if (!slot.tried || stale) {
@@ -248,14 +251,16 @@ GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int vie
         slot.record.vertexPath = "GL/SpritePoint.vert";
         slot.record.fragmentSource = std::string("GL/") + SourceName(kind) + ".frag";
         slot.record.smoothClipping = stripRecord.smoothClipping;
-        slot.record.spritePointForm = IsTargetSpriteKind(kind) ? 2 : 1;
+        slot.record.spritePointForm = true;
+        slot.record.spritePointVariant = SpritePointVariant{IsTargetSpriteKind(kind), atlas, colourPerSprite};
         slot.record.spritePointFog = fog;
         slot.record.spritePointDissolve = dissolve;
         ShaderProgram::Build(slot.record, true);
         slot.tried = true;
         ++programBuilds;
-        slot.viewportLocation =
-            slot.record.built ? Gl().GetUniformLocation(slot.record.program, "spriteViewport") : -1;
+        const bool built = slot.record.built;
+        slot.viewportLocation = built ? Gl().GetUniformLocation(slot.record.program, "spriteViewport") : -1;
+        slot.colourLocation = built && !colourPerSprite ? Gl().GetUniformLocation(slot.record.program, "gColor") : -1;
     }
     if (!slot.record.built) return 0;
     const GLuint point = slot.record.program;
@@ -289,6 +294,7 @@ GLuint ShaderCtrl_cls::PrepareSpritePointForm(GLuint stripProgram, const int vie
     }
     Gl().Uniform4f(slot.viewportLocation, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
                    static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+    if (oneColour != nullptr) Gl().Uniform4fv(slot.colourLocation, 1, oneColour);
     Gl().UseProgram(stripProgram);
     return point;
 }

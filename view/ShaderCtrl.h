@@ -152,8 +152,10 @@ public:
     // The point form of the sprite program `stripProgram` (a GL program name), built on first
     // use and whenever its smooth clipping differs from the strip's, with every uniform value
     // of the strip program copied to it and spriteViewport set; the strip program stays
-    // current. 0 when the program is no sprite program or its point form cannot be built.
-    GLuint PrepareSpritePointForm(GLuint stripProgram, const int viewport[4]);
+    // current. `atlas`: some sprite takes an atlas cell (its sub-index code is 256 or more);
+    // `oneColour`: the colour of every sprite (the colour array is off), null when each has
+    // its own. 0 when the program is no sprite program or its point form cannot be built.
+    GLuint PrepareSpritePointForm(GLuint stripProgram, const int viewport[4], bool atlas, const float* oneColour);
 
     // The built-in program of a kind; null for a kind that has none. A program left to its
     // first use is built here (its errors shown as registration shows them), with what the
@@ -187,10 +189,10 @@ public:
     PointObjectShape pointObjectShape;
 
     // The point forms of the six sprite programs (Scatter, ScatterTgt, PointSprite,
-    // PointSpriteTarget, UseNormalPS, UseNormalPSTgt), in that order, four for each: with
-    // and without fog (2) times with and without dithering (1).
+    // PointSpriteTarget, UseNormalPS, UseNormalPSTgt), in that order, sixteen for each: with
+    // and without fog (8), dithering (4), atlas cells (2) and a colour per sprite (1).
     static constexpr int kSpriteKinds = 6;
-    static constexpr int kSpriteEffectForms = 4;
+    static constexpr int kSpritePointVariants = 16;
     struct SpritePointSlot {
         ShaderProgram record;
         bool tried = false;
@@ -198,8 +200,9 @@ public:
         std::uint64_t copiedBuild = 0;
         std::vector<std::array<GLint, 3>> copies;  // strip location, point location, GL type
         GLint viewportLocation = -1;
+        GLint colourLocation = -1;  // the one colour of the forms without a colour per sprite
     };
-    std::array<SpritePointSlot, kSpriteKinds * kSpriteEffectForms> spritePointSlots;
+    std::array<SpritePointSlot, kSpriteKinds * kSpritePointVariants> spritePointSlots;
 
 private:
     void LoadRecord(ShaderProgramSlot& slot, int kind);

@@ -139,7 +139,7 @@ void ShaderProgram::Build(ShaderProgram& record, bool fragmentFromFile) {
     record.built = record.built && vertexRead;
     if (vertexRead) {
         if (owner) text = ApplyVertexMarkers(text, owner->snippets);
-        if (record.spritePointForm != 0) text = SpritePointVertexSource(text, record.spritePointForm == 2);
+        if (record.spritePointForm) text = SpritePointVertexSource(text, record.spritePointVariant);
         SetSource(vertex, text);
     }
 
@@ -156,12 +156,12 @@ void ShaderProgram::Build(ShaderProgram& record, bool fragmentFromFile) {
         const bool read = ReadTextFileLines(ResolvePath(base, record.fragmentSource), text);
         record.built = record.built && read;
         if (read) {
-            if (record.spritePointForm != 0) {
+            if (record.spritePointForm) {
                 text = WithoutSpriteEffects(text, record.spritePointFog, record.spritePointDissolve);
             }
             if (owner) text = ApplyFragmentMarkers(text, owner->snippets, record.smoothClipping);
-            if (record.spritePointForm != 0) {
-                text = SpritePointFragmentSource(text, record.spritePointForm == 2);
+            if (record.spritePointForm) {
+                text = SpritePointFragmentSource(text, record.spritePointVariant);
                 record.built = record.built && !text.empty();
             }
             SetSource(fragment, text);

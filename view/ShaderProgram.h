@@ -52,9 +52,10 @@ struct ShaderProgram {
     int geometryOutputType = 4;
     int geometryVerticesOut = 3;
     bool smoothClipping = false;
-    // 1 or 2: the point form of a sprite program (2: the variant facing each particle's
-    // normal), built from GL/SpritePoint.vert and the sprite program's fragment file.
-    int spritePointForm = 0;
+    // The point form of a sprite program, built from GL/SpritePoint.vert and the sprite
+    // program's fragment file as spritePointVariant says.
+    bool spritePointForm = false;
+    SpritePointVariant spritePointVariant;
     // The point form's fog and dithering, left out when false (WithoutSpriteEffects).
     bool spritePointFog = true;
     bool spritePointDissolve = true;

@@ -61,11 +61,13 @@ std::size_t Occurrences(const std::string& text, const std::string& word) {
 }
 
 // What the vertex stage hands every pixel of a point is the same over the point: flat, so
-// it is not interpolated at each pixel. The atlas cell comes as its corner and its side
-// (the texture coordinate is corner + st x side).
+// it is not interpolated at each pixel.
 constexpr const char* kSpritePointInputs = R"(flat in vec3 spriteEyeCentre;
-flat in vec3 spriteAtlasCell;
 )";
+// The atlas cell as its corner and its side (the texture coordinate is corner + st x side);
+// the whole image when no sprite takes a cell, where that sum gives st x 0.5 + 0.5 exactly.
+constexpr const char* kSpritePointAtlasInput = "flat in vec3 spriteAtlasCell;\n";
+constexpr const char* kSpritePointWholeImage = "const vec3 spriteAtlasCell = vec3(0.0, 0.0, 1.0);\n";
 
 // Parallel to the screen: s, t from the pixel's offset from the centre.
 constexpr const char* kSpritePointScreenMain = R"(flat in vec4 spriteWindow;
@@ -99,20 +101,24 @@ void main()
 
 }  // namespace
 
-std::string SpritePointVertexSource(const std::string& source, bool target) {
-    return ReplaceAll(source, "//##SPRITE_TARGET##", target ? "#define SPRITE_TARGET" : "");
+std::string SpritePointVertexSource(const std::string& source, const SpritePointVariant& variant) {
+    std::string defines;
+    if (variant.target) defines += "#define SPRITE_TARGET\n";
+    if (variant.atlas) defines += "#define SPRITE_ATLAS\n";
+    if (variant.colourPerSprite) defines += "#define SPRITE_COLOUR_PER_SPRITE\n";
+    return ReplaceAll(source, "//##SPRITE_VARIANT##\n", defines);
 }
 
-std::string SpritePointFragmentSource(const std::string& stripFragment, bool target) {
-    const std::string texCoord = "in vec2 gTexCoord;", position = "in vec3 gPosition;", main = "void main()";
-    if (Occurrences(stripFragment, texCoord) != 1 || Occurrences(stripFragment, position) != 1 ||
-        Occurrences(stripFragment, main) != 1) {
-        return std::string();
+std::string SpritePointFragmentSource(const std::string& stripFragment, const SpritePointVariant& variant) {
+    const std::string texCoord = "in vec2 gTexCoord;", position = "in vec3 gPosition;", colour = "in vec4 gColor;",
+                      main = "void main()";
+    for (const std::string* once : {&texCoord, &position, &colour, &main}) {
+        if (Occurrences(stripFragment, *once) != 1) return std::string();
     }
     std::string text = ReplaceAll(stripFragment, texCoord, "vec2 gTexCoord;");
     text = ReplaceAll(text, position, "vec3 gPosition;");
-    text = ReplaceAll(text, "in vec4 gColor;", "flat in vec4 gColor;");
-    if (target) {
+    text = ReplaceAll(text, colour, variant.colourPerSprite ? "flat in vec4 gColor;" : "uniform vec4 gColor;");
+    if (variant.target) {
         for (const char* axis : {"gNormal;", "gRight;", "gUp;"}) {
             text = ReplaceAll(text, std::string("in vec3 ") + axis, std::string("flat in vec3 ") + axis);
         }
@@ -125,7 +131,8 @@ std::string SpritePointFragmentSource(const std::string& stripFragment, bool tar
     text = ReplaceAll(text, main, "void SpriteSquareMain()");
     text += "\n";
     text += kSpritePointInputs;
-    text += target ? kSpritePointTargetMain : kSpritePointScreenMain;
+    text += variant.atlas ? kSpritePointAtlasInput : kSpritePointWholeImage;
+    text += variant.target ? kSpritePointTargetMain : kSpritePointScreenMain;
     text += "    SpriteSquareMain();\n}\n";
     return text;
 }

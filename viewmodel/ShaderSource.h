@@ -31,15 +31,28 @@ std::string GeometryLayoutLine(int maxGeometryOutputVertices);
 // clipping markers, each at every occurrence.
 std::string ApplyFragmentMarkers(const std::string& source, const ShaderSnippets& snippets, bool smoothClipping);
 
+// Which point form of a sprite program: facing each particle's normal (target), reading each
+// sprite's atlas cell (atlas: a mesh grid's tiles) and each sprite's colour (colourPerSprite:
+// the colour array is on). Without the last two the cell is the whole image and the colour
+// the draw's one colour, a uniform: each value a sprite hands its pixels costs the software
+// GL setup work per sprite and reading per block of pixels.
+struct SpritePointVariant {
+    bool target = false;
+    bool atlas = true;
+    bool colourPerSprite = true;
+};
+
 // The point form of a sprite program (GL/SpritePoint.vert with a sprite program's fragment
-// source): the vertex source with "//##SPRITE_TARGET##" made the define of the variant that
-// faces each particle's normal (or dropped), and the fragment source, already completed at
-// its markers, whose main becomes the body of a new main that maps the pixel onto the
-// square, drops it outside, sets gTexCoord and gPosition (inputs of the strip's fragment
-// stage, made globals here) and, facing the normal, the depth of the square at the pixel.
-// Empty when the fragment source does not read those two inputs in one "void main()".
-std::string SpritePointVertexSource(const std::string& source, bool target);
-std::string SpritePointFragmentSource(const std::string& stripFragment, bool target);
+// source): the vertex source with "//##SPRITE_VARIANT##" made the defines of the variant
+// (SPRITE_TARGET, SPRITE_ATLAS, SPRITE_COLOUR_PER_SPRITE), and the fragment source, already
+// completed at its markers, whose main becomes the body of a new main that maps the pixel
+// onto the square, drops it outside, sets gTexCoord and gPosition (inputs of the strip's
+// fragment stage, made globals here) and, facing the normal, the depth of the square at the
+// pixel; gColor becomes the uniform "gColor" without colourPerSprite. Empty when the fragment
+// source does not read gTexCoord, gPosition and gColor, each declared once, in one
+// "void main()".
+std::string SpritePointVertexSource(const std::string& source, const SpritePointVariant& variant);
+std::string SpritePointFragmentSource(const std::string& stripFragment, const SpritePointVariant& variant);
 // A sprite fragment source, before its markers are completed, without the fog (fog false)
 // or the dithering (dissolve false) that the strip program has switched off by its
 // uniforms: the software GL runs both sides of a branch on a uniform, so the point form

@@ -273,8 +273,11 @@ void ClassifiedBatch::DrawSprites() {
     } else {
         glDisableClientState(GL_NORMAL_ARRAY);
     }
+    // A sub-index code of AtlasCode(1) or more names an atlas cell.
+    const bool atlas = std::any_of(subIndices_.begin(), subIndices_.begin() + count_,
+                                   [](GLint code) { return code >= AtlasCode(1); });
     static SpritePointForms forms;
-    PrepareSpritePoints(forms, facing_, spritesAsPoints_);
+    PrepareSpritePoints(forms, facing_, spritesAsPoints_, atlas);
     DrawSpriteRuns(forms, count_, positions_.data(), sizes_.data(), facing_ ? rights_.data() : nullptr);
     FinishSpriteRuns(forms);
     counters_.spritePoints += forms.points;

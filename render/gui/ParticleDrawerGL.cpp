@@ -866,7 +866,7 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
         }
         if (!oneColor) glColorPointer(4, GL_FLOAT, 0, colors.data());
         static SpritePointForms forms;
-        PrepareSpritePoints(forms, facing, spritesAsPoints);
+        PrepareSpritePoints(forms, facing, spritesAsPoints, grid);
         SpriteJob job;
         job.keys = keys;
         job.frame = &frame;

@@ -40,7 +40,7 @@ GLuint SphereList(std::uint32_t quality, bool textured) {
     return TheIcosphereCache().List(textured ? 4 * level : 24 + level);
 }
 
-void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed) {
+void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed, bool atlas) {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     FinishSpriteRuns(forms);
@@ -57,7 +57,10 @@ void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed) {
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLfloat range[2] = {1.0f, 1.0f};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
-    forms.point = TheShaderCtrl->PrepareSpritePointForm(forms.strip, viewport);
+    GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const bool colourArray = glIsEnabled(GL_COLOR_ARRAY);
+    if (!colourArray) glGetFloatv(GL_CURRENT_COLOR, colour);
+    forms.point = TheShaderCtrl->PrepareSpritePointForm(forms.strip, viewport, atlas, colourArray ? nullptr : colour);
     if (forms.point == 0) return;
     SpritePointView& view = forms.view;
     glGetFloatv(GL_MODELVIEW_MATRIX, view.clip);

@@ -44,8 +44,10 @@ struct SpritePointForms {
 };
 // Reads the program in use and prepares its point form (uniforms copied from it), the view's
 // matrices, the viewport and the GL's point sizes; squares only while `allowed` is false or a
-// clip plane is on (a plane drops a point by its centre).
-void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed);
+// clip plane is on (a plane drops a point by its centre). `atlas`: some sprite's sub-index
+// code names an atlas cell. With the colour array off, the current colour is the point
+// form's one colour: neither changes before FinishSpriteRuns.
+void PrepareSpritePoints(SpritePointForms& forms, bool facing, bool allowed, bool atlas);
 // Draws the first `count` sprites of the arrays in use, in their order: runs of sprites that
 // fit as points with the point form, the others with the program in use. `positions`, `sizes`
 // and (facing) `rights` are the arrays' contents. The point form stays current and the point

@@ -98,27 +98,41 @@ TEST(ShaderSourceTest, LogMessagesJoinTheLastEntryUntilItReaches1024Characters) 
 
 
 // The point form of a sprite program keeps the strip's fragment code as a function the new
-// main calls; a fragment source that does not read the square's texture coordinate and
-// position, or has no single main, has none. Only the target variant writes the depth.
+// main calls; a fragment source that does not read the square's texture coordinate, position
+// and colour, or has no single main, has none. Only the target variant writes the depth; the
+// atlas cell and the colour come from each sprite only in the variants that say so.
 TEST(ShaderSourceTest, SpritePointFormsWrapTheStripFragment) {
     const std::string strip =
         "in vec4 gColor;\nin vec2 gTexCoord;\nin vec3 gPosition;\nvoid main()\n{\n    gl_FragColor = gColor;\n}\n";
     for (const bool target : {false, true}) {
-        const std::string point = SpritePointFragmentSource(strip, target);
-        EXPECT_EQ(point.find("in vec2 gTexCoord;"), std::string::npos);
-        EXPECT_NE(point.find("\nvec2 gTexCoord;\nvec3 gPosition;\nvoid SpriteSquareMain()\n{\n    gl_FragColor = gColor;"),
-                  std::string::npos);
-        EXPECT_NE(point.find("discard;"), std::string::npos);
-        EXPECT_EQ(point.find("gl_FragDepth") != std::string::npos, target);
-        EXPECT_EQ(point.substr(point.size() - 26), "    SpriteSquareMain();\n}\n");
+        for (const bool perSprite : {false, true}) {
+            const SpritePointVariant variant{target, perSprite, perSprite};
+            const std::string what = std::string(target ? "target" : "screen") + (perSprite ? " per sprite" : " one");
+            const std::string point = SpritePointFragmentSource(strip, variant);
+            EXPECT_EQ(point.find("in vec2 gTexCoord;"), std::string::npos) << what;
+            const std::string wrapped =
+                "\nvec2 gTexCoord;\nvec3 gPosition;\nvoid SpriteSquareMain()\n{\n    gl_FragColor = gColor;";
+            EXPECT_NE(point.find(wrapped), std::string::npos) << what;
+            EXPECT_NE(point.find("discard;"), std::string::npos) << what;
+            EXPECT_EQ(point.find("gl_FragDepth") != std::string::npos, target) << what;
+            EXPECT_EQ(point.find(perSprite ? "flat in vec4 gColor;" : "uniform vec4 gColor;"), 0u) << what;
+            const char* cell =
+                perSprite ? "flat in vec3 spriteAtlasCell;" : "const vec3 spriteAtlasCell = vec3(0.0, 0.0, 1.0);";
+            EXPECT_NE(point.find(cell), std::string::npos) << what;
+            EXPECT_EQ(point.substr(point.size() - 26), "    SpriteSquareMain();\n}\n") << what;
+        }
     }
-    for (const std::string& odd : {std::string("in vec2 gTexCoord;\nvoid main() {}\n"),
-                                   std::string("in vec2 gTexCoord;\nin vec3 gPosition;\n"),
-                                   std::string("in vec2 gTexCoord;\nin vec3 gPosition;\nvoid main() {}\nvoid main() {}\n")}) {
-        EXPECT_EQ(SpritePointFragmentSource(odd, false), "") << odd;
+    const std::string inputs = "in vec4 gColor;\nin vec2 gTexCoord;\nin vec3 gPosition;\n";
+    for (const std::string& odd : {std::string("in vec2 gTexCoord;\nvoid main() {}\n"), inputs,
+                                   std::string("in vec2 gTexCoord;\nin vec3 gPosition;\nvoid main() {}\n"),
+                                   inputs + "void main() {}\nvoid main() {}\n"}) {
+        EXPECT_EQ(SpritePointFragmentSource(odd, SpritePointVariant{}), "") << odd;
     }
-    EXPECT_EQ(SpritePointVertexSource("a\n//##SPRITE_TARGET##\nb\n", true), "a\n#define SPRITE_TARGET\nb\n");
-    EXPECT_EQ(SpritePointVertexSource("a\n//##SPRITE_TARGET##\nb\n", false), "a\n\nb\n");
+    const std::string vertex = "a\n//##SPRITE_VARIANT##\nb\n";
+    EXPECT_EQ(SpritePointVertexSource(vertex, SpritePointVariant{true, true, true}),
+              "a\n#define SPRITE_TARGET\n#define SPRITE_ATLAS\n#define SPRITE_COLOUR_PER_SPRITE\nb\n");
+    EXPECT_EQ(SpritePointVertexSource(vertex, SpritePointVariant{false, true, false}), "a\n#define SPRITE_ATLAS\nb\n");
+    EXPECT_EQ(SpritePointVertexSource(vertex, SpritePointVariant{false, false, false}), "a\nb\n");
 }
 
 }  // namespace

@@ -206,6 +206,77 @@ TEST_F(ObjectBakeTest, WithoutAnObjectFilterNothingIsBaked) {
     EXPECT_EQ(BakedTexture(*attribute, 0), nullptr);
 }
 
+// ---- Pseudo Object sprites as points ----
+
+// Pseudo Object with the point-sprite program over the filter's 2 x 2 mesh grid: each sprite
+// shows its atlas tile whether drawn as the program's square or as a point (the point form
+// reads the tile only where some sprite takes one), in the fast and the classified path, both
+// qualities.
+class ObjectSpriteTest : public WithObjectFilter<particletest::DrawerTest<tv3test::ShaderTest>> {
+protected:
+    void TearDownBeforeLists() override {
+        drawer.reset();  // the frame goes before the filters its build read
+        glDisable(GL_LIGHT0);
+    }
+};
+
+TEST_F(ObjectSpriteTest, PointsShowTheSpritesAtlasTile) {
+    Register();
+    ASSERT_TRUE(TheShaderCtrl->available);
+    const int viewport[4] = {0, 0, kWidth, kHeight};
+    TheShaderCtrl->SetViewportUniforms(viewport, 0.0f, 0.0f);
+    Data().ObjectType.value = OBJECT_SPHERE;
+    Data().MultipleMesh.value = true;
+    Data().MeshGrid.value = 1;
+    particles.attributes.Constant(0, 1.0f, 1.0f, 1.0f, 1.0f);
+    GLAttribute_cls& attribute = particles.attributes[0];
+    attribute.DrawType.value = DRAW_PSEUDO_OBJECT;
+    attribute.ObjectIndex.value = 0;
+    attribute.RadiusType.value = 0;
+    attribute.RadiusFactor.value = 1.0f;
+    attribute.texture.GasShader.value = 4;
+    ASSERT_TRUE(attribute.UsesMeshGrid());
+    const float fromEye[4] = {0, 0, 1, 0}, white[4] = {1, 1, 1, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, fromEye);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glEnable(GL_LIGHT0);
+    drawer->lightCount = 1;
+    attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
+    ASSERT_NE(BakedTexture(attribute, 0), nullptr);
+    for (const std::uint32_t quality : {0u, 1u}) {
+        attribute.DrawQuality.value = quality;
+        for (const std::uint32_t classify : {0u, 1u}) {
+            const std::string what = "DrawQuality=" + std::to_string(quality) + " Classify=" + std::to_string(classify);
+            options.Classify.value = classify;
+            drawer->ReleaseFrames();
+            ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
+                                       {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}, {0, 0, 0, 0, 0}, classify));
+            Display();
+            particletest::TopOrthographicCamera();
+            std::vector<RGBA8> shown[2];
+            for (const bool points : {false, true}) {
+                drawer->spritesAsPoints = points;
+                drawer->counters = ParticleDrawCounters{};
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glPushAttrib(GL_ALL_ATTRIB_BITS);
+                drawer->Draw(0, 0, false, Set());
+                glPopAttrib();
+                EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+                shown[points] = ReadPixels(0, 0, kWidth, kHeight);
+                EXPECT_EQ(drawer->counters.spritePoints, points ? 5 : 0) << what;
+            }
+            int lit = 0, differing = 0;
+            for (std::size_t i = 0; i < shown[0].size(); ++i) {
+                lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
+                differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
+            }
+            EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
+            EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+        }
+    }
+    drawer->spritesAsPoints = true;
+}
+
 // ---- with the shading programs ----
 
 class ObjectShaderTest : public WithObjectFilter<tv3test::ShaderTest> {

@@ -581,6 +581,72 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
     drawer->spritesAsPoints = true;
 }
 
+// Sprites whose colours differ (a colour curve over Value1) keep each its own colour as
+// points, and sprites of one colour take that colour: the point forms read a colour per
+// sprite only where the colour array is on (Pseudo Sphere with the point-sprite program and
+// Billboard with the scatter program, both qualities, fast and classified paths).
+TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepEachSpritesColour) {
+    ShowWithPrograms({{0, 0, 0}}, {1});
+    if (HasFatalFailure()) return;
+    GLAttribute_cls& attribute = particles.attributes[0];
+    RadiiAndHeadlight();
+    tv3test::TempDir dir;
+    ASSERT_TRUE(UseOneColourTexture(attribute, dir.File("white.png"), 255, 255, 255));
+    particles.attributes.Constant(0, 1.0f, 0.5f, 0.0f, 1.0f);
+    attribute.Curve(CURVE_COLOR).DependType.value = DEPEND_VALUE1;
+    const std::vector<std::array<float, 2>> centres = {{-6, -4}, {-3, 2}, {0, 0}, {4, -3}, {7, 5}};
+    const float eye[3] = {0, 0, 50}, view[3] = {0, 0, -1}, up[3] = {0, 1, 0};
+    const struct {
+        std::uint32_t drawType, gas;
+    } programs[] = {{DRAW_PSEUDO_SPHERE, 4}, {DRAW_BILLBOARD, 1}};
+    for (const bool perSprite : {true, false}) {
+        attribute.Curve(CURVE_COLOR).UseColorCurve.value = perSprite;
+        for (const auto& program : programs) {
+            attribute.DrawType.value = program.drawType;
+            attribute.texture.GasShader.value = program.gas;
+            attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
+            for (const std::uint32_t quality : {0u, 1u}) {
+                attribute.DrawQuality.value = quality;
+                for (const std::uint32_t classify : {0u, 1u}) {
+                    const std::string what = std::string(DrawTypeRow(program.drawType).name) +
+                                             " DrawQuality=" + std::to_string(quality) + " Classify=" +
+                                             std::to_string(classify) + (perSprite ? " colour curve" : " one colour");
+                    options.Classify.value = classify;
+                    drawer->ReleaseFrames();
+                    ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
+                                               {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}, {0, 0, 0, 0, 0}, classify));
+                    for (std::int64_t i = 0; i < 5; ++i) particles.snapshot->Value1[i] = 0.25f * static_cast<float>(i);
+                    ASSERT_TRUE(particles.Rebuild());
+                    Display();
+                    particletest::TopOrthographicCamera();
+                    drawer->SetSortView(eye, view, view, up);
+                    std::vector<RGBA8> shown[2];
+                    ParticleDrawCounters counted[2];
+                    PaintAsSquaresAndPoints(what, shown, counted);
+                    EXPECT_EQ(counted[1].spritePoints, 5) << what;
+                    int lit = 0, differing = 0;
+                    for (std::size_t i = 0; i < shown[0].size(); ++i) {
+                        lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
+                        differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
+                    }
+                    EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
+                    EXPECT_LE(differing, lit / 200)
+                        << what << ": " << differing << " of " << lit << " lit pixels differ";
+                    // The centres: five colours with the curve, one without.
+                    const RGBA8 first = AtParticle(shown[1], centres[0][0], centres[0][1]);
+                    for (std::size_t a = 1; a < centres.size(); ++a) {
+                        const RGBA8 other = AtParticle(shown[1], centres[a][0], centres[a][1]);
+                        EXPECT_EQ(tv3test::ChannelDistance(first, other) > 16, perSprite)
+                            << what << " " << first << " " << other;
+                    }
+                }
+            }
+        }
+    }
+    glDisable(GL_LIGHT0);
+    drawer->spritesAsPoints = true;
+}
+
 // A Pseudo Sphere class of the classified path shows its baked sphere as the fast path does,
 // not the billboard image of texture slot 0 (a plain green here, which the blue particles
 // turn black): without a gas shader (squares) and with each sprite program, both qualities.
