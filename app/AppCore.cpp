@@ -325,7 +325,9 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     });
     texPropertyCtrl->CreateDialogOnFirstUse(frame);
     lightEditor->CreateDialog(frame);
-    imgSequence->CreateDialog(frame);
+    // Made when first opened or run: it starts from the output size and the file pattern,
+    // which only the dialog and its command change.
+    imgSequence->CreateDialogOnFirstUse(frame);
     Step("Core:CreateToolDialogs");
     AddParameterRows();
 

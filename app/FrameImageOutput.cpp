@@ -76,7 +76,10 @@ void FrameMain_cls::RunImageSequence() {
     MainGLCanvas_cls* view = ActiveCanvas();
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (!sequence || !view || !line) return;
-    wxWindow* parent = sequence->GetDialog() ? sequence->GetDialog() : this;
+    // A run reports to the dialog (its gauge, its button, its last line): made now when it
+    // was left to its first use.
+    wxWindow* dialog = sequence->EnsureDialog();
+    wxWindow* parent = dialog ? dialog : this;
     const wxString caption = _("Save Image Sequence");
 
     const int limit = TheGLInfo().maxTextureSize;

@@ -67,7 +67,11 @@ ImgSequenceGUI_cls::ImgSequenceGUI_cls(ImgSequence_cls* sequence, wxWindow* pare
             SetIcon(frameIcon);
         }
     }
-    MatchTemplate(owner->previewWidth, owner->previewHeight);
+    // The output size is the preview size the program starts with until this dialog
+    // changes it, so a dialog made when first opened starts as one made at start-up: at
+    // the template of that size, and at the extension the pattern ends in.
+    MatchTemplate(owner->outputWidth, owner->outputHeight);
+    SelectByPath(owner->filePattern.Pattern());
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     BuildForm();

@@ -120,6 +120,7 @@ protected:
         a.RadiusFactor.value = 1.0f;
 
         sequence = core_->imgSequence.get();
+        sequence->EnsureDialog();
         dialog = sequence->Dialog();
         ASSERT_NE(dialog, nullptr);
         sequence->ImgSequenceInitNum.value = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/ctrlsub.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
@@ -20,6 +21,8 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
+#include "core/SettingsOwner.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
@@ -27,6 +30,7 @@
 #include "scene/gui/CameraPathCtrl.h"
 #include "scene/gui/CameraPathGUI.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/ImageSaveSettings.h"
@@ -52,6 +56,7 @@ protected:
         ResetEditHistory();
         sequence_ = core_->imgSequence.get();
         ASSERT_NE(sequence_, nullptr);
+        sequence_->EnsureDialog();
         dialog_ = sequence_->Dialog();
         ASSERT_NE(dialog_, nullptr);
         line_ = core_->timeLine.get();
@@ -407,6 +412,71 @@ TEST_F(ImgSequenceDialogTest, RenderAnimWritesTheWorkAreaAndRenderSnapWaitsWhile
     EXPECT_EQ(dialog_->renderAnimButton->GetLabel(), "Render Anim");
     WithBoxes(yes, [&] { formtest::PumpUntil([this] { return !line_->playing; }); });
     EXPECT_FALSE(line_->playing);
+}
+
+// The dialog is made when first opened. Opened after a project was read, it shows the
+// project's values and starts as the one made at start-up did: at the "640x480" template
+// with the size locked, at the extension of the project's last image; and the project
+// saved after it is the one saved before. Its own core, whose dialog nobody opened.
+class ImgSequenceFirstOpenTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+    void TearDown() override {
+        if (wxWindow* dialog = core_->imgSequence->GetDialog()) dialog->Hide();
+        TheImageSaveSettings().ImageJpegQuality.value = 95;
+        TheImageSaveSettings().ImageExrCompress.value = 0;
+        Pump();
+    }
+};
+
+TEST_F(ImgSequenceFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsValues) {
+    ImgSequence_cls& sequence = *core_->imgSequence;
+    ASSERT_EQ(sequence.GetDialog(), nullptr) << "made at start";
+    ImageSaveSettings& images = TheImageSaveSettings();
+    tv3test::TempDir dir;
+    const std::string path = dir.File("first-open.kvp");
+    frame_->LastFileOUT.valueText = dir.File("snapshot.jpg");
+    images.ImageJpegQuality.value = 70;
+    images.ImageExrCompress.value = 2;
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    frame_->LastFileOUT.valueText = "None";
+    images.ImageJpegQuality.value = 95;
+    images.ImageExrCompress.value = 0;
+    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+    ASSERT_NE(view, nullptr);
+    const int painted = view->paintCounter;
+    frame_->LoadProject(wxString::FromUTF8(path));
+    ASSERT_EQ(images.ImageJpegQuality.value, 70);
+    EXPECT_EQ(sequence.GetDialog(), nullptr) << "a project read makes no dialog";
+    // The view's first paint of the project's pose settles it.
+    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
+    formtest::Pump();
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    const std::string read = tv3test::ReadAll(path);
+
+    wxCommandEvent open(wxEVT_MENU, ID_SAVE_IMAGE_SEQUENCE);
+    frame_->GetEventHandler()->ProcessEvent(open);
+    ImgSequenceGUI_cls* dialog = sequence.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(formtest::PumpUntil([dialog] { return dialog->IsShownOnScreen(); }));
+    MultiInputPanel_cls& form = *dialog->form;
+    const auto choice = [&form](int item) {
+        return dynamic_cast<wxItemContainerImmutable*>(form.Item(item).GetControl())->GetStringSelection().utf8_string();
+    };
+    EXPECT_EQ(choice(dialog->ImgSizeTemplate_cls::choiceItem), "640x480");
+    EXPECT_FALSE(form.Item(dialog->widthItem).GetControl()->IsEnabled());
+    EXPECT_EQ(sequence.outputWidth, 640);
+    EXPECT_EQ(choice(dialog->ExtTemplate_cls::choiceItem), "jpg");
+    EXPECT_EQ(static_cast<wxTextCtrl*>(form.Item(dialog->ExtTemplate_cls::nameItem).GetControl())->GetValue(),
+              dir.File("preview%04d.jpg"));
+    wxWindow* quality = form.Item(dialog->jpegQualityItem).GetControl();
+    EXPECT_TRUE(quality->IsShownOnScreen());
+    EXPECT_EQ(static_cast<wxTextCtrl*>(quality)->GetValue(), "70");
+    EXPECT_EQ(choice(dialog->exrRow + 2), "RLE");
+    EXPECT_FALSE(form.Item(dialog->exrRow + 2).GetControl()->IsShown()) << "the OpenEXR row is for exr";
+
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "the dialog changed a setting";
 }
 
 }  // namespace

@@ -39,6 +39,16 @@ std::string ReadAll(const std::string& path) {
     return bytes.str();
 }
 
+std::string FirstDifferingLine(const std::string& a, const std::string& b) {
+    std::istringstream linesA(a), linesB(b);
+    for (std::string lineA, lineB;;) {
+        const bool moreA = static_cast<bool>(std::getline(linesA, lineA));
+        const bool moreB = static_cast<bool>(std::getline(linesB, lineB));
+        if (!moreA && !moreB) return std::string();
+        if (moreA != moreB || lineA != lineB) return (moreA ? lineA : "(end)") + " | " + (moreB ? lineB : "(end)");
+    }
+}
+
 bool WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;

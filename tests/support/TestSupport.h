@@ -32,6 +32,10 @@ std::string FixturePath(const std::string& relative);
 std::string ReadAll(const std::string& path);
 bool WriteAll(const std::string& path, const std::string& bytes);
 
+// The first line where two texts differ, as "a's line | b's line" ("(end)" past the last
+// line); empty when the texts are equal. Says where two saved files part, not only that.
+std::string FirstDifferingLine(const std::string& a, const std::string& b);
+
 // The lines of a text that start with `prefix` (the bare key lines of one settings owner).
 inline std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix) {
     std::vector<std::string> lines;
