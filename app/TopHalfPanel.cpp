@@ -115,12 +115,16 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     drawOptionPage->BuildPage();
     drawOptionPage->BindShadowColor(InitShadowSettings());
     optionNotebook->AddPage(drawOptionPage->form, wxGetTranslation("Option"));
+    // The Overlay and Exposure pages are filled the first time they are chosen; their empty
+    // forms hold their places. Both are smaller than the Option and Info pages, which give
+    // the notebook its size.
     overlayPage = std::make_unique<OverlayGUI_cls>(core ? core->overlaySettings.get() : nullptr, optionNotebook);
-    BuildOverlayPage(*overlayPage);
+    overlayPage->form = new MultiInputPanel_cls(optionNotebook);
     optionNotebook->AddPage(overlayPage->form, wxGetTranslation("Overlay"));
+    optionPagesToFill_[optionNotebook->GetPageCount() - 1] = [this] { BuildOverlayPage(*overlayPage); };
     exposurePage = std::make_unique<ExposureGUI_cls>(core ? core->exposureSettings.get() : nullptr, optionNotebook);
-    exposurePage->BuildPage();
-    optionNotebook->AddPage(exposurePage->form, wxGetTranslation("Exposure"));
+    optionNotebook->AddPage(exposurePage->MakeForm(), wxGetTranslation("Exposure"));
+    optionPagesToFill_[optionNotebook->GetPageCount() - 1] = [this] { exposurePage->BuildPage(); };
     if (core && core->informationSettings) {
         informationPage = std::make_unique<InformationGUI_cls>(core->informationSettings.get(), optionNotebook);
         BuildInformationPage(*informationPage);
@@ -146,6 +150,10 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     SetSizer(row);
 
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &TopHalfPanel_cls::OnAttribPageChanged, this, kAttribNotebookId);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
+        FillOptionPage(event.GetSelection());
+        event.Skip();
+    }, kOptionNotebookId);
     restyleTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SendMenuEvent(frame, ID_RELAYOUT_FILTER_PAGES); });
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         RelayoutWhenStyled();
@@ -261,6 +269,22 @@ bool TopHalfPanel_cls::ReadViewSettings(std::istream& in, const std::string& lin
         if (canvas->depthSettings.group.ReadBlock(in, line)) return true;
     }
     return false;
+}
+
+void TopHalfPanel_cls::FillOptionPage(int index) {
+    const auto found = optionPagesToFill_.find(index);
+    if (found == optionPagesToFill_.end()) return;
+    const std::function<void()> fill = std::move(found->second);
+    optionPagesToFill_.erase(found);
+    fill();
+    // The page has the notebook's size already: no size event lays it out.
+    filledOptionPage_ = optionNotebook->GetPage(static_cast<size_t>(index));
+    filledOptionPage_->Layout();
+}
+
+void TopHalfPanel_cls::LayOutFilledOptionPage() {
+    if (filledOptionPage_) filledOptionPage_->Layout();
+    filledOptionPage_ = nullptr;
 }
 
 void TopHalfPanel_cls::OnFoldButton(wxMouseEvent&) {

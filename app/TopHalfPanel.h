@@ -9,7 +9,9 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,6 +58,12 @@ public:
 
     void OnFoldButton(wxMouseEvent& event);
     void OnAttribPageChanged(wxBookCtrlEvent& event);
+    // Fills the option page at `index` from its settings as they are now, when it waits
+    // empty (the Overlay and Exposure pages until first chosen); nothing otherwise.
+    void FillOptionPage(int index);
+    // The option page filled last is laid out again once: it was laid out before the
+    // toolkit styled its controls, whose widths the relayout raised since.
+    void LayOutFilledOptionPage();
 
     FrameMain_cls* frame = nullptr;
     wxSplitterWindow* mainSplitter = nullptr;
@@ -86,4 +94,6 @@ private:
     BitmapPanel_cls* MakeFoldButton();
 
     wxTimer restyleTimer;
+    std::map<int, std::function<void()>> optionPagesToFill_;  // by page index
+    wxWindow* filledOptionPage_ = nullptr;
 };

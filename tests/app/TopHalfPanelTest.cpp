@@ -1,10 +1,15 @@
 // The top half of the frame the program builds: the views' split modes by real keys,
 // the fold buttons, the filter notebook's height and the filter pages' clicks, the views'
-// settings blocks in a project, and the extra view in and out of full screen.
+// settings blocks in a project, the extra view in and out of full screen, and the option
+// pages filled when first chosen.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/ctrlsub.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/spinctrl.h>
+#include <wx/textentry.h>
 #include <wx/splitter.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -23,7 +28,10 @@
 #include "core/NumberFormat.h"
 #include "filters/FilterCtrl.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "core/SettingsOwner.h"
 #include "params/gui/ParamGUICtrl.h"
+#include "render/ExposureSettings.h"
+#include "render/gui/ExposureGUI.h"
 #include "scene/CameraPath.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
@@ -31,8 +39,11 @@
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "viewmodel/OverlaySettings.h"
+#include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/MultiInputPanel.h"
 
 namespace {
 
@@ -291,6 +302,119 @@ TEST_F(TopHalfPanelTest, AltEnterTakesTheExtraViewFullScreenAndEscapeBringsItBac
     formtest::Pump();
     EXPECT_EQ(fullScreenOffCommands, 1);
     frame_->Unbind(wxEVT_MENU, countOff, ID_FULL_SCREEN_OFF);
+}
+
+// The Overlay and Exposure pages wait empty until first chosen. Chosen after a project was
+// read, each shows the project's values; the notebook keeps its size, and the project
+// saved after is the one saved before. Its own core, whose option pages nobody chose.
+class OptionPagesFirstShowTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+    void TearDown() override {
+        frame_->topHalf->optionNotebook->SetSelection(0);
+        Pump();
+    }
+    // What the form's control bound to `variable` shows: a choice's item, an entry's text,
+    // a spin's number, a check box's 1 or 0 ("(none)" without such a control).
+    static std::string Shown(MultiInputPanel_cls& form, const void* variable) {
+        for (int i = 0; i < form.ItemCount(); ++i) {
+            wxWindow* control = form.Item(i).control;
+            if (form.Item(i).variable != variable || !control) continue;
+            if (auto* check = dynamic_cast<wxCheckBox*>(control)) return check->GetValue() ? "1" : "0";
+            if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) return std::to_string(spin->GetValue());
+            if (auto* choice = dynamic_cast<wxItemContainerImmutable*>(control)) {
+                return choice->GetStringSelection().utf8_string();
+            }
+            if (auto* entry = dynamic_cast<wxTextEntry*>(control)) return entry->GetValue().utf8_string();
+        }
+        return "(none)";
+    }
+    // The relayout the toolkit's styling asks for, at once: widths raised to the styled
+    // texts.
+    void Relayout() {
+        wxCommandEvent relayout(wxEVT_MENU, ID_RELAYOUT_FILTER_PAGES);
+        frame_->GetEventHandler()->ProcessEvent(relayout);
+        Pump();
+    }
+    void Choose(int page) {
+        frame_->topHalf->optionNotebook->SetSelection(static_cast<size_t>(page));
+        wxWindow* shown = frame_->topHalf->optionNotebook->GetPage(static_cast<size_t>(page));
+        ASSERT_TRUE(formtest::PumpUntil([shown] { return shown->IsShownOnScreen(); }));
+        Pump();
+    }
+};
+
+TEST_F(OptionPagesFirstShowTest, PagesFirstChosenAfterAProjectReadShowItsValues) {
+    TopHalfPanel_cls& top = *frame_->topHalf;
+    MultiInputPanel_cls& overlayForm = *top.overlayPage->form;
+    MultiInputPanel_cls& exposureForm = *top.exposurePage->form;
+    ASSERT_EQ(overlayForm.ItemCount(), 0) << "filled at start";
+    ASSERT_EQ(exposureForm.ItemCount(), 0) << "filled at start";
+
+    ASSERT_TRUE(formtest::PumpUntil([&top] { return top.optionNotebook->IsShownOnScreen(); }));
+    Relayout();
+    const wxSize notebookSize = top.optionNotebook->GetSize();
+
+    OverlaySettings& overlay = *core_->overlaySettings;
+    ExposureSettings& exposure = *core_->exposureSettings;
+    tv3test::TempDir dir;
+    const std::string path = dir.File("option-pages.kvp");
+    overlay.OverLayTimePos.value = 1;
+    overlay.OverLayTimeTag.valueText = "T =";
+    overlay.OverLayTimeFontPoint.value = 30;
+    overlay.OverLayShowLegend.values[2] = true;
+    overlay.OverLayLegendIgnoreTics.value = 1;
+    exposure.ExposureGamma.value = 2.5f;
+    exposure.ExposureHueOffset.value = 40;
+    exposure.ExposureSaturation.value = -30;
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    overlay.OverLayTimePos.value = 4;
+    overlay.OverLayTimeTag.valueText = "Time=";
+    overlay.OverLayTimeFontPoint.value = 18;
+    overlay.OverLayShowLegend.values[2] = false;
+    overlay.OverLayLegendIgnoreTics.value = 0;
+    exposure.ExposureGamma.value = 1.0f;
+    exposure.ExposureHueOffset.value = 0;
+    exposure.ExposureSaturation.value = 0;
+    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+    ASSERT_NE(view, nullptr);
+    const int painted = view->paintCounter;
+    frame_->LoadProject(wxString::FromUTF8(path));
+    ASSERT_EQ(overlay.OverLayTimePos.value, 1u);
+    EXPECT_EQ(overlayForm.ItemCount(), 0) << "a project read fills no page";
+    // The view's first paint of the project's pose settles it.
+    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
+    Pump();
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    const std::string read = tv3test::ReadAll(path);
+
+    Choose(1);
+    EXPECT_EQ(Shown(overlayForm, &overlay.OverLayTimePos.value), "Top Right");
+    EXPECT_EQ(Shown(overlayForm, &overlay.OverLayTimeTag.valueText), "T =");
+    EXPECT_EQ(Shown(overlayForm, &overlay.OverLayTimeFontPoint.value), "30");
+    EXPECT_EQ(Shown(overlayForm, &overlay.OverLayShowLegend.values[0]), "1");
+    EXPECT_EQ(Shown(overlayForm, &overlay.OverLayShowLegend.values[2]), "1");
+    EXPECT_EQ(Shown(overlayForm, &overlay.OverLayShowLegend.values[3]), "0");
+    EXPECT_EQ(Shown(overlayForm, &overlay.OverLayLegendIgnoreTics.value), "Hide Tics");
+
+    Choose(2);
+    EXPECT_EQ(Shown(exposureForm, &exposure.ExposureGamma.value), "2.5");
+    EXPECT_EQ(Shown(exposureForm, &exposure.ExposureHueOffset.value), "40");
+    EXPECT_EQ(Shown(exposureForm, &exposure.ExposureSaturation.value), "-30");
+    EXPECT_EQ(exposureForm.IsEnabled(), exposure.ready) << "enabled as the exposure program runs";
+    ASSERT_NE(exposure.readyChanged, nullptr);
+    exposure.readyChanged(!exposure.ready);
+    EXPECT_EQ(exposureForm.IsEnabled(), !exposure.ready) << "the page follows the program";
+    exposure.readyChanged(exposure.ready);
+
+    const int overlayItems = overlayForm.ItemCount();
+    Choose(1);
+    EXPECT_EQ(overlayForm.ItemCount(), overlayItems) << "filled once";
+    Relayout();
+    EXPECT_EQ(top.optionNotebook->GetSize().x, notebookSize.x) << "the filled pages fit the notebook";
+    EXPECT_EQ(top.optionNotebook->GetSize().y, notebookSize.y) << "the filled pages fit the notebook";
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "a page changed a setting";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ void OverlayGUI_cls::OnHook0(std::int32_t id, void*) {
 }
 
 void BuildOverlayPage(OverlayGUI_cls& page) {
-    auto* form = new MultiInputPanel_cls(page.parent);
+    // The empty form that held the page's place, when there is one.
+    auto* form = page.form ? page.form : new MultiInputPanel_cls(page.parent);
     page.form = form;
     if (!page.settings) {
         form->Build();

@@ -25,8 +25,8 @@ public:
     int familyItem = -1;                    // the font-family choice
 };
 
-// Builds the page's form (page.form) on the notebook; the caller adds it as the
-// "Overlay" page.
+// Builds the page's form (page.form) on the notebook, into the empty form page.form when
+// there is one; the caller adds it as the "Overlay" page.
 void BuildOverlayPage(OverlayGUI_cls& page);
 
 // The font dialog for the label's custom face, preset with the current face and size;
