@@ -186,8 +186,9 @@ AppCore::AppCore() {
     // after it too.
     periodicBoundaryCtrl->CreateDialog(frame);
     Step("Core:CreatePeriodicBoundaryDialog");
-    // Its entries show the tables' paths, which the configuration may set.
-    luaTableDialog->CreateDialog(frame);
+    // Its entries show the tables' paths, which the configuration or a project may set:
+    // made when first opened, whose refresh shows them.
+    luaTableDialog->CreateDialogOnFirstUse(frame);
     // The exporter writes with the frame's gzip level and selection; its dialog reads the
     // time line and the grammar file used last.
     dataExporter->preferences = frame->preferences.get();

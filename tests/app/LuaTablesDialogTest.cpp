@@ -1,5 +1,5 @@
-// The "Tables for Lua" dialog the program makes at start-up: hidden on the main frame
-// until the Lua menu's command shows it, and refreshed while open when a project is read.
+// The "Tables for Lua" dialog of the main frame: made and shown by the Lua menu's command
+// (a project read before shows its paths), and refreshed while open when a project is read.
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
@@ -26,6 +26,7 @@ protected:
         InProcessCoreTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_NE(core_->luaTableDialog, nullptr);
+        core_->luaTableDialog->EnsureDialog();
         gui_ = core_->luaTableDialog->Gui();
         ASSERT_NE(gui_, nullptr);
     }
@@ -81,6 +82,43 @@ TEST_F(LuaTablesDialogTest, AProjectReadRefreshesTheOpenDialog) {
     EXPECT_EQ(core_->luaTables->LuaTable[6].valueText, table);
     EXPECT_EQ(Entry(6), wxString::FromUTF8(table));
     EXPECT_TRUE(Edit(6)->IsEnabled());
+}
+
+// Its own core, whose dialog nobody opened: none is made at start, and the first Lua menu
+// command makes it showing the paths of a project read before.
+class LuaTablesFirstOpenTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock lock;
+    void TearDown() override {
+        if (wxWindow* dialog = core_->luaTableDialog->GetDialog()) dialog->Hide();
+        for (auto& key : core_->luaTables->LuaTable) key.valueText = "None";
+        Pump();
+    }
+};
+
+TEST_F(LuaTablesFirstOpenTest, TheFirstCommandMakesTheDialogWithTheProjectsPaths) {
+    ASSERT_EQ(core_->luaTableDialog->GetDialog(), nullptr) << "made at start";
+    tv3test::TempDir dir;
+    const std::string table = dir.File("sizes.txt");
+    ASSERT_TRUE(tv3test::WriteAll(table, "0 2\n"));
+    core_->luaTables->LuaTable[3].valueText = table;
+    const std::string project = dir.File("tables.kvp");
+    ASSERT_TRUE(core_->WriteSettings(project, SettingsFileKind::Project));
+    core_->luaTables->LuaTable[3].valueText = "None";
+    frame_->LoadProject(wxString::FromUTF8(project));
+    ASSERT_EQ(core_->luaTables->LuaTable[3].valueText, table);
+    EXPECT_EQ(core_->luaTableDialog->GetDialog(), nullptr) << "a project read makes no dialog";
+
+    wxCommandEvent command(wxEVT_MENU, ID_LUA_TABLES);
+    frame_->GetEventHandler()->ProcessEvent(command);
+    LuaTableGUI_cls* gui = core_->luaTableDialog->Gui();
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(formtest::PumpUntil([gui] { return gui->IsShownOnScreen(); }));
+    EXPECT_EQ(gui->GetParent(), frame_);
+    const auto* entry = static_cast<AtoSTextCtrl_cls*>(gui->form->Item(gui->rows[3].entry).GetControl());
+    EXPECT_EQ(entry->GetValue(), wxString::FromUTF8(table));
+    EXPECT_TRUE(gui->form->Item(gui->rows[3].edit).GetControl()->IsEnabled()) << "the file exists";
+    EXPECT_FALSE(gui->form->Item(gui->rows[4].edit).GetControl()->IsEnabled()) << "no path";
 }
 
 }  // namespace

@@ -417,6 +417,7 @@ TEST_F(ParticleDrawAppTest, ATableChangedInItsDialogReclassifiesAtOnce) {
     });
     // The dialog's buttons as the user presses them; the dialog itself stays hidden, off
     // the view's pixels.
+    ASSERT_NE(core_->luaTableDialog->EnsureDialog(), nullptr);
     LuaTableGUI_cls& tables = *core_->luaTableDialog->Gui();
     auto press = [&tables](int item) {
         wxWindow* button = tables.form->Item(item).GetControl();
