@@ -170,8 +170,7 @@ AppCore::AppCore() {
     Step("Core:RegisterSettingsOwners");
 
     ParamGUICtrl_cls* rows = frame->bottomHalf->paramList;
-    rows->AddGroup(timeLine->remapGroup.get());
-    timeLine->remapGroup->Fold();
+    rows->AddFoldedGroup(timeLine->remapGroup.get());
     Step("Core:TimeRemapRows");
 
     ReadSettingsWhileMakingDialogs();
@@ -351,11 +350,7 @@ void AppCore::AddParameterRows() {
     stereoGroup->SetVisibleRecursive(stereoSettings->StereogramType.value != STEREO_MONOGRAM);
     std::vector<ParamGroup_cls*> foldedRows = {cameraPath->rootGroup.get(), stereoGroup};
     for (ParamGroup_cls* lightGroup : lightSources->rootGroups) foldedRows.push_back(lightGroup);
-    for (ParamGroup_cls* group : foldedRows) {
-        if (!group) continue;
-        rows->AddGroup(group);
-        group->Fold();
-    }
+    for (ParamGroup_cls* group : foldedRows) rows->AddFoldedGroup(group);
     rows->RefreshRows();
     rows->UpdateScrollRange();
     TheInformationPage = informationSettings->page;

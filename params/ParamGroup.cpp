@@ -320,7 +320,17 @@ void ParamGroup_cls::RefreshRows() {
 }
 
 void ParamGroup_cls::CreateGUI(ParamRowList& list, int level) {
+    CreateGroupRow(list, level);
+    CreateTrackRows(list);
+}
+
+void ParamGroup_cls::CreateGroupRow(ParamRowList& list, int level) {
     guiRow = list.MakeGroupRow(*this, level);
+    trackRows.clear();
+    RefreshRows();
+}
+
+void ParamGroup_cls::CreateTrackRows(ParamRowList& list) {
     trackRows.clear();
     for (Parameter_cls& track : tracks) trackRows.push_back(list.MakeTrackRow(*this, track));
     RefreshRows();

@@ -107,6 +107,10 @@ public:
     // The group row at the level (0 a top entry, 1 a child), then one row per track, made
     // by the list in that order; then RefreshRows.
     void CreateGUI(ParamRowList& list, int level);
+    // The two halves of CreateGUI: a list that shows a group folded makes the track rows
+    // when the group first unfolds. Each ends with RefreshRows.
+    void CreateGroupRow(ParamRowList& list, int level);
+    void CreateTrackRows(ParamRowList& list);
     // The row's toggles, the track rows and the child groups' rows hidden, the children
     // folded, the row's fold toggle set to folded; the list's scroll range updated.
     void Fold();

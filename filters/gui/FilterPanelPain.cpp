@@ -91,8 +91,7 @@ std::unique_ptr<FilterPanel> FilterPanelPain_cls::MakePanel(FilterBase_cls& filt
 
 void FilterPanelPain_cls::AddParamRows(ParamGroup_cls* root) {
     if (!paramList || !root) return;
-    paramList->AddGroup(root);
-    root->Fold();
+    paramList->AddFoldedGroup(root);
     paramList->RefreshRows();
 }
 

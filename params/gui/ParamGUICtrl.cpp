@@ -43,15 +43,29 @@ ParamGUICtrl_cls::ParamGUICtrl_cls(wxWindow* ownerWindow)
     BindKeyForwarding(this);
 }
 
+void ParamGUICtrl_cls::PlaceRow(wxWindow* row) {
+    if (!insertAfter_) {
+        sizer->Add(row, 0, wxEXPAND);
+        return;
+    }
+    std::size_t index = 0;
+    for (const wxSizerItem* item : sizer->GetChildren()) {
+        ++index;
+        if (item->GetWindow() == insertAfter_) break;
+    }
+    sizer->Insert(index, row, 0, wxEXPAND);
+    insertAfter_ = row;
+}
+
 ParamGroupView* ParamGUICtrl_cls::MakeGroupRow(ParamGroup_cls& group, int level) {
     auto* row = new ParamGroupGUI_cls(&group, this, wxString::FromUTF8(group.displayName), level);
-    sizer->Add(row, 0, wxEXPAND);
+    PlaceRow(row);
     return row;
 }
 
 ParamTrackRow* ParamGUICtrl_cls::MakeTrackRow(ParamGroup_cls&, Parameter_cls& track) {
     auto* row = new ParametersPanel_cls(&track, this);
-    sizer->Add(row, 0, wxEXPAND);
+    PlaceRow(row);
     return row;
 }
 
@@ -72,6 +86,43 @@ void ParamGUICtrl_cls::AddGroup(ParamGroup_cls* group) {
     if (!group->visible) group->Fold();
 }
 
+void ParamGUICtrl_cls::AddFoldedGroup(ParamGroup_cls* group) {
+    if (!group) return;
+    MakeFoldedRow(*group, 0);
+    groups.push_back(group);
+    for (ParamGroup_cls* child : group->childGroups) {
+        if (!child) continue;
+        groups.push_back(child);
+        if (!group->visible) child->visible = 0;
+    }
+    group->Fold();
+}
+
+void ParamGUICtrl_cls::MakeFoldedRow(ParamGroup_cls& group, int level) {
+    group.CreateGroupRow(*this, level);
+    rowsWaiting_.push_back(&group);
+}
+
+void ParamGUICtrl_cls::MakeWaitingRows(ParamGroup_cls& group) {
+    const auto waiting = std::find(rowsWaiting_.begin(), rowsWaiting_.end(), &group);
+    if (waiting == rowsWaiting_.end()) return;
+    rowsWaiting_.erase(waiting);
+    insertAfter_ = dynamic_cast<wxWindow*>(group.guiRow);
+    group.CreateTrackRows(*this);
+    if (group.guiRow && group.guiRow->Level() == 0) {
+        for (ParamGroup_cls* child : group.childGroups) {
+            if (!child) continue;
+            MakeFoldedRow(*child, 1);
+            // The label a row made at listing would have had since the last parent change.
+            child->guiRow->UpdateParentLabel();
+            // As the parent's fold left them; the caller shows the ones it unfolds to.
+            child->guiRow->ShowRow(false);
+            child->Fold();
+        }
+    }
+    insertAfter_ = nullptr;
+}
+
 void ParamGUICtrl_cls::RemoveGroup(ParamGroup_cls* group) {
     if (!group || !group->listed) return;
     for (ParamGroup_cls* child : group->childGroups) RemoveGroup(child);
@@ -88,6 +139,7 @@ void ParamGUICtrl_cls::RemoveGroup(ParamGroup_cls* group) {
     }
     group->guiRow = nullptr;
     groups.erase(std::remove(groups.begin(), groups.end(), group), groups.end());
+    rowsWaiting_.erase(std::remove(rowsWaiting_.begin(), rowsWaiting_.end(), group), rowsWaiting_.end());
 }
 
 void ParamGUICtrl_cls::RefreshAllRows() {
@@ -140,6 +192,7 @@ void ParamGUICtrl_cls::RefreshRows() {
             group->visible && !(group->shy.value && shyMode) && !(dependOnly && allStatic);
         if (eligible) {
             const bool folded = group->guiRow->IsFolded();
+            if (!folded) MakeWaitingRows(*group);
             group->guiRow->ShowRow(true);
             ShowTrackRows(*group, !folded);
             for (ParamGroup_cls* child : group->childGroups) {
@@ -148,6 +201,7 @@ void ParamGUICtrl_cls::RefreshRows() {
                                     (dependOnly && !HasTimeDependentTrack(*child));
                 child->guiRow->ShowRow(!hidden);
                 if (!hidden && !child->guiRow->IsFolded()) {
+                    MakeWaitingRows(*child);
                     child->Unfold();
                 } else {
                     child->Fold();
@@ -168,7 +222,10 @@ void ParamGUICtrl_cls::RefreshRows() {
         remap.guiRow->ShowControls(!remap.guiRow->IsFolded());
         if (timeLine->TimeUseTimeRemap.value && !(remap.shy.value && shyMode)) {
             remap.guiRow->ShowRow(true);
-            if (!remap.guiRow->IsFolded()) remap.Unfold();
+            if (!remap.guiRow->IsFolded()) {
+                MakeWaitingRows(remap);
+                remap.Unfold();
+            }
         } else {
             remap.guiRow->ShowRow(false);
         }

@@ -28,6 +28,11 @@ public:
     // The group as a top entry (level 0), then its children (level 1); a group that is
     // not visible hides its children's rows and is folded.
     void AddGroup(ParamGroup_cls* group);
+    // AddGroup, then the group folded; only the group's own row is made now. A folded
+    // group shows neither its track rows nor its children's rows: they are made the first
+    // time it unfolds, from the model as it is then, the children's rows folded like
+    // this one.
+    void AddFoldedGroup(ParamGroup_cls* group);
     // The group's rows (its children's first) destroyed and the group forgotten; nothing
     // for a group that is not listed.
     void RemoveGroup(ParamGroup_cls* group);
@@ -70,6 +75,18 @@ public:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    // The group's rows that wait for its first unfold, made now: its track rows after its
+    // row and, for a top entry, its children's rows after them (folded, waiting in turn).
+    // Nothing for a group that waits for nothing.
+    void MakeWaitingRows(ParamGroup_cls& group);
+    // The group row at the level; its tracks' rows wait for the group's first unfold.
+    void MakeFoldedRow(ParamGroup_cls& group, int level);
+    // Places a new row: after insertAfter_ (which moves on to it) or at the end.
+    void PlaceRow(wxWindow* row);
     // After a highlight pass: the redraws, the light editor; the object when selected.
     ParamGroupObject* FinishSelection(bool changed, ParamGroupObject* object);
+
+    // Listed groups whose rows wait for their first unfold (MakeWaitingRows).
+    std::vector<ParamGroup_cls*> rowsWaiting_;
+    wxWindow* insertAfter_ = nullptr;
 };

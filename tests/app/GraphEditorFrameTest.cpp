@@ -73,11 +73,11 @@ TEST_F(GraphEditorFrameTest, MenuCommandsShowTheDialogOnTheirPage) {
 TEST_F(GraphEditorFrameTest, ARowPressShowsItsGroupAndAGroupThatGoesLeavesThePage) {
     Send(ID_GRAPH_EDITOR);
     ParamGroup_cls* camera = core_->cameraPath->translateGroup.get();
+    core_->cameraPath->rootGroup->guiRow->SetFolded(false);
+    frame_->bottomHalf->paramList->RefreshRows();
     ASSERT_NE(camera->guiRow, nullptr);
     auto* row = dynamic_cast<wxWindow*>(camera->guiRow);
     ASSERT_NE(row, nullptr);
-    core_->cameraPath->rootGroup->guiRow->SetFolded(false);
-    frame_->bottomHalf->paramList->RefreshRows();
     frame_->bottomHalf->Layout();
     Pump();
     formtest::ClickAt(row->GetScreenRect().GetPosition() + wxPoint(row->GetSize().x / 3, row->GetSize().y / 2));

@@ -49,9 +49,12 @@ protected:
             track.UpdateAutoSlopes();
         }
         root_ = core_->cameraPath->rootGroup.get();
-        root_->guiRow->SetFolded(false);
-        group_->guiRow->SetFolded(false);
         rows_ = frame_->bottomHalf->paramList;
+        // The child's row is made when the root first unfolds.
+        root_->guiRow->SetFolded(false);
+        rows_->RefreshRows();
+        ASSERT_NE(group_->guiRow, nullptr);
+        group_->guiRow->SetFolded(false);
         rows_->RefreshRows();
         frame_->bottomHalf->Layout();
         SetFrame(50);

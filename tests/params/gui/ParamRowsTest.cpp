@@ -312,3 +312,125 @@ TEST_F(ParentRelationTest, APressOnTheNameSelectsTheOwner) {
 }
 
 }  // namespace
+
+// A top group listed folded, as the program lists its objects: a child of three tracks keyed
+// at 0, 0.5 and 1, a child of one track, and a group listed after them.
+class FoldedListingTest : public RowsTest {
+protected:
+    FoldedListingTest()
+        : top("Obj", 0, {}, 0, true),
+          pos("Obj Pos", 3, {"x", "y", "z"}, 0, true),
+          size("Obj Size", 1, {"s"}, 0, true),
+          after("After", 1, {"v"}, 0, true) {
+        top.childGroups = {&pos, &size};
+        for (ParamGroup_cls* group : {&top, &pos, &size}) group->owner = &owner;
+        owner.root = &top;
+        for (Parameter_cls& track : pos.tracks) rowstest::SetKeys(track, {{0, 0}, {0.5, 5}, {1, 1}});
+    }
+    // A click on the row's fold toggle, `dx` right of its centre (two clicks on one spot
+    // would make a double click).
+    void ToggleFold(ParamGroup_cls& group, int dx = 0) {
+        Click(RowOf(group)->foldIcon, wxPoint(dx, 0));
+        formtest::Pump();
+    }
+    static int Top(ParamGroupView* row) { return dynamic_cast<wxWindow*>(row)->GetPosition().y; }
+
+    ParamGroup_cls top;
+    ParamGroup_cls pos;
+    ParamGroup_cls size;
+    ParamGroup_cls after;
+    TestOwner owner;
+};
+
+// The rows a folded group does not show are made when it first unfolds: in their place in
+// the list, showing what the model holds then (as after a project read while they waited).
+TEST_F(FoldedListingTest, RowsAreMadeAtTheFirstUnfoldInTheirPlaceFromTheModel) {
+    List(top, true);
+    List(after);
+    ASSERT_NE(RowOf(top), nullptr);
+    EXPECT_TRUE(RowOf(top)->IsFolded());
+    EXPECT_EQ(pos.guiRow, nullptr);
+    EXPECT_EQ(size.guiRow, nullptr);
+    EXPECT_TRUE(pos.trackRows.empty());
+    EXPECT_EQ(list->groups, (std::vector<ParamGroup_cls*>{&top, &pos, &size, &after}));
+
+    pos.tracks[1].timeDepend.value = false;
+    pos.link.value = false;
+    pos.expression.value = true;
+    owner.parent = "Base";
+    ToggleFold(top);
+    EXPECT_FALSE(RowOf(top)->IsFolded());
+    for (ParamGroup_cls* child : {&pos, &size}) {
+        SCOPED_TRACE(child->name);
+        ParamGroupGUI_cls* row = RowOf(*child);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->IsShown());
+        EXPECT_TRUE(row->IsFolded());
+        EXPECT_EQ(row->Level(), 1);
+        EXPECT_TRUE(child->trackRows.empty()) << "a child's tracks wait for its own unfold";
+    }
+    EXPECT_EQ(RowOf(pos)->linkIcon->state, 1u);
+    EXPECT_EQ(RowOf(pos)->parentLabel->GetLabel(), " - Base +s");
+    EXPECT_LT(Top(top.guiRow), Top(pos.guiRow));
+    EXPECT_LT(Top(pos.guiRow), Top(size.guiRow));
+    EXPECT_LT(Top(size.guiRow), Top(after.guiRow));
+
+    ToggleFold(pos);
+    ASSERT_EQ(pos.trackRows.size(), 3u);
+    EXPECT_TRUE(RowOf(pos)->inputIcon->IsShown()) << "the expression is on";
+    int above = Top(pos.guiRow);
+    for (int i = 0; i < 3; ++i) {
+        ParametersPanel_cls* row = TrackRowOf(pos, i);
+        EXPECT_TRUE(row->IsShown()) << i;
+        EXPECT_EQ(row->timeIcon->state, i == 1 ? 0u : 1u) << i;
+        EXPECT_GT(row->GetPosition().y, above) << i;
+        above = row->GetPosition().y;
+    }
+    EXPECT_LT(above, Top(size.guiRow));
+    EXPECT_TRUE(size.trackRows.empty());
+
+    // Folded and unfolded again: the same rows, hidden and shown again (the fold folded
+    // the children too).
+    ParamGroupView* posRow = pos.guiRow;
+    ParametersPanel_cls* firstTrackRow = TrackRowOf(pos, 0);
+    ToggleFold(top, 3);
+    EXPECT_FALSE(RowOf(pos)->IsShown());
+    EXPECT_FALSE(firstTrackRow->IsShown());
+    ToggleFold(top, -3);
+    EXPECT_EQ(pos.guiRow, posRow);
+    EXPECT_TRUE(RowOf(pos)->IsShown());
+    ToggleFold(pos, 3);
+    EXPECT_EQ(TrackRowOf(pos, 0), firstTrackRow);
+    EXPECT_TRUE(firstTrackRow->IsShown());
+}
+
+// A key picked in a strip stays picked while its group is folded and unfolded; a group
+// removed while its rows wait and listed again has one set of rows.
+TEST_F(FoldedListingTest, APickedKeySurvivesFoldingAndAWaitingGroupGoesCleanly) {
+    List(top, true);
+    ToggleFold(top);
+    ToggleFold(pos);
+    ParamTL_cls* strip = StripOf(pos, 0);
+    ASSERT_TRUE(strip->IsShownOnScreen());
+    Click(strip, wxPoint(strip->TimeToPixel(0.5) - strip->GetSize().x / 2, 0));
+    ASSERT_EQ(strip->keyIndex, 1);
+    ASSERT_TRUE(pos.tracks[0].keys[1].selected);
+
+    ToggleFold(top, 3);
+    ToggleFold(top, -3);
+    ToggleFold(pos, 3);
+    EXPECT_EQ(StripOf(pos, 0), strip);
+    EXPECT_EQ(strip->keyIndex, 1);
+    EXPECT_TRUE(pos.tracks[0].keys[1].selected);
+
+    List(after, true);
+    list->RemoveGroup(&after);
+    EXPECT_EQ(after.guiRow, nullptr);
+    List(after);
+    int afterRows = 0;
+    for (wxWindow* child : list->GetChildren()) {
+        auto* row = dynamic_cast<ParametersPanel_cls*>(child);
+        if (row && row->track == &after.tracks[0]) ++afterRows;
+    }
+    EXPECT_EQ(afterRows, 1);
+}

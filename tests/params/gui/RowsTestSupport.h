@@ -99,8 +99,13 @@ protected:
         FillParamTimeCache(line);
         CurrentNormalizedTime = ParamTimeCache.cursorTime;
     }
-    void List(ParamGroup_cls& group) {
-        list->AddGroup(&group);
+    // `folded`: listed as the program lists its objects, folded with its rows waiting.
+    void List(ParamGroup_cls& group, bool folded = false) {
+        if (folded) {
+            list->AddFoldedGroup(&group);
+        } else {
+            list->AddGroup(&group);
+        }
         listed_.push_back(&group);
         list->RefreshRows();
         frame->Layout();
