@@ -101,9 +101,10 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
         GLAttribute_cls* attribute = core && core->renderAttributes ? &(*core->renderAttributes)[type] : nullptr;
         attribPages[type] = std::make_unique<GLAttributeGUI_cls>(attribute, attribNotebook);
     }
+    // Only the page shown at start is filled now; the others when first chosen.
+    attribPages[0]->BuildPage();
     for (int type = 0; type < 4; ++type) {
-        attribPages[type]->BuildPage();
-        attribNotebook->AddPage(attribPages[type]->form, wxString::Format("Attrib %d", type));
+        attribNotebook->AddPage(attribPages[type]->MakeForm(), wxString::Format("Attrib %d", type));
     }
     sideSizer->Add(attribNotebook, 0, wxEXPAND);
 
@@ -296,6 +297,8 @@ void TopHalfPanel_cls::OnFoldButton(wxMouseEvent&) {
 }
 
 void TopHalfPanel_cls::OnAttribPageChanged(wxBookCtrlEvent& event) {
+    const int page = event.GetSelection();
+    if (page >= 0 && page < static_cast<int>(attribPages.size())) attribPages[static_cast<size_t>(page)]->BuildPage();
     SendMenuEvent(frame, ID_EDIT_ATTRIB_TEXTURE);
     event.Skip();
 }

@@ -35,6 +35,8 @@ constexpr RefreshFlags kPageRefreshFlags = REFRESH_ATTRIB_PAGES | REFRESH_REDRAW
 }  // namespace glattributegui
 
 void GLAttributeGUI_cls::BuildPage() {
+    if (built_) return;
+    built_ = true;
     MultiInputPanel_cls& f = *MakeForm();
     if (attribute == nullptr) {
         f.Build();
@@ -111,7 +113,7 @@ void GLAttributeGUI_cls::BuildPage() {
 }
 
 void GLAttributeGUI_cls::UpdateRows() {
-    if (attribute == nullptr || form == nullptr) return;
+    if (attribute == nullptr || !built_) return;
     using namespace glattributegui;
     const GLAttribute_cls& a = *attribute;
     const std::uint32_t d = a.DrawType.value;

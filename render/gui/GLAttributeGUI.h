@@ -17,9 +17,12 @@ public:
     // Without an attribute the page is an empty form.
     GLAttributeGUI_cls(GLAttribute_cls* edited, wxWindow* notebook) : FormPage_cls(notebook), attribute(edited) {}
 
+    // Fills the form from the attribute's values as they are now; nothing when it is
+    // filled. A page nobody has shown yet waits with its form empty.
     void BuildPage();
+    bool Built() const { return built_; }
     // Shows, hides and enables the rows for the attribute's modes; nothing when they are
-    // the ones last arranged.
+    // the ones last arranged or the form is not filled yet.
     void UpdateRows();
 
     // The alpha expression editor (Editor button).
@@ -55,4 +58,7 @@ public:
 
     // DrawType, AlphaType, RadiusType and GasShader the rows were last arranged for.
     std::array<std::int64_t, 4> shownModes{-1, -1, -1, -1};
+
+private:
+    bool built_ = false;
 };

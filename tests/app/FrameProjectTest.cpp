@@ -6,9 +6,13 @@
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/choice.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <dlfcn.h>
@@ -22,6 +26,7 @@
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "core/MainMenuId.h"
+#include "app/BtmHalfPanel.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/FileUtil.h"
@@ -34,6 +39,15 @@
 #include "filters/FilterData.h"
 #include "params/KeyTiming.h"
 #include "params/ParamGroup.h"
+#include "params/gui/ParamGUICtrl.h"
+#include "params/gui/ParamGroupGUI.h"
+#include "params/gui/ParametersPanel.h"
+#include "render/GLAttribute.h"
+#include "render/SequenceAttributes.h"
+#include "render/gui/GLAttributeGUI.h"
+#include "scene/CameraPath.h"
+#include "widgets/BitmapPanel.h"
+#include "widgets/MultiInputPanel.h"
 #include "filters/FilterKind.h"
 #include "scene/LightSRCCtrl.h"
 #include "params/TimeLine.h"
@@ -558,6 +572,79 @@ TEST_F(FrameProjectTest, QuitAnsweredNoKeepsRunningAndASecondQuitOrSaveWaits) {
     EXPECT_FALSE(frame_->IsBeingDeleted());
     EXPECT_TRUE(frame_->IsShown());
     EXPECT_FALSE(tv3test::ReadAll(dir_.File("busy.kvp")).size() > 0) << "Save waited";
+}
+
+// A project read before an attribute page or the camera's rows were first shown: the page
+// and the rows are made when first shown, and show the project's values. Its own core, on
+// which nothing was shown before.
+class ProjectBeforeFirstShowTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+    // A click on the row's fold toggle, with the row scrolled to the top of the list.
+    void ClickFold(ParamGroup_cls& group) {
+        auto* row = dynamic_cast<ParamGroupGUI_cls*>(group.guiRow);
+        ASSERT_NE(row, nullptr);
+        frame_->bottomHalf->scrollBar->Scroll(0, row->GetPosition().y + frame_->bottomHalf->paramList->ScrollPosition());
+        Pump();
+        formtest::ClickAt(row->foldIcon->GetScreenRect().GetPosition() + row->foldIcon->GetSize() / 2);
+        Pump();
+    }
+};
+
+TEST_F(ProjectBeforeFirstShowTest, APageAndRowsFirstShownAfterAProjectReadShowItsValues) {
+    GLAttributeGUI_cls& page = *frame_->topHalf->attribPages[2];
+    ParamGroup_cls& root = *core_->cameraPath->rootGroup;
+    ParamGroup_cls& translate = *core_->cameraPath->translateGroup;
+    ASSERT_FALSE(page.Built());
+    ASSERT_EQ(translate.guiRow, nullptr);
+
+    GLAttribute_cls& a = (*core_->renderAttributes)[2];
+    tv3test::TempDir dir;
+    const std::string path = dir.File("first-show.kvp");
+    a.DrawType.value = DRAW_BILLBOARD;
+    a.RadiusFactor.value = 2.5f;
+    translate.link.value = false;
+    translate.tracks[1].timeDepend.value = !translate.tracks[1].timeDepend.value;
+    const std::vector<bool> timeDepend = {translate.tracks[0].timeDepend.value, translate.tracks[1].timeDepend.value,
+                                          translate.tracks[2].timeDepend.value};
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    a.DrawType.value = DRAW_POINT;
+    a.RadiusFactor.value = 1.0f;
+    translate.link.value = true;
+    for (Parameter_cls& track : translate.tracks) track.timeDepend.value = !track.timeDepend.value;
+    frame_->LoadProject(wxString::FromUTF8(path));
+    ASSERT_EQ(a.DrawType.value, static_cast<std::uint32_t>(DRAW_BILLBOARD));
+    EXPECT_FALSE(page.Built()) << "a project read shows no page";
+
+    frame_->Raise();
+    // The toolkit switches the page as a click on its tab does.
+    frame_->topHalf->attribNotebook->SetSelection(2);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return page.Built() && page.form->IsShownOnScreen(); }));
+    MultiInputPanel_cls& form = *page.form;
+    wxChoice* drawType = nullptr;
+    for (int i = 0; i < form.ItemCount(); ++i) {
+        if (form.Item(i).variable == &a.DrawType.value) drawType = dynamic_cast<wxChoice*>(form.Item(i).control);
+    }
+    ASSERT_NE(drawType, nullptr);
+    EXPECT_EQ(drawType->GetSelection(), DRAW_BILLBOARD);
+    EXPECT_FALSE(form.Item(page.pointSizeRow).control && form.Item(page.pointSizeRow).control->IsShown());
+    auto* radius = dynamic_cast<wxTextCtrl*>(form.Item(page.radiusFactorItem).control);
+    ASSERT_NE(radius, nullptr);
+    EXPECT_TRUE(radius->IsShownOnScreen());
+    EXPECT_EQ(radius->GetValue(), "2.5");
+
+    ClickFold(root);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return translate.guiRow != nullptr; }));
+    ClickFold(translate);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return translate.trackRows.size() == 3; }));
+    EXPECT_EQ(dynamic_cast<ParamGroupGUI_cls*>(translate.guiRow)->linkIcon->state, 1u) << "unlinked";
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* row = dynamic_cast<ParametersPanel_cls*>(translate.trackRows[i]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->IsShownOnScreen()) << i;
+        EXPECT_EQ(row->timeIcon->state, timeDepend[i] ? 1u : 0u) << i;
+    }
+    frame_->bottomHalf->scrollBar->Scroll(0, 0);
 }
 
 }  // namespace
