@@ -324,7 +324,7 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
         if (page && page->ShownGroup() == group) page->SetShownGroup(nullptr);
     });
     texPropertyCtrl->CreateDialogOnFirstUse(frame);
-    lightEditor->CreateDialog(frame);
+    lightEditor->CreateDialogOnFirstUse(frame);
     // Made when first opened or run: it starts from the output size and the file pattern,
     // which only the dialog and its command change.
     imgSequence->CreateDialogOnFirstUse(frame);
@@ -344,7 +344,7 @@ void AppCore::AddParameterRows() {
     rows->sceneObjectNames = [this] { return SceneObjectNames(); };
     rows->updateParentLinks = [this] { UpdateParentLinks(); };
     lightSources->SetHost(frame);
-    if (LightSRCGUI_cls* editor = lightEditor->Editor()) editor->parameterRows = rows;
+    lightEditor->parameterRows = rows;
     // The eye distance row is shown only while stereo is on.
     ParamGroup_cls* stereoGroup = stereoSettings->parameters.get();
     stereoGroup->SetVisibleRecursive(stereoSettings->StereogramType.value != STEREO_MONOGRAM);

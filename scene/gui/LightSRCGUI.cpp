@@ -247,6 +247,7 @@ void LightSRCGUI_cls::OnHook6(std::int32_t, void*) {
 wxWindow* LightSRCDialogCtrl_cls::CreateDialog(wxWindow* parent) {
     auto* editor = new LightSRCGUI_cls(controller, parent);
     editor->owner = this;
+    editor->parameterRows = parameterRows;
     dialog = editor;
     return dialog;
 }

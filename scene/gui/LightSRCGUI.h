@@ -106,4 +106,6 @@ public:
     void DialogGone() { dialog = nullptr; }
 
     LightSRCCtrl_cls* controller = nullptr;
+    // The main frame's parameter list, handed to the editor when it is made.
+    ParamGUICtrl_cls* parameterRows = nullptr;
 };

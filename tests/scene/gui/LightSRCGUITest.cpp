@@ -249,4 +249,40 @@ TEST_F(LightEditorTest, AfterDeletingEveryLightAReadProjectWithTwoShowsLightZero
     EXPECT_TRUE(static_cast<wxCheckBox*>(Control(editor->enableItem))->GetValue());
 }
 
+// An editor left to its first opening is made then: it shows the lights as a project read
+// before left them, and its selection reaches the parameter rows its owner was handed.
+TEST_F(LightEditorTest, AnEditorMadeAtItsFirstOpeningShowsTheLightsReadBefore) {
+    auto* rows = new ParamGUICtrl_cls(frame);
+    rows->lights = &lights;
+    rows->lightHost = &host;
+    for (ParamGroup_cls* root : lights.rootGroups) rows->AddGroup(root);
+    owner.parameterRows = rows;
+    owner.CreateDialogOnFirstUse(frame);
+    owner.UpdateDialog(true);
+    ASSERT_EQ(owner.GetDialog(), nullptr);
+
+    std::string section;
+    {
+        LightSRCCtrl_cls saved;
+        saved.lights[0]->Enable.value = false;
+        saved.lights[1]->Type.value = LIGHT_SPOT;
+        section = saved.ToText();
+    }
+    std::istringstream in(section.substr(section.find('\n') + 1));
+    ASSERT_TRUE(lights.FromText(in, "---AllLightSource"));
+
+    owner.ShowDialog();
+    editor = owner.Editor();
+    ASSERT_NE(editor, nullptr);
+    host.editor = editor;
+    ASSERT_TRUE(formtest::PumpUntil([this] { return editor->IsShownOnScreen(); }));
+    EXPECT_EQ(Selector()->count, 2);
+    EXPECT_FALSE(static_cast<wxCheckBox*>(Control(editor->enableItem))->GetValue());
+
+    ClickIcon(1);
+    ASSERT_TRUE(formtest::PumpUntil([&] { return lights.selectedLight == 1; }));
+    EXPECT_TRUE(RowShown(editor->spotAngleRow));
+    EXPECT_TRUE(lights.lights[1]->IsSelected()) << "the light's rows are selected too";
+}
+
 }  // namespace
