@@ -317,10 +317,12 @@ void AppCore::ReadSettingsWhileMakingDialogs() {
     // Its pages bind every view and setting: made when first opened.
     cameraPathCtrl->CreateDialogOnFirstUse(frame);
     graphEditorDialog->preferences = frame->preferences.get();
-    graphEditorDialog->CreateDialog(frame);
+    graphEditorDialog->CreateDialogOnFirstUse(frame);
     // A group that goes leaves the graph editor first.
     SetParamGroupReleaseHandler([this](const ParamGroup_cls* group) {
-        auto* page = graphEditorSettings ? static_cast<GraphEditorPanel_cls*>(graphEditorSettings->panel) : nullptr;
+        if (!graphEditorSettings) return;
+        if (graphEditorSettings->groupToShow == group) graphEditorSettings->groupToShow = nullptr;
+        auto* page = static_cast<GraphEditorPanel_cls*>(graphEditorSettings->panel);
         if (page && page->ShownGroup() == group) page->SetShownGroup(nullptr);
     });
     texPropertyCtrl->CreateDialogOnFirstUse(frame);

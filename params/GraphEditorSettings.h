@@ -3,6 +3,8 @@
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
 
+class ParamGroup_cls;
+
 class GraphEditorSettings {
 public:
     GraphEditorSettings();
@@ -13,4 +15,6 @@ public:
     ConfItemBOOL_cls GraphEditorZoomAuto;
     // The curve page (a GraphEditorPanel_cls, which lives with the windows) once built.
     void* panel = nullptr;
+    // The group a row press chose before the page was built: the page shows it when built.
+    ParamGroup_cls* groupToShow = nullptr;
 };

@@ -3,10 +3,16 @@
 #include <wx/notebook.h>
 
 #include "params/GraphEditorSettings.h"
+#include "params/gui/GraphEditorPanel.h"
 
 wxWindow* GraphEditorDialogCtrl_cls::CreateDialog(wxWindow* parent) {
     if (!settings) return dialog;
-    dialog = new GraphEditorGUI_cls(settings, makeColorPage, timeLine, preferences, parent);
+    auto* gui = new GraphEditorGUI_cls(settings, makeColorPage, timeLine, preferences, parent);
+    dialog = gui;
+    // A dialog made at its first opening shows what was chosen and read before it.
+    if (settings->groupToShow) gui->graphPage->SetShownGroup(settings->groupToShow);
+    settings->groupToShow = nullptr;
+    ApplyGraphEditorSettings(*settings);
     return dialog;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Owner of the graph editor dialog: built hidden at start-up on the settings, shown and
-// raised on demand.
+// Owner of the graph editor dialog: built hidden on the settings (at start-up, or at its
+// first opening when left to it), shown and raised on demand.
 #include "params/gui/GraphEditorGUI.h"
 #include "widgets/DialogControl.h"
 

@@ -214,6 +214,9 @@ void ParamGroupGUI_cls::OnRowLeftDown(wxMouseEvent&) {
         } else {
             page->Refresh();
         }
+    } else if (list && list->graphEditor && group->TrackCount() > 0) {
+        // As the page would: a group without tracks leaves the one shown.
+        list->graphEditor->groupToShow = group;
     }
     if (!group->owner) return;
     SelectOwner();

@@ -5,6 +5,7 @@
 // range that follows the time.
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/notebook.h>
 
 #include <chrono>
@@ -40,7 +41,7 @@ protected:
     void SetUp() override {
         InProcessCoreTest::SetUp();
         if (HasFatalFailure()) return;
-        gui_ = dynamic_cast<GraphEditorGUI_cls*>(core_->graphEditorDialog->GetDialog());
+        gui_ = dynamic_cast<GraphEditorGUI_cls*>(core_->graphEditorDialog->EnsureDialog());
         ASSERT_NE(gui_, nullptr);
         page_ = static_cast<GraphEditorPanel_cls*>(core_->graphEditorSettings->panel);
         ASSERT_EQ(page_, gui_->graphPage);
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(GraphEditorFrameTest, MenuCommandsShowTheDialogOnTheirPage) {
-    ASSERT_FALSE(gui_->IsShown());  // built hidden at start-up
+    ASSERT_FALSE(gui_->IsShown());  // built hidden
     Send(ID_COLOR_CURVE_EDITOR);
     EXPECT_TRUE(gui_->IsShown());
     EXPECT_EQ(gui_->notebook->GetSelection(), 1);
@@ -179,5 +180,48 @@ TEST_F(GraphEditorFrameTest, ARedrawRepaintsTheRulerOfAnExpressionRange) {
     moveTo(0);
 }
 
+
+// The dialog is made at its first opening, on a core of its own where nothing opened it:
+// it shows the group of a row pressed before and the settings as a project read left them;
+// a group that went before leaves nothing behind.
+class GraphEditorFirstOpenTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+};
+
+TEST_F(GraphEditorFirstOpenTest, ARowPressedAndSettingsReadBeforeShowWhenFirstOpened) {
+    GraphEditorSettings& settings = *core_->graphEditorSettings;
+    ASSERT_EQ(core_->graphEditorDialog->GetDialog(), nullptr);
+    {
+        ParamGroup_cls passing("Passing", 2, {"a", "b"}, 0, true);
+        settings.groupToShow = &passing;
+    }
+    EXPECT_EQ(settings.groupToShow, nullptr);
+
+    ParamGroup_cls* camera = core_->cameraPath->translateGroup.get();
+    core_->cameraPath->rootGroup->guiRow->SetFolded(false);
+    frame_->bottomHalf->paramList->RefreshRows();
+    frame_->bottomHalf->Layout();
+    Pump();
+    auto* row = dynamic_cast<wxWindow*>(camera->guiRow);
+    ASSERT_NE(row, nullptr);
+    formtest::ClickAt(row->GetScreenRect().GetPosition() + wxPoint(row->GetSize().x / 3, row->GetSize().y / 2));
+    ASSERT_TRUE(formtest::PumpUntil([&] { return settings.groupToShow == camera; }));
+    settings.GraphEditorUseSnap.value = !settings.GraphEditorUseSnap.value;
+
+    wxCommandEvent event(wxEVT_MENU, ID_GRAPH_EDITOR);
+    frame_->GetEventHandler()->ProcessEvent(event);
+    Pump();
+    auto* gui = dynamic_cast<GraphEditorGUI_cls*>(core_->graphEditorDialog->GetDialog());
+    ASSERT_NE(gui, nullptr);
+    EXPECT_TRUE(gui->IsShown());
+    EXPECT_EQ(gui->graphPage->ShownGroup(), camera);
+    EXPECT_EQ(gui->notebook->GetPageText(0), "Graph Editor :" + wxString::FromUTF8(camera->displayName));
+    EXPECT_EQ(gui->graphPage->snapCheck->GetValue(), settings.GraphEditorUseSnap.value);
+    EXPECT_EQ(settings.groupToShow, nullptr);
+    gui->Hide();
+    core_->cameraPath->rootGroup->Fold();
+    frame_->bottomHalf->paramList->RefreshRows();
+}
 
 }  // namespace
