@@ -90,6 +90,7 @@ void FrameMain_cls::BindRefreshCommands() {
         topHalf->FitFilterNotebook();
         topHalf->FitFilterNotebook();
         topHalf->LayOutFilledOptionPage();
+        topHalf->LayOutFilledAttribPage();
         for (wxWindow* window : frozen) window->Thaw();
     });
     on(ID_REFRESH_ATTRIB_PAGES, [this](wxCommandEvent&) {

@@ -288,6 +288,11 @@ void TopHalfPanel_cls::LayOutFilledOptionPage() {
     filledOptionPage_ = nullptr;
 }
 
+void TopHalfPanel_cls::LayOutFilledAttribPage() {
+    if (filledAttribPage_) filledAttribPage_->Layout();
+    filledAttribPage_ = nullptr;
+}
+
 void TopHalfPanel_cls::OnFoldButton(wxMouseEvent&) {
     attribNotebook->Show(attribFoldButton->state == 0);
     optionNotebook->Show(optionFoldButton->state == 0);
@@ -298,7 +303,11 @@ void TopHalfPanel_cls::OnFoldButton(wxMouseEvent&) {
 
 void TopHalfPanel_cls::OnAttribPageChanged(wxBookCtrlEvent& event) {
     const int page = event.GetSelection();
-    if (page >= 0 && page < static_cast<int>(attribPages.size())) attribPages[static_cast<size_t>(page)]->BuildPage();
+    if (page >= 0 && page < static_cast<int>(attribPages.size()) && !attribPages[static_cast<size_t>(page)]->Built()) {
+        GLAttributeGUI_cls& chosen = *attribPages[static_cast<size_t>(page)];
+        chosen.BuildPage();
+        filledAttribPage_ = chosen.form;  // laid out again by the relayout this change asks for
+    }
     SendMenuEvent(frame, ID_EDIT_ATTRIB_TEXTURE);
     event.Skip();
 }

@@ -89,6 +89,9 @@ public:
     // controls then need more room: the filter pages are laid out again a moment later,
     // every control measured anew.
     void RelayoutWhenStyled() { restyleTimer.StartOnce(kStylingDelayMs); }
+    // The attribute page filled when it was last first chosen, laid out again once: it was
+    // laid out before the toolkit styled its controls, whose widths were raised since.
+    void LayOutFilledAttribPage();
 
 private:
     BitmapPanel_cls* MakeFoldButton();
@@ -96,4 +99,5 @@ private:
     wxTimer restyleTimer;
     std::map<int, std::function<void()>> optionPagesToFill_;  // by page index
     wxWindow* filledOptionPage_ = nullptr;
+    wxWindow* filledAttribPage_ = nullptr;
 };
