@@ -320,7 +320,7 @@ void ParamGroup_cls::RefreshRows() {
 }
 
 void ParamGroup_cls::CreateGUI(ParamRowList& list, int level) {
-    CreateGroupRow(list, level);
+    guiRow = list.MakeGroupRow(*this, level);
     CreateTrackRows(list);
 }
 
