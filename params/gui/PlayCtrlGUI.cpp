@@ -71,8 +71,12 @@ public:
     CompactSpinCtrl(wxWindow* parent, int id, int value)
         : wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 99, value) {
 #ifdef __WXGTK3__
-        GTKApplyCssStyle("spinbutton button { padding-left: 2px; padding-right: 2px; min-width: 12px; }"
-                         "spinbutton entry { padding-left: 3px; padding-right: 3px; min-width: 0; }");
+        // No transitions: the theme animates a style change of a control on screen, and
+        // this one, measured with the theme's style when made and slimmed after, would pass
+        // through wider sizes than kWidth for a fifth of a second, complaining on the
+        // console at every layout of the strip in that time.
+        GTKApplyCssStyle("spinbutton button { padding-left: 2px; padding-right: 2px; min-width: 12px; transition: none; }"
+                         "spinbutton entry { padding-left: 3px; padding-right: 3px; min-width: 0; transition: none; }");
 #endif
     }
 };

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -562,4 +563,25 @@ TEST_F(TimePanelsTest, PlayStripFitsTheFrameOnA1280PixelScreen) {
     }
     EXPECT_EQ(play->autoAbortToggle->GetSize().x, 120) << layout.str();
     EXPECT_EQ(play->abortButton->GetSize().x, 30) << layout.str();
+}
+
+// The program makes the strip inside the frame already on screen. Its slim spin controls
+// fit the width they are given from their first frames on: the toolkit complains on the
+// console whenever it lays out a control narrower than the least its style asks for.
+TEST_F(TimePanelsTest, PlayStripMadeOnScreenFitsItsSpinsFromItsFirstFrames) {
+    ASSERT_TRUE(frame_->IsShownOnScreen());
+    tv3test::StderrCapture console;
+    auto* strip = new PlayCtrlGUI_cls(frame_, nullptr, nullptr);
+    strip->SetSize(0, 0, frame_->GetClientSize().x, strip->GetBestSize().y);
+    strip->Layout();
+    // Longer than the theme's style transitions.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) Pump();
+    for (wxSpinCtrl* spin : {strip->steppingSpin, strip->intervalSpin, strip->prefetchSpin}) {
+        EXPECT_EQ(spin->GetSize().x, frame_->playControl->steppingSpin->GetSize().x);
+    }
+    strip->Destroy();
+    Pump();
+    const std::string printed = console.Text();
+    EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
 }
