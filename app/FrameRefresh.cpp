@@ -89,8 +89,7 @@ void FrameMain_cls::BindRefreshCommands() {
         RaiseMinWidthsToTexts(topHalf);
         topHalf->FitFilterNotebook();
         topHalf->FitFilterNotebook();
-        topHalf->LayOutFilledOptionPage();
-        topHalf->LayOutFilledAttribPage();
+        topHalf->LayOutFilledPages();
         for (wxWindow* window : frozen) window->Thaw();
     });
     on(ID_REFRESH_ATTRIB_PAGES, [this](wxCommandEvent&) {

@@ -279,18 +279,14 @@ void TopHalfPanel_cls::FillOptionPage(int index) {
     optionPagesToFill_.erase(found);
     fill();
     // The page has the notebook's size already: no size event lays it out.
-    filledOptionPage_ = optionNotebook->GetPage(static_cast<size_t>(index));
-    filledOptionPage_->Layout();
+    wxWindow* page = optionNotebook->GetPage(static_cast<size_t>(index));
+    page->Layout();
+    filledPages_.push_back(page);
 }
 
-void TopHalfPanel_cls::LayOutFilledOptionPage() {
-    if (filledOptionPage_) filledOptionPage_->Layout();
-    filledOptionPage_ = nullptr;
-}
-
-void TopHalfPanel_cls::LayOutFilledAttribPage() {
-    if (filledAttribPage_) filledAttribPage_->Layout();
-    filledAttribPage_ = nullptr;
+void TopHalfPanel_cls::LayOutFilledPages() {
+    for (wxWindow* page : filledPages_) page->Layout();
+    filledPages_.clear();
 }
 
 void TopHalfPanel_cls::OnFoldButton(wxMouseEvent&) {
@@ -306,7 +302,7 @@ void TopHalfPanel_cls::OnAttribPageChanged(wxBookCtrlEvent& event) {
     if (page >= 0 && page < static_cast<int>(attribPages.size()) && !attribPages[static_cast<size_t>(page)]->Built()) {
         GLAttributeGUI_cls& chosen = *attribPages[static_cast<size_t>(page)];
         chosen.BuildPage();
-        filledAttribPage_ = chosen.form;  // laid out again by the relayout this change asks for
+        filledPages_.push_back(chosen.form);  // laid out again by the relayout this change asks for
     }
     SendMenuEvent(frame, ID_EDIT_ATTRIB_TEXTURE);
     event.Skip();

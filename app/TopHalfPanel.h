@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "widgets/WindowPlacement.h"
 
@@ -61,9 +62,6 @@ public:
     // Fills the option page at `index` from its settings as they are now, when it waits
     // empty (the Overlay and Exposure pages until first chosen); nothing otherwise.
     void FillOptionPage(int index);
-    // The option page filled last is laid out again once: it was laid out before the
-    // toolkit styled its controls, whose widths the relayout raised since.
-    void LayOutFilledOptionPage();
 
     FrameMain_cls* frame = nullptr;
     wxSplitterWindow* mainSplitter = nullptr;
@@ -89,15 +87,15 @@ public:
     // controls then need more room: the filter pages are laid out again a moment later,
     // every control measured anew.
     void RelayoutWhenStyled() { restyleTimer.StartOnce(kStylingDelayMs); }
-    // The attribute page filled when it was last first chosen, laid out again once: it was
-    // laid out before the toolkit styled its controls, whose widths were raised since.
-    void LayOutFilledAttribPage();
+    // The option and attribute pages filled since the last relayout, laid out again once:
+    // they were laid out before the toolkit styled their controls, whose widths the relayout
+    // raised since.
+    void LayOutFilledPages();
 
 private:
     BitmapPanel_cls* MakeFoldButton();
 
     wxTimer restyleTimer;
     std::map<int, std::function<void()>> optionPagesToFill_;  // by page index
-    wxWindow* filledOptionPage_ = nullptr;
-    wxWindow* filledAttribPage_ = nullptr;
+    std::vector<wxWindow*> filledPages_;
 };
