@@ -254,17 +254,10 @@ TEST_F(ObjectSpriteTest, PointsShowTheSpritesAtlasTile) {
             Display();
             particletest::TopOrthographicCamera();
             std::vector<RGBA8> shown[2];
-            for (const bool points : {false, true}) {
-                drawer->spritesAsPoints = points;
-                drawer->counters = ParticleDrawCounters{};
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                glPushAttrib(GL_ALL_ATTRIB_BITS);
-                drawer->Draw(0, 0, false, Set());
-                glPopAttrib();
-                EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
-                shown[points] = ReadPixels(0, 0, kWidth, kHeight);
-                EXPECT_EQ(drawer->counters.spritePoints, points ? 5 : 0) << what;
-            }
+            ParticleDrawCounters counted[2];
+            PaintAsSquaresAndPoints(what, shown, counted);
+            EXPECT_EQ(counted[0].spritePoints, 0) << what;
+            EXPECT_EQ(counted[1].spritePoints, 5) << what;
             int lit = 0, differing = 0;
             for (std::size_t i = 0; i < shown[0].size(); ++i) {
                 lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;

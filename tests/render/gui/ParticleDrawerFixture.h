@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Preference.h"
@@ -79,6 +80,24 @@ protected:
         drawer->Draw(0, 0, false, Set());
         EXPECT_EQ(this->TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
         return this->ReadPixels(0, 0, kWidth, kHeight);
+    }
+
+    // The picture and the drawer's counters with the sprites drawn as the programs' squares
+    // (0) and as points where they fit (1). As the view's particle pass, the states the
+    // drawer leaves (depth writes as the type wants them) are put back after it.
+    void PaintAsSquaresAndPoints(const std::string& what, std::vector<RGBA8> (&shown)[2],
+                                 ParticleDrawCounters (&counted)[2]) {
+        for (const bool points : {false, true}) {
+            drawer->spritesAsPoints = points;
+            drawer->counters = ParticleDrawCounters{};
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
+            drawer->Draw(0, 0, false, Set());
+            glPopAttrib();
+            EXPECT_EQ(this->TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+            shown[points] = this->ReadPixels(0, 0, kWidth, kHeight);
+            counted[points] = drawer->counters;
+        }
     }
 
     static int PixelX(float x) { return static_cast<int>((x + kHalfWidth) / (2 * kHalfWidth) * kWidth); }
