@@ -258,13 +258,7 @@ TEST_F(ObjectSpriteTest, PointsShowTheSpritesAtlasTile) {
             PaintAsSquaresAndPoints(what, shown, counted);
             EXPECT_EQ(counted[0].spritePoints, 0) << what;
             EXPECT_EQ(counted[1].spritePoints, 5) << what;
-            int lit = 0, differing = 0;
-            for (std::size_t i = 0; i < shown[0].size(); ++i) {
-                lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
-                differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
-            }
-            EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
-            EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+            ExpectNearlyAlike(what, shown[0], shown[1], "the squares paint (almost) nothing");
         }
     }
     drawer->spritesAsPoints = true;

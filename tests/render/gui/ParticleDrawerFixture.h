@@ -100,6 +100,20 @@ protected:
         }
     }
 
+    // Two pictures of the same scene: `reference` lights over 1000 pixels (else `blank` is
+    // reported) and at most 1 in 200 of them differ in `other`. Returns the lit count.
+    static int ExpectNearlyAlike(const std::string& what, const std::vector<RGBA8>& reference,
+                                 const std::vector<RGBA8>& other, const char* blank) {
+        int lit = 0, differing = 0;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            lit += reference[i].r > 0 || reference[i].g > 0 || reference[i].b > 0;
+            differing += tv3test::ChannelDistance(reference[i], other[i]) > 2;
+        }
+        EXPECT_GT(lit, 1000) << what << ": " << blank;
+        EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+        return lit;
+    }
+
     static int PixelX(float x) { return static_cast<int>((x + kHalfWidth) / (2 * kHalfWidth) * kWidth); }
     static int PixelY(float y) { return static_cast<int>((y + kHalfHeight) / (2 * kHalfHeight) * kHeight); }
     static RGBA8 At(const std::vector<RGBA8>& pixels, int x, int y) {

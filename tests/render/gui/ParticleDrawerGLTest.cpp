@@ -416,13 +416,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsPaintWhatTheirSquaresPaint) {
                         EXPECT_GE(counted[1].spritePoints, kSmall - 1) << what;
                         EXPECT_LE(counted[1].spritePoints + counted[1].spriteSquares, 9) << what;
                     }
-                    int lit = 0, differing = 0;
-                    for (std::size_t i = 0; i < shown[0].size(); ++i) {
-                        lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
-                        differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
-                    }
-                    EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
-                    EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+                    ExpectNearlyAlike(what, shown[0], shown[1], "the squares paint (almost) nothing");
                 }
             }
         }
@@ -544,14 +538,11 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
             PaintAsSquaresAndPoints(what, shown, counted);
             EXPECT_EQ(counted[0].spritePoints, 0) << what;
             EXPECT_EQ(counted[1].spritePoints, 5) << what;
-            int lit = 0, differing = 0, changed = 0;
-            for (std::size_t i = 0; i < shown[0].size(); ++i) {
-                lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
-                differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
-                if (effect > 0) changed += tv3test::ChannelDistance(shown[0][i], plain[i]) > 16;
+            const int lit = ExpectNearlyAlike(what, shown[0], shown[1], "the squares paint (almost) nothing");
+            int changed = 0;
+            for (std::size_t i = 0; effect > 0 && i < shown[0].size(); ++i) {
+                changed += tv3test::ChannelDistance(shown[0][i], plain[i]) > 16;
             }
-            EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
-            EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
             if (effect == 0) plain = shown[0];
             if (effect > 0) EXPECT_GT(changed, lit / 4) << what << ": the effect leaves the picture as it was";
         }
@@ -607,14 +598,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepEachSpritesColour) {
                     ParticleDrawCounters counted[2];
                     PaintAsSquaresAndPoints(what, shown, counted);
                     EXPECT_EQ(counted[1].spritePoints, 5) << what;
-                    int lit = 0, differing = 0;
-                    for (std::size_t i = 0; i < shown[0].size(); ++i) {
-                        lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
-                        differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
-                    }
-                    EXPECT_GT(lit, 1000) << what << ": the squares paint (almost) nothing";
-                    EXPECT_LE(differing, lit / 200)
-                        << what << ": " << differing << " of " << lit << " lit pixels differ";
+                    ExpectNearlyAlike(what, shown[0], shown[1], "the squares paint (almost) nothing");
                     // The centres: five colours with the curve, one without.
                     const RGBA8 first = AtParticle(shown[1], centres[0][0], centres[0][1]);
                     for (std::size_t a = 1; a < centres.size(); ++a) {
@@ -663,13 +647,7 @@ TEST_F(ParticleDrawerShaderTest, ClassifiedPseudoSpheresShowTheirBakedSphere) {
                 EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
                 shown[classify] = ReadPixels(0, 0, kWidth, kHeight);
             }
-            int lit = 0, differing = 0;
-            for (std::size_t i = 0; i < shown[0].size(); ++i) {
-                lit += shown[0][i].r > 0 || shown[0][i].g > 0 || shown[0][i].b > 0;
-                differing += tv3test::ChannelDistance(shown[0][i], shown[1][i]) > 2;
-            }
-            EXPECT_GT(lit, 1000) << what << ": the fast path paints (almost) nothing";
-            EXPECT_LE(differing, lit / 200) << what << ": " << differing << " of " << lit << " lit pixels differ";
+            ExpectNearlyAlike(what, shown[0], shown[1], "the fast path paints (almost) nothing");
         }
     }
     glDisable(GL_LIGHT0);
