@@ -3,12 +3,16 @@
 // frame building): contiguous shares, one worker each, the calling thread doing the first.
 // A worker whose thread cannot be started does its share on the calling thread, so a pass
 // is never left half done.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/Platform.h"
 #include "core/ThreadCount.h"
 
 // How many workers a pass over `items` gets (WorkersForItems is the common rule).
@@ -44,4 +48,20 @@ int ParallelFor(std::int64_t items, WorkerCountRule rule, Fn&& fn) {
         const WorkerItemRange range = ItemRangeOfWorker(items, workers, w);
         fn(range.begin, range.end, static_cast<std::int32_t>(w));
     });
+}
+
+// A new array of `items` elements set to `value`, each worker of a pass that size setting its
+// own share. The first write to fresh memory is mostly the kernel's page faults and page
+// clearing: with huge pages asked for (platform::AdviseHugePages) and shared out, it takes
+// far fewer faults and runs on several cores instead of the calling thread alone.
+template <typename T>
+std::unique_ptr<T[]> NewFilledOnWorkers(std::int64_t items, const T& value) {
+    const std::size_t count = static_cast<std::size_t>(std::max<std::int64_t>(0, items));
+    std::unique_ptr<T[]> values(new T[count]);
+    platform::AdviseHugePages(values.get(), count * sizeof(T));
+    T* data = values.get();
+    ParallelFor(items, WorkersForItems, [&](std::int64_t begin, std::int64_t end, std::int32_t) {
+        std::fill(data + begin, data + end, value);
+    });
+    return values;
 }

@@ -156,7 +156,7 @@ void SnapFrame_cls::ComputeValue1Dash(std::int32_t type, const FrameCurve& curve
     const std::size_t k = static_cast<std::size_t>(slot & 3);
     const std::int64_t n = Count;
     if (Derived[k] == nullptr) {
-        Derived[k] = new float[static_cast<std::size_t>(n)]();
+        Derived[k] = NewZeroedOnWorkers<float>(n);
         OwnsDerived[k] = 1;
     }
     const std::uint32_t depend = curve.Depend();
@@ -280,8 +280,7 @@ std::unique_ptr<float[]> ExpressionAlpha(const SnapFrame_cls& f, const FrameAttr
     for (std::int32_t t = 0; t < 4; ++t) {
         if (rules[static_cast<std::size_t>(t)].mode != ALPHA_EXPRESSION) continue;
         if (!alpha) {
-            alpha.reset(new float[static_cast<std::size_t>(n)]);
-            std::fill(alpha.get(), alpha.get() + n, 0.5f);
+            alpha = NewFilledOnWorkers(n, 0.5f);
         }
         const FrameTypeAttributes& attribute = *attributes[static_cast<std::size_t>(t)];
         float* out = alpha.get();

@@ -17,3 +17,10 @@ void RunFrameWorkers(std::int64_t items, Fn&& fn) {
 inline std::int64_t FirstStrideIndex(std::int64_t first, std::int64_t stride) {
     return stride <= 1 ? first : (first + stride - 1) / stride * stride;
 }
+
+// A new array of n zeros that delete[] frees (NewFilledOnWorkers): a frame's arrays are fresh
+// memory, hundreds of MB for a large snapshot.
+template <typename T>
+T* NewZeroedOnWorkers(std::int64_t n) {
+    return NewFilledOnWorkers(n, T{}).release();
+}

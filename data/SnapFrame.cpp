@@ -35,11 +35,6 @@ SnapFrameHooks CurrentHooks() {
 // Build stamps: a counter, so two builds never share one.
 std::atomic<std::uint64_t> FrameStampCounter{0};
 
-template <typename T>
-T* NewZeroed(std::int64_t n) {
-    return new T[static_cast<std::size_t>(n)]();
-}
-
 double SlotTime(const SnapData_cls* source) {
     return source != nullptr && source->Slot != nullptr ? source->Slot->Time : 0.0;
 }
@@ -108,10 +103,10 @@ SnapFrame_cls* SnapFrame_cls::Build(SnapData_cls* source, const FrameAttributes&
     if (count > std::numeric_limits<std::int32_t>::max()) count = 0;
     frame->Count = static_cast<std::int32_t>(count);
     if (frame->Count > 0 && source != nullptr) {
-        frame->Positions = NewZeroed<float>(3 * count);
-        if (source->Radius) frame->Radius = NewZeroed<float>(count);
-        if (source->Value1) frame->Value1 = NewZeroed<float>(count);
-        frame->Colors = NewZeroed<std::uint16_t>(4 * count);
+        frame->Positions = NewZeroedOnWorkers<float>(3 * count);
+        if (source->Radius) frame->Radius = NewZeroedOnWorkers<float>(count);
+        if (source->Value1) frame->Value1 = NewZeroedOnWorkers<float>(count);
+        frame->Colors = NewZeroedOnWorkers<std::uint16_t>(4 * count);
         frame->OwnsArrays = 1;
     }
     if (source != nullptr) {
@@ -182,9 +177,15 @@ void SnapFrame_cls::Interpolate(const FrameAttributes& attributes, float x) {
     }
 
     if (x == 0.0f && !NeedsInterpolationData(attributes, settings.classify)) {
-        if (!external && src.Positions) std::memcpy(Positions, src.Positions.get(), sizeof(float) * 3 * n);
-        if (Radius && src.Radius) std::memcpy(Radius, src.Radius.get(), sizeof(float) * n);
-        if (Value1 && src.Value1) std::memcpy(Value1, src.Value1.get(), sizeof(float) * n);
+        const float* positions = external ? nullptr : src.Positions.get();
+        const float* radius = Radius ? src.Radius.get() : nullptr;
+        const float* value1 = Value1 ? src.Value1.get() : nullptr;
+        RunFrameWorkers(n, [&](std::int64_t first, std::int64_t end, std::int32_t) {
+            const std::size_t count = static_cast<std::size_t>(end - first);
+            if (positions) std::memcpy(Positions + 3 * first, positions + 3 * first, sizeof(float) * 3 * count);
+            if (radius) std::memcpy(Radius + first, radius + first, sizeof(float) * count);
+            if (value1) std::memcpy(Value1 + first, value1 + first, sizeof(float) * count);
+        });
         return;
     }
 
@@ -258,7 +259,7 @@ void SnapFrame_cls::AssignTypes(const FrameAttributes& attributes) {
     const SnapFrameHooks hooks = CurrentHooks();
     auto ownTypes = [&]() {
         if (!OwnsTypes) {
-            OwnTypes = NewZeroed<std::uint8_t>(n);
+            OwnTypes = NewZeroedOnWorkers<std::uint8_t>(n);
             OwnsTypes = 1;
             TypesZeroed = 1;
         }

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "core/Platform.h"
+#include "core/ThreadCount.h"
 #include "data/ExternalPositionFile.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
@@ -130,6 +132,43 @@ TEST(SnapFrame, DownsizingEvaluatesEveryFourthWithLinearTerms) {
     all.downsizeType = 1;
     FramePtr full = Build(*a, attributes, 0.5f, 4, all);
     EXPECT_NE(full->Positions[3], 0.0f);
+}
+
+// Frames large enough to be zeroed and copied in several workers' shares, the last share
+// taking the remainder: the copy at a snapshot's time is whole, and a downsized frame's
+// skipped particles are zero in every array. Under the program's heap rules a whole frame
+// built and released first leaves its values in the memory the downsized one's arrays are cut
+// from, so a share left unzeroed shows.
+TEST(SnapFrame, FramesOfSeveralWorkersCopyWholeAndZeroTheSkippedParticles) {
+    platform::KeepFreedMemoryInProcess();
+    constexpr std::int64_t n = 100003;
+    ASSERT_GT(WorkersForItems(n), 1);
+    ASSERT_NE(n % WorkersForItems(n), 0);
+    Attributes attributes;
+    auto a = RandomSnap(SNAP_INTERPOLATION_LINEAR, n, 12);
+    {
+        FramePtr whole = Build(*a, attributes, 0.0f);
+        EXPECT_EQ(std::memcmp(whole->Positions, a->Positions.get(), sizeof(float) * 3 * n), 0);
+        EXPECT_EQ(std::memcmp(whole->Radius, a->Radius.get(), sizeof(float) * n), 0);
+        EXPECT_EQ(std::memcmp(whole->Value1, a->Value1.get(), sizeof(float) * n), 0);
+    }
+    FramePtr thinned = Build(*a, attributes, 0.5f, 3);
+    std::int64_t wrongChosen = 0, nonZeroSkipped = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (i % 3 == 0) {
+            for (int k = 0; k < 3; ++k) {
+                wrongChosen += thinned->Positions[3 * i + k] != a->Positions[3 * i + k] + 0.5f * a->Velocities[3 * i + k];
+            }
+            wrongChosen += thinned->Radius[i] != a->Radius[i];
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) nonZeroSkipped += thinned->Positions[3 * i + k] != 0.0f;
+        nonZeroSkipped += thinned->Radius[i] != 0.0f;
+        nonZeroSkipped += thinned->Value1[i] != 0.0f;
+        for (int k = 0; k < 4; ++k) nonZeroSkipped += thinned->Colors[4 * i + k] != 0;
+    }
+    EXPECT_EQ(wrongChosen, 0);
+    EXPECT_EQ(nonZeroSkipped, 0);
 }
 
 TEST(SnapFrame, StepSnapshotCopiesAtEveryTime) {
