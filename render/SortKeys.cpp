@@ -194,10 +194,7 @@ void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_
 }  // namespace
 
 std::unique_ptr<SortKey[]> AllocateSortKeys(std::int32_t capacity) {
-    const std::int32_t n = std::max<std::int32_t>(0, capacity);
-    std::unique_ptr<SortKey[]> keys(new SortKey[static_cast<std::size_t>(n)]);
-    for (std::int32_t i = 0; i < n; ++i) keys[i] = SortKey{0, 0.0f, kFullSortWeight};
-    return keys;
+    return NewFilledOnWorkers(std::max<std::int32_t>(0, capacity), SortKey{0, 0.0f, kFullSortWeight});
 }
 
 std::int32_t SortKeyCapacity(std::int32_t count, std::int32_t downSizing, bool byId) {
