@@ -189,10 +189,12 @@ AppCore::AppCore() {
     // made when first opened, whose refresh shows them.
     luaTableDialog->CreateDialogOnFirstUse(frame);
     // The exporter writes with the frame's gzip level and selection; its dialog reads the
-    // time line and the grammar file used last.
+    // time line and the grammar file used last. Made when first opened, filled from the
+    // exporter's settings then: they live in the exporter, and a project read or saved
+    // before needs no dialog.
     dataExporter->preferences = frame->preferences.get();
     dataExporterCtrl = std::make_unique<DataExporterCtrl_cls>(dataExporter.get(), timeLine.get(), &frame->LastFileGRM);
-    dataExporterCtrl->CreateDialog(frame);
+    dataExporterCtrl->CreateDialogOnFirstUse(frame);
     InstallLoaderScriptEditor(*dataLoader, frame);
     dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderGUI_cls* {
         auto* dialog =

@@ -1,7 +1,7 @@
 #pragma once
 // The "Data Exporter" dialog: the exporter's data type, order, initial number and file-name
 // pattern, its head and body lists with their precisions, and the buttons that reset, load
-// or copy a grammar and start or abort a run. Modeless, made hidden at start-up and kept;
+// or copy a grammar and start or abort a run. Modeless, made when first opened and kept;
 // closing hides it.
 //
 // The forms write the exporter's settings at once, without undo steps; "Reference" changes

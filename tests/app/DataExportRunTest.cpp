@@ -94,11 +94,10 @@ protected:
         exporter->SetBodyCodes({0, 1, 5, 6, 7, 8});
         exporter->DataExportInitNum.value = 5;
 
-        // File > "Export Particle Data".
+        // File > "Export Particle Data" (the first suite's opening makes the dialog).
         SendMenuEvent(frame_, ID_EXPORT_PARTICLE_DATA);
+        ASSERT_TRUE(formtest::PumpUntil([this] { return exporter->Dialog && exporter->Dialog->IsShownOnScreen(); }));
         dialog = exporter->Dialog;
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(formtest::PumpUntil([this] { return dialog->IsShownOnScreen(); }));
         dialog->RefreshFromSettings();
     }
     void TearDown() override {
@@ -266,6 +265,77 @@ TEST_F(DataExportRunTest, SettingsSurviveARestart) {
     auto* number = dynamic_cast<wxTextCtrl*>(dialog->mainForm->Item(4).GetControl());
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->GetValue(), "17");
+}
+
+// The dialog is made when first opened. Opened after a project was read, it shows the
+// project's exporter settings (forms, precisions, the lists' rows), and the project saved
+// after it is the one saved before. Its own core, whose dialog nobody opened.
+class DataExporterFirstOpenTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock inputLock;
+    void TearDown() override {
+        if (wxWindow* dialog = core_->dataExporterCtrl->GetDialog()) dialog->Hide();
+        Pump();
+    }
+    static int Selection(MultiInputPanel_cls* form, int item) {
+        auto* choice = dynamic_cast<wxItemContainer*>(form->Item(item).GetControl());
+        return choice ? choice->GetSelection() : -2;
+    }
+};
+
+TEST_F(DataExporterFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsSettings) {
+    DataExporter_cls& exporter = *core_->dataExporter;
+    ASSERT_EQ(core_->dataExporterCtrl->GetDialog(), nullptr) << "made at start";
+    ASSERT_EQ(exporter.Dialog, nullptr);
+    const auto setProjectValues = [&exporter](bool project) {
+        exporter.DataType.value = project ? 1 : 0;
+        exporter.Direction.value = project ? 1 : 0;
+        exporter.HeadPrecision.value = project ? 1 : 0;
+        exporter.BodyPrecision.value = project ? 2 : 0;
+        exporter.SetHeadCodes(project ? std::vector<int>{GRAMMAR_HEAD_NUMBER, GRAMMAR_HEAD_TIME}
+                                      : std::vector<int>{GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER});
+        exporter.SetBodyCodes(project
+                                  ? std::vector<int>{GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_DUMMY, GRAMMAR_ITEM_LONG_ID}
+                                  : std::vector<int>{GRAMMAR_ITEM_POSITION});
+        exporter.DataExportInitNum.value = project ? 17 : 0;
+    };
+    tv3test::TempDir dir;
+    const std::string path = dir.File("exporter.kvp");
+    setProjectValues(true);
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    setProjectValues(false);
+    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+    ASSERT_NE(view, nullptr);
+    const int painted = view->paintCounter;
+    frame_->LoadProject(wxString::FromUTF8(path));
+    ASSERT_EQ(exporter.DataExportInitNum.value, 17);
+    EXPECT_EQ(exporter.Dialog, nullptr) << "a project read makes no dialog";
+    // The view's first paint of the project's pose settles it.
+    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
+    formtest::Pump();
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    const std::string read = tv3test::ReadAll(path);
+
+    SendMenuEvent(frame_, ID_EXPORT_PARTICLE_DATA);
+    ASSERT_TRUE(formtest::PumpUntil([&exporter] { return exporter.Dialog && exporter.Dialog->IsShownOnScreen(); }));
+    DataExporterGUI_cls* dialog = exporter.Dialog;
+    EXPECT_EQ(dialog->GetParent(), frame_);
+    EXPECT_EQ(Selection(dialog->mainForm, 1), 1) << "Simple Ascii";
+    EXPECT_EQ(Selection(dialog->mainForm, 2), 1) << "Vertical";
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dialog->mainForm->Item(4).GetControl())->GetValue(), "17");
+    EXPECT_EQ(Selection(dialog->headLengthForm, 0), 1) << "Double Base";
+    EXPECT_EQ(Selection(dialog->bodyLengthForm, 0), 2) << "Half Float Base";
+    EXPECT_EQ(GrammerBaseGUI_cls::GetListItemCodes(dialog->HeadList()),
+              (std::vector<int>{GRAMMAR_HEAD_NUMBER, GRAMMAR_HEAD_TIME}));
+    EXPECT_EQ(GrammerBaseGUI_cls::GetListItemCodes(dialog->BodyList()),
+              (std::vector<int>{GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_DUMMY, GRAMMAR_ITEM_LONG_ID}));
+    EXPECT_EQ(dialog->BodyList()->GetItemText(2, 1), "Long ID");
+    EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
+
+    // What quitting does first with a dialog made.
+    dialog->CopyListsToGrammar();
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "the dialog changed a setting";
 }
 
 }  // namespace
