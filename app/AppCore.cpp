@@ -181,9 +181,8 @@ AppCore::AppCore() {
     frame->preferenceDialog = std::make_unique<PreferenceCtrl_cls>(frame->preferences.get(), dataSequences);
     frame->preferenceDialog->CreateDialogOnFirstUse(frame);
     Step("Core:CreatePreferenceDialog");
-    // Its entries read the items that thread sets from the configuration, so it is made
-    // after it too.
-    periodicBoundaryCtrl->CreateDialog(frame);
+    // Made when first opened; its entries show the cell's items as they are then.
+    periodicBoundaryCtrl->CreateDialogOnFirstUse(frame);
     Step("Core:CreatePeriodicBoundaryDialog");
     // Its entries show the tables' paths, which the configuration or a project may set:
     // made when first opened, whose refresh shows them.

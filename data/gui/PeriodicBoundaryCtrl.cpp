@@ -16,7 +16,6 @@ void PeriodicBoundaryCtrl_cls::UpdateDialog(bool) {
 }
 
 void PeriodicBoundaryCtrl_cls::ShowDialog() {
-    if (!dialog) return;
     DialogControl_cls::ShowDialog();
     UpdateDialog(true);
 }

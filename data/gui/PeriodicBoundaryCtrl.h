@@ -13,7 +13,8 @@ public:
     wxWindow* CreateDialog(wxWindow* parent) override;
     // Every entry from the items.
     void UpdateDialog(bool refreshAll) override;
-    // Shows and raises it, then refreshes it once more.
+    // Shows and raises it (made first when left to its first use), then refreshes it once
+    // more.
     void ShowDialog() override;
 
     // Fits the edges to the displayed frame's bounds and refreshes the form; nothing

@@ -1,6 +1,7 @@
-// The periodic boundary dialog the program makes at start-up: shown by Ctrl+B with the
-// cell's values, an entry writing its item (and so the project's bare line), the six
-// lines through a project, and "Calibrate from data" with and without a displayed frame.
+// The periodic boundary dialog: made and shown by Ctrl+B with the cell's values (a project
+// read before shows its values), an entry writing its item (and so the project's bare
+// line), the six lines through a project, and "Calibrate from data" with and without a
+// displayed frame.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -44,6 +45,7 @@ protected:
         cell_ = core_->periodicBoundary;
         ASSERT_NE(cell_, nullptr);
         ASSERT_NE(core_->periodicBoundaryCtrl, nullptr);
+        core_->periodicBoundaryCtrl->EnsureDialog();
         gui_ = core_->periodicBoundaryCtrl->Gui();
         ASSERT_NE(gui_, nullptr);
         cell_->InitConfig();  // back to the defaults
@@ -158,6 +160,59 @@ TEST_F(PeriodicBoundaryDialogTest, CalibrateFitsTheEdgesToTheDisplayedFrameOnly)
     // The form shows the new edges.
     EXPECT_EQ(EntryText(gui_->vectorItems[1] + 1), "2");
     EXPECT_EQ(EntryText(gui_->vectorItems[2] + 2), "0");
+}
+
+// Its own core, whose dialog nobody opened: none is made at start or by a project read,
+// Ctrl+B makes it showing the project's cell, and the project saved after it is the one
+// saved before.
+class PeriodicBoundaryFirstOpenTest : public InProcessCoreTest {
+protected:
+    formtest::InputLock lock;
+    void TearDown() override {
+        if (wxWindow* dialog = core_->periodicBoundaryCtrl->GetDialog()) dialog->Hide();
+        core_->periodicBoundary->InitConfig();
+        Pump();
+    }
+};
+
+TEST_F(PeriodicBoundaryFirstOpenTest, CtrlBMakesTheDialogWithTheProjectsCell) {
+    PeriodicBoundary_cls& cell = *core_->periodicBoundary;
+    PeriodicBoundaryCtrl_cls& owner = *core_->periodicBoundaryCtrl;
+    ASSERT_EQ(owner.GetDialog(), nullptr) << "made at start";
+    cell.PeriodicSize.values[1] = 0.5f;
+    cell.PeriodicBaseVector[0].values[2] = 0.25f;
+    cell.PeriodicBaseVector[2].values[0] = -3.5f;
+    tv3test::TempDir dir;
+    const std::string path = dir.File("cell.kvp");
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    cell.InitConfig();
+    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+    ASSERT_NE(view, nullptr);
+    const int painted = view->paintCounter;
+    frame_->LoadProject(wxString::FromUTF8(path));
+    ASSERT_EQ(Values(cell.PeriodicBaseVector[2]), (Vec{-3.5f, 0, 10}));
+    EXPECT_EQ(owner.GetDialog(), nullptr) << "a project read makes no dialog";
+    // The view's first paint of the project's pose settles it.
+    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
+    formtest::Pump();
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    const std::string read = tv3test::ReadAll(path);
+
+    ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->views[0]->view));
+    formtest::PressKey('B', wxMOD_CONTROL);
+    ASSERT_TRUE(formtest::PumpUntil([&owner] { return owner.Gui() && owner.Gui()->IsShownOnScreen(); }));
+    PeriodicBoundaryGUI_cls& gui = *owner.Gui();
+    EXPECT_EQ(gui.GetParent(), frame_);
+    std::vector<wxString> shown;
+    for (int row : {gui.sizeItem, gui.vectorItems[0], gui.vectorItems[1], gui.vectorItems[2]}) {
+        for (int k = 0; k < 3; ++k) {
+            shown.push_back(static_cast<TextCtrlEX_cls*>(gui.Form->Item(row + k).GetControl())->GetValue());
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<wxString>{"1", "0.5", "1", "10", "0", "0.25", "0", "10", "0", "-3.5", "0", "10"}));
+
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "the dialog changed a setting";
 }
 
 }  // namespace
