@@ -9,6 +9,10 @@ namespace {
 
 struct SharedColourDialog {
     wxWeakRef<wxColourDialog> dialog;  // the frame's child: gone when the frame goes
+    wxWeakRef<wxWindow> parent;
+    // Create was called and the dialog is not made yet: it is made when first shown, so
+    // the start need not wait for a dialog many sessions never open.
+    bool pending = false;
     wxColour current = *wxBLACK;
     float rgb[3] = {0.0f, 0.0f, 0.0f};
 };
@@ -33,19 +37,22 @@ void ColourDialogEX::Create(wxWindow* parent) {
     SharedColourDialog& shared = Shared();
     if (shared.dialog) shared.dialog->Destroy();
     shared = SharedColourDialog();
-    wxColourData data;
-    data.SetColour(shared.current);
-    data.SetChooseFull(true);
-    shared.dialog = new wxColourDialog(parent, &data);
+    shared.parent = parent;
+    shared.pending = true;
+    // Without a parent there is nothing to wait for.
+    if (parent == nullptr) {
+        Dialog();
+        return;
+    }
     // The toolkit parents a dialog only to a frame already on screen; the dialog must go
     // with the frame all the same.
-    if (parent == nullptr) return;
-    parent->Bind(wxEVT_DESTROY, [parent, dialog = shared.dialog.get()](wxWindowDestroyEvent& event) {
+    parent->Bind(wxEVT_DESTROY, [parent](wxWindowDestroyEvent& event) {
         event.Skip();
         SharedColourDialog& current = Shared();
-        if (event.GetEventObject() != parent || current.dialog.get() != dialog) return;
-        dialog->Destroy();
+        if (event.GetEventObject() != parent || current.parent != parent) return;
+        if (current.dialog) current.dialog->Destroy();
         current.dialog = nullptr;
+        current.pending = false;
     });
 }
 
@@ -59,7 +66,7 @@ void ColourDialogEX::SetColour(float r, float g, float b) {
 
 int ColourDialogEX::ShowModal() {
     SharedColourDialog& shared = Shared();
-    if (!shared.dialog || colourDialogInUse) return wxID_CANCEL;
+    if (colourDialogInUse || !Dialog()) return wxID_CANCEL;
     colourDialogInUse = true;
     shared.dialog->GetColourData().SetColour(shared.current);  // custom colours stay
     const int result = shared.dialog->ShowModal();
@@ -80,4 +87,14 @@ const float* ColourDialogEX::GetColour() {
 
 bool ColourDialogEX::InUse() { return colourDialogInUse; }
 
-wxColourDialog* ColourDialogEX::Dialog() { return Shared().dialog; }
+wxColourDialog* ColourDialogEX::Dialog() {
+    SharedColourDialog& shared = Shared();
+    if (shared.pending && !shared.dialog) {
+        shared.pending = false;
+        wxColourData data;
+        data.SetColour(shared.current);
+        data.SetChooseFull(true);
+        shared.dialog = new wxColourDialog(shared.parent, &data);
+    }
+    return shared.dialog;
+}

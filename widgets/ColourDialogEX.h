@@ -1,6 +1,7 @@
 #pragma once
-// The program's one colour dialog, created at start-up as a child of the main frame and
-// reused, so the custom colours carry over. Colours cross this interface as floats 0..1.
+// The program's one colour dialog, a child of the main frame reused by every colour
+// button, so the custom colours carry over. Create (at start-up) names the parent; the
+// dialog is made the first time it is shown. Colours cross this interface as floats 0..1.
 // GUI thread only.
 class wxColourDialog;
 class wxWindow;
@@ -20,6 +21,7 @@ public:
     static const float* GetColour();
     static bool InUse();
 
-    // The toolkit dialog itself (null before Create).
+    // The toolkit dialog itself, made now if it is not yet (null before Create and once
+    // the parent is gone).
     static wxColourDialog* Dialog();
 };

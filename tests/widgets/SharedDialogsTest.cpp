@@ -360,6 +360,28 @@ TEST_F(SharedDialogsTest, ColourFloatsBecomeTruncatedBytes) {
     }
 }
 
+// Create (here before the frame is on screen) only names the parent: the dialog is made at
+// the first show, on the frame then on screen (the toolkit parents a dialog only to such a
+// frame), starting from the colour set before; later shows reuse it.
+TEST_F(SharedDialogsTest, TheColourDialogIsMadeOnTheFrameAtItsFirstShow) {
+    frame->Show();
+    ColourDialogEX::SetColour(0.0f, 1.0f, 0.0f);
+    std::vector<wxColour> shown;
+    std::vector<wxDialog*> dialogs;
+    ModalAnswer answer([&](wxDialog* d) {
+        shown.push_back(ColourOf(d));
+        dialogs.push_back(d);
+        return wxID_CANCEL;
+    });
+    EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_CANCEL);
+    ColourDialogEX::SetColour(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ(ColourDialogEX::ShowModal(), wxID_CANCEL);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0]->GetParent(), frame);
+    EXPECT_EQ(dialogs[1], dialogs[0]);
+    EXPECT_EQ(shown, (std::vector<wxColour>{wxColour(0, 255, 0), wxColour(0, 0, 255)}));
+}
+
 // The real colour dialog, with a stand-in user who picks a colour (or not) and answers
 // through the dialog's own buttons.
 struct ColourUser {
