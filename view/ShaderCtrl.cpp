@@ -149,13 +149,18 @@ void ShaderCtrl_cls::BuildOnFirstUse(ShaderProgramSlot& slot, int kind) {
     awaitingFirstUse[static_cast<std::size_t>(PositionOf(kind))] = false;
     LoadRecord(slot, kind);
     if (slot.record.built) {
+        // The program bound before the build goes back afterwards, read from GL: the
+        // particle drawer marks currentProgram unknown (-1) for its draw, and that is no
+        // program name.
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
         Gl().UseProgram(slot.record.program);
         if (std::find(std::begin(kViewportKinds), std::end(kViewportKinds), kind) != std::end(kViewportKinds)) {
             if (viewportSent) FeedViewport(slot, kind);
             if (ensembleSent) FeedEnsemble(slot);
         }
         if (samplersSent) FeedSamplers(slot, kind);
-        Gl().UseProgram(currentProgram);
+        Gl().UseProgram(static_cast<GLuint>(previous));
     }
     ShowNewErrors();
 }

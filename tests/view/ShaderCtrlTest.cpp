@@ -127,6 +127,13 @@ TEST_F(ShaderCtrlTest, ProgramsLeftToTheirFirstUseBuildThenWithWhatWasSent) {
     ASSERT_TRUE(circle.record.built);
     EXPECT_EQ(manager->currentProgram, phong.record.program);
     EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), static_cast<GLint>(phong.record.program));
+    // So it does while the particle drawer marks the current program unknown (-1), with no
+    // GL error left behind.
+    manager->currentProgram = static_cast<GLuint>(-1);
+    ASSERT_TRUE(manager->Program(SHADER_BASIC_POINT)->record.built);
+    EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), static_cast<GLint>(phong.record.program));
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+    manager->currentProgram = phong.record.program;
     float sent[4] = {}, a[2] = {};
     gl.GetUniformfv(circle.record.program, circle.Location(ShaderUniform::viewport), sent);
     EXPECT_EQ(sent[2], 800.0f);

@@ -243,10 +243,11 @@ TEST_F(ParticleDrawerGLTest, SphereDiscsFollowTheRadii) {
 // centre as the fixed-function points of PointShader= 0.
 class ParticleDrawerShaderTest : public particletest::DrawerTest<tv3test::ShaderTest> {
 protected:
-    // The programs built with this window's viewport, and blue particles of these radii
-    // shown (Classify= 0).
-    void ShowWithPrograms(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii) {
-        Register();
+    // The programs built with this window's viewport (or left to their first use, as the
+    // views leave them), and blue particles of these radii shown (Classify= 0).
+    void ShowWithPrograms(std::initializer_list<std::array<float, 3>> positions, std::initializer_list<float> radii,
+                          bool buildOnFirstUse = false) {
+        Register(TV3_BIN_DIR, buildOnFirstUse);
         ASSERT_TRUE(TheShaderCtrl->available);
         const int viewport[4] = {0, 0, kWidth, kHeight};
         TheShaderCtrl->SetViewportUniforms(viewport, 0.0f, 0.0f);
@@ -612,6 +613,52 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepEachSpritesColour) {
     }
     glDisable(GL_LIGHT0);
     drawer->spritesAsPoints = true;
+}
+
+// With the programs left to their first use, as the views leave them, the draw that first
+// asks for a sprite program builds it and then draws with it: no GL error is left for the
+// program check to print, and the picture is the one the next draw paints (Billboard and
+// Pseudo Sphere with each gas shader, the fast path).
+TEST_F(ParticleDrawerShaderTest, SpritesFirstDrawnWhileTheirProgramIsBuiltLeaveNoGLError) {
+    const struct {
+        std::uint32_t drawType, gas, quality;
+    } cases[] = {{DRAW_BILLBOARD, 0, 0},     {DRAW_BILLBOARD, 1, 1},     {DRAW_BILLBOARD, 2, 0},
+                 {DRAW_BILLBOARD, 3, 1},     {DRAW_BILLBOARD, 4, 0},     {DRAW_PSEUDO_SPHERE, 0, 1},
+                 {DRAW_PSEUDO_SPHERE, 1, 0}, {DRAW_PSEUDO_SPHERE, 3, 0}, {DRAW_PSEUDO_SPHERE, 4, 1}};
+    tv3test::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string what = std::string(DrawTypeRow(c.drawType).name) + " GasShader=" + std::to_string(c.gas) +
+                                 " DrawQuality=" + std::to_string(c.quality);
+        // A new manager each time, so every case builds its programs afresh.
+        drawer->ReleaseFrames();
+        ShowWithPrograms({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}}, {0.8f, 1.0f, 0.6f, 1.2f, 0.7f},
+                         true);
+        if (HasFatalFailure()) return;
+        GLAttribute_cls& attribute = particles.attributes[0];
+        RadiiAndHeadlight();
+        ASSERT_TRUE(UseOneColourTexture(attribute, dir.File("white.png"), 255, 255, 255));
+        attribute.DrawType.value = c.drawType;
+        attribute.texture.GasShader.value = c.gas;
+        attribute.DrawQuality.value = c.quality;
+        attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
+        // As the view's particle pass: the states the drawer leaves are put back after it.
+        auto paint = [&] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glPushAttrib(GL_ALL_ATTRIB_BITS);
+            drawer->Draw(0, 0, false, Set());
+            glPopAttrib();
+            EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+            return ReadPixels(0, 0, kWidth, kHeight);
+        };
+        testing::internal::CaptureStdout();
+        const std::vector<RGBA8> first = paint();
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.find("error="), std::string::npos) << what << ": " << printed;
+        const std::vector<RGBA8> next = paint();
+        ExpectNearlyAlike(what, next, first, "the sprites paint (almost) nothing");
+        EXPECT_TRUE(first == next) << what << ": the first draw differs from the next";
+    }
+    glDisable(GL_LIGHT0);
 }
 
 // A Pseudo Sphere class of the classified path shows its baked sphere as the fast path does,
