@@ -2,12 +2,15 @@
 // particle project: each iteration starts this program again (--first-frame), which does
 // what the program's start does (the toolkit, the core and its main frame shown), opens the
 // project as the File menu's Open does, and turns the event loop until view 0 has painted
-// the snapshot's particles; the parent times it from the spawn to the child's exit.
+// the snapshot's particles; the parent times it from the spawn to that frame (the child
+// notes the moment on the machine's monotonic clock, which both processes read).
 // The limit of the same run: the load's own time (the load benchmark's fresh-process load
 // of the same file, bench_LoadBench --cold-load), plus one frame (the child's next paint of
 // the same scene), plus one second. x_limit = limit / start-to-first-frame (at least 1
-// wanted). Counters also give the child's own steps and the machine's one-minute load
-// average.
+// wanted), for an ordinary start: the GL driver's shader cache (on by default, in the
+// user's cache folder; here a folder of the benchmark's own) holds what earlier starts
+// compiled. x_limit_first_start is the program's first start, with that cache empty.
+// Counters also give the child's own steps and the machine's one-minute load average.
 //
 // Needs a display and bench_LoadBench beside it:
 //   bash -c 'source scripts/common.sh; tv3_with_display build/bin/bench_FirstFrameBench'
@@ -105,8 +108,22 @@ std::string MakeProject(std::int64_t particles) {
     return path;
 }
 
-// Runs this folder's `program` with `args` and waits; false when it did not exit with 0.
-bool RunSibling(const std::string& program, std::vector<std::string> args) {
+// The environment of a program start: this one's, with the GL driver's shader cache on and
+// kept in `shaderCache` (the test scripts turn the cache off for every program they run).
+std::vector<std::string> StartEnvironment(const std::string& shaderCache) {
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v) {
+        const std::string variable = *v;
+        if (variable.rfind("MESA_SHADER_CACHE_", 0) != 0) variables.push_back(variable);
+    }
+    variables.push_back("MESA_SHADER_CACHE_DIR=" + shaderCache);
+    return variables;
+}
+
+// Runs this folder's `program` with `args` (and `environment`, else this one's) and waits;
+// false when it did not exit with 0.
+bool RunSibling(const std::string& program, std::vector<std::string> args,
+                std::vector<std::string> environment = {}) {
     std::string self(4096, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length <= 0) return false;
@@ -115,8 +132,12 @@ bool RunSibling(const std::string& program, std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environment.empty() ? environ : envp.data()) != 0)
+        return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -135,20 +156,38 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         return;
     }
     const std::string result = Folder() + "/first-frame-result";
-    double startMs = 0, loadMs = 0, frameMs = 0, coreMs = 0, openMs = 0, toParticlesMs = 0;
+    const std::string shaderCache = Folder() + "/shader-cache";
+    const std::vector<std::string> environment = StartEnvironment(shaderCache);
+    // One start: from the spawn to the child's first frame with particles (not to its exit,
+    // which hands the snapshot's memory back first), and the child's own steps.
+    struct Start {
+        double toFrameMs = 0, frameMs = 0, coreMs = 0, openMs = 0, toParticlesMs = 0;
+    };
+    const auto startOnce = [&](Start& out) {
+        const Clock::time_point spawn = Clock::now();
+        if (!RunSibling("bench_FirstFrameBench", {"--first-frame", project, result}, environment)) return false;
+        double frameAtMs = 0;
+        std::ifstream(result) >> out.frameMs >> out.coreMs >> out.openMs >> out.toParticlesMs >> frameAtMs;
+        out.toFrameMs = frameAtMs - std::chrono::duration<double, std::milli>(spawn.time_since_epoch()).count();
+        return frameAtMs > 0;
+    };
+    double firstStartMs = 0, startMs = 0, loadMs = 0, frameMs = 0, coreMs = 0, openMs = 0, toParticlesMs = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        if (!RunSibling("bench_FirstFrameBench", {"--first-frame", project, result})) {
+        // The program's first start on this machine: the driver compiles every drawing state
+        // and keeps it in its shader cache. Then an ordinary start, with the cache filled.
+        std::error_code ignored;
+        std::filesystem::remove_all(shaderCache, ignored);
+        Start first, ordinary;
+        if (!startOnce(first) || !startOnce(ordinary)) {
             state.SkipWithError("the program did not reach a frame with particles");
             return;
         }
-        startMs += MsSince(start);
-        double frame = 0, core = 0, open = 0, toParticles = 0;
-        std::ifstream(result) >> frame >> core >> open >> toParticles;
-        frameMs += frame;
-        coreMs += core;
-        openMs += open;
-        toParticlesMs += toParticles;
+        firstStartMs += first.toFrameMs;
+        startMs += ordinary.toFrameMs;
+        frameMs += ordinary.frameMs;
+        coreMs += ordinary.coreMs;
+        openMs += ordinary.openMs;
+        toParticlesMs += ordinary.toParticlesMs;
         // The load's own time, cold, in a fresh process of its own.
         if (!RunSibling("bench_LoadBench", {"--cold-load", "0", SnapName(particles, 0), result})) {
             state.SkipWithError("bench_LoadBench --cold-load failed (built beside this program?)");
@@ -169,6 +208,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["open_ms"] = openMs / n;
     state.counters["to_particles_ms"] = toParticlesMs / n;
     state.counters["x_limit"] = (loadMs + frameMs + 1000.0 * n) / startMs;
+    state.counters["first_start_ms"] = firstStartMs / n;
+    state.counters["x_limit_first_start"] = (loadMs + frameMs + 1000.0 * n) / firstStartMs;
     state.counters["load"] = LoadAverage();
 }
 
@@ -212,10 +253,12 @@ int FirstFrameChild(int argc, char** argv, const std::string& project, const std
     }
     if (!particles) return 4;
     const double toParticlesMs = MsSince(start);
+    const double frameAtMs = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
     const Clock::time_point next = Clock::now();
     view->Redraw(true);
     while (view->paintCounter == painted && Clock::now() < giveUp) turn();
-    std::ofstream(result) << MsSince(next) << "\n" << coreMs << "\n" << projectMs << "\n" << toParticlesMs << "\n";
+    std::ofstream(result) << MsSince(next) << "\n" << coreMs << "\n" << projectMs << "\n" << toParticlesMs << "\n"
+                        << std::fixed << frameAtMs << "\n";
     std::fflush(nullptr);
     _exit(0);
 }
