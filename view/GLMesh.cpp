@@ -135,12 +135,6 @@ GLuint IcosphereCache::List(int slot) {
     return list;
 }
 
-void IcosphereCache::Build() {
-    if (built) return;
-    for (int slot = 0; slot < kSlots; ++slot) List(slot);
-    built = true;
-}
-
 IcosphereCache& TheIcosphereCache() {
     static IcosphereCache cache;
     return cache;

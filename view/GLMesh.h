@@ -65,15 +65,12 @@ struct IcosphereCache {
     static constexpr int kLevels = 6;
     static constexpr int kSlots = 30;
 
-    bool built = false;  // all 30 lists
     std::array<GLuint, kSlots> lists{};
     Icosahedron icosahedron;
 
     // The list of a slot, compiled on its first use: a frame that draws no sphere (or one
     // kind) does not wait for the others, the finest of which hold 20480 triangles.
     GLuint List(int slot);
-    // Compiles every list not yet compiled.
-    void Build();
 };
 
 // The process-wide cache.

@@ -170,12 +170,9 @@ TEST_F(GLMeshTest, AdjacencyMeshDrawsWithItsPrimitive) {
 
 TEST_F(GLMeshTest, IcosphereListsHoldTheirTriangles) {
     IcosphereCache& cache = TheIcosphereCache();
-    cache.Build();
-    ASSERT_TRUE(cache.built);
-    for (GLuint list : cache.lists) ASSERT_TRUE(glIsList(list));
+    for (int slot = 0; slot < IcosphereCache::kSlots; ++slot) ASSERT_TRUE(glIsList(cache.List(slot)));
     const GLuint level5 = cache.lists[24 + 5];
-    cache.Build();  // once only
-    EXPECT_EQ(cache.lists[24 + 5], level5);
+    EXPECT_EQ(cache.List(24 + 5), level5);  // compiled once only
 
     auto triangles = [](GLuint list) {
         int count = 0;
@@ -211,9 +208,8 @@ TEST_F(GLMeshTest, IcosphereListIsCompiledOnItsFirstUse) {
     glScaled(0.5, 0.5, 0.5);
     EXPECT_EQ(triangles(lightSphere), 1280);
     EXPECT_EQ(triangles(cache.List(4 * 2 + 1)), 320);  // textured, level 2
-    cache.Build();
     EXPECT_EQ(cache.List(24 + 3), lightSphere);
-    EXPECT_EQ(triangles(cache.lists[24 + 1]), 80);
+    EXPECT_EQ(triangles(cache.List(24 + 1)), 80);
     for (GLuint list : cache.lists) glDeleteLists(list, 1);
 }
 

@@ -25,8 +25,8 @@ protected:
         for (GLuint list : {built.wireCube, built.axisCross, built.arrowHead, built.unitGrid, built.unitGridAxes}) {
             if (list != 0) glDeleteLists(list, 1);
         }
-        if (built.spheres.built) {
-            for (GLuint list : built.spheres.lists) glDeleteLists(list, 1);
+        for (GLuint list : built.spheres.lists) {
+            if (list != 0) glDeleteLists(list, 1);
         }
         if (built.ringIndexBuffer != 0) glproc::SharedEntryPoints().DeleteBuffers(1, &built.ringIndexBuffer);
         Install(saved_);
