@@ -129,11 +129,11 @@ protected:
             : answer_([this, test, chosen, boxAnswer](wxDialog* dialog) {
                   if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
                       // The file dialog's show passes the hook twice.
-                      if (files == accepting_) return static_cast<int>(wxID_NONE);
+                      if (accept_.Accepting(files)) return static_cast<int>(wxID_NONE);
                       test->fileShows_.push_back({files->GetDirectory(), files->GetFilename()});
                       test->fileStyles_.push_back(files->GetWindowStyleFlag());
                       if (chosen.empty()) return static_cast<int>(wxID_CANCEL);
-                      Accept(files, chosen);
+                      accept_.Accept(files, wxString::FromUTF8(chosen));
                       return static_cast<int>(wxID_NONE);
                   }
                   if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
@@ -144,24 +144,7 @@ protected:
               }) {}
 
     private:
-        // The native chooser reports a path only once it was shown: the path is set in the
-        // shown dialog, which is then accepted as its OK button would.
-        void Accept(wxFileDialog* files, const std::string& chosen) {
-            using Respond = void (*)(void*, int);
-            static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-            constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
-            accepting_ = files;
-            timer_.Bind(wxEVT_TIMER, [this, files](wxTimerEvent&) {
-                accepting_ = nullptr;
-                respond(files->GetHandle(), kAccept);
-            });
-            files->CallAfter([this, files, chosen] {
-                files->SetPath(wxString::FromUTF8(chosen));
-                timer_.StartOnce(100);
-            });
-        }
-        wxTimer timer_;
-        wxFileDialog* accepting_ = nullptr;
+        tv3test::FileChooserAccept accept_;
         ModalAnswer answer_;
     };
     std::unique_ptr<DialogUser> AnswerDialogs(const std::string& chosen, int boxAnswer = wxID_OK) {

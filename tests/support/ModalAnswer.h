@@ -2,8 +2,12 @@
 // A stand-in user for modal dialogs: the toolkit's modal hook answers a dialog before it
 // is shown, and message boxes answered by their text.
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
 
 #include <functional>
 #include <string>
@@ -50,5 +54,43 @@ inline std::vector<std::string> AnsweringBoxes(const std::function<int(const std
 inline std::vector<std::string> AnsweringBoxes(int answer, const std::function<void()>& action) {
     return AnsweringBoxes([answer](const std::string&) { return answer; }, action);
 }
+
+// Accepts a shown native file chooser with a path, as its OK button would. The path is set
+// in the shown dialog, which is accepted once the chooser reports it: the chooser reads the
+// folder first, which on a busy machine takes a while (after 5 s it is accepted as it is).
+class FileChooserAccept {
+public:
+    FileChooserAccept() {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (accepting_->GetPath() != chosen_ && ++tries_ < 50) {
+                timer_.StartOnce(100);
+                return;
+            }
+            using Respond = void (*)(void*, int);
+            static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+            constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
+            wxFileDialog* const files = accepting_;
+            accepting_ = nullptr;
+            respond(files->GetHandle(), kAccept);
+        });
+    }
+    // The modal hook sees a file dialog's show twice: the second pass is this one's.
+    bool Accepting(const wxFileDialog* files) const { return files != nullptr && files == accepting_; }
+    void Accept(wxFileDialog* files, const wxString& chosen) {
+        accepting_ = files;
+        chosen_ = chosen;
+        tries_ = 0;
+        files->CallAfter([this, files] {
+            files->SetPath(chosen_);
+            timer_.StartOnce(100);
+        });
+    }
+
+private:
+    wxTimer timer_;
+    wxFileDialog* accepting_ = nullptr;
+    wxString chosen_;
+    int tries_ = 0;
+};
 
 }  // namespace tv3test

@@ -55,14 +55,14 @@ public:
           answer_([this, boxAnswer, other](wxDialog* dialog) {
               if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
                   // The file dialog's show passes the hook twice.
-                  if (files == accepting_) return static_cast<int>(wxID_NONE);
+                  if (accept_.Accepting(files)) return static_cast<int>(wxID_NONE);
                   fileTitles.push_back(files->GetMessage());
                   fileWildcards.push_back(files->GetWildcard());
                   fileFolders.push_back(files->GetDirectory());
                   fileNames.push_back(files->GetFilename());
                   nativeFolders.push_back(NativeFolder(files));
                   if (chosen_.empty()) return static_cast<int>(wxID_CANCEL);
-                  Accept(files);
+                  accept_.Accept(files, wxString::FromUTF8(chosen_));
                   return static_cast<int>(wxID_NONE);
               }
               if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
@@ -104,34 +104,8 @@ private:
         release(folder);
         return text;
     }
-    // The native chooser reports a path only once it was shown and has read the folder:
-    // the path is set in the shown dialog, which is accepted as its OK button would once
-    // the chooser holds it.
-    void Accept(wxFileDialog* files) {
-        using Respond = void (*)(void*, int);
-        static const auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-        constexpr int kAccept = -3;  // GTK_RESPONSE_ACCEPT
-        accepting_ = files;
-        tries_ = 0;
-        const wxString chosen = wxString::FromUTF8(chosen_);
-        timer_.Bind(wxEVT_TIMER, [this, files, chosen](wxTimerEvent&) {
-            if (files->GetPath() != chosen && ++tries_ < 50) {
-                timer_.StartOnce(100);
-                return;
-            }
-            accepting_ = nullptr;
-            respond(files->GetHandle(), kAccept);
-        });
-        files->CallAfter([this, files, chosen] {
-            files->SetPath(chosen);
-            timer_.StartOnce(100);
-        });
-    }
-
     std::string chosen_;
-    wxTimer timer_;
-    wxFileDialog* accepting_ = nullptr;
-    int tries_ = 0;
+    tv3test::FileChooserAccept accept_;
     widgettest::ModalAnswer answer_;
 };
 
