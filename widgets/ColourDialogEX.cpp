@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "widgets/SharedDialogRecord.h"
+
 namespace {
 
 struct SharedColourDialog {
@@ -34,26 +36,7 @@ unsigned char ToByte(float value) {
 }  // namespace
 
 void ColourDialogEX::Create(wxWindow* parent) {
-    SharedColourDialog& shared = Shared();
-    if (shared.dialog) shared.dialog->Destroy();
-    shared = SharedColourDialog();
-    shared.parent = parent;
-    shared.pending = true;
-    // Without a parent there is nothing to wait for.
-    if (parent == nullptr) {
-        Dialog();
-        return;
-    }
-    // The toolkit parents a dialog only to a frame already on screen; the dialog must go
-    // with the frame all the same.
-    parent->Bind(wxEVT_DESTROY, [parent](wxWindowDestroyEvent& event) {
-        event.Skip();
-        SharedColourDialog& current = Shared();
-        if (event.GetEventObject() != parent || current.parent != parent) return;
-        if (current.dialog) current.dialog->Destroy();
-        current.dialog = nullptr;
-        current.pending = false;
-    });
+    RestartSharedDialog(&Shared, parent, [] { Dialog(); });
 }
 
 void ColourDialogEX::SetColour(float r, float g, float b) {

@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
+#include "widgets/SharedDialogRecord.h"
+
 namespace {
 
 // The native dialog fixes its open/save behaviour when it is made, so a show with other
@@ -78,26 +80,7 @@ void RebuildIfStyleChanged() {
 }  // namespace
 
 void FileDialogEX::Create(wxWindow* parent) {
-    SharedFileDialog& shared = Shared();
-    if (shared.dialog) shared.dialog->Destroy();
-    shared = SharedFileDialog();
-    shared.parent = parent;
-    shared.pending = true;
-    // Without a parent there is nothing to wait for.
-    if (parent == nullptr) {
-        Dialog();
-        return;
-    }
-    // The toolkit parents a dialog only to a frame already on screen; the dialog must go
-    // with the frame all the same.
-    parent->Bind(wxEVT_DESTROY, [parent](wxWindowDestroyEvent& event) {
-        event.Skip();
-        SharedFileDialog& current = Shared();
-        if (event.GetEventObject() != parent || current.parent != parent) return;
-        if (current.dialog) current.dialog->Destroy();
-        current.dialog = nullptr;
-        current.pending = false;
-    });
+    RestartSharedDialog(&Shared, parent, [] { Dialog(); });
 }
 
 void FileDialogEX::SetMessage(const wxString& message) {
