@@ -304,17 +304,12 @@ TEST_F(DataExporterFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsSet
     setProjectValues(true);
     ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
     setProjectValues(false);
-    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
-    ASSERT_NE(view, nullptr);
-    const int painted = view->paintCounter;
-    frame_->LoadProject(wxString::FromUTF8(path));
-    ASSERT_EQ(exporter.DataExportInitNum.value, 17);
-    EXPECT_EQ(exporter.Dialog, nullptr) << "a project read makes no dialog";
-    // The view's first paint of the project's pose settles it.
-    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
-    formtest::Pump();
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
-    const std::string read = tv3test::ReadAll(path);
+    const std::string read = ReadProjectAndSaveSettled(path, [&] {
+        ASSERT_EQ(exporter.DataExportInitNum.value, 17);
+        EXPECT_EQ(exporter.Dialog, nullptr) << "a project read makes no dialog";
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(read.empty());
 
     SendMenuEvent(frame_, ID_EXPORT_PARTICLE_DATA);
     ASSERT_TRUE(formtest::PumpUntil([&exporter] { return exporter.Dialog && exporter.Dialog->IsShownOnScreen(); }));

@@ -442,17 +442,12 @@ TEST_F(ImgSequenceFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsValu
     frame_->LastFileOUT.valueText = "None";
     images.ImageJpegQuality.value = 95;
     images.ImageExrCompress.value = 0;
-    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
-    ASSERT_NE(view, nullptr);
-    const int painted = view->paintCounter;
-    frame_->LoadProject(wxString::FromUTF8(path));
-    ASSERT_EQ(images.ImageJpegQuality.value, 70);
-    EXPECT_EQ(sequence.GetDialog(), nullptr) << "a project read makes no dialog";
-    // The view's first paint of the project's pose settles it.
-    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
-    formtest::Pump();
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
-    const std::string read = tv3test::ReadAll(path);
+    const std::string read = ReadProjectAndSaveSettled(path, [&] {
+        ASSERT_EQ(images.ImageJpegQuality.value, 70);
+        EXPECT_EQ(sequence.GetDialog(), nullptr) << "a project read makes no dialog";
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(read.empty());
 
     wxCommandEvent open(wxEVT_MENU, ID_SAVE_IMAGE_SEQUENCE);
     frame_->GetEventHandler()->ProcessEvent(open);

@@ -7,10 +7,16 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <functional>
+#include <string>
+
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/ProcessState.h"
+#include "tests/support/TestSupport.h"
+#include "view/MainGLCanvas.h"
+#include "view/ViewState.h"
 
 class InProcessCoreTest : public ::testing::Test {
 protected:
@@ -34,6 +40,30 @@ protected:
         if (frame_->IsFrozen()) frame_->Thaw();
     }
     static void Pump() { tv3test::PumpEvents(5); }
+    // Reads the project at `path` as the File menu's Open does, runs `afterRead`, waits for
+    // the view's first paint of it (which settles the project's pose) and gives the project
+    // saved then, for comparing with a later save. Empty when the view did not paint or the
+    // save failed.
+    std::string ReadProjectAndSaveSettled(const std::string& path, const std::function<void()>& afterRead) {
+        const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+        if (view == nullptr) {
+            ADD_FAILURE() << "no main view";
+            return std::string();
+        }
+        const int painted = view->paintCounter;
+        frame_->LoadProject(wxString::FromUTF8(path));
+        afterRead();
+        if (!tv3test::PumpUntil([view, painted] { return view->paintCounter > painted; })) {
+            ADD_FAILURE() << "the view did not paint the project";
+            return std::string();
+        }
+        tv3test::PumpEvents(6);
+        if (!core_->WriteSettings(path, SettingsFileKind::Project)) {
+            ADD_FAILURE() << "the project could not be saved";
+            return std::string();
+        }
+        return tv3test::ReadAll(path);
+    }
 
     static inline AppCore* core_ = nullptr;
     FrameMain_cls* frame_ = nullptr;

@@ -186,17 +186,12 @@ TEST_F(PeriodicBoundaryFirstOpenTest, CtrlBMakesTheDialogWithTheProjectsCell) {
     const std::string path = dir.File("cell.kvp");
     ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
     cell.InitConfig();
-    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
-    ASSERT_NE(view, nullptr);
-    const int painted = view->paintCounter;
-    frame_->LoadProject(wxString::FromUTF8(path));
-    ASSERT_EQ(Values(cell.PeriodicBaseVector[2]), (Vec{-3.5f, 0, 10}));
-    EXPECT_EQ(owner.GetDialog(), nullptr) << "a project read makes no dialog";
-    // The view's first paint of the project's pose settles it.
-    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
-    formtest::Pump();
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
-    const std::string read = tv3test::ReadAll(path);
+    const std::string read = ReadProjectAndSaveSettled(path, [&] {
+        ASSERT_EQ(Values(cell.PeriodicBaseVector[2]), (Vec{-3.5f, 0, 10}));
+        EXPECT_EQ(owner.GetDialog(), nullptr) << "a project read makes no dialog";
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(read.empty());
 
     ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->views[0]->view));
     formtest::PressKey('B', wxMOD_CONTROL);

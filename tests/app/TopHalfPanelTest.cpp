@@ -376,17 +376,12 @@ TEST_F(OptionPagesFirstShowTest, PagesFirstChosenAfterAProjectReadShowItsValues)
     exposure.ExposureGamma.value = 1.0f;
     exposure.ExposureHueOffset.value = 0;
     exposure.ExposureSaturation.value = 0;
-    const auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
-    ASSERT_NE(view, nullptr);
-    const int painted = view->paintCounter;
-    frame_->LoadProject(wxString::FromUTF8(path));
-    ASSERT_EQ(overlay.OverLayTimePos.value, 1u);
-    EXPECT_EQ(overlayForm.ItemCount(), 0) << "a project read fills no page";
-    // The view's first paint of the project's pose settles it.
-    ASSERT_TRUE(formtest::PumpUntil([&] { return view->paintCounter > painted; }));
-    Pump();
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
-    const std::string read = tv3test::ReadAll(path);
+    const std::string read = ReadProjectAndSaveSettled(path, [&] {
+        ASSERT_EQ(overlay.OverLayTimePos.value, 1u);
+        EXPECT_EQ(overlayForm.ItemCount(), 0) << "a project read fills no page";
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(read.empty());
 
     Choose(1);
     EXPECT_EQ(Shown(overlayForm, &overlay.OverLayTimePos.value), "Top Right");
