@@ -41,6 +41,12 @@ struct Frame {
         }
         return Rebuild();
     }
+    // The sprite tests' scene: five particles of type 0 spread over a view of +-10, each of
+    // its own radius, built with "Classify=" classifyMode.
+    bool MakeFiveSprites(std::uint32_t classifyMode) {
+        return Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}}, {0.8f, 1.0f, 0.6f, 1.2f, 0.7f},
+                    {0, 0, 0, 0, 0}, classifyMode);
+    }
     // Builds the frame (again) from positions and radii; false when the build failed.
     bool Make(const std::vector<std::array<float, 3>>& positions, const std::vector<float>& radii) {
         Release();

@@ -249,8 +249,7 @@ TEST_F(ObjectSpriteTest, PointsShowTheSpritesAtlasTile) {
             const std::string what = "DrawQuality=" + std::to_string(quality) + " Classify=" + std::to_string(classify);
             options.Classify.value = classify;
             drawer->ReleaseFrames();
-            ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
-                                       {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}, {0, 0, 0, 0, 0}, classify));
+            ASSERT_TRUE(particles.MakeFiveSprites(classify));
             Display();
             particletest::TopOrthographicCamera();
             std::vector<RGBA8> shown[2];

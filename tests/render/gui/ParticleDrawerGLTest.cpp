@@ -517,8 +517,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepFogAndDithering) {
         attribute.texture.GasShader.value = gas;
         attribute.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
         drawer->ReleaseFrames();
-        ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
-                                   {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}));
+        ASSERT_TRUE(particles.MakeFiveSprites(0));
         Display();
         glViewport(0, 0, kWidth, kHeight);
         PerspectiveCamera();
@@ -588,8 +587,7 @@ TEST_F(ParticleDrawerShaderTest, SpritesAsPointsKeepEachSpritesColour) {
                                              std::to_string(classify) + (perSprite ? " colour curve" : " one colour");
                     options.Classify.value = classify;
                     drawer->ReleaseFrames();
-                    ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
-                                               {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}, {0, 0, 0, 0, 0}, classify));
+                    ASSERT_TRUE(particles.MakeFiveSprites(classify));
                     for (std::int64_t i = 0; i < 5; ++i) particles.snapshot->Value1[i] = 0.25f * static_cast<float>(i);
                     ASSERT_TRUE(particles.Rebuild());
                     Display();
@@ -684,8 +682,7 @@ TEST_F(ParticleDrawerShaderTest, ClassifiedPseudoSpheresShowTheirBakedSphere) {
             for (const std::uint32_t classify : {0u, 1u}) {
                 options.Classify.value = classify;
                 drawer->ReleaseFrames();
-                ASSERT_TRUE(particles.Make({{-6, -4, 0}, {-3, 2, 1}, {0, 0, -1}, {4, -3, 0}, {7, 5, 3}},
-                                           {0.8f, 1.0f, 0.6f, 1.2f, 0.7f}, {0, 0, 0, 0, 0}, classify));
+                ASSERT_TRUE(particles.MakeFiveSprites(classify));
                 Display();
                 particletest::TopOrthographicCamera();
                 drawer->SetSortView(eye, view, view, up);
