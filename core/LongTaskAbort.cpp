@@ -11,10 +11,13 @@ std::atomic<bool> AutoAbortEnabled{false};
 std::atomic<int> AbortNoteCount{0};
 std::string AbortNoteText;
 std::atomic<long> LastAbortPoll{0};
+std::atomic<long> AutoAbortMs{kAutoAbortMs};
 
 namespace {
 
 constexpr long kPollIntervalMs = 200;
+
+std::atomic<bool> StoppedScriptRefused{false};
 
 LongTaskAbortHooks& Hooks() {
     static LongTaskAbortHooks hooks;
@@ -43,7 +46,7 @@ bool CheckLongTaskAbort() {
         }
         return true;
     }
-    if (AutoAbortEnabled && TaskStopwatch.Time() > kAutoAbortMs) {
+    if (AutoAbortEnabled && TaskStopwatch.Time() > AutoAbortMs.load()) {
         AbortNoteText += "Auto Aborted. ";
         ++AbortNoteCount;
         AbortRequested = true;
@@ -71,7 +74,6 @@ ScriptAbortMark MarkScriptStart() {
     ScriptAbortMark mark;
     mark.handAborts = HandAbortCount.load();
     mark.start = std::chrono::steady_clock::now();
-    mark.autoAbortApplies = IsGuiThread();
     return mark;
 }
 
@@ -90,17 +92,24 @@ void PollAbortButtonForScript() {
 
 }  // namespace
 
+void PollAbortWhileWaiting() {
+    if (IsGuiThread()) PollAbortButtonForScript();
+}
+
 bool ScriptMustStop(const ScriptAbortMark& mark) {
     if (IsGuiThread()) PollAbortButtonForScript();
-    if (mark.autoAbortApplies && AutoAbortEnabled &&
-        std::chrono::steady_clock::now() - mark.start > std::chrono::milliseconds(kAutoAbortMs)) {
+    if (AutoAbortEnabled &&
+        std::chrono::steady_clock::now() - mark.start > std::chrono::milliseconds(AutoAbortMs.load())) {
         return true;
     }
     return HandAbortCount.load() != mark.handAborts;
 }
 
+void NoteStoppedScriptRefused() { StoppedScriptRefused = true; }
+
 std::string TakeAbortNotes() {
     std::string notes;
     notes.swap(AbortNoteText);
+    if (StoppedScriptRefused.exchange(false)) notes += kStoppedScriptNote;
     return notes;
 }

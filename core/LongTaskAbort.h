@@ -7,13 +7,13 @@
 // line. Everything here runs on the GUI thread but MarkScriptStart, ScriptMustStop and
 // RequestHandAbort, which scripts on workers call too; the flags are atomic.
 //
-// Scripts stop by their own rule, since a paint clears AbortRequested and auto abort is
-// the paint's affair: every abort asked for by hand advances HandAbortCount, and a script
-// stops when the count moved since it started, on whatever thread it runs. Auto abort
-// stops the scripts the GUI thread started or waits for (where a runaway one freezes the
-// windows), once they have run longer than the auto abort time: those on the GUI thread
-// and the workers of a pass it began. A script that a reader or preparation thread
-// started goes on, however long it takes.
+// Scripts stop by their own rule, since a paint clears AbortRequested: every abort asked
+// for by hand advances HandAbortCount, and a script stops when the count moved since it
+// started, on whatever thread it runs. With Auto Abort on, every script stops once it has
+// run longer than the auto abort time, on whatever thread: a reader's data script that
+// never ends would otherwise hold the GUI thread that waits for its snapshot. Without
+// Auto Abort no time limit applies. A GUI thread that waits for another thread's work
+// calls PollAbortWhileWaiting, so the button held or clicked meanwhile reaches the script.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,7 +36,9 @@ extern std::atomic<long> LastAbortPoll;
 // Empty functions are skipped.
 struct LongTaskAbortHooks {
     std::function<void()> refreshStatus;        // the status bar and its gauges
-    std::function<bool()> abortButtonPressed;   // left button down over the shown Abort button
+    // Left button down over the shown Abort button, or pressed there since the last call
+    // (a click between two polls counts once).
+    std::function<bool()> abortButtonPressed;
     std::function<bool()> isPlaying;            // the time line plays
     std::function<void()> stopPlaying;
 };
@@ -52,7 +54,7 @@ void BeginLongTaskAbortChecks();
 // abort asked for by hand, "Auto Aborted. " when auto abort ends a pass after 1000 ms.
 bool CheckLongTaskAbort();
 
-// At most every 200 ms: refreshes the status, turns a held-down Abort button into an
+// At most every 200 ms: refreshes the status, turns a press of the Abort button into an
 // abort request and stops playback once an abort is requested.
 void PollLongTaskAbort();
 
@@ -64,16 +66,25 @@ void RequestHandAbort();
 struct ScriptAbortMark {
     std::uint64_t handAborts = 0;
     std::chrono::steady_clock::time_point start{};
-    // Marked on the GUI thread: auto abort's time applies, wherever the script runs.
-    bool autoAbortApplies = false;
 };
 ScriptAbortMark MarkScriptStart();
 // For the Lua count hook, from any thread: true when the script started at `mark` must
 // stop. On the GUI thread it first polls the Abort button (a script looping there keeps
 // the event loop from running), and nothing else: no status refresh runs from a script.
 bool ScriptMustStop(const ScriptAbortMark& mark);
-// How long auto abort lets a paint's pass or a GUI-thread script run.
+// On a GUI thread that sleeps until another thread's work is done (a reader running a data
+// script): polls the Abort button like a script's hook does, at most every 200 ms. Does
+// nothing on other threads.
+void PollAbortWhileWaiting();
+// How long auto abort lets a paint's pass or a script run.
 constexpr long kAutoAbortMs = 1000;
+// The time auto abort applies: kAutoAbortMs but in tests, which shorten it.
+extern std::atomic<long> AutoAbortMs;
 
-// The waiting notes, emptied.
+// From any thread: a script that an abort stopped was not started again (its text has not
+// changed). The next TakeAbortNotes says so, once.
+void NoteStoppedScriptRefused();
+constexpr const char* kStoppedScriptNote = "Aborted script not run: change its text. ";
+
+// The waiting notes, emptied, with the stopped-script note when one is due. GUI thread.
 std::string TakeAbortNotes();

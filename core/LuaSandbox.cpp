@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <unordered_set>
 
 #include "core/LongTaskAbort.h"
 
@@ -54,7 +57,19 @@ struct StateMemory {
     bool ownedByState = false;
     ScriptAbortMark mark;
     bool stopped = false;
+    // The text last loaded, which the stopped run was running.
+    bool loadedText = false;
+    std::size_t loadedTextHash = 0;
 };
+
+// Hashes of the texts whose runs an abort stopped, from every thread.
+std::mutex StoppedTextsMutex;
+std::unordered_set<std::size_t> StoppedTexts;
+
+bool IsStoppedText(std::size_t hash) {
+    const std::lock_guard<std::mutex> lock(StoppedTextsMutex);
+    return StoppedTexts.count(hash) != 0;
+}
 
 StateMemory* MemoryOf(lua_State* L) {
     void* ud = nullptr;
@@ -97,6 +112,10 @@ void AbortHook(lua_State* L, lua_Debug*) {
             return;
         }
         memory->stopped = true;
+        if (memory->loadedText) {
+            const std::lock_guard<std::mutex> lock(StoppedTextsMutex);
+            StoppedTexts.insert(memory->loadedTextHash);
+        }
         // From here on every instruction raises the error again, in the running coroutine
         // and in the main one it returns to.
         SetCountHook(L, 1);
@@ -186,7 +205,21 @@ bool LogsFailure(lua_State* L, ScriptPass* pass) {
     return !pass->abortLogged.exchange(true);
 }
 
+void ForgetStoppedScripts() {
+    const std::lock_guard<std::mutex> lock(StoppedTextsMutex);
+    StoppedTexts.clear();
+}
+
 int LoadText(lua_State* L, const std::string& code, const char* chunk_name) {
+    const std::size_t hash = std::hash<std::string>{}(code);
+    if (IsStoppedText(hash)) {
+        NoteStoppedScriptRefused();
+        lua_pushstring(L, kStoppedScriptMessage);
+        return LUA_ERRRUN;
+    }
+    StateMemory* memory = MemoryOf(L);
+    memory->loadedText = true;
+    memory->loadedTextHash = hash;
     return luaL_loadbufferx(L, code.data(), code.size(), chunk_name, "t");
 }
 

@@ -7,10 +7,14 @@
 // A runaway script must not take the program with it: a state's memory stops growing at
 // the cap (1 GiB; the script gets Lua's memory error), and every 10^6 instructions a count
 // hook asks ScriptMustStop (core/LongTaskAbort.h) whether the script must end: an abort by
-// hand since the script started, or, on the GUI thread, Auto Abort's time. Once stopped,
+// hand since the script started, or Auto Abort's time, on whatever thread it runs. Once stopped,
 // the hook fires at every instruction until the run ends, so a pcall inside the script
 // cannot swallow the stop. A long call into a library function (string.rep, table.sort,
 // a pattern match) runs no instructions and is not interrupted until it returns.
+//
+// A script stopped that way (by hand or by Auto Abort) counts as failed until its text
+// changes, as a text that does not compile does: LoadText refuses the same text again, so
+// a repaint does not start the runaway script again and freeze the windows once more.
 //
 // The owner of a state calls BeginScript whenever it enters the state to run a script (a
 // chunk, or a round of calls of a compiled function): that is the start the hook measures
@@ -34,6 +38,11 @@ constexpr std::size_t kMemoryCap = std::size_t{1} << 30;
 std::size_t SetMemoryCap(std::size_t bytes);
 // The error a script stopped by the abort flag ends with.
 constexpr const char* kAbortMessage = "Script aborted.";
+
+// What LoadText leaves on the stack for a text stopped by an abort.
+constexpr const char* kStoppedScriptMessage = "Script stopped by Abort: change its text to run it again. ";
+// Forgets every stopped text (the tests start from a clean slate).
+void ForgetStoppedScripts();
 
 // Marks the start of a script run in the state (see above).
 void BeginScript(lua_State* L);
@@ -59,6 +68,8 @@ bool LogsFailure(lua_State* L, ScriptPass* pass);
 
 // Loads a chunk as text (precompiled chunks are refused) and leaves the function on the
 // stack. Returns the Lua status (LUA_OK on success; on failure the message is on the stack).
+// A text whose run an abort stopped is refused (LUA_ERRRUN, kStoppedScriptMessage) and
+// noted for the view's message line.
 int LoadText(lua_State* L, const std::string& code, const char* chunk_name = "=script");
 
 }  // namespace luasandbox

@@ -10,6 +10,7 @@
 
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
 #include "data/DataLoader.h"
 #include "data/DataSequenceList.h"
@@ -374,6 +375,7 @@ void DataSequence_cls::BeginLoad(SnapSlot_cls& slot, bool waitForReaderEntry) {
         if (AppQuitting) return;
         if (services.reapReaders) services.reapReaders();
         if (services.hasIdleReader()) break;
+        PollAbortWhileWaiting();  // the busy readers may be running endless data scripts
         SleepMs(5);
         std::printf("Waiting Idle Thread\n");
     }

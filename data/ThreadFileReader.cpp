@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/CommandPost.h"
+#include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "data/DataLoader.h"
@@ -140,7 +141,11 @@ void ReapFinishedReaders() {
 void WaitForReaderSlot(int entryNumber) {
     if (entryNumber < 0 || entryNumber >= kReaderSlotCount) return;
     ReaderSlotEntry& entry = ReaderSlotTable[entryNumber];
-    while (entry.Reader.load() != nullptr && entry.Done.load(std::memory_order_acquire) == 0) SleepMs(5);
+    // The reader may be running an endless data script: the Abort button stays live.
+    while (entry.Reader.load() != nullptr && entry.Done.load(std::memory_order_acquire) == 0) {
+        PollAbortWhileWaiting();
+        SleepMs(5);
+    }
     ReapReaderSlot(entryNumber);
 }
 

@@ -89,10 +89,16 @@ void FilterAnalytics_cls::RunScript() {
     if (!frame) return;
     const std::string text =
         ScriptFunctionText("PNum, time, nt, frame", AnalyticsData()->Expression.valueText);
-    lua.RunChunk(text, ExpressionFunctionsFor(text));
+    const int status = lua.RunChunk(text, ExpressionFunctionsFor(text));
     lua_State* L = lua.State();
     if (!L) return;
-    // A text that does not compile defines no "script": the call below reports it.
+    // A text that does not compile, or one an abort stopped before, is reported with its
+    // own message.
+    if (status != LUA_OK) {
+        LogLuaError(L, "FilterAnalysis::");
+        lua.CloseState();
+        return;
+    }
     lua_settop(L, 0);
     lua_getglobal(L, "script");
     lua_pushnumber(L, frame->Count);

@@ -189,10 +189,7 @@ void MainGLCanvas_cls::Draw2DOverlay() {
 }
 
 void MainGLCanvas_cls::DrawStatusText() {
-    if (!AbortNoteText.empty()) {
-        statusMessage += AbortNoteText;
-        AbortNoteText.clear();
-    }
+    statusMessage += TakeAbortNotes();
     if (!canvasSettings.ShowMessage.value) {
         statusMessage.clear();
         return;

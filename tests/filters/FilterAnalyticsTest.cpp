@@ -134,10 +134,13 @@ TEST_F(AnalyticsTest, CustomScriptResultsAndErrors) {
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& line : lines) EXPECT_NE(line.find("FilterAnalysis::"), std::string::npos) << line;
 
-    // A text that does not compile is reported by its call, the same way.
+    // A text that does not compile is reported with the compiler's message.
     data.Expression.valueText = "return (";
     RunAnalytics(*lists[2], frame);
-    ASSERT_EQ(posts.TakeLogLines().size(), 1u);
+    const auto compileLines = posts.TakeLogLines();
+    ASSERT_EQ(compileLines.size(), 1u);
+    EXPECT_NE(compileLines[0].find("unexpected symbol"), std::string::npos) << compileLines[0];
+    EXPECT_NE(compileLines[0].find("FilterAnalysis::"), std::string::npos) << compileLines[0];
 }
 
 }  // namespace

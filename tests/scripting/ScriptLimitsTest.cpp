@@ -1,5 +1,5 @@
 // The limits every script runs under: aborts by hand reach scripts on any thread, Auto
-// Abort stops a runaway script the GUI thread runs or waits for, a pcall cannot swallow a stop, the
+// Abort stops a runaway script on any thread, a pcall cannot swallow a stop, the
 // memory cap is a script error, long scripts without an abort finish, and no kind of
 // script reaches the operating system.
 #include <gtest/gtest.h>
@@ -144,24 +144,33 @@ int MayEnd(lua_State* L) {
     return 1;
 }
 
-TEST_F(ScriptLimitsTest, AutoAbortOfAPaintLeavesAWorkersScriptRunning) {
+// With Auto Abort on, a script stops after its own time on whatever thread runs it, one
+// the GUI thread never waits for too. Should it not stop, the test lets it end after 10 s.
+TEST_F(ScriptLimitsTest, AutoAbortStopsAWorkersScriptByItsOwnTime) {
     WorkerMayEnd = false;
     const luaL_Reg functions[] = {{"MayEnd", MayEnd}, {nullptr, nullptr}};
     int status = -2;
     std::string message;
+    AutoAbortEnabled = true;
+    const Clock::time_point start = Clock::now();
     std::thread worker([&] {
         LuaBase_cls lua;
         status = lua.RunChunk("local n = 0 while not C.MayEnd() do n = n + 1 end return n", functions);
         if (status != LUA_OK && lua.State()) message = lua_tostring(lua.State(), -1);
     });
-    AutoAbortEnabled = true;
-    BeginLongTaskAbortChecks();  // a paint starts
-    while (!CheckLongTaskAbort()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(AbortRequested) << "the paint's passes stop";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the worker's script goes on
-    WorkerMayEnd = true;
+    std::thread rescue([] {
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
+        while (!WorkerMayEnd && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WorkerMayEnd = true;
+    });
     worker.join();
-    EXPECT_EQ(status, LUA_OK) << message;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    WorkerMayEnd = true;
+    rescue.join();
+    EXPECT_NE(status, LUA_OK) << "the script ran on";
+    EXPECT_NE(message.find(luasandbox::kAbortMessage), std::string::npos) << message;
+    EXPECT_GE(elapsed, kAutoAbortMs);
+    EXPECT_FALSE(AbortRequested) << "the paint's passes are not aborted by a script";
 }
 
 // The workers of a classification share its start: an abort by hand stops them all, Auto
@@ -197,6 +206,7 @@ TEST_F(ScriptLimitsTest, ClassificationWorkersStopTogetherWithOneLogLine) {
     // Auto Abort, the GUI thread waiting. Should the workers miss it, a press of the
     // button ends the test rather than the watchdog.
     classes.assign(static_cast<std::size_t>(n), 2);
+    options.ClassifyExpression.valueText = "while true do end return 3";  // the first text counts as failed now
     AutoAbortEnabled = true;
     std::atomic<bool> finished{false};
     std::thread rescue([&finished] {
