@@ -349,7 +349,7 @@ void FrameMain_cls::SetKeyFrameMark(int slot) {
 void FrameMain_cls::InstallLongTaskAbortHooks() {
     LongTaskAbortHooks hooks;
     hooks.refreshStatus = [this] { UpdateStatusBar(); };
-    hooks.abortButtonPressed = [this] { return playControl && AbortButtonHeldDown(playControl->abortButton); };
+    hooks.abortButtonPressed = [this] { return playControl && AbortButtonPressed(playControl->abortButton); };
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line) {
         hooks.isPlaying = [line] { return line->playing; };

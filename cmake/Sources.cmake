@@ -97,10 +97,12 @@ if(TV3_BUILD_GUI)
     list(REMOVE_ITEM TV3_GUI_SOURCES ${TV3_GUI_VARIANT_SOURCES})
   endif()
 
+  # X11: the Abort button's poll reads the toolkit's unread events (widgets/AbortButtonPoll).
+  find_package(X11 REQUIRED)
   add_library(tv3_gui STATIC ${TV3_GUI_SOURCES} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   target_link_libraries(tv3_gui
     PUBLIC tv3_model tv3_wxgui OpenGL::GL OpenGL::GLX OpenGL::GLU GLUT::GLUT OpenEXR::OpenEXR
-    PRIVATE tv3_warnings)
+    PRIVATE tv3_warnings X11::X11)
   target_compile_definitions(tv3_gui PUBLIC GL_GLEXT_PROTOTYPES)
   tv3_unity(tv3_gui)
   if(TV3_PCH)

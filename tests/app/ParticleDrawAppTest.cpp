@@ -18,15 +18,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
+#include "core/LongTaskAbort.h"
+#include "core/LuaSandbox.h"
 #include "core/Preference.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
@@ -40,6 +45,8 @@
 #include "filters/FilterFiltering.h"
 #include "filters/FilterKind.h"
 #include "filters/gui/FilterGUI.h"
+#include "params/gui/PlayCtrlGUI.h"
+#include "widgets/wxButtonEX.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
 #include "render/ColorCurveEditorRecord.h"
@@ -693,6 +700,69 @@ TEST_F(ParticleDrawAppTest, TheStatusLineCountsWhatIsDrawn) {
     filters.DeleteAll();
     Pump();
     view->canvasSettings.ShowMessage.value = false;
+}
+
+// A classification that never ends freezes the paint until Abort is clicked: one real
+// click, its press and release between two polls of the button, stops it. The repaints
+// after it do not start it again (the view's message line says why) until its text
+// changes. Should the click be missed, the test presses Abort itself after 6 s and fails.
+TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilItsTextChanges) {
+    wxWindow* abortButton = frame_->playControl->abortButton;
+    ASSERT_TRUE(abortButton->IsShownOnScreen());
+    const wxRect rect = abortButton->GetScreenRect();
+    const std::string click = "xdotool mousemove " + std::to_string(rect.x + rect.width / 2) + " " +
+                              std::to_string(rect.y + rect.height / 2) + " mousedown 1 mouseup 1";
+    view->canvasSettings.ShowMessage.value = true;
+    DrawOptionSettings& options = *core_->drawOptions;
+    const std::string savedExpression = options.ClassifyExpression.valueText;
+    options.Classify.value = 2;
+    options.ClassifyExpression.valueText = "while true do end return 1";
+
+    // Paints once, with a click after `clickAfterMs` (none when negative); true when the
+    // paint ended before the rescue.
+    const auto paint = [&](int clickAfterMs) {
+        std::atomic<bool> painted{false};
+        std::atomic<bool> rescued{false};
+        std::thread helper([&] {
+            const auto start = std::chrono::steady_clock::now();
+            if (clickAfterMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(clickAfterMs));
+                EXPECT_EQ(std::system(click.c_str()), 0);
+            }
+            while (!painted && std::chrono::steady_clock::now() - start < std::chrono::seconds(6)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!painted) {
+                rescued = true;
+                RequestHandAbort();
+            }
+        });
+        FrameRebuildPending = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        widgettest::PumpUntil([&] { return view->paintCounter > before; }, std::chrono::seconds(10));
+        painted = true;
+        helper.join();
+        widgettest::PumpEvents();
+        return !rescued;
+    };
+
+    EXPECT_TRUE(paint(500)) << "the click on Abort was missed";
+    EXPECT_NE(view->shownStatusMessage.find("Forced Abort."), std::string::npos) << view->shownStatusMessage;
+
+    // The next repaints: the stopped script does not run, and the message line says so.
+    EXPECT_TRUE(paint(-1)) << "the stopped script ran again";
+    EXPECT_NE(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
+
+    // A changed text runs again.
+    options.ClassifyExpression.valueText = "return 1";
+    EXPECT_TRUE(paint(-1));
+    EXPECT_EQ(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
+
+    options.ClassifyExpression.valueText = savedExpression;
+    options.Classify.value = 0;
+    view->canvasSettings.ShowMessage.value = false;
+    luasandbox::ForgetStoppedScripts();
 }
 
 }  // namespace
