@@ -388,6 +388,12 @@ void FrameMain_cls::OnSize(wxSizeEvent& event) {
 }
 
 void FrameMain_cls::OnClose(wxCloseEvent& event) {
+    // Closed by the window's own button rather than Quit: a changed scene is offered for
+    // saving first, and Cancel keeps the program running.
+    if (event.CanVeto() && !OfferToSaveChanges()) {
+        event.Veto();
+        return;
+    }
     // Filled by the help viewer: its process is ended here.
     if (logWindow) {
         wxLog::SetActiveTarget(previousLog_);

@@ -73,7 +73,15 @@ public:
     void OnQuit(wxCommandEvent& event);
     void OnOpenProject(wxCommandEvent& event);
     void OnSaveProject(wxCommandEvent& event);
-    void SaveProjectAs();
+    // Save and Save As; true when the project was written (false also when Save waited
+    // for a busy frame or the dialog was cancelled).
+    bool SaveProject();
+    bool SaveProjectAs();
+    // Before the scene is dropped (Open, Open Recent, a dropped project, Quit, closing the
+    // window): a scene changed since it was opened or saved is offered for saving. True
+    // when the caller may go on: unchanged, saved, or Don't Save; false on Cancel and when
+    // the save failed or was cancelled.
+    bool OfferToSaveChanges();
     void OnRecentProject(wxCommandEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     // Reads the project first; the current scene is torn down only when that worked.

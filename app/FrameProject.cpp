@@ -9,6 +9,7 @@
 #include "app/AppCore.h"
 #include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
+#include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "app/ShortcutMap.h"
 #include "app/TopHalfPanel.h"
@@ -57,12 +58,27 @@ void FrameMain_cls::BindProjectCommands() {
 
 void FrameMain_cls::OnQuit(wxCommandEvent&) {
     if (FrameBusy) return;
+    // A changed scene: its question stands for "Really Quit ?".
+    const bool changed = EditHistoryChangedSinceSaved();
+    if (changed && !OfferToSaveChanges()) return;
     FrameBusy = true;
-    if (AskYesNo(this, wxGetTranslation("Query"), wxGetTranslation("Really Quit ?"))) Close(true);
+    if (changed || AskYesNo(this, wxGetTranslation("Query"), wxGetTranslation("Really Quit ?"))) Close(true);
     FrameBusy = false;
 }
 
+bool FrameMain_cls::OfferToSaveChanges() {
+    if (!EditHistoryChangedSinceSaved()) return true;
+    if (FrameBusy) return false;
+    FrameBusy = true;
+    const int answer = AskSaveChanges(this, wxGetTranslation("Query"),
+                                      wxGetTranslation("The scene has changed since it was opened or saved.\nSave it ?"));
+    FrameBusy = false;
+    if (answer == wxID_NO) return true;
+    return answer == wxID_YES && SaveProject();
+}
+
 void FrameMain_cls::OnOpenProject(wxCommandEvent&) {
+    if (FileDialogEX::InUse() || !OfferToSaveChanges()) return;
     FileDialogEX::SetMessage("Select a project file");
     FileDialogEX::SetWildcard("Project file (*.kvp;*.kvp.gz)|*.kvp;*.kvp.gz");
     const wxString current = wxString::FromUTF8(LastFileKVP.valueText);
@@ -70,7 +86,6 @@ void FrameMain_cls::OnOpenProject(wxCommandEvent&) {
         const wxFileName file(current);
         FileDialogEX::SetDirAndName(file.GetPath(wxPATH_GET_VOLUME), file.GetFullName());
     }
-    if (FileDialogEX::InUse()) return;
     if (FileDialogEX::ShowModal() == wxID_OK) LoadProject(FileDialogEX::GetPath());
 }
 
@@ -78,25 +93,28 @@ bool FrameMain_cls::WriteProject(const std::string& path) {
     return core && core->WriteSettings(path, SettingsFileKind::Project);
 }
 
-void FrameMain_cls::OnSaveProject(wxCommandEvent&) {
-    if (!projectBound) {
-        SaveProjectAs();
-        return;
-    }
-    if (FrameBusy) return;
+void FrameMain_cls::OnSaveProject(wxCommandEvent&) { SaveProject(); }
+
+bool FrameMain_cls::SaveProject() {
+    if (!projectBound) return SaveProjectAs();
+    if (FrameBusy) return false;
     FrameBusy = true;
     wxBeginBusyCursor();
     const bool written = WriteProject(LastFileKVP.valueText);
-    if (written) projectProblems.clear();
+    if (written) {
+        projectProblems.clear();
+        MarkEditHistorySaved();
+    }
     UpdateRecentMenu();
     wxMilliSleep(500);
     wxEndBusyCursor();
     if (!written) ShowInfoBox(this, "Error", "File writing failed.");
     FrameBusy = false;
     UpdateTitle();
+    return written;
 }
 
-void FrameMain_cls::SaveProjectAs() {
+bool FrameMain_cls::SaveProjectAs() {
     FileDialogEX::SetMessage("Select project file name to save");
     FileDialogEX::SetWildcard("Project file (*.kvp)|*.kvp");
     const wxString current = wxString::FromUTF8(LastFileKVP.valueText);
@@ -106,31 +124,34 @@ void FrameMain_cls::SaveProjectAs() {
     }
     // After the name: the open dialog, not yet rebuilt for saving, takes it as an open one.
     FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (FileDialogEX::InUse()) return;
-    if (FileDialogEX::ShowModal() != wxID_OK) return;
+    if (FileDialogEX::InUse()) return false;
+    if (FileDialogEX::ShowModal() != wxID_OK) return false;
     // A failed write is reported as Save reports it, and binds nothing: the old path,
     // title and recent list stay.
     if (!WriteProject(FileDialogEX::GetPath().utf8_string())) {
         ShowInfoBox(this, "Error", "File writing failed.");
-        return;
+        return false;
     }
     projectBound = true;
     projectProblems.clear();
+    MarkEditHistorySaved();
     UpdateTitle();
     UpdateRecentMenu();
+    return true;
 }
 
 void FrameMain_cls::OnRecentProject(wxCommandEvent& event) {
     if (!core) return;
-    const std::string& place = core->recentList.Place(event.GetId() - ID_RECENT_PROJECT_FIRST);
-    if (!place.empty()) LoadProject(wxString::FromUTF8(place));
+    // A copy: saving the changed scene first reorders the recent list.
+    const std::string place = core->recentList.Place(event.GetId() - ID_RECENT_PROJECT_FIRST);
+    if (!place.empty() && OfferToSaveChanges()) LoadProject(wxString::FromUTF8(place));
 }
 
 void FrameMain_cls::OnDropFiles(wxDropFilesEvent& event) {
     if (event.GetNumberOfFiles() < 1) return;
     const wxString first = event.GetFiles()[0];
     if (!wxFileName::FileExists(first)) return;
-    if (EndsWith(first, ".kvp") || EndsWith(first, ".kvp.gz")) LoadProject(first);
+    if ((EndsWith(first, ".kvp") || EndsWith(first, ".kvp.gz")) && OfferToSaveChanges()) LoadProject(first);
 }
 
 void FrameMain_cls::LoadProject(const wxString& path) {

@@ -1,6 +1,7 @@
 #include "core/CommandItem.h"
 
 #include <deque>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -53,6 +54,9 @@ struct EditHistory {
     int blockDepth = 0;
     RefreshFlags pendingFlags = 0;
     bool mainFrameExists = false;
+    // The position at which the scene was last saved or read; none once it cannot be
+    // reached again.
+    std::optional<std::size_t> savedPosition = 0;
 };
 
 EditHistory& History() {
@@ -100,6 +104,12 @@ bool DropOldestUnit(EditHistory& history) {
             }
         }
         const std::size_t count = last - start + 1;
+        // Undone down to here, the dropped steps would stay applied.
+        if (history.savedPosition && *history.savedPosition <= last) {
+            history.savedPosition.reset();
+        } else if (history.savedPosition) {
+            *history.savedPosition -= count;
+        }
         steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(start),
                     steps.begin() + static_cast<std::ptrdiff_t>(last + 1));
         history.position -= count;
@@ -146,6 +156,7 @@ void PushCommand(std::unique_ptr<CommandItem_cls> doStep, std::unique_ptr<Comman
 
     EditHistory& history = History();
     history.steps.resize(history.position);  // deletes whatever could be redone
+    if (history.savedPosition && *history.savedPosition > history.position) history.savedPosition.reset();
     // Keep the history bounded by dropping the oldest steps; the pair being pushed and
     // the block it belongs to stay whole as far as possible.
     while (history.steps.size() >= EDIT_HISTORY_MAX_STEPS) {
@@ -226,6 +237,17 @@ void ClearEditHistory() {
     EditHistory& history = History();
     history.steps.clear();
     history.position = 0;
+    history.savedPosition = 0;
+}
+
+void MarkEditHistorySaved() {
+    EditHistory& history = History();
+    history.savedPosition = history.position;
+}
+
+bool EditHistoryChangedSinceSaved() {
+    const EditHistory& history = History();
+    return history.savedPosition != history.position;
 }
 
 void SetMainFrameExists(bool exists) { History().mainFrameExists = exists; }
@@ -253,6 +275,7 @@ void ResetEditHistory() {
     history.position = 0;
     history.blockDepth = 0;
     history.pendingFlags = 0;
+    history.savedPosition = 0;
     FrameRebuildPending = false;
     DepthSortPending = false;
 }

@@ -140,8 +140,16 @@ void FlushRefreshFlags();
 void PostFrameCommand(int id);
 
 // Deletes every step and sets the position to 0; block depth and pending flags stay.
-// Called after settings or a project were read, so nothing before can be undone.
+// Called after settings or a project were read, so nothing before can be undone. The
+// scene as read is the saved one (see MarkEditHistorySaved).
 void ClearEditHistory();
+
+// The scene as it is now was saved (or read): remembers the position. The scene counts as
+// changed while the history stands anywhere else, and for good once the saved position can
+// no longer be reached (the steps after it replaced by a new edit, or the steps before it
+// dropped from a full history).
+void MarkEditHistorySaved();
+bool EditHistoryChangedSinceSaved();
 
 // The main frame calls this with true once it can receive commands (and with false when
 // it goes). Until then refresh flags only accumulate.
@@ -157,5 +165,5 @@ bool CanUndoCommand();
 bool CanRedoCommand();
 
 // Back to the state at start: no steps, depth 0, nothing pending, both pending
-// booleans false. For tests; the program itself uses ClearEditHistory.
+// booleans false, the empty history marked saved. For tests; the program itself uses ClearEditHistory.
 void ResetEditHistory();

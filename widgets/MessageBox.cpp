@@ -70,6 +70,13 @@ bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& message
     return dialog.ShowModal() == wxID_YES;
 }
 
+int AskSaveChanges(wxWindow* parent, const wxString& caption, const wxString& message) {
+    wxMessageDialog dialog(parent, message, caption, wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    dialog.SetYesNoCancelLabels(wxGetTranslation("Save"), wxGetTranslation("Don't Save"), wxGetTranslation("Cancel"));
+    const int answer = dialog.ShowModal();
+    return answer == wxID_YES || answer == wxID_NO ? answer : static_cast<int>(wxID_CANCEL);
+}
+
 void ShowByteTextBox(const char* caption, const char* message) {
     wxMessageDialog dialog(nullptr, FromBytes(message), FromBytes(caption),
                            wxOK | wxICON_INFORMATION);

@@ -13,6 +13,10 @@ void ShowInfoBox(wxWindow* parent, const wxString& message, const wxString& capt
 // C string passed for either shows as empty.
 bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& message);
 
+// Save / Don't Save / Cancel question, caption before message: wxID_YES for Save, wxID_NO
+// for Don't Save, wxID_CANCEL for Cancel (and for a box closed any other way).
+int AskSaveChanges(wxWindow* parent, const wxString& caption, const wxString& message);
+
 // A numbered-file run with a blank file name would write its files into whatever folder
 // the program runs in (or, for a pattern cleared after a run, where the last one pointed):
 // true when the name is blank, after a box that names the button choosing a file.

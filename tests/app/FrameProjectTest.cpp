@@ -75,7 +75,15 @@ std::string ProjectText(const std::string& memo, const std::string& filters = ""
 struct Box {
     wxString caption;
     wxString message;
+    wxString buttons;  // the labels, "|" between them
 };
+
+wxString ButtonLabels(const wxMessageDialog& box) {
+    const long style = box.GetMessageDialogStyle();
+    wxString labels = (style & wxYES_NO) ? box.GetYesLabel() + "|" + box.GetNoLabel() : box.GetOKLabel();
+    if (style & wxCANCEL) labels += "|" + box.GetCancelLabel();
+    return labels;
+}
 struct FileShow {
     wxString folder;
     wxString name;
@@ -137,7 +145,7 @@ protected:
                       return static_cast<int>(wxID_NONE);
                   }
                   if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-                      test->boxes_.push_back({box->GetTitle(), box->GetMessage()});
+                      test->boxes_.push_back({box->GetTitle(), box->GetMessage(), ButtonLabels(*box)});
                       return boxAnswer;
                   }
                   return static_cast<int>(wxID_CANCEL);
@@ -555,6 +563,144 @@ TEST_F(FrameProjectTest, QuitAnsweredNoKeepsRunningAndASecondQuitOrSaveWaits) {
     EXPECT_FALSE(frame_->IsBeingDeleted());
     EXPECT_TRUE(frame_->IsShown());
     EXPECT_FALSE(tv3test::ReadAll(dir_.File("busy.kvp")).size() > 0) << "Save waited";
+}
+
+// Stands in for the frame's own close while alive: a close (forced or not) is counted and
+// goes no further, so the frame the tests share stays.
+class CloseCatcher {
+public:
+    explicit CloseCatcher(wxWindow* frame) : frame_(frame) { frame_->Bind(wxEVT_CLOSE_WINDOW, &CloseCatcher::OnClose, this); }
+    ~CloseCatcher() { frame_->Unbind(wxEVT_CLOSE_WINDOW, &CloseCatcher::OnClose, this); }
+    int closes = 0;
+
+private:
+    void OnClose(wxCloseEvent&) { ++closes; }
+    wxWindow* frame_;
+};
+
+const wxString kChangedQuestion = "The scene has changed since it was opened or saved.\nSave it ?";
+
+// A filter added to an opened project, then Open Project, Open Recent or Quit, with each
+// answer to the question that comes first: Save writes the project and goes on, Don't Save
+// goes on, Cancel leaves everything as it was, the filter still undoable.
+TEST_F(FrameProjectTest, AChangedSceneIsOfferedForSavingBeforeOpenRecentAndQuit) {
+    const std::string other = Write("other.kvp", ProjectText("other"));
+    const std::string filterSection = "---FilterCtrl1Begin\n-FilterBegin\n";
+    enum class Way { Open, Recent, Quit };
+    const struct {
+        const char* what;
+        Way way;
+        int answer;
+        bool goesOn;
+    } cases[] = {
+        {"Open, Save", Way::Open, wxID_YES, true},         {"Open, Don't Save", Way::Open, wxID_NO, true},
+        {"Open, Cancel", Way::Open, wxID_CANCEL, false},   {"Recent, Save", Way::Recent, wxID_YES, true},
+        {"Recent, Don't Save", Way::Recent, wxID_NO, true}, {"Recent, Cancel", Way::Recent, wxID_CANCEL, false},
+        {"Quit, Save", Way::Quit, wxID_YES, true},         {"Quit, Don't Save", Way::Quit, wxID_NO, true},
+        {"Quit, Cancel", Way::Quit, wxID_CANCEL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string scene = Write("scene.kvp", ProjectText("scene"));
+        frame_->LoadProject(wxString::FromUTF8(scene));
+        Pump();
+        ASSERT_FALSE(EditHistoryChangedSinceSaved()) << "changed by opening";
+        frame_->AddFilter(1, FILTER_OBJECT);
+        Pump();
+        ASSERT_EQ(core_->filterLists[1]->Count(), 1);
+        core_->recentList.places = {};
+        core_->recentList.places[0] = other;
+        frame_->UpdateRecentMenu();
+        boxes_.clear();
+        fileShows_.clear();
+
+        CloseCatcher closing(frame_);
+        {
+            auto answer = AnswerDialogs(other, c.answer);
+            Command(c.way == Way::Open ? ID_OPEN_PROJECT : c.way == Way::Recent ? ID_RECENT_PROJECT_FIRST : ID_QUIT);
+        }
+        ASSERT_EQ(boxes_.size(), 1u) << "one question, and no \"Really Quit ?\" after it";
+        EXPECT_EQ(boxes_[0].caption, "Query");
+        EXPECT_EQ(boxes_[0].message, kChangedQuestion);
+        EXPECT_EQ(boxes_[0].buttons, "Save|Don't Save|Cancel");
+        EXPECT_FALSE(FrameBusy);
+
+        const bool saved = c.answer == wxID_YES;
+        EXPECT_EQ(tv3test::ReadAll(scene).find(filterSection) != std::string::npos, saved);
+        EXPECT_EQ(fileShows_.size(), c.way == Way::Open && c.goesOn ? 1u : 0u) << "the file dialog after the question";
+        if (c.way == Way::Quit) {
+            EXPECT_EQ(closing.closes, c.goesOn ? 1 : 0);
+        } else {
+            EXPECT_EQ(Memo(), c.goesOn ? "other" : "scene");
+        }
+        if (!c.goesOn) {
+            EXPECT_EQ(core_->filterLists[1]->Count(), 1);
+            EXPECT_TRUE(EditHistoryChangedSinceSaved());
+            UndoCommand();
+            Pump();
+            EXPECT_EQ(core_->filterLists[1]->Count(), 0) << "the filter is still undoable";
+        }
+        // Only a scene quit without saving is still the changed one.
+        EXPECT_EQ(EditHistoryChangedSinceSaved(), c.way == Way::Quit && c.answer == wxID_NO);
+    }
+}
+
+// Save of a scene never saved under a name goes through Save As; a cancelled or failed
+// save cancels the Quit. An unchanged scene, or one undone back to how it was opened, asks
+// only "Really Quit ?", and Open shows its dialog at once.
+TEST_F(FrameProjectTest, QuitAfterAFailedSaveStaysAndAnUnchangedSceneAsksAsBefore) {
+    const std::string named = dir_.File("named.kvp");
+    const struct {
+        const char* what;
+        bool bound;
+        bool change;
+        std::string chosen;  // the Save As dialog's answer ("": cancelled)
+        int answer;          // to every box
+        std::vector<wxString> messages;
+        int closes;
+    } cases[] = {
+        {"unnamed, Save As cancelled", false, true, "", wxID_YES, {kChangedQuestion}, 0},
+        {"unnamed, Save As fails", false, true, "/proc/tessevar-test.kvp", wxID_YES, {kChangedQuestion, "Error"}, 0},
+        {"unnamed, Save As writes", false, true, named, wxID_YES, {kChangedQuestion}, 1},
+        {"bound, the write fails", true, true, "", wxID_YES, {kChangedQuestion, "Error"}, 0},
+        {"unchanged, Yes", true, false, "", wxID_YES, {"Really Quit ?"}, 1},
+        {"unchanged, No", true, false, "", wxID_NO, {"Really Quit ?"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame_->LoadProject(wxString::FromUTF8(Write("scene.kvp", ProjectText("scene"))));
+        Pump();
+        frame_->AddFilter(1, FILTER_OBJECT);
+        if (!c.change) UndoCommand();  // back to the scene as opened
+        Pump();
+        frame_->projectBound = c.bound;
+        if (c.bound) frame_->LastFileKVP.valueText = "/proc/tessevar-test.kvp";
+        boxes_.clear();
+        fileShows_.clear();
+        CloseCatcher closing(frame_);
+        {
+            auto answer = AnswerDialogs(c.chosen, c.answer);
+            Command(ID_QUIT);
+        }
+        std::vector<wxString> messages;
+        for (const Box& box : boxes_) messages.push_back(box.message);
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(fileShows_.size(), c.bound ? 0u : 1u);
+        EXPECT_EQ(closing.closes, c.closes);
+        EXPECT_EQ(EditHistoryChangedSinceSaved(), c.change && c.closes == 0);
+        EXPECT_FALSE(FrameBusy);
+    }
+    EXPECT_NE(tv3test::ReadAll(named).find("---FilterCtrl1Begin\n-FilterBegin\n"), std::string::npos);
+
+    // Unchanged: Open asks nothing before its dialog.
+    boxes_.clear();
+    fileShows_.clear();
+    {
+        auto answer = AnswerDialogs("");
+        Command(ID_OPEN_PROJECT);
+    }
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(fileShows_.size(), 1u);
 }
 
 // A project read before an attribute page or the camera's rows were first shown: the page

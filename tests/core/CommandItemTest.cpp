@@ -426,3 +426,76 @@ TEST_F(EditHistoryTest, PastTheLimitAnOpenBlockLosesItsOldestSteps) {
     EXPECT_EQ(value, moves);
     EXPECT_EQ(EditHistoryBlockDepth(), 0);
 }
+
+// ---- the saved mark ----
+
+// Each case: edits and undos (a number sets the value through one step, 'u' undoes, 'r'
+// redoes, 's' marks the scene saved, 'c' clears the history as a read does), then whether
+// the scene counts as changed.
+TEST_F(EditHistoryTest, TheSceneIsChangedWheneverTheHistoryLeavesTheSavedPosition) {
+    const struct {
+        const char* what;
+        std::string moves;
+        bool changed;
+    } cases[] = {
+        {"nothing done", "", false},
+        {"one edit", "1", true},
+        {"an edit undone", "1u", false},
+        {"saved after edits", "12s", false},
+        {"an edit after saving", "12s3", true},
+        {"undone below the save", "12su", true},
+        {"undone and redone to the save", "12suur", true},
+        {"undone and redone to the save exactly", "12suurr", false},
+        {"the saved edit replaced by another", "12su3", true},
+        {"... and that undone", "12su3u", true},
+        {"saved after undoing, redo undone again", "12usru", false},
+        {"a read after edits", "12c", false},
+        {"a read after a lost mark", "12su3c", false},
+        {"a block as one unit", "s[123]", true},
+        {"a block undone", "s[123]u", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetEditHistory();
+        std::int32_t value = 0;
+        for (const char move : c.moves) {
+            if (move == 'u') {
+                UndoCommand();
+            } else if (move == 'r') {
+                RedoCommand();
+            } else if (move == 's') {
+                MarkEditHistorySaved();
+            } else if (move == 'c') {
+                ClearEditHistory();
+            } else if (move == '[') {
+                OpenComBlock("Block");
+            } else if (move == ']') {
+                CloseComBlock("Block");
+            } else {
+                SetInt(&value, move - '0');
+            }
+        }
+        EXPECT_EQ(EditHistoryChangedSinceSaved(), c.changed);
+    }
+}
+
+// A full history that drops its oldest steps keeps the mark on the same scene while that
+// can still be reached, and loses it (changed for good) once the steps before it go.
+TEST_F(EditHistoryTest, PastTheLimitTheSavedMarkFollowsItsSceneOrIsLost) {
+    std::int32_t value = 0;
+    for (std::int32_t i = 1; i <= 3; ++i) SetInt(&value, i);
+    MarkEditHistorySaved();  // value 3
+    while (EditHistoryCount() < EDIT_HISTORY_MAX_STEPS) SetInt(&value, value + 1);
+    SetInt(&value, value + 1);  // the oldest edit goes
+    EXPECT_TRUE(EditHistoryChangedSinceSaved());
+    while (value != 3) UndoCommand();
+    EXPECT_FALSE(EditHistoryChangedSinceSaved()) << "the saved scene is still reachable";
+
+    while (CanRedoCommand()) RedoCommand();
+    SetInt(&value, value + 1);
+    SetInt(&value, value + 1);
+    SetInt(&value, value + 1);  // the edits before the saved one are gone as well
+    while (CanUndoCommand()) UndoCommand();
+    EXPECT_TRUE(EditHistoryChangedSinceSaved());
+    EXPECT_GE(value, 3);
+}
