@@ -34,6 +34,11 @@ void FrameMain_cls::RunDataExport() {
     auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (!view || !line || !core->dataExporter) return;
+    if (core->dataExporter->Dialog) {
+        core->dataExporter->Dialog->ShowExportRunning();
+    } else {
+        core->dataExporter->Exporting = true;
+    }
     view->exportDataRequest = true;
     core->dataExporter->FilesWritten = 0;
     core->dataExporter->LastExportedSlot = -1;

@@ -249,7 +249,11 @@ void DataExporterGUI_cls::OnExport(wxCommandEvent&) {
         }
     }
     CopyListsToGrammar();
+    // The frame turns the button into "Abort Export" when the run starts.
     SendMenuEventToOwner(this, ID_RUN_DATA_EXPORT);
+}
+
+void DataExporterGUI_cls::ShowExportRunning() {
     exportButton->SetLabel("Abort Export");
     exportButton->SetBackgroundColour(wxColour("RED"));
     exportButton->SetForegroundColour(wxColour("WHITE"));

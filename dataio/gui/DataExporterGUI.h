@@ -7,7 +7,8 @@
 // The forms write the exporter's settings at once, without undo steps; "Reference" changes
 // the pattern text through an undo step. The rows reach the exporter's grammar when the
 // lists are applied (a choice of the forms, "Export Data"). A run is started and stopped
-// by the main frame (ID_RUN_DATA_EXPORT, ID_STOP_OUTPUT); the button shows which.
+// by the main frame (ID_RUN_DATA_EXPORT, ID_STOP_OUTPUT); the button shows which, as the
+// frame reports it.
 #include <cstdint>
 #include <string>
 
@@ -44,6 +45,9 @@ public:
     void RefreshFromSettings();
     // Idle: "Export Data" in the default colours, the exporter not exporting.
     void ResetExportButton();
+    // Running: "Abort Export" on red, the exporter exporting. Set by the main frame once
+    // the run has really started, so a run it refuses leaves the button idle.
+    void ShowExportRunning();
     // The number "Calc. Auto" sets and "Export Data" proposes; the exporter's own initial
     // number without a time line.
     std::int32_t RecommendedNumber() const;

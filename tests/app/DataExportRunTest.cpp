@@ -157,16 +157,24 @@ protected:
 // no file. The button is "Abort Export" on red during the run and "Export Data" after.
 TEST_F(DataExportRunTest, ExportDataWritesOneFilePerSnapshotInSlotOrder) {
     TypePattern(out.File("run%04d.dat"));
+    // The button as the frame leaves it once the run has started.
     bool redDuringRun = false;
+    auto runStarted = [this, &redDuringRun](wxCommandEvent& event) {
+        event.Skip();
+        frame_->CallAfter([this, &redDuringRun] {
+            redDuringRun = dialog->exportButton->GetLabel() == "Abort Export" &&
+                           dialog->exportButton->GetBackgroundColour() == wxColour("RED");
+        });
+    };
+    frame_->Bind(wxEVT_MENU, runStarted, ID_RUN_DATA_EXPORT);
     const std::vector<std::string> texts = PressExport(wxID_NO);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0],
               "Initial Number is set to 5\nWorking area starts at 0\nRecommended Initial Number is 0\n"
               "Change Initial Number ?");
-    redDuringRun = dialog->exportButton->GetLabel() == "Abort Export" &&
-                   dialog->exportButton->GetBackgroundColour() == wxColour("RED");
-    EXPECT_TRUE(redDuringRun);
     ASSERT_TRUE(WaitForTheEnd()) << "frame " << line->currentFrame;
+    frame_->Unbind(wxEVT_MENU, runStarted, ID_RUN_DATA_EXPORT);
+    EXPECT_TRUE(redDuringRun);
     EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
     EXPECT_FALSE(view->exportDataRequest);
     EXPECT_EQ(exporter->FilesWritten, kSnapshots);
@@ -208,6 +216,22 @@ TEST_F(DataExportRunTest, NoToTheNumberFieldStartsNothing) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Not Sequence. Append 4-digit tag ?");
     formtest::Pump();
+    EXPECT_FALSE(exporter->Exporting);
+    EXPECT_FALSE(line->playing);
+    EXPECT_FALSE(view->exportDataRequest);
+    EXPECT_TRUE(fs::is_empty(out.Path()));
+}
+
+// A run the frame cannot start (no main view to export through) shows no run: the
+// button stays "Export Data" and nothing plays or is written.
+TEST_F(DataExportRunTest, ARunThatCannotStartLeavesTheButtonIdle) {
+    MainView = nullptr;
+    SetInitialNumber(0);
+    TypePattern(out.File("run%04d.dat"));
+    EXPECT_TRUE(PressExport(wxID_YES).empty());
+    formtest::Pump();
+    MainView = view;
+    EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
     EXPECT_FALSE(exporter->Exporting);
     EXPECT_FALSE(line->playing);
     EXPECT_FALSE(view->exportDataRequest);

@@ -64,7 +64,11 @@ protected:
     void SetUp() override {
         tv3test::ProcessStateTest::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(20, 20), wxSize(400, 300));
-        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+        // As the main frame does: a run it starts turns the button into "Abort Export".
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+            commands.push_back(event.GetId());
+            if (event.GetId() == ID_RUN_DATA_EXPORT && frameStartsRuns) dialog->ShowExportRunning();
+        });
         frame->Show();
         FileDialogEX::Create(frame);
         line.TimeAnimInterp.value = 1;
@@ -124,6 +128,7 @@ protected:
     wxFrame* frame = nullptr;
     DataExporterGUI_cls* dialog = nullptr;
     std::vector<int> commands;
+    bool frameStartsRuns = true;
 };
 
 TEST_F(DataExporterGUITest, ButtonsTextsAndFocus) {
@@ -304,6 +309,22 @@ TEST_F(DataExporterGUITest, ExportAsksStartsAndAborts) {
         EXPECT_TRUE(user.boxes.empty());
     }
     EXPECT_TRUE(exporter.Exporting);
+}
+
+// A run the main frame does not start (it has nothing to export with) leaves the button
+// idle: "Export Data" stays, and a second press sends the run again rather than a stop.
+TEST_F(DataExporterGUITest, ARunTheFrameDoesNotStartLeavesTheButtonIdle) {
+    frameStartsRuns = false;
+    TypePattern(dir.File("run%04d.dat"));
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        BoxUser user({wxID_NO});
+        Click(DataExporterGUI_cls::kExportId);
+        EXPECT_EQ(RunCommands(), std::vector<int>(press, ID_RUN_DATA_EXPORT));
+        EXPECT_FALSE(exporter.Exporting);
+        EXPECT_EQ(dialog->exportButton->GetLabel(), "Export Data");
+        EXPECT_NE(dialog->exportButton->GetBackgroundColour(), wxColour("RED"));
+    }
 }
 
 // The loader on "Maya PDC": binary; the loader's lists as its dialog shows them; the
