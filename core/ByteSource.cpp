@@ -26,14 +26,37 @@ constexpr std::int64_t kSmallGzipBlock = 64 * 1024;
 
 gzFile Gz(void* handle) { return static_cast<gzFile>(handle); }
 
+std::string OpenProblem(int error) {
+    switch (error) {
+    case ENOENT: return "there is no such file";
+    case ENOTDIR: return "a folder of its path is a file";
+    case EACCES: return "permission denied";
+    case ENXIO: return "it is a socket or a device without a driver, not a file";
+    default: return std::strerror(error);
+    }
+}
+
+std::string NotRegularProblem(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder, not a file";
+    if (S_ISFIFO(mode)) return "it is a pipe (FIFO), not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a file";
+    return "it is not a regular file";
+}
+
 }  // namespace
 
-int ByteSource::OpenRegularFile(const std::string& path, std::int64_t* bytes) {
+int ByteSource::OpenRegularFile(const std::string& path, std::int64_t* bytes, std::string* problem) {
     // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        if (problem) *problem = path.empty() ? "no file is named" : OpenProblem(errno);
+        return -1;
+    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool stated = ::fstat(fd, &info) == 0;
+    if (!stated || !S_ISREG(info.st_mode)) {
+        if (problem) *problem = stated ? NotRegularProblem(info.st_mode) : OpenProblem(errno);
         ::close(fd);
         return -1;
     }

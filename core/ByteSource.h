@@ -24,8 +24,10 @@ public:
 
     // A descriptor of the regular file at `path` open for reading (close-on-exec), or -1
     // when it is missing, unreadable or no regular file; the open never waits on a FIFO.
-    // `bytes` (optional) receives the file's size.
-    static int OpenRegularFile(const std::string& path, std::int64_t* bytes = nullptr);
+    // `bytes` (optional) receives the file's size; `problem` (optional) what is wrong when
+    // it gives -1, for a message ("there is no such file", "it is a folder", ...).
+    static int OpenRegularFile(const std::string& path, std::int64_t* bytes = nullptr,
+                               std::string* problem = nullptr);
 
     ByteSource() = default;
     ~ByteSource() { Close(); }

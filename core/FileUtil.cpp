@@ -291,9 +291,14 @@ std::int64_t FileSize(const std::string& path) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
-bool CanOpenForReading(const std::string& path) {
-    ByteSource source;
-    return source.Open(path, ByteSource::Compression::Plain);
+bool CanOpenForReading(const std::string& path) { return FileReadProblem(path).empty(); }
+
+std::string FileReadProblem(const std::string& path) {
+    std::string problem;
+    const int fd = ByteSource::OpenRegularFile(path, nullptr, &problem);
+    if (fd < 0) return problem.empty() ? "it cannot be opened" : problem;
+    ::close(fd);
+    return std::string();
 }
 
 std::string FindBesideFolder(const std::string& name, const std::string& folder) {

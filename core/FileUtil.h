@@ -26,6 +26,9 @@ std::int64_t FileSize(const std::string& path);
 
 // True when the path names a regular file that can be opened for reading.
 bool CanOpenForReading(const std::string& path);
+// What keeps the file from being read ("there is no such file", "it is a folder, not a
+// file", "it is a pipe (FIFO), not a file", ...), or "" when it can be. Never waits.
+std::string FileReadProblem(const std::string& path);
 
 // A file named by a saved file (a project naming its data): a relative `name` that names
 // no readable file from the current folder but does inside `folder` becomes that file's

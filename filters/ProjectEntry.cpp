@@ -1,7 +1,6 @@
 #include "filters/ProjectEntry.h"
 
 #include <algorithm>
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <utility>
@@ -50,8 +49,6 @@ std::string LastLine(const std::string& text) {
     const std::size_t start = text.rfind('\n', end);
     return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start == std::string::npos ? 0 : start + 1));
 }
-
-bool Readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
 }  // namespace
 
@@ -243,6 +240,7 @@ std::vector<std::string> ProjectEntry::CheckApplied(const std::string& text, con
             // Slots of one file (HDF5 groups) stand next to each other.
             int missing = 0;
             std::string first;
+            std::string firstProblem;
             std::string previous;
             for (int i = 0; i < sequence.FileCount() * std::max(1, sequence.SnapshotsPerFile) &&
                             i < DataSequence_cls::kSlotCount;
@@ -250,16 +248,19 @@ std::vector<std::string> ProjectEntry::CheckApplied(const std::string& text, con
                 const std::string& file = sequence.Slot(i).FileName;
                 if (file.empty() || file == previous) continue;
                 previous = file;
-                if (Readable(file)) continue;
-                if (missing++ == 0) first = file;
+                // A pipe or a device named as data must not hold the open up.
+                const std::string problem = FileReadProblem(file);
+                if (problem.empty()) continue;
+                if (missing++ == 0) first = file, firstProblem = problem;
             }
-            if (sequence.FileCount() == 0 && !Readable(pattern)) {
-                missing = 1;
-                first = pattern;
+            if (sequence.FileCount() == 0) {
+                firstProblem = FileReadProblem(pattern);
+                if (!firstProblem.empty()) missing = 1, first = pattern;
             }
-            if (missing == 1) problems.push_back("Can't read the data file " + first);
+            if (missing == 1) problems.push_back("Can't read the data file " + first + ": " + firstProblem);
             if (missing > 1) {
-                problems.push_back("Can't read " + std::to_string(missing) + " data files, the first " + first);
+                problems.push_back("Can't read " + std::to_string(missing) + " data files, the first " + first + ": " +
+                                   firstProblem);
             }
         }
     }

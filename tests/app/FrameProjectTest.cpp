@@ -512,7 +512,7 @@ TEST_F(FrameProjectTest, ProblemsOfAnOpenedProjectAreShownInABoxAndTheTitle) {
         std::string message;
     } cases[] = {
         {"data file missing", ProjectText("missing") + "DataSequence0=\n" + gone + "\n", "missing",
-         "Can't read the data file " + gone},
+         "Can't read the data file " + gone + ": there is no such file"},
         {"cut inside a block", "-BeginConfItemFrameMainConfList\nMemoString=cut\n", "cut",
          "The project ends inside the block FrameMainConfList"},
     };

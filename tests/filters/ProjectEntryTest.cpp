@@ -4,8 +4,14 @@
 // same frame; files that are not projects, cut off or naming missing data are reported.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <fcntl.h>
+#include <future>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,7 +336,7 @@ TEST_F(ProjectEntryTest, MissingDataAndCutProjectsAreReported) {
              }
              return moved;
          }(),
-         "Can't read the data file " + renamed},
+         "Can't read the data file " + renamed + ": there is no such file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,6 +347,54 @@ TEST_F(ProjectEntryTest, MissingDataAndCutProjectsAreReported) {
         ASSERT_TRUE(opened.ok);
         ASSERT_EQ(opened.problems.size(), 1u);
         EXPECT_EQ(opened.problems[0], c.problem);
+    }
+}
+
+// A data file the project names that is a pipe, a folder or a device is reported by what it
+// is, and the open never waits on it (a pipe without a writer would hold a blocking open).
+TEST_F(ProjectEntryTest, DataThatIsNoFileIsReportedWithoutWaiting) {
+    const std::string text = tv3test::ReadAll(MakeProject("whole.kvp"));
+    const std::string fifo = dir.File("pipe_000.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.File("folder_000.bin");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string copy = dir.File("copy_000.bin");
+    ASSERT_TRUE(tv3test::WriteAll(copy, SnapshotFile(0)));
+    const struct {
+        std::string data;
+        std::string problem;  // "" for none
+    } cases[] = {
+        {fifo, "it is a pipe (FIFO), not a file"},
+        {folder, "it is a folder, not a file"},
+        {"/dev/zero", "it is a device, not a file"},
+        {dir.File("gone_000.bin"), "there is no such file"},
+        {copy, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        std::string named = text;
+        const std::string old = dir.File("run_000.bin");
+        for (std::size_t at = named.find(old); at != std::string::npos; at = named.find(old, at)) {
+            named.replace(at, old.size(), c.data);
+        }
+        const std::string path = dir.File("named.kvp");
+        ASSERT_TRUE(tv3test::WriteAll(path, named));
+        Scene scene;
+        std::future<ProjectOpenResult> opening = std::async(std::launch::async, [&] { return scene.entry->Open(path); });
+        if (opening.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // A writer end releases the blocked open, so the test fails instead of hanging.
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "the open waited on the data file";
+        }
+        const ProjectOpenResult opened = opening.get();
+        ASSERT_TRUE(opened.ok);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+        } else {
+            ASSERT_EQ(opened.problems.size(), 1u);
+            EXPECT_EQ(opened.problems[0], "Can't read the data file " + c.data + ": " + c.problem);
+        }
     }
 }
 
