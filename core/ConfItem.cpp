@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/NumberFormat.h"
+#include "core/TextUtil.h"
 
 namespace {
 
@@ -85,8 +86,9 @@ std::uint32_t ParseUInt32(const std::string& text) {
 bool ConfItem_cls::TakeValue(const std::string& line) {
     const std::size_t found = line.find(key);
     if (found == std::string::npos) return false;
-    // Prefixed lines ("XSize=5" for "Size=") keep the established cut at the key's length.
-    valueText = UnescapeValueText(line.substr(key.size()));
+    // Prefixed lines ("XSize=5" for "Size=") keep the established cut at the key's length,
+    // counted in characters: a value never begins inside a character, so it saves as UTF-8.
+    valueText = UnescapeValueText(line.substr(Utf8OffsetOfCharacter(line, Utf8CharacterCount(key))));
     return true;
 }
 
@@ -106,7 +108,10 @@ bool ConfItemSTR_cls::ReadLine(const std::string& line) { return TakeValue(line)
 
 std::string ConfItemSTR_cls::WriteLine() const {
     if (valueText == kSkipValue) return std::string();
-    return key + EscapeValueText(valueText) + "\n";
+    // A line never ends in a carriage return: reading would drop it.
+    std::string line = key + EscapeValueText(valueText);
+    StripTrailingCR(line);
+    return line + "\n";
 }
 
 std::string ConfItemSTR_cls::ValueText() const { return valueText; }

@@ -236,8 +236,9 @@ SettingsFileResult SettingsFile::Load(const std::string& path, std::string& text
     }
     // The reader appends one zero byte.
     if (!text.empty() && text.back() == '\0') text.pop_back();
-    // A byte-order mark left by an editor would hide the first header.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    // Read as every text file is read (a byte-order mark goes, a file that is not UTF-8 is
+    // Windows-1252): the values hold UTF-8 only, so what is saved reads back the same.
+    text = DecodeTextToUtf8(text.data(), text.size());
     if (!IsConfigurationPath(path) && !IsSettingsText(text)) {
         // A snapshot or an image chosen by mistake: nothing is applied, and the path does
         // not become a project that Save would write over.

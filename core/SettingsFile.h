@@ -3,7 +3,8 @@
 // project files (*.kvp written; *.kvp and *.kvp.gz read). A file is the sections of the
 // registered owners (core/SettingsOwner.h) in the fixed order of SettingsSection; reading
 // offers every line, in the fixed order of SettingsReadPlace, to the owners registered
-// there. Text is UTF-8 with "\n" line ends; one trailing "\r" is stripped from each line.
+// there. Text is UTF-8 with "\n" line ends; trailing "\r"s are stripped from each line. A
+// file that is not UTF-8 is decoded as every text file is (DecodeTextToUtf8).
 //
 // How an owner plugs in: implement SettingsOwner, then
 //     settings.AddWriter(SettingsSection::X, &owner);

@@ -1,5 +1,6 @@
 #include "core/TextUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 
@@ -55,8 +56,24 @@ bool IsValidUtf8(const char* s, std::size_t n) {
     return true;
 }
 
+std::size_t Utf8OffsetOfCharacter(const std::string& text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < count && at < text.size(); ++k) {
+        at += std::max<std::size_t>(1, Utf8SequenceAt(text.data(), text.size(), at));
+    }
+    return at;
+}
+
+std::size_t Utf8CharacterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        at += std::max<std::size_t>(1, Utf8SequenceAt(text.data(), text.size(), at));
+    }
+    return count;
+}
+
 void StripTrailingCR(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
 bool ReadTextLine(std::istream& in, std::string& line) {

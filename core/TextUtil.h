@@ -24,12 +24,19 @@ std::size_t Utf8SequenceAt(const char* s, std::size_t n, std::size_t pos, std::u
 bool IsValidUtf8(const char* s, std::size_t n);
 inline bool IsValidUtf8(const std::string& text) { return IsValidUtf8(text.data(), text.size()); }
 
-// Removes one trailing "\r", so a line of a file made on Windows reads as any other.
+// Byte offset of the character `count` characters into the text (the text's size when it is
+// shorter); a byte that starts no well-formed sequence counts as one character.
+std::size_t Utf8OffsetOfCharacter(const std::string& text, std::size_t count);
+// Characters of the text, counted as Utf8OffsetOfCharacter counts them.
+std::size_t Utf8CharacterCount(const std::string& text);
+
+// Removes the trailing "\r"s, so a line of a file made on Windows reads as any other, and a
+// line ending in "\r\r\n" does not keep a "\r" that its next save would leave at a line's end.
 void StripTrailingCR(std::string& line);
-// The next line of the stream without its line end (and one "\r"); false at the end.
+// The next line of the stream without its line end (and its "\r"s); false at the end.
 bool ReadTextLine(std::istream& in, std::string& line);
 
-// Takes lines off the front of a text. A line made on Windows loses its one "\r".
+// Takes lines off the front of a text. A line made on Windows loses its "\r".
 class LineSplitter {
 public:
     explicit LineSplitter(std::string text) : text_(std::move(text)) {}

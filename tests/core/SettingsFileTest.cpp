@@ -14,6 +14,7 @@
 #include "core/Preference.h"
 #include "core/RecentProjectList.h"
 #include "core/SettingsFile.h"
+#include "core/TextUtil.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/ReadOnlyFolder.h"
@@ -41,7 +42,7 @@ public:
         lines.clear();
         std::string next;
         while (std::getline(in, next)) {
-            if (!next.empty() && next.back() == '\r') next.pop_back();
+            StripTrailingCR(next);
             if (next == end_) break;
             lines.push_back(next);
         }
@@ -276,6 +277,74 @@ TEST(SettingsFile, WindowsLineEndsRead) {
     EXPECT_EQ(read.maxFrame.value, 250);
     EXPECT_EQ(read.prefs.ioThread.value, 3);
     EXPECT_EQ(read.filters.lines, written.filters.lines);
+}
+
+// Each character of a Latin-1 text as one UTF-16 little-endian unit.
+std::string Utf16Le(const std::string& latin1) {
+    std::string units;
+    for (char c : latin1) units += std::string{c, '\0'};
+    return units;
+}
+
+// The values a project gave the scene, one per line.
+std::string ValuesOf(const Scene& scene) {
+    std::string values = scene.memo.valueText + "\n" + scene.exportFile.valueText + "\n" +
+                         std::to_string(scene.loaderScale.value) + "\n" + std::to_string(scene.maxFrame.value) + "\n";
+    for (const std::string& line : scene.camera.lines) values += "camera: " + line + "\n";
+    return values;
+}
+
+// Whatever bytes a project was first read from, it saves as UTF-8 without a line ending in a
+// carriage return, reads back with the same values and saves again byte for byte.
+TEST(SettingsFile, EveryProjectSavesTheSameBytesAgain) {
+    const std::string frameBlock = "-BeginConfItemFrameMainConfList\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string memo;
+    } cases[] = {
+        {"CR CR LF line ends",
+         "-BeginConfItemFrameMainConfList\r\nMemoString=kept\r\r\n-EndConfItem\r\r\n"
+         "DataExportLastSavedFile=/out/a.txt\r\r\n---CameraPath\r\nKey=1\r\r\n---CameraPathEnd\r\n",
+         "kept"},
+        {"Windows-1252", frameBlock + "MemoString=caf\xE9 \x80\n-EndConfItem\nDataExportLastSavedFile=/data/caf\xE9.dat\n",
+         "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"key after wide characters, not UTF-8", frameBlock + std::string(9, '\xEC') + "MemoString=memo\n-EndConfItem\n",
+         "moString=memo"},
+        {"key after wide characters, UTF-8", frameBlock + "\xC3\xA9\xC3\xA9MemoString=memo\n-EndConfItem\n",
+         "g=memo"},
+        {"UTF-16 with its mark",
+         "\xFF\xFE" + Utf16Le(frameBlock + "MemoString=\xE9t\xE9\r\n-EndConfItem\r\nTimeMaxFrame=7\n"), "\xC3\xA9t\xC3\xA9"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + frameBlock + "MemoString=\xC3\xA9t\xC3\xA9\n-EndConfItem\n",
+         "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_TRUE(WriteAll(dir.File("source.kvp"), c.bytes));
+        const std::string path = dir.File("saved.kvp");
+        Scene first;
+        ASSERT_TRUE(first.settings.Read(dir.File("source.kvp")).ok);
+        EXPECT_EQ(first.memo.valueText, c.memo);
+        ASSERT_TRUE(first.settings.Write(path, SettingsFileKind::Project).ok);
+        const std::string saved = ReadAll(path);
+        Scene second;
+        ASSERT_TRUE(second.settings.Read(path).ok);
+        ASSERT_TRUE(second.settings.Write(path, SettingsFileKind::Project).ok);
+        EXPECT_EQ(tv3test::FirstDifferingLine(saved, ReadAll(path)), "");
+        EXPECT_EQ(ValuesOf(second), ValuesOf(first));
+        EXPECT_TRUE(IsValidUtf8(saved));
+        EXPECT_EQ(saved.find("\r\n"), std::string::npos);
+    }
+}
+
+// A text value that ends in a carriage return is written without it: reading drops it.
+TEST(SettingsFile, NoWrittenLineEndsInACarriageReturn) {
+    Scene scene;
+    scene.memo.valueText = "script\r\n  line\r";
+    const std::string text = scene.settings.BuildText(SettingsFileKind::Project);
+    EXPECT_NE(text.find("MemoString=script\r\\n  line\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\n"), std::string::npos);
 }
 
 TEST(SettingsFile, WrittenProjectCarriesTheWritersVersion) {

@@ -58,11 +58,11 @@ TEST(TextCutting, PopCommaFieldWalksAnIndexList) {
     EXPECT_EQ(trailing, "");
 }
 
-TEST(TextCutting, LineSplitterStripsOneCarriageReturn) {
+TEST(TextCutting, LineSplitterStripsCarriageReturns) {
     LineSplitter lines("a\r\nb\n\nlast\r\r\nend");
     std::vector<std::string> got;
     while (!lines.Empty()) got.push_back(lines.PopLine());
-    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "", "last\r", "end"}));
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "", "last", "end"}));
     EXPECT_EQ(lines.PopLine(), "") << "an exhausted splitter gives empty lines";
 }
 

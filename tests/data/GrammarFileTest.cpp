@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/FileUtil.h"
+#include "core/SettingsFile.h"
+#include "core/TextUtil.h"
 #include "data/DataLoader.h"
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
@@ -118,6 +120,67 @@ TEST(GrammarFile, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(tv3test::ReadAll(path), "the grammar before\n");
     ASSERT_TRUE(tv3test::WriteAll(dir.File("file"), "in the way"));
     EXPECT_FALSE(loader.loader.WriteGrammarFile(dir.File("file/x.grm")));
+}
+
+// Each character of a Latin-1 text as one UTF-16 little-endian unit.
+std::string Utf16Le(const std::string& latin1) {
+    std::string units;
+    for (char c : latin1) units += std::string{c, '\0'};
+    return units;
+}
+
+// Whatever bytes a grammar was first read from (a grammar file or a project), it saves as
+// UTF-8, reads back with the same values and saves again byte for byte.
+TEST(GrammarFile, EveryFileSavesTheSameBytesAgain) {
+    const std::string nineWide(9, '\xEC');
+    const struct {
+        const char* what;
+        bool project;  // read as a project's loader blocks rather than as a grammar file
+        std::string bytes;
+        std::string radiusTag;  // "" when not checked
+    } cases[] = {
+        {"key after wide characters, not UTF-8", false,
+         "-BeginConfItemReadPDC\n" + nineWide + "ReadPDCTagRadius=radius\n-EndConfItem\n", ""},
+        {"key after wide characters, UTF-8", false,
+         "-BeginConfItemReadPDC\n\xC3\xA9\xC3\xA9ReadPDCTagRadius=r\n-EndConfItem\n", "s=r"},
+        {"Windows-1252 value", false, "-BeginConfItemReadPDC\nReadPDCTagRadius=caf\xE9\n-EndConfItem\n",
+         "caf\xC3\xA9"},
+        {"CR CR LF line ends", false, "-BeginConfItemReadPDC\r\nReadPDCTagRadius=r\r\r\n-EndConfItem\r\n", "r"},
+        {"CR line ends", false, "-BeginConfItemReadPDC\rReadPDCTagRadius=r\r-EndConfItem\r", "r"},
+        {"UTF-16 with its mark", false,
+         "\xFF\xFE" + Utf16Le("-BeginConfItemReadPDC\nReadPDCTagRadius=\xE9\n-EndConfItem\n"), "\xC3\xA9"},
+        {"project naming Windows-1252 data", true,
+         "-BeginConfItemDataLoader\nLastOpenedFile=/data/caf\xE9.dat\n-EndConfItem\n"
+         "-BeginConfItemReadPDC\nReadPDCTagRadius=r\r\r\n-EndConfItem\n", "r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv3test::TempDir dir;
+        const std::string source = dir.File(c.project ? "source.kvp" : "source.grm");
+        ASSERT_TRUE(tv3test::WriteAll(source, c.bytes));
+        Loader first;
+        if (c.project) {
+            SettingsFile project;
+            project.AddGroupBlock(SettingsSection::DataLoaderBlock, SettingsReadPlace::LoaderGroups, &first.loader.Group);
+            project.AddGroupBlock(SettingsSection::ReadPDCBlock, SettingsReadPlace::LoaderGroups, &first.pdc.Group);
+            ASSERT_TRUE(project.Read(source).ok);
+        } else {
+            ASSERT_TRUE(first.loader.ReadGrammarFile(source));
+        }
+        ASSERT_TRUE(first.loader.WriteGrammarFile(dir.File("first.grm")));
+        Loader second;
+        ASSERT_TRUE(second.loader.ReadGrammarFile(dir.File("first.grm")));
+        ASSERT_TRUE(second.loader.WriteGrammarFile(dir.File("second.grm")));
+        const std::string saved = tv3test::ReadAll(dir.File("first.grm"));
+        EXPECT_TRUE(IsValidUtf8(saved));
+        EXPECT_EQ(tv3test::FirstDifferingLine(saved, tv3test::ReadAll(dir.File("second.grm"))), "");
+        EXPECT_EQ(second.Text(), first.Text());
+        EXPECT_EQ(second.pdc.Group.items.size(), first.pdc.Group.items.size());
+        if (!std::string(c.radiusTag).empty()) {
+            EXPECT_NE(saved.find("\nReadPDCTagRadius=" + c.radiusTag + "\n"), std::string::npos) << saved;
+        }
+        if (c.project) EXPECT_EQ(second.loader.LastOpenedFile.valueText, "/data/caf\xC3\xA9.dat");
+    }
 }
 
 }  // namespace
