@@ -313,27 +313,30 @@ std::string ProjectFolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+std::string TextFileLinesOf(const char* bytes, std::size_t size) {
+    const std::string decoded = DecodeText(bytes, size);
+    std::string lines;
+    lines.reserve(decoded.size() + 2);
+    std::size_t begin = 0;
+    const std::size_t n = decoded.size();
+    while (begin < n) {
+        std::size_t end = begin;
+        while (end < n && decoded[end] != '\n' && decoded[end] != '\r') ++end;
+        lines.append(decoded, begin, end - begin);
+        lines += '\n';
+        if (end < n && decoded[end] == '\r' && end + 1 < n && decoded[end + 1] == '\n') ++end;
+        begin = end + 1;
+    }
+    lines += '\n';
+    return lines;
+}
+
 bool ReadTextFileLines(const std::string& path, std::string& text) {
     std::uint64_t length = 0;
     std::unique_ptr<char[]> data = ReadPlainWhole(path, 0, length);
     if (!data) return false;
     try {
-        const std::string decoded = DecodeText(data.get(), static_cast<std::size_t>(length));
-        data.reset();
-        std::string lines;
-        lines.reserve(decoded.size() + 2);
-        std::size_t begin = 0;
-        const std::size_t n = decoded.size();
-        while (begin < n) {
-            std::size_t end = begin;
-            while (end < n && decoded[end] != '\n' && decoded[end] != '\r') ++end;
-            lines.append(decoded, begin, end - begin);
-            lines += '\n';
-            if (end < n && decoded[end] == '\r' && end + 1 < n && decoded[end + 1] == '\n') ++end;
-            begin = end + 1;
-        }
-        lines += '\n';
-        text += lines;
+        text += TextFileLinesOf(data.get(), static_cast<std::size_t>(length));
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -46,6 +46,8 @@ bool ReadTextFileLines(const std::string& path, std::string& text);
 // Bytes of a text as UTF-8, the encoding found as ReadTextFileLines finds it; line ends
 // are left as they are.
 std::string DecodeTextToUtf8(const char* bytes, std::size_t size);
+// The text ReadTextFileLines appends for a file of these bytes.
+std::string TextFileLinesOf(const char* bytes, std::size_t size);
 
 // Most bytes a whole-file read of gzip data may decompress before it gives up (a small
 // file can expand without bound). 0, the default, means half of the memory available at

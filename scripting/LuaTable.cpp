@@ -12,6 +12,7 @@ extern "C" {
 #include "core/ByteSource.h"
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "scripting/LuaArgs.h"
 
@@ -146,12 +147,13 @@ bool LoadLuaTableFile(LuaTable_cls& /*tables*/, int n, const std::string& path) 
                              numfmt::Int(LuaTable_cls::kMaxFileBytes >> 20) + " MB): " + path);
         return false;
     }
-    std::string text;
-    text.resize(static_cast<std::size_t>(source.StoredBytes()));
-    const std::int64_t got = source.Read(text.data(), static_cast<std::int64_t>(text.size()));
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(source.StoredBytes()));
+    const std::int64_t got = source.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     if (source.Failed() || got < 0) return false;
-    text.resize(static_cast<std::size_t>(got));
-    PublishTable(n, ParseLuaTableText(text));
+    bytes.resize(static_cast<std::size_t>(got));
+    // Read as every text file is: the encoding found from the bytes, any of the line ends.
+    PublishTable(n, ParseLuaTableText(TextFileLinesOf(bytes.data(), bytes.size())));
     return true;
 }
 

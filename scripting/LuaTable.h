@@ -10,7 +10,8 @@
 // line's own number ("1.5" is 1.5 at that line); any other line is skipped. The table has
 // (largest index + 1) entries, 0 where no line sets one, the later line winning. A largest
 // index above 65535 leaves the table empty; a file over kMaxFileBytes is refused with one
-// log line.
+// log line. The file is read as every text file is (its encoding found from its bytes;
+// "\n", "\r\n" or "\r" end a line).
 //
 // Threads: scripts on any thread read while the GUI thread loads. Every table is published
 // whole: a reader sees the old table or the new one, never one being filled.

@@ -118,6 +118,35 @@ TEST_F(LuaTableTest, ReloadFollowsThePaths) {
     EXPECT_TRUE(posts.LogLines().empty());
 }
 
+// A table file is read as every text file is: its encoding found from its bytes, any of
+// the three line ends.
+TEST_F(LuaTableTest, FilesOfEveryEncodingAndLineEndGiveTheSameTable) {
+    const auto utf16 = [](const std::string& text, bool bigEndian) {
+        std::string units = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : text) units += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return units;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<float> table;
+    } cases[] = {
+        {"LF", "10\n20\n30\n", {10, 20, 30}},
+        {"CR LF", "10\r\n20\r\n30", {10, 20, 30}},
+        {"CR", "10\r20\r30\r", {10, 20, 30}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "10\n20\n30\n", {10, 20, 30}},
+        {"UTF-16 little-endian", utf16("10\r\n20\r\n30\r\n", false), {10, 20, 30}},
+        {"UTF-16 big-endian, CR", utf16("10\r20\r30", true), {10, 20, 30}},
+        {"Windows-1252, CR", "10\r\xB0" "C\r30", {10, 0, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables.LuaTable[0].valueText = Write(std::string(c.what) + ".txt", c.bytes);
+        ReloadLuaTables(tables, false);
+        EXPECT_EQ(Values(0), c.table);
+    }
+}
+
 TEST_F(LuaTableTest, AHugeFileIsRefusedBySizeWithOneLogLine) {
     const std::string path = dir.File("huge.txt");
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
