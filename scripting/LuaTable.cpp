@@ -14,6 +14,7 @@ extern "C" {
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
+#include "core/TextUtil.h"
 #include "scripting/LuaArgs.h"
 
 LuaTable_cls* TheLuaTables = nullptr;
@@ -98,7 +99,8 @@ LuaTable_cls::~LuaTable_cls() {
     }
 }
 
-std::vector<float> ParseLuaTableText(const std::string& text) {
+std::vector<float> ParseLuaTableText(const std::string& text, LuaTableTextNotes* notes) {
+    LuaTableTextNotes seen;
     struct Entry {
         std::int64_t index;
         float value;
@@ -127,33 +129,80 @@ std::vector<float> ParseLuaTableText(const std::string& text) {
         if (!stored && numfmt::ParseFloat(p, value, &used)) {
             entries.push_back({lineNumber, value});
             largest = std::max(largest, lineNumber);
+            stored = true;
+        }
+        if (stored && largest >= LuaTable_cls::kMaxEntries && seen.indexTooLarge == 0) seen.indexTooLarge = lineNumber + 1;
+        if (*p != '\0') {
+            ++seen.lines;
+            if (!stored && seen.dropped++ == 0) {
+                seen.firstDropped = lineNumber + 1;
+                seen.firstDroppedText = line;
+            }
         }
         ++lineNumber;
         if (end == text.size()) break;
         at = end + 1;
     }
+    if (notes) *notes = std::move(seen);
     if (largest >= LuaTable_cls::kMaxEntries) return {};
     std::vector<float> table(static_cast<std::size_t>(largest + 1), 0.0f);
     for (const Entry& entry : entries) table[static_cast<std::size_t>(entry.index)] = entry.value;
     return table;
 }
 
-bool LoadLuaTableFile(LuaTable_cls& /*tables*/, int n, const std::string& path) {
-    if (n < 0 || n >= LuaTable_cls::kTableCount) return false;
+LuaTableFileRead ReadLuaTableFile(const std::string& path) {
+    LuaTableFileRead read;
+    const std::string file = "The Lua table file " + path;
     ByteSource source;
-    if (!source.Open(path, ByteSource::Compression::Plain)) return false;
+    if (!source.Open(path, ByteSource::Compression::Plain)) {
+        read.problem = "Can't read the Lua table file " + path + ": " + FileReadProblem(path);
+        return read;
+    }
     if (source.StoredBytes() > LuaTable_cls::kMaxFileBytes) {
-        commandpost::PostLog("Lua table file too large (more than " +
-                             numfmt::Int(LuaTable_cls::kMaxFileBytes >> 20) + " MB): " + path);
-        return false;
+        read.problem = "Lua table file too large (more than " + numfmt::Int(LuaTable_cls::kMaxFileBytes >> 20) +
+                       " MB): " + path;
+        return read;
     }
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(source.StoredBytes()));
     const std::int64_t got = source.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    if (source.Failed() || got < 0) return false;
+    if (source.Failed() || got < 0) {
+        read.problem = "Can't read the Lua table file " + path + ": reading it failed";
+        return read;
+    }
     bytes.resize(static_cast<std::size_t>(got));
-    // Read as every text file is: the encoding found from the bytes, any of the line ends.
-    PublishTable(n, ParseLuaTableText(TextFileLinesOf(bytes.data(), bytes.size())));
+    const std::string text = TextFileLinesOf(bytes.data(), bytes.size());
+    const bool binary = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f';
+    });
+    if (binary) {
+        read.problem = file + " is not a text file (it holds control bytes); the table keeps its values";
+        return read;
+    }
+    LuaTableTextNotes notes;
+    read.values = ParseLuaTableText(text, &notes);
+    read.usable = true;
+    if (notes.indexTooLarge > 0) {
+        read.problem = file + " has an index above " + numfmt::Int(LuaTable_cls::kMaxEntries - 1) + " (line " +
+                       numfmt::Int(notes.indexTooLarge) + "); the table is left empty";
+    } else if (notes.dropped > 0) {
+        constexpr std::size_t kShownText = 40;
+        std::string shown = notes.firstDroppedText.substr(0, Utf8OffsetOfCharacter(notes.firstDroppedText, kShownText));
+        if (shown.size() < notes.firstDroppedText.size()) shown += "...";
+        read.problem = file + ": " + numfmt::Int(notes.dropped) + " of " + numfmt::Int(notes.lines) +
+                       " lines hold no number and were dropped, the first line " + numfmt::Int(notes.firstDropped) +
+                       ": " + shown;
+    }
+    return read;
+}
+
+bool LoadLuaTableFile(LuaTable_cls& /*tables*/, int n, const std::string& path) {
+    if (n < 0 || n >= LuaTable_cls::kTableCount) return false;
+    LuaTableFileRead read = ReadLuaTableFile(path);
+    if (!read.problem.empty()) commandpost::PostLog(read.problem);
+    if (!read.usable) return false;
+    PublishTable(n, std::move(read.values));
     return true;
 }
 

@@ -9,9 +9,13 @@
 // negative index is 0); otherwise a line that starts with a number gives the value at the
 // line's own number ("1.5" is 1.5 at that line); any other line is skipped. The table has
 // (largest index + 1) entries, 0 where no line sets one, the later line winning. A largest
-// index above 65535 leaves the table empty; a file over kMaxFileBytes is refused with one
-// log line. The file is read as every text file is (its encoding found from its bytes;
-// "\n", "\r\n" or "\r" end a line).
+// index above 65535 leaves the table empty. The file is read as every text file is (its
+// encoding found from its bytes; "\n", "\r\n" or "\r" end a line).
+//
+// What can go wrong with a file, each written to the log when the file is loaded: it cannot
+// be read, is over kMaxFileBytes or holds control bytes (binary data), and the table keeps
+// its values; it has lines that give nothing (Lua code, notes), which are dropped; it has an
+// index above 65535, which empties the table.
 //
 // Threads: scripts on any thread read while the GUI thread loads. Every table is published
 // whole: a reader sees the old table or the new one, never one being filled.
@@ -55,11 +59,32 @@ extern LuaTable_cls* TheLuaTables;
 // since the frame on screen was classified and coloured with the old values. Returns
 // `force`. GUI thread.
 bool ReloadLuaTables(LuaTable_cls& tables, bool force);
-// Reads the file into table n. A missing or unreadable file, or one too large, leaves the
-// table as it was (false). GUI thread.
+// Reads the file into table n; a problem with it goes to the log. A file that cannot be used
+// (see above) leaves the table as it was (false). GUI thread.
 bool LoadLuaTableFile(LuaTable_cls& tables, int n, const std::string& path);
+
+// What a table file's text gave beyond its values: the lines that are neither blank nor
+// give a value (`dropped`, the first of them numbered from 1 with its text) out of the
+// lines that are not blank, and the first line whose index is above 65535 (0 for none).
+struct LuaTableTextNotes {
+    std::int64_t lines = 0;
+    std::int64_t dropped = 0;
+    std::int64_t firstDropped = 0;
+    std::string firstDroppedText;
+    std::int64_t indexTooLarge = 0;
+};
 // The values of a table file's text by the rules above; empty when an index is too large.
-std::vector<float> ParseLuaTableText(const std::string& text);
+std::vector<float> ParseLuaTableText(const std::string& text, LuaTableTextNotes* notes = nullptr);
+
+// A table file read without touching any table. `usable`: `values` is what loading it
+// gives; otherwise loading it leaves the table as it was. `problem` names the file and what
+// was refused or dropped ("" when every line was used), for the log or a box.
+struct LuaTableFileRead {
+    bool usable = false;
+    std::vector<float> values;
+    std::string problem;
+};
+LuaTableFileRead ReadLuaTableFile(const std::string& path);
 
 // The published values of table n (empty for a bad n).
 std::shared_ptr<const std::vector<float>> LuaTableValues(int n);

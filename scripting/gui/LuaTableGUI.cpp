@@ -91,7 +91,15 @@ void LuaTableGUI_cls::Refresh() {
             entry->SetBackgroundColour(background);
             entry->Refresh();
         }
+        shownPaths_[static_cast<size_t>(n)] = path;
     }
+}
+
+void LuaTableGUI_cls::ReportTableFile(int n) {
+    const std::string& path = tables.LuaTable[static_cast<size_t>(n)].valueText;
+    if (path == kNoTable) return;
+    const LuaTableFileRead read = ReadLuaTableFile(path);
+    if (!read.problem.empty()) ShowInfoBox(this, wxString::FromUTF8(read.problem), wxGetTranslation("Tables for Lua"));
 }
 
 void LuaTableGUI_cls::PathChanged() {
@@ -113,6 +121,7 @@ void LuaTableGUI_cls::OnHook0(std::int32_t id, void*) {
     if (lastTable) lastTable->valueText = path;
     tables.LuaTable[static_cast<size_t>(n)].valueText = path;
     PathChanged();
+    ReportTableFile(n);
 }
 
 void LuaTableGUI_cls::OnHook1(std::int32_t id, void*) {
@@ -157,10 +166,19 @@ bool LuaTableGUI_cls::SaveTableFile(int n, const std::string& text) {
     ReloadLuaTables(tables, true);
     SendMenuEventToOwner(this, ID_REDRAW_VIEWS);
     Refresh();
+    ReportTableFile(n);
     return true;
 }
 
-void LuaTableGUI_cls::OnHook6(std::int32_t, void*) { Refresh(); }
+void LuaTableGUI_cls::OnHook6(std::int32_t, void*) {
+    // A typed path of a file that is not there yet is shown light red; one that is there is
+    // checked like a chosen one.
+    for (int n = 0; n < LuaTable_cls::kTableCount; ++n) {
+        const std::string& path = tables.LuaTable[static_cast<size_t>(n)].valueText;
+        if (path != shownPaths_[static_cast<size_t>(n)] && CanOpenForReading(path)) ReportTableFile(n);
+    }
+    Refresh();
+}
 
 wxWindow* LuaTableDialogCtrl_cls::CreateDialog(wxWindow* parent) {
     auto* gui = new LuaTableGUI_cls(*tables, parent);

@@ -3,12 +3,15 @@
 // path of its file, ".." to choose a file, "Clear" to unassign it and "Edit" to change the
 // file in the script editor. Paths are written straight into the tables' keys; the views
 // load a changed table at their next painted frame, so ".." and "Clear" ask the owner
-// window for a redraw. A path whose file is missing is shown light red.
+// window for a redraw. A path whose file is missing is shown light red. A file the user
+// chose (with "..", by typing its path or in the editor) that cannot be used or has lines
+// dropped is reported in a box at once.
 //
 // LuaTableDialogCtrl_cls owns the dialog for the main frame's tool-dialog commands; the
 // tables themselves (scripting/LuaTable.h) know nothing of it.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "core/HookItem.h"
 #include "scripting/LuaTable.h"
@@ -63,6 +66,11 @@ private:
     int RowOfControl(std::int32_t id) const;
     // After ".." or "Clear" changed a path.
     void PathChanged();
+    // A box naming the row's file and what of it cannot be used, when anything cannot.
+    void ReportTableFile(int row);
+
+    // The paths as the rows last showed them, to tell which one an applied entry changed.
+    std::array<std::string, LuaTable_cls::kTableCount> shownPaths_;
 };
 
 class LuaTableDialogCtrl_cls : public DialogControl_cls {

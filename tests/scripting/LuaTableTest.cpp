@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -115,7 +116,8 @@ TEST_F(LuaTableTest, ReloadFollowsThePaths) {
     EXPECT_EQ(Values(7), (std::vector<float>{1, 0, 0, 0, 0, 2}));
     EXPECT_EQ(tables.loadedPaths[7], dir.File("missing.txt"));
     EXPECT_FALSE(TakeRebuild());
-    EXPECT_TRUE(posts.LogLines().empty());
+    EXPECT_EQ(posts.TakeLogLines(),
+              std::vector<std::string>{"Can't read the Lua table file " + dir.File("missing.txt") + ": there is no such file"});
 }
 
 // A table file is read as every text file is: its encoding found from its bytes, any of
@@ -144,6 +146,45 @@ TEST_F(LuaTableTest, FilesOfEveryEncodingAndLineEndGiveTheSameTable) {
         tables.LuaTable[0].valueText = Write(std::string(c.what) + ".txt", c.bytes);
         ReloadLuaTables(tables, false);
         EXPECT_EQ(Values(0), c.table);
+    }
+}
+
+// A file that cannot be used keeps the table's values; one whose lines give nothing loses
+// them; either way one log line names the file and what was refused or dropped.
+TEST_F(LuaTableTest, EveryRefusedFileOrDroppedLineIsLogged) {
+    const std::string fifo = dir.File("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::string path;
+        std::vector<float> table;
+        std::string logged;  // "" for nothing
+    } cases[] = {
+        {"binary junk", Write("junk.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0>\0", 14) + "\x10\x40"), {5},
+         "The Lua table file " + dir.File("junk.bin") + " is not a text file (it holds control bytes); the table keeps its values"},
+        {"Lua code", Write("code.lua", "function f(x)\n  return x * 2\nend\n"), {0},
+         "The Lua table file " + dir.File("code.lua") +
+             ": 3 of 3 lines hold no number and were dropped, the first line 1: function f(x)"},
+        {"a note among numbers", Write("noted.txt", "1\n\n# measured in 2026 with the long probe, second series\n3\n"), {1, 0, 0, 3},
+         "The Lua table file " + dir.File("noted.txt") +
+             ": 1 of 3 lines hold no number and were dropped, the first line 3: # measured in 2026 with the long probe, ..."},
+        {"index too large", Write("large.txt", "1\n70000 2\n"), {},
+         "The Lua table file " + dir.File("large.txt") + " has an index above 65535 (line 2); the table is left empty"},
+        {"missing", dir.File("gone.txt"), {5}, "Can't read the Lua table file " + dir.File("gone.txt") + ": there is no such file"},
+        {"a pipe", fifo, {5}, "Can't read the Lua table file " + fifo + ": it is a pipe (FIFO), not a file"},
+        {"a folder", dir.Path(), {5}, "Can't read the Lua table file " + dir.Path() + ": it is a folder, not a file"},
+        {"good", Write("good.txt", "4\n"), {4}, ""},
+    };
+    const std::string five = Write("five.txt", "5\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables.LuaTable[1].valueText = five;
+        ReloadLuaTables(tables, false);
+        tables.LuaTable[1].valueText = c.path;
+        posts.Clear();
+        ReloadLuaTables(tables, false);
+        EXPECT_EQ(Values(1), c.table);
+        EXPECT_EQ(posts.TakeLogLines(), c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
     }
 }
 

@@ -25,6 +25,7 @@ extern "C" {
 #include "scripting/gui/LuaTableGUI.h"
 #include "scripting/gui/ScriptEditorHooks.h"
 #include "scripting/gui/TextEntryDialogEX.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -273,6 +274,67 @@ TEST_F(LuaTableGUITest, AFailedWriteIsReportedAndLeavesTheFileAndTheTable) {
     EXPECT_EQ(*LuaTableValues(0), (std::vector<float>{1, 2}));
     EXPECT_EQ(State(0), "clear edit rgb(255, 255, 255)");
     EXPECT_EQ(TakeRedraws(), 0);
+}
+
+// A file chosen with "..", typed into a row or written in the editor that cannot be used or
+// loses lines is shown in a box naming it and what was dropped; the load at the next frame
+// writes the same to the log. A good file in another encoding shows nothing.
+TEST_F(LuaTableGUITest, AChosenFileThatCannotBeUsedOrLosesLinesIsShownInABox) {
+    const std::string junk = Write("junk.txt", std::string("\x01\x02\0\0\xFF\x13 binary", 13));
+    const std::string code = Write("code.txt", "local t = {}\nreturn t\n");
+    const std::string wide = Write("wide.txt", std::string("\xFF\xFE" "1\0\n\0" "2\0\n\0", 10));
+    const std::string noted = Write("noted.txt", "1\nnote\n");
+    const struct {
+        const char* how;
+        std::string path;
+        std::string box;  // "" for none
+    } cases[] = {
+        {"browse", junk, "The Lua table file " + junk + " is not a text file (it holds control bytes); the table keeps its values"},
+        {"browse", code, "The Lua table file " + code + ": 2 of 2 lines hold no number and were dropped, the first line 1: local t = {}"},
+        {"browse", wide, ""},
+        {"type", noted, "The Lua table file " + noted + ": 1 of 2 lines hold no number and were dropped, the first line 2: note"},
+        {"edit", noted, "The Lua table file " + noted + ": 1 of 3 lines hold no number and were dropped, the first line 2: x"},
+    };
+    Show();
+    std::string chosen;
+    std::vector<std::string> boxes;
+    tv3test::FileChooserAccept accept;
+    widgettest::ModalAnswer modal([&](wxDialog* shown) {
+        if (auto* files = dynamic_cast<wxFileDialog*>(shown)) {
+            // The chooser's show passes the hook twice; it is accepted once it holds the path.
+            if (!accept.Accepting(files)) accept.Accept(files, wxString::FromUTF8(chosen));
+            return static_cast<int>(wxID_NONE);
+        }
+        if (auto* editor = dynamic_cast<TextEntryDialogEX_cls*>(shown)) {
+            editor->Editor()->SetValue("1\nx\n3\n");
+            return static_cast<int>(wxID_OK);
+        }
+        if (auto* box = dynamic_cast<wxMessageDialog*>(shown)) boxes.push_back(box->GetMessage().utf8_string());
+        return static_cast<int>(wxID_OK);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.path);
+        boxes.clear();
+        tv3test::PostRecorder posts;
+        if (std::string(c.how) == "browse") {
+            chosen = c.path;
+            Press(Row(2).browse);
+        } else if (std::string(c.how) == "type") {
+            auto* entry = static_cast<AtoSTextCtrl_cls*>(Control(Row(2).entry));
+            ASSERT_TRUE(formtest::FocusForReal(entry));
+            entry->ChangeValue(wxString::FromUTF8(c.path));
+            formtest::PressKey(WXK_RETURN);
+        } else {
+            ASSERT_EQ(Key(2), c.path);
+            Press(Row(2).edit);
+        }
+        EXPECT_EQ(Key(2), c.path);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+        // The views load the table at their next frame; the edit loaded it already.
+        ReloadLuaTables(tables, false);
+        EXPECT_EQ(posts.LogLines(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+    EXPECT_EQ(*LuaTableValues(2), (std::vector<float>{1, 0, 3}));
 }
 
 }  // namespace
