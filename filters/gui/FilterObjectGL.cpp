@@ -171,7 +171,9 @@ void FilterObject_cls::BuildDisplayList(int k, double t, std::uint32_t mode) {
     if (g.lists[slot] != 0) glDeleteLists(g.lists[slot], 1);
     g.lists[slot] = glGenLists(1);
     commandpost::PostLog("NewList meshIndex=" + std::to_string(k));
-    if (form != OBJECT_IMPORT && g.meshes[slot].shapeBuilt != static_cast<int>(form)) {
+    // The shadow's adjacency mesh may still hold an imported mesh: both follow the form.
+    if (form != OBJECT_IMPORT && (g.meshes[slot].shapeBuilt != static_cast<int>(form) ||
+                                  g.adjacency[slot].shapeBuilt != static_cast<int>(form))) {
         BuildPrimitive(g.meshes[slot], g.adjacency[slot], form);
     }
     glNewList(g.lists[slot], static_cast<GLenum>(mode));

@@ -372,6 +372,47 @@ TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
     }
 }
 
+// The polygon shadow follows the form: a small imported tetrahedron casts its own small
+// shadow, and the cube chosen again casts the cube's, not the last imported mesh's.
+TEST_F(ObjectShaderTest, APolygonShadowFollowsTheFormBackFromAnImport) {
+    Register();
+    Data().translateGroup->SetKeyFrame({0.0, 0.0, -5.0}, 0.0, -1);
+    Data().scaleGroup->SetKeyFrame({0.5, 0.5, 0.5}, 0.0, -1);
+    lists[1]->EvaluateAll(0.0);
+    Data().texture.CastShadow.value = 2;
+    Data().texture.ShadowLength.value = 30;
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("tetra.obj"), "v 0 0 0\nv 0.2 0 0\nv 0 0.2 0\nv 0 0 0.2\n"
+                                                         "f 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"));
+    Data().ImportPath.valueText = dir.File("tetra.obj");
+    // The count of wall pixels the object's volume marks, lit from (1.5, 0, 0).
+    const auto shadowedPixels = [&](std::uint32_t form) {
+        Data().ObjectType.value = form;
+        WallInPerspective();
+        const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        object->Update();
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, ~0u);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        object->DrawStencilPass(false, 0, 0, nullptr, nullptr, nullptr);
+        glPopAttrib();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
+        std::vector<GLubyte> stencil(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << form;
+        return std::count_if(stencil.begin(), stencil.end(), [](GLubyte s) { return s != 0; });
+    };
+    const long cube = shadowedPixels(OBJECT_CUBE);
+    const long tetrahedron = shadowedPixels(OBJECT_IMPORT);
+    EXPECT_GT(cube, 4000);
+    EXPECT_GT(tetrahedron, 50) << "the imported mesh casts too";
+    EXPECT_LT(tetrahedron * 4, cube);
+    EXPECT_EQ(shadowedPixels(OBJECT_CUBE), cube) << "the cube's own volume again";
+}
+
 // A spherical shadow: the tube of one point at the object's centre (half-size 0.5 at z -5),
 // turned away from a light at (1.5, 0, 0) as the view turns it, reaches the wall at z -10
 // around x -1.5 (pixel 276). "Shadow Only" shows the tube drawn once, the stencil untouched;
