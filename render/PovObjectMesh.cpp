@@ -259,11 +259,12 @@ void PovObjectMesh_cls::ComputeVertexNormals() {
     for (std::size_t v = 0; v < vertexCount; ++v) {
         float* n = &normals[3 * v];
         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (std::isnan(length)) {
+        // Normalising a zero (or unbounded) normal gives no number: such a vertex faces +z.
+        if (length > 0.0f && std::isfinite(length)) {
+            for (int d = 0; d < 3; ++d) n[d] /= length;
+        } else {
             n[0] = n[1] = 0.0f;
             n[2] = 1.0f;
-        } else if (length > 0.0f) {
-            for (int d = 0; d < 3; ++d) n[d] /= length;
         }
     }
 }

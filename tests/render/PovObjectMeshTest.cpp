@@ -94,12 +94,27 @@ TEST(ObjReaderTest, NormalsComputedPerVertexWithoutNormalLines) {
     EXPECT_NEAR(n[0], 0.0f, 1e-6);
     EXPECT_NEAR(n[1], std::sqrt(0.5f), 1e-6);
     EXPECT_NEAR(n[2], std::sqrt(0.5f), 1e-6);
-    // An unused vertex keeps a zero normal.
-    EXPECT_FLOAT_EQ(n[3 * 7 + 0] + n[3 * 7 + 1] + n[3 * 7 + 2], 0.0f);
+    // An unused vertex has no direction to normalise: it faces +z.
+    EXPECT_EQ(std::vector<float>(n.begin() + 3 * 7, n.end()), (std::vector<float>{0, 0, 1}));
     // Normals lines that do not cover every vertex are not used as per-vertex normals.
     LoadedMesh few = LoadText(dir, "few.obj", std::string(kCube8) + "vn 1 0 0\nf 1 2 3\n");
     ASSERT_EQ(few.mesh.arrays.normals.size(), 3u * 8);
     EXPECT_FLOAT_EQ(few.mesh.arrays.normals[3 * 2 + 2], 1.0f);
+}
+
+// Two faces of one triangle wound both ways cancel at every corner: each vertex normal, with
+// no length left to normalise, faces +z, in the arrays and in the POV-Ray normal list.
+TEST(ObjReaderTest, CancellingFacesLeaveNormalsFacingZ) {
+    tv3test::TempDir dir;
+    LoadedMesh m = LoadText(dir, "both.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 3 2\n");
+    ASSERT_TRUE(m.loaded);
+    EXPECT_EQ(m.mesh.arrays.normals, (std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}));
+    MaterialColors colors;
+    std::string out;
+    m.mesh.WritePov(out, "Both", false, colors, "", "", PovSceneContext{});
+    EXPECT_NE(out.find("\tnormal_vectors{\n\t\t3,\n\t<0.000,0.000,1.000>,<0.000,0.000,1.000>,<0.000,0.000,1.000>,"),
+              std::string::npos)
+        << out;
 }
 
 TEST(ObjReaderTest, MaterialLibrary) {
