@@ -133,7 +133,8 @@ void MeshMaterialList::WritePovMaterials(std::string& out, const std::string& na
             continue;
         }
         const std::string pigment = texture + "_PIGMENT";
-        const float g = std::sqrt(std::max(0.0f, 1.0f - material.ambient[3]));
+        // The ambient alpha of the colours written, as the diffuse alpha below.
+        const float g = std::sqrt(std::max(0.0f, 1.0f - triple.rgba[0][3]));
         out += "#declare " + pigment + "=pigment{";
         AppendPovImageMap(out, material.overridePath.empty() ? material.texturePath : material.overridePath, true, true,
                           0, 1.0f - g);

@@ -101,6 +101,42 @@ TEST(MeshPovTextTest, ListsAndMaterialsTable) {
     EXPECT_EQ(bareText.find("uv_vectors"), std::string::npos);
 }
 
+// An image material's transmit follows the ambient alpha of the colours it is written with:
+// the filter's when given (0.75 gives sqrt(1 - 0.75) = 0.5), else the material's own.
+TEST(MeshPovTextTest, ImageTransmitTakesTheAmbientAlphaOfTheColoursWritten) {
+    struct Case {
+        const char* what;
+        bool filterColours;
+        float filterAmbientAlpha;
+        float ownAmbientAlpha;
+        const char* transmit;  // nullptr: none written
+    };
+    const Case cases[] = {
+        {"filter colours, ambient alpha 0.75", true, 0.75f, 1.0f, " transmit all 0.500"},
+        {"filter colours, opaque", true, 1.0f, 0.75f, nullptr},
+        {"own colours, ambient alpha 0.75", false, 1.0f, 0.75f, " transmit all 0.500"},
+        {"own colours, ambient alpha 0.19", false, 0.75f, 0.19f, " transmit all 0.900"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshMaterialList list;
+        list.materials.resize(1);
+        list.materials[0].texturePath = "wood.png";
+        list.materials[0].ambient[3] = c.ownAmbientAlpha;
+        MaterialColors colors = Grey();
+        colors.rgba[0][3] = c.filterAmbientAlpha;
+        std::string out;
+        list.WritePovMaterials(out, "MESH_W", c.filterColours ? &colors : nullptr, "", "");
+        const std::string pigment = out.substr(0, out.find('\n'));
+        ASSERT_EQ(pigment.rfind("#declare MESH_W_Tex0_PIGMENT=pigment{", 0), 0u) << out;
+        if (c.transmit == nullptr) {
+            EXPECT_EQ(pigment.find("transmit"), std::string::npos) << pigment;
+        } else {
+            EXPECT_NE(pigment.find(c.transmit), std::string::npos) << pigment;
+        }
+    }
+}
+
 TEST(MeshPovTextTest, Mesh2SourceIsIncluded) {
     tv3test::TempDir dir;
     std::filesystem::create_directories(dir.File("meshes"));
