@@ -37,6 +37,8 @@ struct LightDataBox;
 class ObjectMeshService {
 public:
     virtual ~ObjectMeshService() = default;
+    // Whether the index names an Object filter.
+    virtual bool HasObject(int objectIndex) = 0;
     // Meshes per side of its texture atlas (1, 2 or 4); 1 without such a filter.
     virtual int GridSide(int objectIndex) = 0;
     // Its ambient, diffuse and specular at 0; false (rgba unchanged) without such a filter.

@@ -414,6 +414,7 @@ FilterObject_cls* ObjectAt(int objectIndex) {
 
 class ObjectMeshes : public ObjectMeshService {
 public:
+    bool HasObject(int objectIndex) override { return ObjectAt(objectIndex) != nullptr; }
     int GridSide(int objectIndex) override {
         FilterObject_cls* object = ObjectAt(objectIndex);
         return object ? object->GetMeshGridSize() : 1;

@@ -1043,20 +1043,23 @@ void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attrib
 }
 
 void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample) {
-    // An attribute whose ObjectIndex= names no Object filter draws nothing.
+    // An attribute whose ObjectIndex= names no Object filter draws nothing, nor a shadow.
     ObjectMeshService* objects = GLAttribute_cls::objectMeshes;
-    if (!objects || shadowPass) return;
-    SnapFrame_cls& frame = *DisplayedFrame;
     const int objectIndex = attribute.ObjectIndex.value;
+    if (!objects || !objects->HasObject(objectIndex)) return;
+    if (shadowPass) {
+        DrawShadowVolumes(count, attribute, sample, attribute.AlphaFactorObj.value);
+        return;
+    }
+    SnapFrame_cls& frame = *DisplayedFrame;
     const EnsembleSampling sampling = SamplingFor(sample);
     const DownsizeFactorPair factors = DownsizeFactors(frame.DownSizing);
     const SortKey* keys = DisplayedSortKeys.get();
-    // One colour for all: the first particle's, with the opacity factor.
-    float rgba[4] = {1, 1, 1, 1};
-    if (count > 0 && frame.Colors) {
-        const std::uint16_t* c = frame.Colors + 4 * static_cast<std::int64_t>(keys[0].index);
-        for (int k = 0; k < 4; ++k) rgba[k] = static_cast<float>(c[k]) / 4096.0f;
-    }
+    // One colour for all (the first particle's, with the opacity factor) unless the Color
+    // curve, an alpha rule or a Boolean border gives each particle its own.
+    const bool oneColour = OneColorFor(attribute) || frame.Colors == nullptr;
+    float rgba[4];
+    FirstColor(frame, keys, count, rgba);
     rgba[3] *= factors.opacity;
     glEnable(GL_LIGHTING);
     attribute.ApplyBlend();
@@ -1081,6 +1084,13 @@ void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attrib
         float m[16];
         MultiplyMatrix(base, place, m);
         glLoadMatrixf(m);
+        if (!oneColour) {
+            // Its own colour, alpha times its key weight and the opacity factor.
+            const std::uint16_t* c = frame.Colors + 4 * static_cast<std::int64_t>(i);
+            const float own[4] = {c[0] * kColorScale, c[1] * kColorScale, c[2] * kColorScale,
+                                  c[3] * kColorScale * keys[k].weight * kColorScale * factors.opacity};
+            objects->UseMaterial(objectIndex, own, lightCount);
+        }
         const GLuint list = objects->ParticleList(objectIndex, i, frame.Time, frame.NormalizedTime);
         if (g != 0.0f && list != 0) glCallList(list);
     }

@@ -140,6 +140,121 @@ TEST_F(ObjectClassTest, ClassesDrawnAsObjectOrBillObjectPlaceTheMeshAtEachPartic
     EXPECT_NE(AtParticle(pixels, -6.5f, 1.5f), (RGBA8{0, 0, 0, 255})) << "the square reaches 2R";
 }
 
+// ---- the fast path against the classified one ----
+
+// Particles of type 0 drawn as the filter's cube by the fast path ("Classify=" 0) and by the
+// classified path: the same coloured cubes, and the same stencil shadow volumes.
+class ObjectFastPathTest : public WithObjectFilter<particletest::DrawerTest<tv3test::ShaderTest>> {
+protected:
+    void SetUp() override {
+        WithObjectFilter::SetUp();
+        if (HasFatalFailure()) return;
+        Register();
+        InitShadowSettings();
+        GLAttribute_cls& a = particles.attributes[0];
+        a.DrawType.value = DRAW_OBJECT;
+        a.ObjectIndex.value = 0;
+        a.RadiusFactor.value = 1.0f;
+        a.texture.CastShadow.value = 1;
+        for (int l = 0; l < 7; ++l) {
+            a.texture.LightRecieve.values[l] = true;
+            a.texture.CastShadowRespective.values[l] = true;
+        }
+        // The cube's diffuse colour alone, white, times each particle's own colour.
+        const float none[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+        std::copy_n(none, 4, Data().colorParams[0]->ConstantColor.values);
+        std::copy_n(white, 4, Data().colorParams[1]->ConstantColor.values);
+        std::copy_n(none, 4, Data().colorParams[2]->ConstantColor.values);
+        drawer->shadowLightDirection[0] = 1;
+        drawer->shadowLightDirection[2] = 1;
+        drawer->lightCount = 1;
+        const float white4[4] = {1, 1, 1, 1}, dark[4] = {0, 0, 0, 1}, fromEye[4] = {0, 0, 1, 0};
+        glEnable(GL_LIGHT0);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white4);
+        glLightfv(GL_LIGHT0, GL_POSITION, fromEye);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, dark);
+    }
+    void TearDownBeforeLists() override {
+        drawer.reset();  // the frame goes before the filters its build read
+        ShadowCylinderArrays = ShadowCylinderTemplate{};
+        DeleteShadowSettings();
+        glDisable(GL_LIGHT0);
+        glDisable(GL_LIGHTING);
+        const float ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    }
+    // Red, green and blue particles from the file's colours (the Color curve fed by RGBA).
+    void ShowColoured(std::uint32_t classify) {
+        options.Classify.value = classify;
+        particles.attributes.ColorCurvesOn(DEPEND_RGBA);
+        drawer->ReleaseFrames();
+        ASSERT_TRUE(particles.Make({{-5, 0, 0}, {0, 0, 0}, {5, 0, 0}}, {1, 1, 1}, {0, 0, 0}, classify));
+        const std::uint8_t colours[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+        ASSERT_NE(particles.snapshot->Colors, nullptr);
+        std::copy_n(&colours[0][0], 12, particles.snapshot->Colors.get());
+        ASSERT_TRUE(particles.Rebuild());
+        Display();
+    }
+    // A small cube between the light and a large one: the stencil after the shadow pass over
+    // the drawn scene.
+    std::vector<GLubyte> ShadowStencil(std::uint32_t classify) {
+        options.Classify.value = classify;
+        particles.attributes.Constant(0, 1, 1, 1, 1);
+        drawer->ReleaseFrames();
+        EXPECT_TRUE(particles.Make({{0, 0, 0}, {3, 0, 7}}, {4, 0.5f}, {0, 0}, classify));
+        Display();
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        drawer->shadowPass = false;
+        drawer->Draw(0, 0, false, Set());
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glEnable(GL_CULL_FACE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(255);
+        glDepthMask(GL_FALSE);
+        glStencilFunc(GL_ALWAYS, 0, 255);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDisable(GL_BLEND);
+        drawer->shadowPass = true;
+        drawer->Draw(0, 0, false, Set());
+        drawer->shadowPass = false;
+        glPopAttrib();
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+        std::vector<GLubyte> stencil(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+        return stencil;
+    }
+};
+
+TEST_F(ObjectFastPathTest, FastAndClassifiedPathsDrawTheSameColouredObjectsAndShadows) {
+    std::vector<RGBA8> shown[2];
+    for (const std::uint32_t classify : {0u, 1u}) {
+        ShowColoured(classify);
+        shown[classify] = Paint();
+        const float xs[3] = {-5, 0, 5};
+        for (int p = 0; p < 3; ++p) {
+            const RGBA8 c = AtParticle(shown[classify], xs[p], 0);
+            const int channels[3] = {c.r, c.g, c.b};
+            EXPECT_GT(channels[p], 150) << "Classify=" << classify << " particle " << p << " " << c;
+            EXPECT_LT(channels[(p + 1) % 3] + channels[(p + 2) % 3], 60)
+                << "Classify=" << classify << " particle " << p << " " << c;
+        }
+    }
+    ExpectNearlyAlike("colours", shown[1], shown[0], "the classified path paints nothing");
+
+    std::vector<GLubyte> stencil[2];
+    for (const std::uint32_t classify : {0u, 1u}) stencil[classify] = ShadowStencil(classify);
+    const auto marked = [](const std::vector<GLubyte>& s) {
+        return std::count_if(s.begin(), s.end(), [](GLubyte v) { return v != 0; });
+    };
+    EXPECT_GT(marked(stencil[1]), 200) << "the classified volumes mark the stencil";
+    EXPECT_NE(stencil[1][static_cast<std::size_t>(PixelY(0)) * kWidth + PixelX(0)], 0)
+        << "the small cube's shadow on the large one's top";
+    int differing = 0;
+    for (std::size_t i = 0; i < stencil[0].size(); ++i) differing += (stencil[0][i] != 0) != (stencil[1][i] != 0);
+    EXPECT_LE(differing, marked(stencil[1]) / 50) << marked(stencil[0]) << " against " << marked(stencil[1]);
+}
+
 // ---- Pseudo Object's baked texture ----
 
 class ObjectBakeTest : public WithObjectFilter<tv3test::GLTest> {
