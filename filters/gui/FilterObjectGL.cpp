@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "core/Preference.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterObject.h"
@@ -13,6 +14,7 @@
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
 #include "render/ShadowSettings.h"
+#include "render/gui/GLAttributeGL.h"
 #include "view/GLMesh.h"
 #include "view/GLInfo.h"
 #include "view/GL20Functions.h"
@@ -44,6 +46,8 @@ public:
     std::array<GLMesh_cls, FilterObject_cls::kMeshSlots> adjacency;
     std::array<std::uint64_t, FilterObject_cls::kMeshSlots> adjacencyStamps{};
     GLTexture texture;
+    // The image name the texture editor's thumbnail of slot 0 was last made for.
+    std::string thumbnailFor;
 };
 
 ObjectGL& GLOf(FilterObject_cls& filter) {
@@ -61,6 +65,21 @@ const TimeLine_cls& TimeLineOf(const FilterObject_cls& filter) {
 std::string CurrentImage(FilterObject_cls& filter) {
     const std::string name = filter.ObjectData()->texture.GetSequenceImage(0, -1, TimeLineOf(filter));
     return name == "NONE" ? std::string() : name;
+}
+
+// The texture editor's thumbnail of slot 0: the image at 64 x 64, or none for an empty
+// image; the editor is told when it changed.
+void ShowThumbnail(SceneObjTexture& texture, ObjectGL& g, const PixelImage& image, const std::string& name) {
+    g.thumbnailFor = name;
+    bool changed = false;
+    if (image.HasData()) {
+        changed = texture.MakeThumbnail(0, image, 64, 64, name);
+    } else {
+        changed = texture.thumbnails[0].HasData() || !texture.thumbnailNames[0].empty();
+        texture.thumbnails[0] = PixelImage();
+        texture.thumbnailNames[0].clear();
+    }
+    if (changed) commandpost::Post(ID_REFRESH_TEXTURE_EDITOR);
 }
 
 void BuildPrimitive(GLMesh_cls& mesh, GLMesh_cls& adjacency, std::uint32_t form) {
@@ -217,7 +236,14 @@ void FilterObject_cls::UpdateTexture() {
         g.texture.minFilter = g.texture.magFilter = filter;
         g.texture.wrap = d.texture.TextureWrap.value == 1 ? GL_REPEAT : GL_CLAMP;
         wxLogNull quiet;  // a file that does not read leaves the texture white, every frame
-        g.texture.LoadFile(TextureFilePath(name), true);
+        wxImage image;
+        if (g.texture.LoadFile(TextureFilePath(name), true, image)) {
+            ShowThumbnail(d.texture, g, ToPixelImage(image), name);
+        } else if (g.thumbnailFor != name) {
+            ShowThumbnail(d.texture, g, PixelImage(), name);  // the file did not read
+        }
+    } else if (!g.thumbnailFor.empty()) {
+        ShowThumbnail(d.texture, g, PixelImage(), name);
     }
     if (d.ObjectType.value == OBJECT_IMPORT) {
         glEnable(GL_TEXTURE_2D);

@@ -78,16 +78,6 @@ std::array<std::uint8_t, 7> ReceiveFlags(const bool* receive) {
     return flags;
 }
 
-PixelImage ToPixelImage(const wxImage& image) {
-    PixelImage pixels;
-    pixels.width = image.GetWidth();
-    pixels.height = image.GetHeight();
-    const std::size_t count = static_cast<std::size_t>(pixels.width) * pixels.height;
-    pixels.rgb.assign(image.GetData(), image.GetData() + 3 * count);
-    if (image.HasAlpha()) pixels.alpha.assign(image.GetAlpha(), image.GetAlpha() + count);
-    return pixels;
-}
-
 // Baked texture sizes by "TextureSize=".
 int BakedSize(std::uint32_t textureSize) {
     static const int kSizes[6] = {128, 256, 512, 1024, 1536, 2048};
@@ -280,6 +270,16 @@ void GLAttribute_cls::ImageToRGBA(int slot, const PixelImage& image) {
     }
     r.imageWidth[static_cast<std::size_t>(slot)] = width;
     r.imageHeight[static_cast<std::size_t>(slot)] = height;
+}
+
+PixelImage ToPixelImage(const wxImage& image) {
+    PixelImage pixels;
+    pixels.width = image.GetWidth();
+    pixels.height = image.GetHeight();
+    const std::size_t count = static_cast<std::size_t>(pixels.width) * pixels.height;
+    pixels.rgb.assign(image.GetData(), image.GetData() + 3 * count);
+    if (image.HasAlpha()) pixels.alpha.assign(image.GetAlpha(), image.GetAlpha() + count);
+    return pixels;
 }
 
 bool GLAttribute_cls::UpdateTexture(int slot) {

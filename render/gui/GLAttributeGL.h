@@ -1,8 +1,13 @@
 #pragma once
 // What the GL services of a particle type's render attributes (render/gui/GLAttributeGL.cpp)
-// hold besides its texture slots: the baked pseudo textures.
+// hold besides its texture slots: the baked pseudo textures; the thumbnail pixels of an image.
 class FrameBufferObject;
 class GLAttribute_cls;
+class wxImage;
+struct PixelImage;
+
+// An image's pixels (and alpha) as the texture dialog's thumbnails take them.
+PixelImage ToPixelImage(const wxImage& image);
 
 // The baked texture of pass 0 (colour) or 1 (normal map), and the buffer each bake pass
 // renders into first; null before the first bake, for a pass not baked, or for draw types

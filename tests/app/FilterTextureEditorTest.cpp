@@ -2,14 +2,19 @@
 // settings of the kinds that have them, captioned with the filter's name.
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
+
 #include <string>
 
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
+#include "filters/FilterObject.h"
 #include "scene/gui/TexPropertyCtrl.h"
 #include "scene/gui/TexPropertyGUI.h"
 #include "tests/app/FilterPanelTest.h"
+#include "tests/support/ScreenCapture.h"
+#include "widgets/BitmapPanel.h"
 
 namespace {
 
@@ -102,6 +107,49 @@ TEST_F(FilterTextureEditorTest, ADialogFirstOpenedShowsTheRecordChosenBeforeIfIt
         core_->filterLists[1]->DeleteAll();
         Pump();
     }
+}
+
+// An imported mesh with a texture image: the view's drawing loads the image and the editor
+// shows it as the thumbnail of slot 0; the image taken away empties the thumbnail.
+TEST_F(FilterTextureEditorTest, AnImportedMeshsTextureShowsAsTheEditorsThumbnail) {
+    auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+    ASSERT_NE(view, nullptr);
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("q.obj"), "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                                                     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n"));
+    wxImage red(8, 8);
+    red.SetRGB(wxRect(0, 0, 8, 8), 230, 20, 10);
+    ASSERT_TRUE(red.SaveFile(wxString::FromUTF8(dir.File("red.png")), wxBITMAP_TYPE_PNG));
+
+    FilterBase_cls* filter = AddFromMenu(FILTER_OBJECT);
+    ASSERT_NE(filter, nullptr);
+    auto& data = static_cast<FilterObjectData_cls&>(*filter->GetData());
+    ASSERT_EQ(Editor().record, &data.texture);
+    data.ObjectType.value = OBJECT_IMPORT;
+    data.ImportPath.valueText = dir.File("q.obj");
+    Editor().Show();
+    // The editor's thumbnail of slot 0 after the view's next paint.
+    const auto paintAndRead = [&]() {
+        const int painted = view->paintCounter;
+        view->Refresh();
+        EXPECT_TRUE(tv3test::PumpUntil([&] { return view->paintCounter > painted; }));
+        Pump();
+        const wxImage shot = tv3test::CaptureWindow(Editor().thumbnails[0]);
+        EXPECT_TRUE(shot.IsOk());
+        return shot.IsOk() ? wxColour(shot.GetRed(32, 32), shot.GetGreen(32, 32), shot.GetBlue(32, 32)).GetAsString(wxC2S_CSS_SYNTAX).utf8_string()
+                           : std::string();
+    };
+    const std::string none = paintAndRead();
+    EXPECT_TRUE(Editor().thumbnailNames[0].empty());
+
+    data.texture.TexFormat0.valueText = dir.File("red.png");
+    EXPECT_EQ(paintAndRead(), "rgb(230, 20, 10)");
+    EXPECT_EQ(Editor().thumbnailNames[0], dir.File("red.png"));
+
+    data.texture.TexFormat0.valueText = "NONE";
+    EXPECT_EQ(paintAndRead(), none);
+    EXPECT_TRUE(Editor().thumbnailNames[0].empty());
+    Editor().Hide();
 }
 
 }  // namespace
