@@ -256,6 +256,7 @@ void AppCore::MakeSettingsBeforeFrame() {
     InstallObjectFilterServices();
     // The mesh file dialog opens in the folder of the last mesh chosen in this run.
     SetMeshFolderKeeper({[] { return LastMeshPath(); }, [](const std::string& path) { LastMeshPath() = path; }});
+    InstallMeshProblemBoxes();
     SetFilterSelector([](FilterBase_cls* filter) {
         if (TheAppCore) TheAppCore->SelectFilter(filter, true);
     });

@@ -310,10 +310,15 @@ void FilterObject_cls::LoadMeshSlot(int k, int f) {
         commandpost::PostLog("ClearMesh meshIndex=" + std::to_string(k));
         return;
     }
-    if (slot.sourcePath == path && !slot.arrays.positions.empty()) return;
+    // A file read before is not read again; nor is one whose read failed, until the path
+    // changes (each slot would read it again on every paint).
+    auto holds = [&path](const PovObjectMesh_cls& mesh) {
+        return mesh.sourcePath == path && (!mesh.arrays.positions.empty() || !mesh.loadProblem.empty());
+    };
+    if (holds(slot)) return;
     for (int j = 0; j < k; ++j) {
         const PovObjectMesh_cls& other = meshes[static_cast<std::size_t>(j)];
-        if (other.sourcePath == path && !other.arrays.positions.empty()) {
+        if (holds(other)) {
             slot = other;
             commandpost::PostLog("Copy meshIndex=" + std::to_string(k) + " from " + std::to_string(j));
             return;
@@ -322,6 +327,24 @@ void FilterObject_cls::LoadMeshSlot(int k, int f) {
     slot.sourcePath.clear();  // a path changed back and forth is read again
     slot.Load(path);
     commandpost::PostLog("ReadMesh meshIndex=" + std::to_string(k));
+    ReportImportProblem(path, slot.loadProblem);
+}
+
+namespace {
+MeshProblemReporter g_meshProblemReporter;
+}  // namespace
+
+void SetMeshProblemReporter(MeshProblemReporter reporter) { g_meshProblemReporter = std::move(reporter); }
+
+void FilterObject_cls::ReportImportProblem(const std::string& path, const std::string& problem) {
+    if (problem.empty()) {
+        reportedImport.clear();  // the same file failing again later is told again
+        return;
+    }
+    const std::string report = path + "\n" + problem;
+    if (report == reportedImport) return;
+    reportedImport = report;
+    if (g_meshProblemReporter) g_meshProblemReporter(path, problem);
 }
 
 // ---------------------------------------------------------------------------------------

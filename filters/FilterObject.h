@@ -94,6 +94,12 @@ struct ObjectPovRequest {
 class Preference_cls;
 class TimeLine_cls;
 
+// Told of a mesh file the Import form could not use in whole: its path and what was
+// dropped or why nothing could be used. The GUI shows it to the user; without one (tests,
+// scripts) the readers' log lines are all there is.
+using MeshProblemReporter = std::function<void(const std::string& path, const std::string& problem)>;
+void SetMeshProblemReporter(MeshProblemReporter reporter);
+
 class FilterObject_cls : public FilterBase_cls {
 public:
     // GUI-only: Update, NeedsRebuild, BuildDisplayList, UpdateTexture, SetGLMaterial,
@@ -164,6 +170,9 @@ public:
     void LoadMeshSlot(int k, int f);
     // 0 loaded, 1 failed, -1 not known; the panel is told of every change.
     void SetImportState(int state);
+    // Hands a mesh file's load problem (empty: none) to the process's reporter, once until
+    // the file or the problem changes.
+    void ReportImportProblem(const std::string& path, const std::string& problem);
 
     // --- material ---
     // Ambient, diffuse and specular from the three curves at x (constant colours when off);
@@ -212,6 +221,8 @@ public:
     std::unique_ptr<FilterObjectGLState> gl;
     // Told when the import state changes (the panel marks its path entry).
     std::function<void(int state)> importStateChanged;
+    // The last problem reported, as "<path>\n<problem>".
+    std::string reportedImport;
 
 private:
     // The world pose and scale of index k at t, evaluated into the data.

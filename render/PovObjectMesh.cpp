@@ -130,11 +130,13 @@ void PovObjectMesh_cls::Clear() {
     sourcePath.clear();
     declaredName.clear();
     povName.clear();
+    loadProblem.clear();
 }
 
 bool PovObjectMesh_cls::Load(const std::string& path) {
     const std::string extension = FileExtension(path);
     bool loaded = false;
+    if (path != sourcePath) loadProblem.clear();
     try {
         if (extension == "pov" || extension == "POV") {
             loaded = ReadMesh2(path);
@@ -149,6 +151,7 @@ bool PovObjectMesh_cls::Load(const std::string& path) {
         arrays.ShrinkToFit();
     } catch (const std::bad_alloc&) {
         Clear();
+        loadProblem = "not enough memory to read it";
         commandpost::PostLog("ReadMesh:: not enough memory for " + path + "; the mesh stays empty");
         return false;
     }

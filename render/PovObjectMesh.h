@@ -159,6 +159,9 @@ public:
     std::string sourcePath;    // the file last loaded (or last tried, for OBJ)
     std::string declaredName;  // after "#declare" in a mesh2 file
     std::string povName;       // "MESH_<suffix>" of the last WritePov
+    // What the last load could not use (a file that does not read, dropped faces, no face
+    // at all); empty when it used the whole file. The readers log the same.
+    std::string loadProblem;
     int currentMaterial = -1;
 };
 

@@ -141,6 +141,7 @@ bool PovObjectMesh_cls::ReadMesh2(const std::string& path) {
     FileBytes file;
     auto fail = [this, &path](const std::string& why) {
         Clear();  // empties the source path too: the next load tries again
+        loadProblem = why;
         commandpost::PostLog("ReadMesh2:: " + path + ": " + why);
         return false;
     };
@@ -248,6 +249,7 @@ bool PovObjectMesh_cls::ReadMesh2(const std::string& path) {
         note("the normal list ends before its count");
     }
     if (!notes.empty()) commandpost::PostLog("ReadMesh2:: " + path + ": " + notes);
+    loadProblem = notes;
 
     sourcePath = path;
     materialList.EnsureDefault();

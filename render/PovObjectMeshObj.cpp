@@ -1,4 +1,5 @@
 // Wavefront OBJ files and their material libraries, read line by line from a ByteSource.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -176,6 +177,7 @@ bool PovObjectMesh_cls::ReadObj(const std::string& path) {
     if (!source.Open(path, ByteSource::Compression::Plain)) {
         Clear();
         sourcePath = path;
+        loadProblem = "cannot be read";
         commandpost::PostLog("ReadObj:: cannot read " + path);
         return false;
     }
@@ -278,8 +280,15 @@ bool PovObjectMesh_cls::ReadObj(const std::string& path) {
         std::vector<float>().swap(arrays.texCoords);
     }
     if (dropped > 0) {
+        loadProblem = std::to_string(dropped) +
+                      " faces dropped (fewer than 3 corners, mixed corner forms or an index outside the file's lists)";
         commandpost::PostLog("ReadObj:: " + std::to_string(dropped) + " faces dropped in " + path +
                              " (fewer than 3 corners, mixed corner forms or an index outside the file's lists)");
+    }
+    const bool anyFace = std::any_of(arrays.commands.begin(), arrays.commands.end(), [](int c) { return c >= 0; });
+    if (!anyFace) {
+        loadProblem += loadProblem.empty() ? "no faces to draw" : "; no faces left to draw";
+        commandpost::PostLog("ReadObj:: no faces to draw in " + path);
     }
 
     sourcePath = path;

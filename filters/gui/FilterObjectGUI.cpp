@@ -1,5 +1,6 @@
 #include "filters/gui/FilterObjectGUI.h"
 
+#include <wx/app.h>
 #include <wx/translation.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "widgets/ArtIds.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/FileDialogEX.h"
+#include "widgets/MessageBox.h"
 #include "widgets/MultiInputDialog.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -39,6 +41,17 @@ wxArrayString Texts(std::initializer_list<const char*> words, bool translated) {
 }  // namespace
 
 void SetMeshFolderKeeper(MeshFolderKeeper keeper) { g_meshFolder = keeper; }
+
+void InstallMeshProblemBoxes() {
+    SetMeshProblemReporter([](const std::string& path, const std::string& problem) {
+        if (!wxTheApp) return;
+        // Meshes load while a view paints: the box waits until the paint is over.
+        wxTheApp->CallAfter([path, problem] {
+            ShowInfoBox(wxTheApp->GetTopWindow(), wxString::FromUTF8(path + "\n" + problem),
+                        wxGetTranslation("Mesh File"));
+        });
+    });
+}
 
 void FilterObjectGUI_cls::Build() {
     auto& d = static_cast<FilterObjectData_cls&>(*filter->GetData());

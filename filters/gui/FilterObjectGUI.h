@@ -18,6 +18,10 @@ struct MeshFolderKeeper {
 };
 void SetMeshFolderKeeper(MeshFolderKeeper keeper);
 
+// A mesh file the Import form cannot use in whole gets a message box naming the file and
+// what was dropped, shown after the paint that loaded it; once at start-up.
+void InstallMeshProblemBoxes();
+
 // Installs what the particle drawer and the render attributes use of the Object filters
 // (GLAttribute_cls::objectMeshes, and InstallObjectFilterPasses); once at start-up
 // (filters/gui/FilterObjectGL.cpp).

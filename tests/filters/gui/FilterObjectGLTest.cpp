@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
+#include "tests/support/EventPump.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "viewmodel/Pose.h"
@@ -140,6 +143,56 @@ TEST_F(ObjectGLTest, ImportedQuadTakesItsOwnMaterialOnlyWhenAsked) {
     Data().ImportPath.valueText = dir.File("q.obj");
     Draw();
     EXPECT_EQ(object->importState, 0);
+}
+
+// A mesh file the Import form cannot use in whole: after the paint that read it, one message
+// box names the file and what was dropped (however often the view paints), and the log says
+// it too; a whole file gives none. The boxes are answered by the stand-in user.
+TEST_F(ObjectGLTest, AMeshFileNotUsedInWholeIsToldInAMessageBox) {
+    InstallMeshProblemBoxes();
+    tv3test::TempDir dir;
+    const std::string corners = "v -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* told;  // nullptr: no box
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"garbage.obj", corners + "f 1 2\nf 1 9 3\nf 1/1 2 3\nf a b c\n",
+         "4 faces dropped (fewer than 3 corners, mixed corner forms or an index outside the file's lists); "
+         "no faces left to draw",
+         false},
+        {"partly.obj", corners + "f 1 2 3 4\nf 1 2 7\n", "1 faces dropped", true},
+        {"noise.obj", std::string("\x7f""ELF\x02\x01\x01\0\0\0", 10) + "\n#\x80\xff\n", "no faces to draw", false},
+        {"whole.obj", corners + "f 1 2 3 4\n", nullptr, true},
+    };
+    Data().ObjectType.value = OBJECT_IMPORT;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tv3test::WriteAll(dir.File(c.name), c.text));
+        Data().ImportPath.valueText = dir.File(c.name);
+        tv3test::PostRecorder recorder;
+        const std::vector<std::string> boxes = tv3test::AnsweringBoxes(wxID_OK, [&] {
+            for (int paint = 0; paint < 3; ++paint) {
+                Draw();
+                tv3test::PumpEvents(2);
+            }
+        });
+        EXPECT_EQ(At(0.5f, 0.5f) != kObjectBlack, c.drawn) << At(0.5f, 0.5f);
+        if (c.told == nullptr) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front();
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].rfind(dir.File(c.name) + "\n", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+        const std::vector<std::string> log = recorder.LogLines();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(dir.File(c.name)) != std::string::npos;
+        })) << "a log line names the file";
+    }
+    SetMeshProblemReporter(nullptr);
 }
 
 // An image file as PNG: left half `left`, right half `right`.
