@@ -74,6 +74,7 @@ TEST(ObjReaderTest, FacesTable) {
         SCOPED_TRACE(c.name);
         LoadedMesh m = LoadText(dir, std::string(c.name).substr(0, 4) + std::to_string(&c - cases.data()) + ".obj", c.body);
         ASSERT_TRUE(m.loaded);
+        EXPECT_EQ(m.mesh.loadProblem, "");
         EXPECT_EQ(m.mesh.arrays.vertexIndices, c.vertices);
         EXPECT_EQ(m.mesh.arrays.normalIndices, c.normals);
         EXPECT_EQ(m.mesh.arrays.texIndices, c.texture);
@@ -449,6 +450,7 @@ TEST(MeshReaderDamageTest, KnownFaultsTable) {
         LoadedMesh m = LoadText(dir, bad.file, bad.bytes);
         EXPECT_EQ(m.loaded, bad.loads);
         EXPECT_EQ(m.log.size(), 1u) << (m.log.empty() ? "" : m.log[0]);
+        EXPECT_FALSE(m.mesh.loadProblem.empty()) << "what was not used is kept for the user";
         EXPECT_LE(watch.LargestBytes(), kMeshFixedBytes + 16 * bad.bytes.size());
         const MeshArrays& arrays = m.mesh.arrays;
         for (std::uint32_t index : arrays.vertexIndices) EXPECT_LT(index, arrays.VertexCount());
