@@ -1,5 +1,4 @@
 // Wavefront OBJ files and their material libraries, read line by line from a ByteSource.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -282,14 +281,9 @@ bool PovObjectMesh_cls::ReadObj(const std::string& path) {
     if (dropped > 0) {
         loadProblem = std::to_string(dropped) +
                       " faces dropped (fewer than 3 corners, mixed corner forms or an index outside the file's lists)";
-        commandpost::PostLog("ReadObj:: " + std::to_string(dropped) + " faces dropped in " + path +
-                             " (fewer than 3 corners, mixed corner forms or an index outside the file's lists)");
     }
-    const bool anyFace = std::any_of(arrays.commands.begin(), arrays.commands.end(), [](int c) { return c >= 0; });
-    if (!anyFace) {
-        loadProblem += loadProblem.empty() ? "no faces to draw" : "; no faces left to draw";
-        commandpost::PostLog("ReadObj:: no faces to draw in " + path);
-    }
+    if (arrays.vertexIndices.empty()) loadProblem += loadProblem.empty() ? "no faces to draw" : "; no faces left to draw";
+    if (!loadProblem.empty()) commandpost::PostLog("ReadObj:: " + path + ": " + loadProblem);
 
     sourcePath = path;
     if (arrays.normals.empty()) ComputeVertexNormals();

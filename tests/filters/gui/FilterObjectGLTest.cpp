@@ -165,6 +165,7 @@ TEST_F(ObjectGLTest, AMeshFileNotUsedInWholeIsToldInAMessageBox) {
          false},
         {"partly.obj", corners + "f 1 2 3 4\nf 1 2 7\n", "1 faces dropped", true},
         {"noise.obj", std::string("\x7f""ELF\x02\x01\x01\0\0\0", 10) + "\n#\x80\xff\n", "no faces to draw", false},
+        {"material only.obj", "mtllib none.mtl\n" + corners + "usemtl a\n", "no faces to draw", false},
         {"whole.obj", corners + "f 1 2 3 4\n", nullptr, true},
     };
     Data().ObjectType.value = OBJECT_IMPORT;
