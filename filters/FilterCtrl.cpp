@@ -267,6 +267,8 @@ void FilterCtrl::SetValueByKey(const std::string& address, double x, long long n
     if (!filter) return;
     filter->GetData()->config.SetValueByKey(address.substr(separator + 2), x, n, text);
     if (filter->panel) filter->panel->RefreshEntries();
+    // An undone or redone choice shows the rows of the value it restores.
+    filter->RefreshGUI();
 }
 
 void FilterCtrl::InitParamGroup(const std::string& filterName, const std::string& groupName,
