@@ -4,6 +4,7 @@
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/numdlg.h>
 #include <wx/translation.h>
 
@@ -251,6 +252,8 @@ void FrameMain_cls::AddFilter(int list, int kind) {
         RedoCommand();
     }
     core->SelectFilter(filters->At(position), true);
+    // The new filter's panel is in view: its list's page comes to the front.
+    if (topHalf && topHalf->filterNotebook) topHalf->filterNotebook->SetSelection(static_cast<size_t>(list));
 }
 
 void FrameMain_cls::OnFullScreen() {

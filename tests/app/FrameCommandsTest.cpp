@@ -792,6 +792,24 @@ TEST_F(FilterCommandsFrameTest, AddIsOneUndoStepWithItsScaleKeyAndSelectsTheFilt
     for (const Parameter_cls& track : List0().At(0)->GetData()->scaleGroup->tracks) EXPECT_EQ(track.keys[0].value, 1.0);
 }
 
+// The add-filter menu's command brings the page of the list the new filter joined to the
+// front, whichever page was shown.
+TEST_F(FilterCommandsFrameTest, AddShowsThePageOfTheNewFiltersList) {
+    wxNotebook& book = *frame_->topHalf->filterNotebook;
+    const struct {
+        FilterKind kind;
+        size_t shownBefore;
+    } adds[] = {{FILTER_BG, 1}, {FILTER_OBJECT, 0}, {FILTER_BOOLEAN, 2}, {FILTER_FOG, 2}};
+    for (const auto& add : adds) {
+        book.SetSelection(add.shownBefore);
+        int id = ID_ADD_FILTER_FIRST;
+        while (id < ID_ADD_FILTER_LAST && FilterKindOfAddMenuId(id) != add.kind) ++id;
+        Command(id);
+        Pump();
+        EXPECT_EQ(book.GetSelection(), FilterListOfKind(add.kind)) << "kind " << add.kind;
+    }
+}
+
 TEST_F(FilterCommandsFrameTest, DeleteMoveAndPasteGoThroughTheHistoryAndThePage) {
     frame_->AddFilter(0, FILTER_BOOLEAN);
     frame_->AddFilter(0, FILTER_PERIODIC);
