@@ -552,6 +552,8 @@ struct LocusPovWriter {
 
 void FilterLocus_cls::WritePov(std::string& text, std::int32_t index, float offset) {
     FilterLocusData_cls& locus = *LocusData();
+    unionName.clear();
+    if (!locus.FilterValid.value) return;
     locus.TranslateKindWords(0);
     unionName = PovIdentifier("LOCUS_" + locus.FilterName.valueText);
     const LocusTrailSpan span = TrailSpan(index, offset);

@@ -159,6 +159,8 @@ public:
     // The trail ending at snapshot i, offset x (GL).
     void Draw(std::int32_t index, float offset, bool shifted, std::int32_t enabled);
     // "#declare <union name>=union{...}" of the trail ending at snapshot i, offset x.
+    // Nothing while "FilterValid=" is off: the scene declares the tube macros its tubes
+    // call only for a valid trail or Grid.
     void WritePov(std::string& text, std::int32_t index, float offset);
     // The script editor for "LocusExpression=" (GUI).
     void EditExpression();

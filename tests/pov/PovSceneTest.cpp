@@ -24,9 +24,13 @@
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFog.h"
 #include "filters/FilterGrid.h"
+#include "filters/FilterKind.h"
 #include "filters/FilterLocus.h"
+#include "filters/FilterObject.h"
 #include "filters/FilterStick.h"
+#include "filters/FilterText.h"
 #include "params/ParamGroup.h"
+#include "params/TimeLine.h"
 #include "pov/PovAdvanced.h"
 #include "pov/PovFormat.h"
 #include "pov/PovRayCtrl.h"
@@ -94,6 +98,7 @@ protected:
         source.ctrl = ctrl.get();
         source.filterLists = {lists[0].get(), lists[1].get(), lists[2].get()};
         source.lights = lights.get();
+        source.timeLine = timeLine;
         source.fileCount = fileCount;
         source.snapshotCount = snapshotCount;
         source.snapshotTime = [](int i) { return static_cast<double>(i); };
@@ -151,6 +156,7 @@ protected:
     std::unique_ptr<LightSRCCtrl_cls> lights;
     frametest::Attributes attributes;
     tv3test::RedParticleFrame particles;
+    TimeLine_cls* timeLine = nullptr;
     int fileCount = 3;
     int snapshotCount = 3;
     std::vector<int> eyesAsked;
@@ -469,6 +475,72 @@ TEST_F(PovTrailSceneTest, ARestingTrailAndASingleLevelGridRenderWithEitherLineTy
         }
         EXPECT_GT(lit, 10) << "the tubes show against the black background";
     }
+}
+
+// A project with a filter of every kind and an Object filter of every form, the particles
+// drawn as the first object: the kinds are switched off one after the other, the trail
+// and the Grid first and the Object filters last, and every scene the export reports as
+// written parses and renders (8 x 8 pixels; a text already rendered is not rendered again).
+TEST_F(PovSceneTest, EverySceneWrittenRendersWhileTheKindsAreSwitchedOffInTurn) {
+    // A trail of two particles over three snapshots; the scene shows the last one.
+    locustest::SnapChain chain(3);
+    for (int i = 0; i < 3; ++i) {
+        const float x = static_cast<float>(i);
+        chain.Fill(i, {{x, 0, 0, 1, 1, 0, 0}, {0, 1 + x, 0, 2, 0, 1, 0}});
+    }
+    TimeLine_cls line;
+    line.currentFrame = 2;
+    timeLine = &line;
+    BuildFrame(20);
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("tri.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+
+    std::vector<std::vector<FilterBase_cls*>> byKind(kFilterKindCount);
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        byKind[kind].push_back(kind == FILTER_STICK ? &AddStickFilter() : &Add(kind));
+    }
+    while (byKind[FILTER_OBJECT].size() <= OBJECT_IMPORT) byKind[FILTER_OBJECT].push_back(&Add(FILTER_OBJECT));
+    for (std::size_t i = 0; i < byKind[FILTER_OBJECT].size(); ++i) {
+        FilterObjectData_cls& object = *static_cast<FilterObject_cls&>(*byKind[FILTER_OBJECT][i]).ObjectData();
+        object.ObjectType.value = static_cast<std::uint32_t>(i);
+        object.ImportPath.valueText = dir.File("tri.obj");
+    }
+    lists[1]->EvaluateAll(0.0);
+    attributes[0].DrawType.value = DRAW_OBJECT;
+    attributes[0].ObjectIndex.value = lists[1]->PositionOf(byKind[FILTER_OBJECT][0]);
+    auto& locus = static_cast<FilterLocus_cls&>(*byKind[FILTER_LOCUS][0]);
+    locus.LocusData()->LocusString.valueText = "0-1";
+    for (int i = 0; i < 3; ++i) locus.UpdateForFrame(chain[i], 0.0, 0.0f);
+    // A label as its rendered texture leaves it.
+    TextLabel label("label");
+    label.width = 40;
+    label.height = 10;
+    static_cast<FilterText_cls&>(*byKind[FILTER_TEXT][0]).labels = {label};
+
+    std::vector<int> order = {FILTER_LOCUS, FILTER_GRID};
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        const bool placed = kind == FILTER_LOCUS || kind == FILTER_GRID || kind == FILTER_TEXT || kind == FILTER_OBJECT;
+        if (!placed) order.push_back(kind);
+    }
+    order.push_back(FILTER_TEXT);
+    order.push_back(FILTER_OBJECT);
+    std::string rendered;
+    for (std::size_t off = 0; off <= order.size(); ++off) {
+        if (off > 0) {
+            for (FilterBase_cls* filter : byKind[order[off - 1]]) filter->GetData()->FilterValid.value = false;
+        }
+        SCOPED_TRACE(off == 0 ? std::string("all on") : "off up to kind " + std::to_string(order[off - 1]));
+        ASSERT_TRUE(Snapshot(false));
+        const std::string scene = Read("povsnap0000.pov");
+        if (off == 0) {
+            EXPECT_TRUE(Contains(scene, "TUBE")) << "the trail is in the scene";
+            EXPECT_TRUE(Contains(scene, "ttf")) << "the label is in the scene";
+        }
+        if (scene == rendered) continue;
+        tv3test::PpmImage image;
+        EXPECT_EQ(tv3test::RenderPovFile(work, "povsnap0000.pov", 8, 8, image), "") << scene;
+        rendered = scene;
+    }
+    timeLine = nullptr;
 }
 
 // The files of a snapshot export rendered by the real renderer through the controller.

@@ -39,24 +39,32 @@ inline bool ReadPpm(const std::string& path, PpmImage& image) {
     return static_cast<std::size_t>(in.gcount()) == image.rgb.size();
 }
 
-// Renders the scene text at width x height in a fresh folder (no display, no messages),
-// started from an argument vector. "" when the image was read, else what went wrong.
-inline std::string RenderPovScene(const std::string& scene, int width, int height, PpmImage& image) {
-    TempDir dir;
-    if (!WriteAll(dir.File("scene.pov"), scene)) return "cannot write scene.pov";
+// Renders the scene file `sceneName` of `folder` (its includes beside it) at width x
+// height (no display, no messages), started from an argument vector. "" when the image was
+// read, else what went wrong.
+inline std::string RenderPovFile(const std::string& folder, const std::string& sceneName, int width, int height,
+                                 PpmImage& image) {
     // One render thread, and one more try: on a loaded machine POV-Ray can give up waiting
     // for its render threads to start ("Timed out waiting for worker thread startup").
-    const std::vector<std::string> argv = {"povray", "+Iscene.pov", "+Oscene.ppm", "+FP",
+    const std::string output = sceneName + ".ppm";
+    const std::vector<std::string> argv = {"povray", "+I" + sceneName, "+O" + output, "+FP",
                                            "+W" + std::to_string(width), "+H" + std::to_string(height),
                                            "-D", "-V", "-GA", "+WT1"};
-    platform::ProgramResult result = platform::RunProgram(argv, dir.Path());
-    if (result.started && !result.Succeeded()) result = platform::RunProgram(argv, dir.Path());
+    platform::ProgramResult result = platform::RunProgram(argv, folder);
+    if (result.started && !result.Succeeded()) result = platform::RunProgram(argv, folder);
     if (!result.started) return "povray not started: " + result.error;
     if (!result.Succeeded()) return "povray exit " + std::to_string(result.exitCode);
-    if (!ReadPpm(dir.File("scene.ppm"), image) || image.width != width || image.height != height) {
+    if (!ReadPpm(folder + "/" + output, image) || image.width != width || image.height != height) {
         return "no " + std::to_string(width) + " x " + std::to_string(height) + " image";
     }
     return std::string();
+}
+
+// Renders the scene text in a fresh folder, as RenderPovFile.
+inline std::string RenderPovScene(const std::string& scene, int width, int height, PpmImage& image) {
+    TempDir dir;
+    if (!WriteAll(dir.File("scene.pov"), scene)) return "cannot write scene.pov";
+    return RenderPovFile(dir.Path(), "scene.pov", width, height, image);
 }
 
 }  // namespace tv3test
