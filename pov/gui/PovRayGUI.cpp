@@ -310,8 +310,11 @@ void PovRayDialogCtrl_cls::UpdateDialog(bool refreshAll) {
     PovRayGUI_cls* gui = Dialog();
     if (!gui) return;
     gui->LoadFields();
-    if (refreshAll) {
-        for (wxWindow* page : gui->pages) static_cast<PovOptionsPanel_cls*>(page)->RefreshAll();
+    for (wxWindow* window : gui->pages) {
+        auto* page = static_cast<PovOptionsPanel_cls*>(window);
+        if (refreshAll) page->RefreshAll();
+        // Rows that the values read since ask for (radiosity, photons, focal blur, size).
+        page->UpdateRows();
     }
     gui->FitNotebooks();
     gui->UpdateButtons(controller->ButtonStates());

@@ -95,7 +95,8 @@ public:
     ~PovRayDialogCtrl_cls() override;
     // The dialog, hidden, with the controller's hooks into it.
     wxWindow* CreateDialog(wxWindow* parent) override;
-    // Fields from the settings, pages refreshed and fitted, buttons from the state.
+    // Fields from the settings, the pages' values (refreshAll) and rows, the notebooks
+    // fitted, the buttons from the state.
     void UpdateDialog(bool refreshAll) override;
     PovRayGUI_cls* Dialog() const;
     void DialogGone();

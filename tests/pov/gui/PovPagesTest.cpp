@@ -16,6 +16,7 @@
 #include "pov/PovRayCtrl.h"
 #include "pov/PovRender.h"
 #include "pov/gui/PovPages.h"
+#include "tests/pov/gui/PovPageRows.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "widgets/MultiInputDialog.h"
@@ -23,25 +24,7 @@
 
 namespace {
 
-// Rows of the page shown on screen: a row counts once, by any shown member.
-int ShownRows(const MultiInputBase_cls& form) {
-    int rows = 0;
-    for (int i = 0; i < form.ItemCount(); ++i) {
-        const MultiInputItem& item = form.Item(i);
-        if (item.inRow) continue;
-        bool shown = false;
-        if (item.kind == KindRow) {
-            for (int j = i + 1; j < form.ItemCount(); ++j) {
-                const wxWindow* control = form.Item(j).GetControl();
-                if (form.Item(j).rowHeader == i && control && control->IsShownOnScreen()) shown = true;
-            }
-        } else {
-            shown = item.GetControl() && item.GetControl()->IsShownOnScreen();
-        }
-        rows += shown;
-    }
-    return rows;
-}
+using povtest::ShownRows;
 
 // The form's item bound to the variable.
 int ItemOf(const MultiInputBase_cls& form, const void* variable) {

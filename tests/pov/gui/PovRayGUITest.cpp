@@ -18,7 +18,9 @@
 #include "pov/PovRayCtrl.h"
 #include "pov/PovRender.h"
 #include "pov/PovScene.h"
+#include "pov/gui/PovPages.h"
 #include "pov/gui/PovRayGUI.h"
+#include "tests/pov/gui/PovPageRows.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -217,6 +219,44 @@ TEST_F(PovRayGUITest, WorkFieldTurnsWhiteWhenAnExportMakesTheDefaultFolder) {
     ASSERT_TRUE(exported);
     ASSERT_TRUE(std::filesystem::is_directory(dir.File("POV")));
     EXPECT_EQ(gui->workPath->GetBackgroundColour(), *wxWHITE);
+}
+
+// A project that turns the options on shows their rows, read with the dialog open or
+// closed and opened again.
+TEST_F(PovRayGUITest, OptionRowsFollowAProjectReadOpenOrReopened) {
+    struct Page {
+        int page;
+        const char* on;
+        const char* off;
+        int rowsOff, rowsOn;
+    };
+    const Page pages[] = {
+        {2, "PovRadiosityType=2", "PovRadiosityType=0", 1, 1 + 6},
+        {3, "PovPhotonsType=1", "PovPhotonsType=0", 1, 3},
+        {4, "PovFocalBlur=1", "PovFocalBlur=0", 1, 4},
+        {1, "PovRenderRegion=2", "PovRenderRegion=0", 3, 4},
+    };
+    const auto rows = [this](int index) {
+        auto* page = static_cast<PovOptionsPanel_cls*>(gui->pages[static_cast<std::size_t>(index)]);
+        auto* notebook = static_cast<wxNotebook*>(page->GetParent());
+        notebook->SetSelection(static_cast<std::size_t>(notebook->FindPage(page)));
+        formtest::Pump();
+        return povtest::ShownRows(*page);
+    };
+    for (const bool reopened : {false, true}) {
+        for (const Page& p : pages) ASSERT_TRUE(ctrl.ReadConfig(p.off));
+        owner->UpdateDialog(true);
+        for (const Page& p : pages) EXPECT_EQ(rows(p.page), p.rowsOff) << p.off;
+        if (reopened) {
+            gui->Hide();
+            formtest::Pump();
+        }
+        for (const Page& p : pages) ASSERT_TRUE(ctrl.ReadConfig(p.on));
+        if (reopened) owner->ShowDialog();
+        else owner->UpdateDialog(true);
+        formtest::Pump();
+        for (const Page& p : pages) EXPECT_EQ(rows(p.page), p.rowsOn) << p.on << (reopened ? " reopened" : " open");
+    }
 }
 
 TEST_F(PovRayGUITest, SetToDefaltRestoresTheSixSettingsAndTheNumberNotThePages) {
