@@ -111,8 +111,24 @@ PovRayGUI_cls::PovRayGUI_cls(wxWindow* parent, PovRayCtrl_cls* ctrl)
     column->Add(bottom, 0, wxEXPAND | wxALL, 2);
     SetSizer(column);
 
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CheckExePath(); }, kExePathId);
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { CheckWorkPath(); }, kWorkPathId);
+    // What the user types is the setting at once: closing the dialog or a chooser keeps it,
+    // and the menu commands use it.
+    exePath->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        controller->PathPovRay.valueText = exePath->GetValue().utf8_string();
+        CheckExePath();
+    });
+    workPath->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        controller->PathPovWork.valueText = workPath->GetValue().utf8_string();
+        CheckWorkPath();
+    });
+    snapFile->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        controller->FilePovSnap.valueText = snapFile->GetValue().utf8_string();
+    });
+    animFile->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        controller->FilePovAnim.valueText = animFile->GetValue().utf8_string();
+    });
+    current->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { controller->PovSnapshotNumber = current->GetValue(); });
+    current->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { controller->PovSnapshotNumber = current->GetValue(); });
     Bind(wxEVT_BUTTON, &PovRayGUI_cls::OnChooseExe, this, kChooseExeId);
     Bind(wxEVT_BUTTON, &PovRayGUI_cls::OnChooseWork, this, kChooseWorkId);
     Bind(wxEVT_BUTTON, &PovRayGUI_cls::OnAction, this, kExportSnapId, kRenderAnimId);
@@ -183,12 +199,17 @@ void PovRayGUI_cls::StoreFields() {
 }
 
 void PovRayGUI_cls::LoadFields() {
-    // ChangeValue: loading the settings is no edit of the fields.
-    exePath->ChangeValue(Utf8(controller->PathPovRay.valueText));
-    workPath->ChangeValue(Utf8(controller->PathPovWork.valueText));
-    snapFile->ChangeValue(Utf8(controller->FilePovSnap.valueText));
-    animFile->ChangeValue(Utf8(controller->FilePovAnim.valueText));
-    current->SetValue(controller->PovSnapshotNumber);
+    // ChangeValue: loading the settings is no edit of the fields. A field that already
+    // shows its setting is left alone (its caret and selection stay).
+    const auto load = [](wxTextCtrl* field, const std::string& value) {
+        const wxString text = Utf8(value);
+        if (field->GetValue() != text) field->ChangeValue(text);
+    };
+    load(exePath, controller->PathPovRay.valueText);
+    load(workPath, controller->PathPovWork.valueText);
+    load(snapFile, controller->FilePovSnap.valueText);
+    load(animFile, controller->FilePovAnim.valueText);
+    if (current->GetValue() != controller->PovSnapshotNumber) current->SetValue(controller->PovSnapshotNumber);
     CheckExePath();
     CheckWorkPath();
 }
@@ -286,8 +307,8 @@ wxWindow* PovRayDialogCtrl_cls::CreateDialog(wxWindow* parent) {
     dialog = gui;
     ThePovRayDialog = gui;
     PovRayCtrl_cls* ctrl = controller;
-    // Only a shown dialog holds the user's edits; a hidden one may hold values a project
-    // read since has replaced.
+    // Edits reach the settings as they are typed; storing them again is for a shown dialog
+    // only, since a hidden one may show values a project read since has replaced.
     ctrl->hooks.storeFields = [this] {
         PovRayGUI_cls* shown = Dialog();
         if (shown && shown->IsShown()) shown->StoreFields();
@@ -309,6 +330,9 @@ wxWindow* PovRayDialogCtrl_cls::CreateDialog(wxWindow* parent) {
 void PovRayDialogCtrl_cls::UpdateDialog(bool refreshAll) {
     PovRayGUI_cls* gui = Dialog();
     if (!gui) return;
+    // The fields hold the settings already (an edit is stored as it is typed); only settings
+    // replaced behind the dialog (a configuration or project read) reach them here, and
+    // what the user typed stays until the user changes it.
     gui->LoadFields();
     for (wxWindow* window : gui->pages) {
         auto* page = static_cast<PovOptionsPanel_cls*>(window);

@@ -49,7 +49,8 @@ public:
     bool ConfirmPaths();
     // The four texts into their settings and the spin into the snapshot number.
     void StoreFields();
-    // The texts and the spin from the settings.
+    // The texts and the spin from the settings, where these differ (replaced by a read or
+    // the defaults); the two paths checked.
     void LoadFields();
     // Enabled states, labels and colours of the buttons, from the controller's state.
     void UpdateButtons(const PovButtonStates& states);
@@ -95,8 +96,8 @@ public:
     ~PovRayDialogCtrl_cls() override;
     // The dialog, hidden, with the controller's hooks into it.
     wxWindow* CreateDialog(wxWindow* parent) override;
-    // Fields from the settings, the pages' values (refreshAll) and rows, the notebooks
-    // fitted, the buttons from the state.
+    // Fields whose settings were replaced behind the dialog, the pages' values (refreshAll)
+    // and rows, the notebooks fitted, the paths checked, the buttons from the state.
     void UpdateDialog(bool refreshAll) override;
     PovRayGUI_cls* Dialog() const;
     void DialogGone();

@@ -221,6 +221,51 @@ TEST_F(PovRayGUITest, WorkFieldTurnsWhiteWhenAnExportMakesTheDefaultFolder) {
     EXPECT_EQ(gui->workPath->GetBackgroundColour(), *wxWHITE);
 }
 
+// Typed for real: the edits are the settings at once, so a chooser, closing the dialog
+// and opening it again keep them, the names are built from them while it is closed, and
+// only a setting replaced behind the dialog (a project read) changes a field.
+TEST_F(PovRayGUITest, TypedFieldsStayThroughChoosersClosingAndReopening) {
+    const std::string typed = dir.File("typed");
+    std::filesystem::create_directories(typed);
+    const auto type = [](wxWindow* field, const std::string& text) {
+        ASSERT_TRUE(formtest::FocusForReal(field));
+        formtest::PressKey('A', wxMOD_CONTROL);
+        formtest::TypeText(text.c_str());
+    };
+    type(gui->workPath, typed);
+    type(gui->snapFile, "shot");
+    type(gui->animFile, "film");
+    type(gui->current, "7");
+    const auto expectTyped = [&](const char* when) {
+        EXPECT_EQ(gui->workPath->GetValue().utf8_string(), typed) << when;
+        EXPECT_EQ(gui->snapFile->GetValue(), "shot") << when;
+        EXPECT_EQ(gui->animFile->GetValue(), "film") << when;
+        EXPECT_EQ(gui->current->GetValue(), 7) << when;
+    };
+    expectTyped("typed");
+    for (const int chooser : {PovRayGUI_cls::kChooseExeId, PovRayGUI_cls::kChooseWorkId}) {
+        widgettest::ModalAnswer cancel([](wxDialog*) { return wxID_CANCEL; });
+        Click(chooser);
+        expectTyped(chooser == PovRayGUI_cls::kChooseExeId ? "after the executable chooser" : "after the folder chooser");
+    }
+
+    gui->Hide();
+    formtest::Pump();
+    EXPECT_EQ(ctrl.MakeFileName(0, 0, -1), typed + "/shot") << "the menu commands name what was typed";
+    EXPECT_EQ(ctrl.FilePovAnim.valueText, "film");
+    EXPECT_EQ(ctrl.PovSnapshotNumber, 7);
+    owner->ShowDialog();
+    formtest::Pump();
+    expectTyped("reopened");
+
+    // A project read replaces what it carries, and only that.
+    ASSERT_TRUE(ctrl.ReadConfig("FilePovSnap=proj%02d"));
+    owner->UpdateDialog(true);
+    EXPECT_EQ(gui->snapFile->GetValue(), "proj%02d");
+    EXPECT_EQ(gui->animFile->GetValue(), "film");
+    EXPECT_EQ(gui->workPath->GetValue().utf8_string(), typed);
+}
+
 // A project that turns the options on shows their rows, read with the dialog open or
 // closed and opened again.
 TEST_F(PovRayGUITest, OptionRowsFollowAProjectReadOpenOrReopened) {
