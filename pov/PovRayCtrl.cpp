@@ -235,10 +235,32 @@ void PovRayCtrl_cls::SetOutputGauge(int value) {
     if (hooks.refreshStatusBar) hooks.refreshStatusBar();
 }
 
-void PovRayCtrl_cls::SetProgressText(int percent, double exactPercent) {
+void PovRayCtrl_cls::SetProgressText(int percent, double exactPercent, const std::string& extra) {
     if (!hooks.setTimeText) return;
     hooks.setTimeText(numfmt::Int(percent) + "% : " + ElapsedText() + " : expected finish time = " +
-                      ExpectedText(exactPercent));
+                      ExpectedText(exactPercent) + extra);
+}
+
+void PovRayCtrl_cls::StartRun() {
+    TakeRendererResult();  // a list nobody polled since belongs to the run before
+    runCommands_ = 0;
+    runFailed_ = 0;
+    runFailure_.clear();
+}
+
+void PovRayCtrl_cls::TakeRendererResult() {
+    if (resultTaken_ || !rendererThread || !RenderIdle) return;
+    const ThreadPovRay_cls::Outcome& outcome = rendererThread->Result();
+    runCommands_ += outcome.commands;
+    runFailed_ += outcome.failed;
+    if (outcome.failed > 0) runFailure_ = outcome.lastFailure;
+    resultTaken_ = true;
+}
+
+void PovRayCtrl_cls::ShowRunFailure() {
+    if (!hooks.setTimeText) return;
+    hooks.setTimeText("Failed: " + numfmt::Int(runFailed_) + " of " + numfmt::Int(runCommands_) +
+                      " renders; last: " + runFailure_);
 }
 
 void PovRayCtrl_cls::ClearStarMacroWritten() {
@@ -256,11 +278,13 @@ bool PovRayCtrl_cls::RunCommands(std::vector<PovCommand> commands) {
         Report("Can't create thread: the renderer was not started.");
         return false;
     }
+    resultTaken_ = false;
     return true;
 }
 
 bool PovRayCtrl_cls::StartRender(int firstEye, int endEye) {
     if (!RenderIdle) return false;
+    StartRun();
     std::vector<PovCommand> commands;
     for (int eye = firstEye; eye < endEye; ++eye) {
         std::string problem;
@@ -312,6 +336,7 @@ void PovRayCtrl_cls::StopExport() {
 }
 
 void PovRayCtrl_cls::StartAnimationRender() {
+    StartRun();
     PovRenderCommands.clear();
     // Every command of an animation ends its renderer.
     const bool pause = format->PovPauseWhenDone.value;
@@ -334,12 +359,19 @@ void PovRayCtrl_cls::StartAnimationRender() {
 }
 
 void PovRayCtrl_cls::PollRender() {
+    // A renderer list that ended counts for its run; a snapshot's failure shows at once.
+    if (RenderIdle && !resultTaken_) {
+        TakeRendererResult();
+        if (!PovRenderAfterExport && runFailed_ > 0) ShowRunFailure();
+    }
     if (!PovRenderAfterExport || PovExporting || !RenderIdle) return;
     const int count = static_cast<int>(PovRenderCommands.size());
     // The run ends once its last renderer has exited (also at once for an empty list).
     if (PovAnimationNumber >= count) {
-        // The time text shows the run complete, not the start of its last command.
-        if (count > 0) SetProgressText(100, 100.0);
+        // The time text shows the run complete, not the start of its last command, or
+        // that renders failed.
+        if (runFailed_ > 0) ShowRunFailure();
+        else if (count > 0) SetProgressText(100, 100.0);
         FinishRender();
         return;
     }
@@ -353,7 +385,7 @@ void PovRayCtrl_cls::PollRender() {
     const int percent = static_cast<int>(exact);
     SetGauge(percent);
     SetOutputGauge(percent);
-    SetProgressText(percent, exact);
+    SetProgressText(percent, exact, runFailed_ > 0 ? " : " + numfmt::Int(runFailed_) + " failed" : std::string());
 }
 
 void PovRayCtrl_cls::FinishRender() {

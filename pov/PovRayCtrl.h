@@ -124,7 +124,8 @@ public:
     // The commands of every exported frame and eye, started one at a time by PollRender.
     void StartAnimationRender();
     // At the end of every idle pass: starts the next command when no renderer runs; the
-    // run ends once the last renderer has exited.
+    // run ends once the last renderer has exited. A run whose renderers failed ends with
+    // the time text saying so (the count, the last .ini and its exit status).
     void PollRender();
     void FinishRender();
     // After each exported scene: the progress within the work area.
@@ -209,11 +210,24 @@ private:
     void UpdateButtons();
     void SetGauge(int value);
     void SetOutputGauge(int value);
-    void SetProgressText(int percent, double exactPercent);
+    // The time text: percent, elapsed and expected finish, then `extra`.
+    void SetProgressText(int percent, double exactPercent, const std::string& extra = std::string());
     // Starts a renderer thread on the commands; false when it cannot start.
     bool RunCommands(std::vector<PovCommand> commands);
+    // A new render run (a snapshot's eyes or an animation's commands): no failures yet.
+    void StartRun();
+    // Adds the ended renderer list's commands and failures to the run.
+    void TakeRendererResult();
+    // "Failed: f of n renders; last: <.ini> ended with status s" into the time text.
+    void ShowRunFailure();
 
     std::string lastProblem;
+    // The run that shows: its renderer commands ended and failed, the last failure, and
+    // whether the last list's result is in them.
+    int runCommands_ = 0;
+    int runFailed_ = 0;
+    std::string runFailure_;
+    bool resultTaken_ = true;
 };
 
 // The application's controller (the first one made), null without one.

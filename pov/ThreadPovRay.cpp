@@ -36,21 +36,34 @@ void ThreadPovRay_cls::Join() {
     if (thread_.joinable()) thread_.join();
 }
 
+namespace {
+
+const char kLogPrefix[] = "POV-Ray: ";
+
+}  // namespace
+
 std::string ThreadPovRay_cls::FailureText(const PovCommand& command, int returnValue, const std::string& error) {
-    std::string text = "POV-Ray: " + (command.iniPath.empty() ? std::string("(no .ini)") : command.iniPath);
+    std::string text = kLogPrefix + (command.iniPath.empty() ? std::string("(no .ini)") : command.iniPath);
     text += " ended with status " + std::to_string(returnValue);
     if (!error.empty()) text += " (" + error + ")";
     return text;
 }
 
 void ThreadPovRay_cls::Entry() {
+    outcome_ = Outcome();
+    const auto failed = [this](const PovCommand& command, const platform::ProgramResult& result) {
+        const std::string line = FailureText(command, result.ReturnValue(), result.error);
+        commandpost::PostLog(line);
+        ++outcome_.failed;
+        outcome_.lastFailure = line.substr(sizeof(kLogPrefix) - 1);
+    };
     for (const PovCommand& command : commands_) {
         if (leaving_) break;
         if (command.argv.empty()) continue;
+        ++outcome_.commands;
         platform::ChildProcess renderer;
         if (!renderer.Start(command.argv, command.workFolder)) {
-            const platform::ProgramResult result = renderer.Result();
-            commandpost::PostLog(FailureText(command, result.ReturnValue(), result.error));
+            failed(command, renderer.Result());
             continue;
         }
         // Polled rather than waited for, so Leave() never waits for a long render.
@@ -59,7 +72,7 @@ void ThreadPovRay_cls::Entry() {
         const platform::ProgramResult result = renderer.Result();
         std::printf("Return Value=%d\n", result.ReturnValue());
         std::fflush(stdout);
-        if (!result.Succeeded()) commandpost::PostLog(FailureText(command, result.ReturnValue(), result.error));
+        if (!result.Succeeded()) failed(command, result);
     }
     if (done_) done_->store(1);
     if (!leaving_) commandpost::Post(ID_POV_RENDER_DONE);

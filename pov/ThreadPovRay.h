@@ -40,11 +40,22 @@ public:
     // A failed or unstartable command's log line.
     static std::string FailureText(const PovCommand& command, int returnValue, const std::string& error);
 
+    // What the last list gave: its commands run, those that failed or could not start, and
+    // the last failure without the log line's prefix (its .ini, exit status and error).
+    // Read only once `done` is 1.
+    struct Outcome {
+        int commands = 0;
+        int failed = 0;
+        std::string lastFailure;
+    };
+    const Outcome& Result() const { return outcome_; }
+
 private:
     void Entry();
 
     std::vector<PovCommand> commands_;
     std::atomic<std::uint8_t>* done_ = nullptr;
     std::atomic<bool> leaving_{false};
+    Outcome outcome_;  // written by the thread before it sets `done`
     std::thread thread_;
 };

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/CommandPost.h"
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
 #include "pov/PovAdvanced.h"
@@ -184,7 +185,14 @@ bool PovRayGUI_cls::CheckWorkPath() {
 
 bool PovRayGUI_cls::ConfirmPaths() {
     wxString warning;
-    if (!CheckExePath()) warning += "Path discrepancy.\n";
+    if (!CheckExePath()) {
+        // The path the renderer would be started from, so the user sees what is wrong.
+        const std::string path = exePath->GetValue().utf8_string();
+        const std::string missing = path.empty() ? std::string("No POV-Ray program is set (Exe Path).")
+                                                 : "The POV-Ray program \"" + path + "\" was not found.";
+        commandpost::PostLog("POV-Ray: " + missing);
+        warning += "Path discrepancy.\n" + Utf8(missing) + "\n";
+    }
     if (warning.empty()) return true;
     warning += "Above warnings detected. Continue?\n";
     return wxMessageBox(warning, "Warning", wxYES_NO, this) == wxYES;

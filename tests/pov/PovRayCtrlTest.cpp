@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/MainMenuId.h"
+#include "core/Platform.h"
 #include "core/StatusBarText.h"
 #include "params/TimeLine.h"
 #include "pov/PovFormat.h"
@@ -373,6 +374,61 @@ TEST(PovRayCtrlRender, FailedAndUnstartableCommandsAreLoggedAndTheListGoesOn) {
     EXPECT_NE(lines[2].find("povsnapR0001.ini"), std::string::npos);
     EXPECT_NE(lines[2].find("status -1"), std::string::npos);
     EXPECT_TRUE(ctrl.RenderIdle);
+}
+
+// The real renderer on scenes it cannot parse, and a renderer that is not there: the time
+// text ends the run as failed with the count, the .ini and the exit status (never "100%"),
+// and every failure has its Log line.
+TEST(PovRayCtrlRender, FailedRendersEndTheRunAsFailedWithTheirStatus) {
+    ASSERT_FALSE(platform::FindExecutable("povray").empty()) << "povray is needed";
+    tv3test::TempDir dir;
+    const std::string work = dir.File("work");
+    fs::create_directories(work);
+    const std::string missing = dir.File("no povray here");
+    struct Case {
+        const char* what;
+        std::string program;
+        bool animation;
+        std::string failed;  // the run's last text starts with it
+        std::string status;
+    };
+    const Case cases[] = {
+        {"snapshot", "povray", false, "Failed: 1 of 1 renders; last: " + work + "/povsnap0000.ini ended with status 1",
+         "status 1"},
+        {"missing program", missing, false, "Failed: 1 of 1 renders; last: " + work + "/povsnap0000.ini", missing},
+        {"animation", "povray", true, "Failed: 2 of 2 renders; last: " + work + "/povanim0001.ini ended with status 1",
+         "status 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv3test::PostRecorder posts;
+        PovRayCtrl_cls ctrl;
+        ctrl.PathPovRay.valueText = c.program;
+        ctrl.PathPovWork.valueText = work;
+        ctrl.format->PovDisplay.value = false;
+        std::vector<std::string> texts;
+        ctrl.hooks.setTimeText = [&texts](const std::string& text) { texts.push_back(text); };
+        for (const std::string name : {"povsnap0000", "povanim0000", "povanim0001"}) {
+            ASSERT_TRUE(ctrl.WriteIniFile(work + "/" + name + ".ini", 0));
+            ASSERT_TRUE(tv3test::WriteAll(work + "/" + name + ".pov", "sphere { <0, 0, 0>, 1 pigment {\n"));
+        }
+        if (c.animation) {
+            ExportFrames(ctrl, 2);
+            ASSERT_TRUE(PollUntilDone(ctrl, 60000));
+        } else {
+            ASSERT_TRUE(ctrl.StartRender(0, 1));
+            ASSERT_TRUE(WaitIdle(ctrl, 60000));
+            ctrl.PollRender();
+        }
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back().rfind(c.failed, 0), 0u) << texts.back();
+        EXPECT_NE(texts.back().find(c.status), std::string::npos) << texts.back();
+        for (const std::string& text : texts) EXPECT_NE(text.rfind("100%", 0), 0u) << text;
+        if (c.animation) EXPECT_NE(texts[texts.size() - 2].find(" : 1 failed"), std::string::npos) << texts[1];
+        const std::vector<std::string> lines = posts.LogLines();
+        EXPECT_EQ(lines.size(), c.animation ? 2u : 1u);
+        for (const std::string& line : lines) EXPECT_NE(line.find(c.status), std::string::npos) << line;
+    }
 }
 
 TEST(PovRayCtrlRender, RefusedNameStartsNoRenderer) {

@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -21,6 +22,7 @@
 #include "pov/gui/PovPages.h"
 #include "pov/gui/PovRayGUI.h"
 #include "tests/pov/gui/PovPageRows.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -163,15 +165,23 @@ TEST_F(PovRayGUITest, ActionsGoToTheOwnerPastThePathWarning) {
     frame->commands.clear();
     gui->exePath->SetValue(wxString::FromUTF8(dir.File("none")));
     std::string asked;
+    std::string message;
+    tv3test::PostRecorder posts;
     {
-        widgettest::ModalAnswer no([&asked](wxDialog* dialog) {
+        widgettest::ModalAnswer no([&asked, &message](wxDialog* dialog) {
             asked = dialog->GetTitle().utf8_string();
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) message = box->GetMessage().utf8_string();
             return wxID_NO;
         });
         Click(PovRayGUI_cls::kExportSnapId);
         EXPECT_EQ(no.calls, 1);
     }
     EXPECT_EQ(asked, "Warning");
+    // The warning and the Log name the program that is missing.
+    EXPECT_EQ(message, "Path discrepancy.\nThe POV-Ray program \"" + dir.File("none") +
+                           "\" was not found.\nAbove warnings detected. Continue?\n");
+    ASSERT_EQ(posts.LogLines().size(), 1u);
+    EXPECT_NE(posts.LogLines()[0].find("\"" + dir.File("none") + "\""), std::string::npos) << posts.LogLines()[0];
     EXPECT_TRUE(frame->commands.empty());
     {
         widgettest::ModalAnswer yes([](wxDialog*) { return wxID_YES; });
