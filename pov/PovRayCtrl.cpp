@@ -218,8 +218,9 @@ PovEyeRange PovRayCtrl_cls::StereoEyes() const { return hooks.stereoEyes ? hooks
 
 void PovRayCtrl_cls::Report(const std::string& message) {
     lastProblem = message;
+    // Every refusal has its Log line, whoever else shows it.
+    commandpost::PostLog(message);
     if (hooks.report) hooks.report(message);
-    else commandpost::PostLog(message);
 }
 
 void PovRayCtrl_cls::UpdateButtons() {

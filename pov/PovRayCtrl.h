@@ -66,7 +66,7 @@ struct PovRayCtrlHooks {
     std::function<void(bool)> enableFrame;   // the main frame, off while exporting
     std::function<void()> refreshStatusBar;  // after the output gauge changed
     std::function<PovEyeRange()> stereoEyes; // default: eye 0 only
-    std::function<void(const std::string&)> report;  // a refused action (default: the log)
+    std::function<void(const std::string&)> report;  // shows a refusal (logged anyway)
     std::function<void()> workFolderMade;  // an export made the missing default work folder
 };
 

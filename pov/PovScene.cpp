@@ -210,10 +210,13 @@ bool PovSceneWriter::ExportPovSnapshot(bool render) {
     if (!s_.ctrl || !ConfirmNoLight()) return false;
     const bool ok = ExportFrame(0, render, true);
     if (!problems_.empty()) {
+        // Each problem has its Log line; the report shows them together.
         std::string text;
-        for (const std::string& line : problems_) text += line + "\n";
+        for (const std::string& line : problems_) {
+            commandpost::PostLog(line);
+            text += line + "\n";
+        }
         if (s_.report) s_.report(text);
-        else commandpost::PostLog(text);
     }
     return ok;
 }

@@ -52,7 +52,7 @@ struct PovSceneSource {
     std::function<PovViewShot(int eye)> view;
     // Asked when no light is on: false (the user's No) writes nothing. Without it: go on.
     std::function<bool()> confirmNoLight;
-    // The problems of a snapshot export, in one text (default: the log).
+    // Shows the problems of a snapshot export in one text (each has its Log line anyway).
     std::function<void(const std::string&)> report;
 };
 

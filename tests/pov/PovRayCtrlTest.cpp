@@ -438,8 +438,10 @@ TEST(PovRayCtrlRender, RefusedNameStartsNoRenderer) {
     std::vector<std::string> reports;
     ctrl.hooks.report = [&reports](const std::string& text) { reports.push_back(text); };
     ctrl.FilePovSnap.valueText = "../escape%d";
+    tv3test::PostRecorder posts;
     EXPECT_FALSE(ctrl.StartRender(0, 1));
     EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(posts.LogLines(), reports) << "shown and logged";
     EXPECT_TRUE(ctrl.RenderIdle);
     EXPECT_FALSE(ctrl.rendererThread);
 }

@@ -305,9 +305,14 @@ TEST_F(PovSceneTest, OneSnapshotOfOneFileSharesTheCommonFiles) {
 TEST_F(PovSceneTest, MissingWorkFolderIsNamedAndNothingIsWritten) {
     const std::string missing = dir.File("no such folder");
     ctrl->PathPovWork.valueText = missing;
-    EXPECT_FALSE(Snapshot(true));
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(Contains(reports[0], "\"" + missing + "\"")) << reports[0];
+    {
+        tv3test::PostRecorder posts;
+        EXPECT_FALSE(Snapshot(true));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_TRUE(Contains(reports[0], "\"" + missing + "\"")) << reports[0];
+        ASSERT_EQ(posts.LogLines().size(), 1u) << "shown and logged";
+        EXPECT_TRUE(Contains(posts.LogLines()[0], missing));
+    }
     EXPECT_FALSE(fs::exists(missing));
 
     // An animation frame logs it and goes on counting.
