@@ -19,6 +19,7 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "core/ProblemCount.h"
 #include "data/CommandLoadData.h"
 #include "data/DataLoadEntry.h"
 #include "data/DataSequence.h"
@@ -141,6 +142,8 @@ void FrameMain_cls::BindMenuCommands() {
     });
     on(ID_LOG_DIALOG, [this](wxCommandEvent&) {
         if (logWindow) logWindow->Show(true);
+        problemcount::LogShown();
+        UpdateStatusBar();
     });
     on(ID_UNLOCK, [](wxCommandEvent&) { PaintInProgress = false; });
     on(ID_SPECIAL, [](wxCommandEvent&) {});

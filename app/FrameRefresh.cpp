@@ -15,6 +15,7 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "core/ProblemCount.h"
 #include "core/StatusBarText.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
@@ -283,7 +284,9 @@ void FrameMain_cls::UpdateStatusBar() {
     const std::string file = statusbar::FileText(
         resolved, nominal, wxGetTranslation("Data made by script").ToStdString(wxConvUTF8));
 
-    status->SetStatusText(wxString::FromUTF8(file), 0);
+    // Problems written to the Log since it was last shown, so a hidden Log hides nothing.
+    const std::string problems = problemcount::StatusNote(problemcount::Count(), problemcount::LastText());
+    status->SetStatusText(wxString::FromUTF8(problems.empty() ? file : file + "    " + problems), 0);
     status->SetStatusText(wxString::FromUTF8(phase), 2);
     status->SetStatusText(wxString::FromUTF8(loading), 3);
 }

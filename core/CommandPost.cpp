@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/MainMenuId.h"
+#include "core/ProblemCount.h"
 
 namespace commandpost {
 namespace {
@@ -36,5 +37,12 @@ void Post(int id, long number, const std::string& text) {
 }
 
 void PostLog(const std::string& text) { Post(ID_LOG_MESSAGE, 0, text); }
+
+void PostProblem(const std::string& text) {
+    problemcount::Note(text);
+    PostLog(text);
+    // The status line shows the new count at once, not at the next frame's refresh.
+    Post(ID_UPDATE_STATUS);
+}
 
 }  // namespace commandpost

@@ -25,4 +25,9 @@ void Post(int id, long number = 0, const std::string& text = std::string());
 // A line for the log window: posts ID_LOG_MESSAGE with the text.
 void PostLog(const std::string& text);
 
+// A failure of something the user asked for, met where no box can be shown (a reader
+// thread, a paint): the Log line, and one more problem for the status line to show
+// (core/ProblemCount.h).
+void PostProblem(const std::string& text);
+
 }  // namespace commandpost
