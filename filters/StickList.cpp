@@ -11,7 +11,9 @@
 #include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "core/NumberPattern.h"
+#include "core/LongTaskAbort.h"
 #include "core/ParallelFor.h"
+#include "core/StatusBarText.h"
 
 namespace {
 
@@ -157,6 +159,16 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
     return valid != 0;
 }
 
+StickPassProgress::StickPassProgress() : savedPercent_(RenderProgress.percent.load()) {}
+
+StickPassProgress::~StickPassProgress() { RenderProgress.percent = savedPercent_; }
+
+bool StickPassProgress::Step(std::int64_t done, std::int64_t total) {
+    if (total > 0) RenderProgress.percent = static_cast<int>(std::min<std::int64_t>(done, total) * 100 / total);
+    PollLongTaskAbort();
+    return CheckLongTaskAbort();
+}
+
 void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& key) {
     if (!frame.positions) return;
     if (searched && frame.stamp == searchedFrameStamp && key == searchKey) return;
@@ -164,24 +176,44 @@ void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& 
     // The sticks no longer come from a file: the next read of any file reads it.
     lastBondFile.clear();
     bondFileRead = false;
-    SearchSticks(frame, key, *this);
+    searched = false;
+    const StickSearchEnd end = SearchSticks(frame, key, *this);
+    NewSticks();
+    if (end == StickSearchEnd::Aborted) {
+        // Part of a search is no list: nothing is drawn, and the next draw searches again.
+        Clear();
+        return;
+    }
     searched = true;
     searchedFrameStamp = frame.stamp;
     searchKey = key;
-    NewSticks();
+    if (end == StickSearchEnd::Cut) {
+        NoteCut("search " + numfmt::Int(key.calcType) + " " + numfmt::Float(key.distanceA) + " " +
+                    numfmt::Float(key.distanceB) + " " + numfmt::Int(key.connectionType) + " " +
+                    numfmt::Int(key.typeA) + " " + numfmt::Int(key.typeB),
+                "Stick: more than " + numfmt::Int(stickLimit) +
+                    " sticks found; the rest are not drawn (narrow the distance criterion)");
+    }
 }
 
-void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, StickList_cls& list) {
+void StickList_cls::NoteCut(const std::string& source, const std::string& message) {
+    // Once per search settings or file pattern, not again for every frame of a playback.
+    if (source == cutNotedFor) return;
+    cutNotedFor = source;
+    commandpost::PostProblem(message);
+}
+
+StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, StickList_cls& list) {
     const std::int32_t m = frame.drawList ? frame.drawCount : 0;
-    if (m < 2 || !frame.positions || key.calcType > 2 || key.connectionType > 1) return;
-    if (key.calcType == 1 && key.distanceA == key.distanceB) return;
+    if (m < 2 || !frame.positions || key.calcType > 2 || key.connectionType > 1) return StickSearchEnd::Whole;
+    if (key.calcType == 1 && key.distanceA == key.distanceB) return StickSearchEnd::Whole;
     const float a2 = key.distanceA * key.distanceA;
     const float b2 = key.distanceB * key.distanceB;
     // The farthest squared distance the rule can join; bounds that are not numbers join nothing.
     float reach2 = 0.0f;
     if (key.calcType != 2 && a2 > reach2) reach2 = a2;
     if (key.calcType != 0 && b2 > reach2) reach2 = b2;
-    if (!(reach2 > 0.0f)) return;
+    if (!(reach2 > 0.0f)) return StickSearchEnd::Whole;
 
     // The particles that can take part, in draw-list order: a valid index, a finite
     // position (a NaN or an infinity meets no rule) and, with a type condition, one of the
@@ -209,7 +241,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
         members.push_back(StickSearchMember{u, particle, 0, {p[0], p[1], p[2]}});
     }
     const std::int64_t count = static_cast<std::int64_t>(members.size());
-    if (count < 2) return;
+    if (count < 2) return StickSearchEnd::Whole;
 
     // Cells at least as wide as the reach (with room for rounding), so every pair within it
     // lies in the same or in neighbouring cells; widened until there are at most about two
@@ -284,6 +316,13 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
     foundStart.resize(static_cast<std::size_t>(count));
     std::vector<std::uint8_t>& foundWorker = scratch.foundWorker;
     foundWorker.resize(static_cast<std::size_t>(count));
+    const std::int64_t limit = std::max<std::int64_t>(0, std::min(list.stickLimit, StickList_cls::kMaxSticks));
+    // A dense frame has millions of pairs: the workers count what they have done, and
+    // worker 0, which runs on the calling (drawing) thread, shows it and polls Abort for all.
+    StickPassProgress progress;
+    std::atomic<std::int64_t> membersDone{0};
+    std::atomic<bool> stop{false};
+    constexpr std::int64_t kMembersPerPoll = 64;
     RunWorkers(workers, [&](int w) {
         StickChunk& chunk = chunks[static_cast<std::size_t>(w)];
         const WorkerItemRange range = ItemRangeOfWorker(count, workers, w);
@@ -293,6 +332,14 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
         };
         std::vector<Found> found;
         for (std::int64_t i = range.begin; i < range.end && !chunk.full; ++i) {
+            if (i > range.begin && (i - range.begin) % kMembersPerPoll == 0) {
+                const std::int64_t done = membersDone += kMembersPerPoll;
+                if (w == 0 && progress.Step(done, count)) stop = true;
+                if (stop || AbortRequested) {
+                    stop = true;
+                    break;
+                }
+            }
             const StickSearchSlot self = slots[static_cast<std::size_t>(i)];
             const std::int64_t cell = members[static_cast<std::size_t>(self.member)].cell;
             const std::int64_t cx = cell % cells[0];
@@ -319,7 +366,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
                 }
             }
             if (found.empty()) continue;
-            if (static_cast<std::int64_t>(chunk.second.size() + found.size()) > StickList_cls::kMaxSticks) {
+            if (static_cast<std::int64_t>(chunk.second.size() + found.size()) > limit) {
                 chunk.full = true;
                 break;
             }
@@ -336,6 +383,8 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
         }
     });
 
+    if (stop) return StickSearchEnd::Aborted;
+
     // Where each member's pairs go, in the search's order; beyond the most kept, none.
     bool full = false;
     for (const StickChunk& chunk : chunks) full = full || chunk.full;
@@ -345,7 +394,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
     for (std::size_t s = 0; s < sequence.size(); ++s) {
         outStart[s] = total;
         const std::int32_t n = foundCount[static_cast<std::size_t>(sequence[s])];
-        if (total + n > StickList_cls::kMaxSticks) {
+        if (total + n > limit) {
             full = true;
             foundCount[static_cast<std::size_t>(sequence[s])] = 0;
             continue;
@@ -375,10 +424,7 @@ void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, Stick
                         list.value.begin() + static_cast<std::ptrdiff_t>(to));
         }
     });
-    if (full) {
-        commandpost::PostLog("Stick: more than " + numfmt::Int(StickList_cls::kMaxSticks) +
-                             " sticks found; the rest are not drawn (narrow the distance criterion)\n");
-    }
+    return full ? StickSearchEnd::Cut : StickSearchEnd::Whole;
 }
 
 void StickList_cls::ReadBondFile(const std::string& pattern, int snapshot) {
@@ -479,11 +525,15 @@ bool StickList_cls::ReadTextBondFile(const std::string& path) {
             ++skipped;
             continue;
         }
+        if (static_cast<std::int64_t>(first.size()) >= std::min(stickLimit, kMaxSticks)) {
+            NoteCut("file " + path, "Stick: " + path + " holds more than " + numfmt::Int(std::min(stickLimit, kMaxSticks)) +
+                                        " sticks; the rest are not drawn");
+            break;
+        }
         first.push_back(numbers[0]);
         second.push_back(numbers[1]);
         shift.push_back(static_cast<std::uint8_t>(numbers[2]));
         value.push_back(stickValue);
-        if (static_cast<std::int64_t>(first.size()) >= kMaxSticks) break;
     }
     if (skipped > 0) {
         commandpost::PostLog("Stick: " + path + ": " + numfmt::Int(skipped) +

@@ -68,6 +68,25 @@ struct StickDrawInput {
     bool twoPassShadow = false;  // PREF_SHADOW_VOLUME_TYPE= not 0
 };
 
+// How a search ended: with every pair, cut at the stick limit, or stopped by Abort.
+enum class StickSearchEnd { Whole, Cut, Aborted };
+
+// A long stick pass (the search, a draw of millions of sticks) as the other long drawing
+// loops run: its share done on the status bar's drawing gauge, Abort polled. The gauge
+// goes back to what it showed when the pass ends.
+class StickPassProgress {
+public:
+    StickPassProgress();
+    ~StickPassProgress();
+    StickPassProgress(const StickPassProgress&) = delete;
+    StickPassProgress& operator=(const StickPassProgress&) = delete;
+    // `done` of `total`; true when the pass must stop. The drawing thread only.
+    bool Step(std::int64_t done, std::int64_t total);
+
+private:
+    int savedPercent_;
+};
+
 class StickList_cls {
 public:
     // GUI-only: DrawGL, DrawShadowVolume and DrawShadowTubes draw with GL
@@ -77,7 +96,7 @@ public:
     static constexpr int kTubePoints = 28;
     static constexpr int kTubeIndices = 288;
     // More sticks than this are not kept: the rest of a search or a file is dropped, with a
-    // log line (a criterion wider than the data would otherwise join every pair).
+    // problem reported (a criterion wider than the data would otherwise join every pair).
     static constexpr std::int64_t kMaxSticks = std::int64_t{1} << 26;
 
     StickList_cls();
@@ -92,7 +111,9 @@ public:
     // The pairs of visible particles that meet the distance rule, in the order of four
     // workers over the triangular pair loop (worker k: draw-list positions k m/8 .. and
     // (7-k) m/8 .., each pair once with the earlier position first). Nothing happens when
-    // the frame's stamp and the settings equal those of the last search.
+    // the frame's stamp and the settings equal those of the last search. The search polls
+    // Abort (StickPassProgress): an aborted one leaves no sticks and runs again next time.
+    // A list cut at the stick limit is reported once for the same settings.
     void Compute(const StickFrameInput& frame, const StickSearchKey& key);
     // The bond file of a snapshot: the pattern's one number conversion filled with it. The
     // extension "bond" (any case) is the binary form, every other name text (plain or gzip).
@@ -182,6 +203,12 @@ public:
     // The search's working arrays, reused.
     std::unique_ptr<StickSearchScratch> searchScratch;
 
+    // The most sticks kept (at most kMaxSticks; tests lower it).
+    std::int64_t stickLimit = kMaxSticks;
+    // What the last list cut at the limit was made from (settings or file pattern), so the
+    // problem is reported once, not for every frame.
+    std::string cutNotedFor;
+
     // --- validity and POV-Ray form ---
     std::uint8_t povFormFlag = 0;
     std::uint8_t valid = 0;
@@ -191,6 +218,9 @@ public:
 private:
     // A new computation stamp for a new set of sticks.
     void NewSticks();
+    // A list cut at the limit: `message` as a problem the user sees, unless the list
+    // before was cut for the same `source`.
+    void NoteCut(const std::string& source, const std::string& message);
 };
 
 // One share of WritePovSticks: the lines of the sticks [begin, end), sorted by shift code
@@ -213,5 +243,6 @@ private:
 };
 
 // The search on its own: the sticks of the frame for the key, appended to `list`'s arrays
-// in the search order. Used by Compute.
-void SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, StickList_cls& list);
+// in the search order, at most `list.stickLimit` of them. An aborted search appends
+// nothing. Used by Compute.
+StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, StickList_cls& list);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Sticks drawn between two polls of Abort.
+constexpr std::int32_t kSticksPerPoll = 16384;
+
 void ReleaseStickProgram() {
     if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
 }
@@ -17,6 +20,9 @@ void ReleaseStickProgram() {
 
 void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& input) {
     if (first.empty() || !frame.positions) return;
+    // Millions of sticks take seconds: the gauge shows how far the draw is, and Abort ends it.
+    StickPassProgress progress;
+    if (progress.Step(0, Size())) return;
     PrepareDraw(frame, input);
     const std::int32_t n = Size();
     const float* positions = frame.positions;
@@ -37,8 +43,16 @@ void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& i
         glGetFloatv(GL_LINE_WIDTH, &savedWidth);
         glLineWidth(static_cast<GLfloat>(input.lineWidth));
         glBegin(GL_LINES);
+        bool open = true;
         float lastF = -1.0f;
         for (std::int32_t r = 0; r < n; ++r) {
+            if (r % kSticksPerPoll == 0 && r > 0) {
+                // The poll refreshes the status bar: no window work inside glBegin/glEnd.
+                glEnd();
+                open = !progress.Step(r, n);
+                if (!open) break;
+                glBegin(GL_LINES);
+            }
             const std::int32_t i = order[static_cast<std::size_t>(r)].index;
             const float wA = weightOf(first[static_cast<std::size_t>(i)]);
             const float wB = weightOf(second[static_cast<std::size_t>(i)]);
@@ -53,7 +67,7 @@ void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& i
             glVertex3fv(positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]));
             glVertex3fv(end);
         }
-        glEnd();
+        if (open) glEnd();
         glLineWidth(savedWidth);
         if (dissolve != 0) ReleaseStickProgram();
         return;
@@ -62,6 +76,7 @@ void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& i
     glEnable(GL_LIGHTING);
     float lastG = -1.0f;
     for (std::int32_t r = 0; r < n; ++r) {
+        if (r % kSticksPerPoll == 0 && r > 0 && progress.Step(r, n)) break;
         const std::int32_t i = order[static_cast<std::size_t>(r)].index;
         const float wA = weightOf(first[static_cast<std::size_t>(i)]);
         const float wB = weightOf(second[static_cast<std::size_t>(i)]);
@@ -135,8 +150,10 @@ void StickList_cls::DrawShadowVolume(const StickFrameInput& frame, const StickDr
 
 void StickList_cls::DrawShadowTubes(const StickFrameInput& frame, const StickDrawInput& input) {
     const std::int32_t n = Size();
+    StickPassProgress progress;
     glVertexPointer(3, GL_FLOAT, 0, tube.data());
     for (std::int32_t i = 0; i < n; ++i) {
+        if (i % kSticksPerPoll == 0 && progress.Step(i, n)) break;
         if (!CastsShadowInPass(i, input) || !InMask(i, input.edgeMask)) continue;
         const float* a = frame.positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]);
         float b[3];

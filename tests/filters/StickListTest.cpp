@@ -3,6 +3,7 @@
 // the shift rule and the tube geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,7 +11,11 @@
 #include <random>
 #include <set>
 
+#include "core/LongTaskAbort.h"
+#include "core/ProblemCount.h"
+#include "core/StatusBarText.h"
 #include "filters/StickList.h"
+#include "tests/support/AbortState.h"
 #include "tests/support/Mutation.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -270,6 +275,97 @@ TEST(StickSearchTest, CellSearchEqualsTheLiteralSearchOnRandomSets) {
         ASSERT_EQ(list.Size(), static_cast<std::int32_t>(literal.size()));
         EXPECT_EQ(SticksOf(list), literal);
     }
+}
+
+// A cube of side n, `spacing` apart: every particle has many partners within a few spacings.
+TestFrame Lattice(int n, float spacing) {
+    TestFrame frame;
+    for (int z = 0; z < n; ++z) {
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) frame.Add(spacing * x, spacing * y, spacing * z);
+        }
+    }
+    return frame;
+}
+
+TEST(StickSearchProgressTest, ALongSearchShowsItsShareDoneAndPollsAbort) {
+    tv3test::ScopedAbortState abortState;
+    const TestFrame frame = Lattice(14, 0.125f);
+    const StickSearchKey key = Key(0, 0.3f, 2);
+    tv3test::ScriptedAbortButton button(0);
+    StickList_cls list;
+    list.Compute(frame.Input(), key);
+    EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), key));
+    // The gauge climbs through the search and shows what it showed before once it is done.
+    ASSERT_GE(button.percents.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(button.percents.begin(), button.percents.end()));
+    EXPECT_GT(button.percents.front(), 0);
+    EXPECT_LE(button.percents.back(), 100);
+    EXPECT_LT(button.percents.front(), button.percents.back());
+    EXPECT_EQ(RenderProgress.percent.load(), 100);
+}
+
+TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainNextTime) {
+    tv3test::ScopedAbortState abortState;
+    tv3test::PostRecorder posts;
+    TestFrame frame = Lattice(14, 0.125f);
+    frame.stamp = 2;
+    const StickSearchKey key = Key(0, 0.3f, 2);
+    StickList_cls list;
+    // Sticks of another frame are not left standing either.
+    list.Compute(Lattice(3, 0.125f).Input(), key);
+    ASSERT_GT(list.Size(), 0);
+    const std::uint64_t before = list.computationStamp;
+    {
+        tv3test::ScriptedAbortButton button(3);  // held down while the search runs
+        list.Compute(frame.Input(), key);
+        EXPECT_EQ(button.polls, 3);  // stopped at the poll that saw the button
+        EXPECT_EQ(list.Size(), 0);
+        EXPECT_NE(list.computationStamp, before);  // the drawing caches are rebuilt
+        EXPECT_FALSE(list.CheckValidity(frame.Input().count) && list.Size() > 0);
+        EXPECT_EQ(TakeAbortNotes(), "Forced Abort. ");
+        EXPECT_EQ(RenderProgress.percent.load(), 100);
+    }
+    // The next paint searches the same frame again, to its end.
+    tv3test::ClearAbortState();
+    list.Compute(frame.Input(), key);
+    EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), key));
+    EXPECT_TRUE(posts.LogLines().empty());
+}
+
+TEST(StickLimitTest, AListCutAtTheLimitIsReportedOnceForTheSameSource) {
+    tv3test::TempDir dir;
+    tv3test::PostRecorder posts;
+    problemcount::LogShown();
+    TestFrame frame = Lattice(6, 0.125f);
+    StickList_cls list;
+    list.stickLimit = 40;
+    // A search: cut at the limit (a particle's partners all or none), said once through a
+    // whole playback.
+    for (std::uint64_t stamp = 1; stamp <= 3; ++stamp) {
+        frame.stamp = stamp;
+        list.Compute(frame.Input(), Key(0, 0.2f, 2));
+        EXPECT_GT(list.Size(), 0);
+        EXPECT_LE(list.Size(), 40);
+    }
+    std::vector<std::string> lines = posts.TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("more than 40 sticks"), std::string::npos) << lines[0];
+    EXPECT_EQ(problemcount::Count(), 1u);
+    // Other settings cut again: said again.
+    list.Compute(frame.Input(), Key(0, 0.3f, 2));
+    EXPECT_EQ(posts.TakeLogLines().size(), 1u);
+    // A bond file longer than the limit: its first sticks, said once.
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += std::to_string(i) + " " + std::to_string(i + 1) + "\n";
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("long.txt"), text));
+    list.ReadBondFile(dir.File("long.txt"), 0);
+    EXPECT_EQ(list.Size(), 40);
+    lines = posts.TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(dir.File("long.txt")), std::string::npos) << lines[0];
+    EXPECT_EQ(problemcount::Count(), 3u);
+    problemcount::LogShown();
 }
 
 TEST(StickValidityTest, EndsMustLieInTheFrame) {

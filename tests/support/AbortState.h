@@ -2,8 +2,12 @@
 // The long-task abort flags, notes and hooks are process-wide: a test that presses the
 // Abort button, or installs hooks standing in for it, leaves them as at start, and no
 // script counts as stopped by an abort.
+#include <vector>
+
 #include "core/LongTaskAbort.h"
 #include "core/LuaSandbox.h"
+#include "core/StatusBarText.h"
+#include "core/TaskStopwatch.h"
 
 namespace tv3test {
 
@@ -22,6 +26,30 @@ public:
     ~ScopedAbortState() { ClearAbortState(); }
     ScopedAbortState(const ScopedAbortState&) = delete;
     ScopedAbortState& operator=(const ScopedAbortState&) = delete;
+};
+
+// The Abort button as the poll sees it, held down from the `pressAt`-th poll on (0: never),
+// for a long loop run in a test: every poll gets through (the stopwatch jumps past the poll
+// interval at each) and the status refresh records the drawing gauge. Use it inside a
+// ScopedAbortState, which takes the hooks away again.
+class ScriptedAbortButton {
+public:
+    explicit ScriptedAbortButton(int pressAt) {
+        LongTaskAbortHooks hooks;
+        hooks.refreshStatus = [this] { percents.push_back(RenderProgress.percent.load()); };
+        hooks.abortButtonPressed = [this, pressAt] {
+            TaskStopwatch.Start(TaskStopwatch.Time() + 250);
+            return ++polls >= pressAt && pressAt > 0;
+        };
+        SetLongTaskAbortHooks(hooks);
+        BeginLongTaskAbortChecks();
+        TaskStopwatch.Start(250);
+    }
+    ScriptedAbortButton(const ScriptedAbortButton&) = delete;
+    ScriptedAbortButton& operator=(const ScriptedAbortButton&) = delete;
+
+    int polls = 0;              // polls that got through
+    std::vector<int> percents;  // RenderProgress.percent at each
 };
 
 }  // namespace tv3test

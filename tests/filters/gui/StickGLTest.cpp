@@ -4,7 +4,10 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "filters/StickList.h"
+#include "tests/support/AbortState.h"
 #include "render/SceneObjTexture.h"
 #include "tests/view/ShaderTestSupport.h"
 #include "view/ShaderSelect.h"
@@ -154,6 +157,46 @@ TEST_F(StickGLTest, HiddenParticlesShiftsAndFaintCylinders) {
         glDisable(GL_LIGHTING);
         glDisable(GL_BLEND);
         EXPECT_EQ(Lit(PixelAt(400, 300)), type == 0) << type;
+    }
+}
+
+// A draw of tens of thousands of sticks shows its progress and stops where Abort is held:
+// the first sticks (left) are drawn, the later ones (right) are not, and GL is left
+// balanced. Without Abort all of them are drawn.
+TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
+    tv3test::ScopedAbortState abortState;
+    GLFrame frame;
+    frame.Add(-6, 0, 0);
+    frame.Add(-5, 0, 0);
+    frame.Add(5, 0, 0);
+    frame.Add(6, 0, 0);
+    StickList_cls list;
+    constexpr int kHalf = 17000;  // past the sticks drawn between two polls
+    for (int i = 0; i < 2 * kHalf; ++i) {
+        list.first.push_back(i < kHalf ? 0 : 2);
+        list.second.push_back(i < kHalf ? 1 : 3);
+        list.shift.push_back(0);
+        list.value.push_back(1.0f);
+    }
+    list.computationStamp += 1000;
+    for (std::uint32_t type : {0u, 1u}) {
+        for (const int pressAt : {0, 2}) {
+            SCOPED_TRACE(std::to_string(type) + (pressAt ? " aborted" : " whole"));
+            SideView();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_LIGHT0);
+            tv3test::ScriptedAbortButton button(pressAt);  // the second poll: after the first batch
+            list.DrawGL(frame.Input(), WhiteInput(type));
+            glDisable(GL_LIGHTING);
+            EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_TRUE(Lit(PixelAt(180, 300)));
+            EXPECT_EQ(Lit(PixelAt(620, 300)), pressAt == 0);
+            EXPECT_EQ(TakeAbortNotes(), pressAt ? "Forced Abort. " : "");
+            ASSERT_GE(button.percents.size(), 2u);
+            EXPECT_TRUE(std::is_sorted(button.percents.begin(), button.percents.end()));
+            EXPECT_GT(button.percents.back(), 0);
+            EXPECT_EQ(RenderProgress.percent.load(), 100);
+        }
     }
 }
 
