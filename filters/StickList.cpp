@@ -153,7 +153,16 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
         validityStamp = computationStamp;
         valid = 1;
         for (std::size_t i = 0; i < first.size() && valid; ++i) {
-            if (first[i] < 0 || first[i] >= particleCount || second[i] < 0 || second[i] >= particleCount) valid = 0;
+            if (first[i] < 0 || first[i] >= particleCount || second[i] < 0 || second[i] >= particleCount) {
+                valid = 0;
+                // Said once for these sticks and this count (the check is kept until either changes).
+                const std::int32_t outside =
+                    first[i] < 0 || first[i] >= particleCount ? first[i] : second[i];
+                commandpost::PostProblem("Stick: " + (bondFileRead ? "the bond file " + lastBondFile : std::string("a stick")) +
+                                         " names particle " + numfmt::Int(outside) + ", outside the frame's " +
+                                         numfmt::Int(particleCount) + " particles; none of its " +
+                                         numfmt::Int(static_cast<long long>(first.size())) + " sticks is drawn");
+            }
         }
     }
     return valid != 0;

@@ -369,6 +369,7 @@ TEST(StickLimitTest, AListCutAtTheLimitIsReportedOnceForTheSameSource) {
 }
 
 TEST(StickValidityTest, EndsMustLieInTheFrame) {
+    tv3test::PostRecorder posts;
     StickList_cls list;
     list.first = {0, 2};
     list.second = {1, 3};
@@ -381,6 +382,31 @@ TEST(StickValidityTest, EndsMustLieInTheFrame) {
     list.first[0] = -1;
     list.validityCount = 0;
     EXPECT_FALSE(list.CheckValidity(4));  // an index below 0
+    EXPECT_EQ(posts.TakeLogLines().size(), 2u);  // once a failed check, not once a call
+}
+
+// A bond file whose ends lie outside the frame draws nothing; the user sees why on the
+// status line (and in the Log), once for that file and frame size.
+TEST(StickValidityTest, ABondFileOutsideTheFrameIsAProblemTheUserSees) {
+    tv3test::TempDir dir;
+    tv3test::PostRecorder posts;
+    problemcount::LogShown();
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("b.txt"), "0 1\n2 7\n"));
+    StickList_cls list;
+    list.ReadBondFile(dir.File("b.txt"), 0);
+    ASSERT_EQ(list.Size(), 2);
+    EXPECT_FALSE(list.CheckValidity(5));
+    EXPECT_FALSE(list.CheckValidity(5));
+    const std::vector<std::string> lines = posts.TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* part : {"b.txt", "particle 7", "5 particles", "2 sticks"}) {
+        EXPECT_NE(lines[0].find(part), std::string::npos) << part << " in " << lines[0];
+    }
+    EXPECT_EQ(problemcount::Count(), 1u);
+    EXPECT_EQ(problemcount::LastText(), lines[0]);
+    EXPECT_TRUE(list.CheckValidity(8));  // the frame it was made for
+    EXPECT_TRUE(posts.TakeLogLines().empty());
+    problemcount::LogShown();
 }
 
 TEST(StickDrawPrepTest, OrderWeightsAndShiftRule) {
@@ -604,7 +630,7 @@ TEST(BondFileTest, ASearchAfterAFileAndAFileAfterASearchBothRun) {
 }
 
 // Damaged bond files: no crash, no more sticks than the file has bytes, at most one log
-// line a read.
+// line a read and one a check against the frame.
 TEST(BondFileTest, MutatedFilesAreReadSafely) {
     tv3test::TempDir dir(tv3test::MutantBase());
     tv3test::PostRecorder posts;
@@ -627,6 +653,7 @@ TEST(BondFileTest, MutatedFilesAreReadSafely) {
         for (std::uint8_t code : list.shift) EXPECT_LE(code, 7) << round;
         EXPECT_LE(posts.TakeLogLines().size(), 1u) << round;
         list.CheckValidity(50);
+        EXPECT_LE(posts.TakeLogLines().size(), 1u) << round;  // ends outside the frame said once
     }
 }
 
