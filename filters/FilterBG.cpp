@@ -41,13 +41,16 @@ std::string AsciiLine(const std::string& line) {
 }
 
 // Up to `most` finite numbers at the front of the text, separated by white space; how many.
+// The numbers a line begins with, at most `most`; -1 when one of them is not finite (NaN or
+// an infinity): such a line is no star, and not text either.
 int LeadingNumbers(const std::string& text, double* values, int most) {
     const char* at = text.c_str();
     int count = 0;
     while (count < most) {
         double value = 0;
         std::size_t used = 0;
-        if (!numfmt::ParseDouble(at, value, &used) || !std::isfinite(value)) break;
+        if (!numfmt::ParseDouble(at, value, &used)) break;
+        if (!std::isfinite(value)) return -1;
         values[count++] = value;
         at += used;
     }
@@ -140,7 +143,14 @@ StarList ReadStarList(const std::string& path, float bgScale, float starScale) {
             break;
         }
         if (line.empty() || line[0] == '#') continue;
-        if (LeadingNumbers(AsciiLine(line), values, 5) == 0) continue;  // text, not a star
+        double read[5];
+        const int numbers = LeadingNumbers(AsciiLine(line), read, 5);
+        if (numbers == 0) continue;  // text, not a star
+        if (numbers < 0) {
+            ++list.dropped;
+            continue;
+        }
+        std::copy_n(read, numbers, values);
         const float lon = static_cast<float>(values[0]) * kStarRadiansPerDegree;
         const float lat = static_cast<float>(values[1]) * kStarRadiansPerDegree;
         BGStar star;
@@ -157,7 +167,11 @@ StarList ReadStarList(const std::string& path, float bgScale, float starScale) {
         star.rgba[1] = 0.7f;
         star.rgba[2] = 0.7f - 0.1f * static_cast<float>(values[3]);
         star.rgba[3] = g;
-        if (AllFinite(star)) list.stars.push_back(star);
+        if (AllFinite(star)) {
+            list.stars.push_back(star);
+        } else {
+            ++list.dropped;
+        }
     }
     if (source.Failed()) list.state = StarListState::Unreadable;
     return list;
@@ -242,14 +256,21 @@ bool FilterBG_cls::PrepareStars(std::vector<BGStar>& stars) {
             return true;
         case StarListState::Unreadable:
             // Tried again at every paint like a missing file, but said once.
-            if (starFileState != 2) commandpost::PostLog("BG: the star list " + path + " cannot be read");
+            if (starFileState != 2) commandpost::PostProblem("BG: the star list " + path + " cannot be read");
             SetStarFileState(2);
             return false;
         case StarListState::Read: break;
     }
+    // Said once for the file: the list is read again only when a setting or the name changes.
     if (list.capped) {
-        commandpost::PostLog("BG: the star list " + path + " is too long; the first " +
-                             numfmt::Int(static_cast<long long>(list.stars.size())) + " stars are shown");
+        commandpost::PostProblem("BG: the star list " + path + " is too long; the first " +
+                                 numfmt::Int(static_cast<long long>(list.stars.size())) + " stars are shown");
+    }
+    if (list.dropped > 0) {
+        commandpost::PostProblem("BG: the star list " + path + ": " +
+                                 numfmt::Int(static_cast<long long>(list.dropped)) +
+                                 " lines whose numbers are not finite (NaN or infinite) dropped; " +
+                                 numfmt::Int(static_cast<long long>(list.stars.size())) + " stars are shown");
     }
     stars = std::move(list.stars);
     lastReadStarFile = path;

@@ -79,10 +79,12 @@ struct StarList {
     StarListState state = StarListState::None;
     std::vector<BGStar> stars;
     bool capped = false;  // more lines than kMaxStarListStars stars
+    std::size_t dropped = 0;  // lines whose numbers make no finite star (NaN, infinities)
 };
 // Lines of longitude, latitude (degrees), magnitude, colour indices B and R; "#" lines and
 // empty lines and lines without a number skipped; a line with fewer numbers keeps the previous line's values for the
-// rest (0 before the first line). "NONE" reads nothing.
+// rest (0 before the first line); a line with a NaN or an infinity among them is dropped
+// and counted (`dropped`). "NONE" reads nothing.
 StarList ReadStarList(const std::string& path, float bgScale, float starScale);
 
 // Copies the colours at the rim of the fisheye disc of a square image with alpha about

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Random15.h"
+#include "core/ProblemCount.h"
 #include "filters/FilterBG.h"
 #include "filters/FilterCtrl.h"
 #include "render/ColorCurve.h"
@@ -260,6 +261,46 @@ TEST_F(BGFilterModelTest, StarListFileIsRetriedWhileMissingAndReadOnce) {
     EXPECT_FALSE(bg->PrepareStars(stars));
     EXPECT_EQ(bg->starFileState, 2);
     EXPECT_EQ(log.LogLines().size(), 1u);
+}
+
+// Lines whose numbers make no star are dropped, and the user sees it on the status line
+// (and in the Log) once for the file; a list of nothing but such lines included.
+TEST_F(BGFilterModelTest, StarListLinesThatAreNotNumbersToDrawAreAProblemTheUserSees) {
+    tv3test::PostRecorder log;
+    problemcount::LogShown();
+    std::vector<BGStar> stars;
+    data->StarType.value = 1;
+    struct Case {
+        const char* text;
+        std::size_t stars;
+        const char* said;  // in the one line; null: nothing said
+    };
+    const Case cases[] = {
+        {"10 20 1 0 0\nnan 20 1 0 0\n30 inf 1 0 0\n", 1, "2 lines"},
+        {"nan nan nan nan nan\n", 0, "0 stars are shown"},
+        {"10 20 1 0 0\n", 1, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = dir.File("stars" + std::to_string(n++) + ".txt");
+        ASSERT_TRUE(tv3test::WriteAll(path, c.text));
+        data->BGStarField.valueText = path;
+        ASSERT_TRUE(bg->PrepareStars(stars));
+        EXPECT_FALSE(bg->PrepareStars(stars));  // read once: said once
+        EXPECT_EQ(stars.size(), c.stars);
+        const std::vector<std::string> lines = log.TakeLogLines();
+        if (!c.said) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        EXPECT_EQ(problemcount::LastText(), lines[0]);
+    }
+    EXPECT_EQ(problemcount::Count(), 2u);
+    problemcount::LogShown();
 }
 
 TEST(FillFisheyeRim, CopiesTheDiscEdgeOutwardsAndStaysInsideSmallImages) {
