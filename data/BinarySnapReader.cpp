@@ -271,7 +271,7 @@ void ReportProgress(std::atomic<std::int32_t>* progress, std::int32_t percent) {
 }
 
 void LogShortFile(const std::string& path, std::int64_t readParticles, std::int64_t count) {
-    commandpost::PostLog("Binary snapshot file " + path + " ends early: " + Num(readParticles) + " of " +
+    commandpost::PostProblem("Binary snapshot file " + path + " ends early: " + Num(readParticles) + " of " +
                          Num(count) + " particles have values from the file; missing bytes read as 0");
 }
 
@@ -289,7 +289,7 @@ std::int64_t ReadRowBody(ByteSource& input, const ColumnPlan& plan, bool fixedLa
         buffers[0].reset(new unsigned char[block * record]);
         buffers[1].reset(new unsigned char[block * record]);
     } catch (const std::bad_alloc&) {
-        commandpost::PostLog("Binary snapshot: no memory for the read buffers");
+        commandpost::PostProblem("Binary snapshot: no memory for the read buffers");
         SetUnreadValuesParallel(view, 0, count);
         return 0;
     }
@@ -498,13 +498,13 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
     BinaryHeaderInfo info;
     ByteSource input;
     if (!input.Open(path, ByteSource::Compression::ByExtension, kGzInputBytes)) {
-        commandpost::PostLog("Binary snapshot file " + path + " cannot be read");
+        commandpost::PostProblem("Binary snapshot file " + path + " cannot be read");
         return info;
     }
     const std::int64_t headSize = layout.HeadSize();
     std::vector<unsigned char> head(static_cast<std::size_t>(headSize));
     if (input.Read(head.data(), headSize) != headSize) {
-        commandpost::PostLog("Binary snapshot file " + path + " is shorter than its header");
+        commandpost::PostProblem("Binary snapshot file " + path + " is shorter than its header");
         return info;
     }
 
@@ -529,11 +529,11 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
 
     const std::int64_t record = layout.BodyRecordSize();
     if (hasNumber && stated < 0) {
-        commandpost::PostLog("Binary snapshot file " + path + " states a negative particle count (" + Num(stated) + "); nothing is read");
+        commandpost::PostProblem("Binary snapshot file " + path + " states a negative particle count (" + Num(stated) + "); nothing is read");
         return info;
     }
     if (record <= 0) {
-        commandpost::PostLog("Binary snapshot file " + path + ": the grammar's record size is 0; nothing is read");
+        commandpost::PostProblem("Binary snapshot file " + path + ": the grammar's record size is 0; nothing is read");
         return info;
     }
 
@@ -557,7 +557,7 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
         const std::int64_t holds = (body + record - 1) / record;
         info.Count = std::min(stated, holds);
         if (info.Count < stated) {
-            commandpost::PostLog("Binary snapshot file " + path + " states " + Num(stated) + " particles but holds only " +
+            commandpost::PostProblem("Binary snapshot file " + path + " states " + Num(stated) + " particles but holds only " +
                                  Num(holds) + "; " + Num(holds) + " are read");
         }
     } else {
@@ -575,7 +575,7 @@ bool ReadBinaryBody(const std::string& path, const BinaryLayout& layout, const S
     if (particlesKept) *particlesKept = std::max<std::int64_t>(count, 0);
     ByteSource input;
     if (!input.Open(path, ByteSource::Compression::ByExtension, kGzInputBytes)) {
-        commandpost::PostLog("Binary snapshot file " + path + " cannot be read");
+        commandpost::PostProblem("Binary snapshot file " + path + " cannot be read");
         return false;
     }
     if (count <= 0) return true;

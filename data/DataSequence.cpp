@@ -147,7 +147,7 @@ void DataSequence_cls::UseStandardServices(DataLoader_cls& loader, std::function
     services.readHeader = [loaderPtr](SnapSlot_cls& slot, const std::string& name, std::int32_t dataType) {
         const std::unique_ptr<SnapshotReader> reader = MakeSnapshotReader(*loaderPtr, dataType);
         if (!reader) {
-            commandpost::PostLog(HeaderFailureLine(name, slot.Index));
+            commandpost::PostProblem(HeaderFailureLine(name, slot.Index));
             return false;
         }
         // One header per snapshot of the file; the reader logs why it fails.
@@ -431,7 +431,7 @@ bool DataSequence_cls::ReadFileHeader(SnapSlot_cls& slot, const std::string& nam
     }
     // An unreadable or malformed file gives empty snapshots and one log line (the header
     // reader's own when it has one); playback goes on.
-    if (!headerOk && !readerSaidWhy) commandpost::PostLog(HeaderFailureLine(name, slot.Index));
+    if (!headerOk && !readerSaidWhy) commandpost::PostProblem(HeaderFailureLine(name, slot.Index));
     for (SnapSlot_cls* s : group) {
         headerFailed_[static_cast<std::size_t>(s->Index)] = headerOk ? 0 : 1;
         if (!headerOk) {
@@ -497,7 +497,7 @@ void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName)
     }
     if (!services.startReader(slot, name)) {
         // Nothing will fill the arrays: undo the request so a later one retries.
-        commandpost::PostLog("No reader could be started for " + name);
+        commandpost::PostProblem("No reader could be started for " + name);
         for (SnapSlot_cls* s : group) {
             s->Snapshot->Free();
             s->ClearStateBytes();

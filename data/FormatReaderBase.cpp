@@ -92,6 +92,6 @@ std::string FormatReaderBase_cls::HeaderTagText(const std::string& name) const {
 
 void FormatReaderBase_cls::ReportMessages() {
     if (Messages.empty()) return;
-    commandpost::PostLog(MessagePrefix + Messages);
+    commandpost::PostProblem(MessagePrefix + Messages);
     Messages.clear();
 }

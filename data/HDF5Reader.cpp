@@ -397,7 +397,7 @@ bool AnalyseHDF5File(HDF5Reader_cls* reader, const std::string& path, GrammerHDF
             return false;
         }
     }
-    commandpost::PostLog("No snapshot groups found in " + path);
+    commandpost::PostProblem("No snapshot groups found in " + path);
     return false;
 }
 
@@ -426,7 +426,7 @@ std::int32_t HDF5SnapshotReader::SnapshotsInFile(const std::string& path) {
 bool HDF5SnapshotReader::ReadHeader(const std::string& path, std::vector<SnapshotHeader>& headers) {
     if (!appReader_) {
         const std::int32_t index = headers.empty() ? 0 : headers.front().Index;
-        commandpost::PostLog("Can't read the header of " + path + "; snapshot " + std::to_string(index) +
+        commandpost::PostProblem("Can't read the header of " + path + "; snapshot " + std::to_string(index) +
                              " is left empty");
         return false;
     }
@@ -454,7 +454,7 @@ bool HDF5SnapshotReader::ReadHeader(const std::string& path, std::vector<Snapsho
 
 bool HDF5SnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {
     if (!private_) {
-        commandpost::PostLog("No HDF5 reader is connected: " + path + " is not read");
+        commandpost::PostProblem("No HDF5 reader is connected: " + path + " is not read");
         return false;
     }
     HDF5Reader_cls& reader = *private_;

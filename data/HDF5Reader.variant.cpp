@@ -547,7 +547,7 @@ bool ReadTreeWithLibrary(HDF5Reader_cls& reader, const std::string& path) {
             return false;
         case ChildWalk::Failed:
             // Analysis messages replace what was collected, so this one is told at once.
-            commandpost::PostLog(reader.MessagePrefix + "HDF5 Error. Damaged file, not read: " + path);
+            commandpost::PostProblem(reader.MessagePrefix + "HDF5 Error. Damaged file, not read: " + path);
             return false;
         case ChildWalk::NotRun:
             break;

@@ -483,7 +483,7 @@ bool PDCSnapshotReader::ReadHeader(const std::string& path, std::vector<Snapshot
     if (!appReader_ || headers.empty() || !appReader_->ReadHeaderPass(path, particles) || particles < 0) {
         // The reader's messages wait for its panel; the log says which file failed.
         const std::int32_t index = headers.empty() ? 0 : headers.front().Index;
-        commandpost::PostLog("Can't read the header of " + path + "; snapshot " + std::to_string(index) +
+        commandpost::PostProblem("Can't read the header of " + path + "; snapshot " + std::to_string(index) +
                              " is left empty");
         return false;
     }
@@ -494,7 +494,7 @@ bool PDCSnapshotReader::ReadHeader(const std::string& path, std::vector<Snapshot
 
 bool PDCSnapshotReader::ReadBody(const std::string& path, const SnapshotBodyTarget& target) {
     if (!appReader_) {
-        commandpost::PostLog("No PDC reader is connected: " + path + " is not read");
+        commandpost::PostProblem("No PDC reader is connected: " + path + " is not read");
         return false;
     }
     SnapData_cls* snapshot = target.Snapshots.empty() ? nullptr : target.Snapshots.front();

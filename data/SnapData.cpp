@@ -56,11 +56,11 @@ bool FitsInMemory(std::int64_t n, std::int64_t bytesPerParticle) {
 }
 
 void LogRefusedCount(std::int64_t n) {
-    commandpost::PostLog("Snapshot: particle count " + numfmt::Int(n) + " refused");
+    commandpost::PostProblem("Snapshot: particle count " + numfmt::Int(n) + " refused");
 }
 
 void LogNoMemory(std::int64_t n) {
-    commandpost::PostLog("Snapshot: not enough memory for " + numfmt::Int(n) + " particles");
+    commandpost::PostProblem("Snapshot: not enough memory for " + numfmt::Int(n) + " particles");
 }
 
 // A new array of n entries of `width` values: the first `kept` entries from `old` (when

@@ -322,7 +322,7 @@ std::int64_t AsciiVerticalBlockCount(const std::vector<int>& bodyCodes) {
 namespace {
 
 void LogFewerLines(const std::string& path, std::int64_t stated, std::int64_t held) {
-    commandpost::PostLog("ASCII snapshot file " + path + " states " + numfmt::Int(stated) +
+    commandpost::PostProblem("ASCII snapshot file " + path + " states " + numfmt::Int(stated) +
                          " particles but holds only " + numfmt::Int(held) + "; " + numfmt::Int(held) + " are read");
 }
 
@@ -351,7 +351,7 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
     {
         ByteSource source;
         if (!source.Open(path)) {
-            commandpost::PostLog("Load Header Ascii Error: cannot open " + path);
+            commandpost::PostProblem("Load Header Ascii Error: cannot open " + path);
             return info;
         }
         storedBytes = source.StoredBytes();
@@ -363,7 +363,7 @@ AsciiHeaderInfo ReadAsciiHeader(const std::string& path, const AsciiLayout& layo
         while (!(stopAfterHeader && static_cast<std::int64_t>(header.size()) == headerLines)) {
             const std::int64_t got = source.Read(buffer.data(), static_cast<std::int64_t>(buffer.size()));
             if (source.Failed()) {
-                commandpost::PostLog("Load Header Ascii Error: cannot read " + path);
+                commandpost::PostProblem("Load Header Ascii Error: cannot read " + path);
                 return info;
             }
             if (got == 0) {
@@ -576,7 +576,7 @@ bool ThreadAsciiReader_cls::ReadFile(const std::string& path, const AsciiLayout&
     std::size_t size = 0;
     const std::unique_ptr<char[]> bytes = ReadFileToBuffer(path, size);
     if (!bytes) {
-        commandpost::PostLog("ASCII snapshot file could not be read: " + path);
+        commandpost::PostProblem("ASCII snapshot file could not be read: " + path);
         snapshot.Allocate(0);
         return false;
     }

@@ -269,7 +269,7 @@ void ThreadFileReader_cls::RetakeArrays() {
 
 void ThreadFileReader_cls::ReadFile() {
     if (!reader_) {
-        commandpost::PostLog(numfmt::Format("Unknown data type %d: ", dataFormat_) + path_ + " is not read");
+        commandpost::PostProblem(numfmt::Format("Unknown data type %d: ", dataFormat_) + path_ + " is not read");
         return;
     }
     // No particles for a file the reader could not use or whose particles cannot be
@@ -297,7 +297,7 @@ void ThreadFileReader_cls::ReadFile() {
         const std::int64_t bad = snapshot ? FirstNonFiniteParticle(SnapshotArrays(*snapshot), SnapshotParticles(*snapshot)) : -1;
         if (bad < 0) continue;
         const std::string which = fileSnapshots_.size() > 1 ? " of snapshot " + numfmt::Int(static_cast<long long>(s)) : "";
-        commandpost::PostLog("Snapshot file " + path_ + ": particle " + numfmt::Int(bad) + which +
+        commandpost::PostProblem("Snapshot file " + path_ + ": particle " + numfmt::Int(bad) + which +
                              " has a position or velocity that is not a number; nothing is read");
         emptyAll();
         return;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/ProblemCount.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
@@ -236,6 +239,46 @@ TEST_F(DataSequenceLoadTest, UnreadableOrMalformedFilesLeaveEmptySnapshotsAndPla
                             [&](const std::string& line) { return line.find(Name(1)) != std::string::npos; }),
               1);
     EXPECT_TRUE(HasLineContaining(lines, "is shorter than its header"));
+}
+
+// A snapshot cut short while it was written (the simulation still running): the frame
+// keeps what the file holds, or is empty, and the problem reaches the status line, not
+// only the Log; a whole file says nothing.
+TEST_F(DataSequenceLoadTest, ATruncatedSnapshotIsAProblemTheStatusLineShows) {
+    tv3test::PostRecorder log;
+    WriteSnap(0, 0.0f, 8);
+    WriteSnap(1, 1.0f, 8);
+    WriteSnap(2, 2.0f, 8);
+    ASSERT_EQ(seq.OpenFiles(Name(0), true, 0, 1, 3, "", 1), 1);
+    struct Case {
+        int file;
+        std::int64_t keepBytes;  // -1: whole
+        std::int64_t particles;
+        const char* said;
+    };
+    const Case cases[] = {
+        {0, -1, 8, nullptr},
+        {1, 8 + 3 * 16 + 5, 4, "holds only 4"},  // cut inside the fourth particle, its rest read as 0
+        {2, 0, 0, "shorter than its header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        problemcount::LogShown();
+        log.Clear();
+        if (c.keepBytes >= 0) ::truncate(Name(c.file).c_str(), c.keepBytes);
+        seq.PrepareSnap(c.file, 0.0, false, true);
+        seq.WaitForLoaders();
+        EXPECT_EQ(seq.Slot(c.file).Snapshot->Count, c.particles);
+        const std::vector<std::string> lines = log.LogLines();
+        if (!c.said) {
+            EXPECT_EQ(problemcount::Count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(problemcount::Count(), 1u);
+        EXPECT_NE(problemcount::LastText().find(Name(c.file)), std::string::npos) << problemcount::LastText();
+        EXPECT_TRUE(HasLineContaining(lines, c.said));
+    }
+    problemcount::LogShown();
 }
 
 TEST_F(DataSequenceLoadTest, MissingFileIsNeverLoadedAndCountsAsReady) {
