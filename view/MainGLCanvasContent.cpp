@@ -57,6 +57,14 @@ SceneObj_cls* SceneObjectById(const ViewServices& services, int id) {
     return nullptr;
 }
 
+bool HasObjectFilters(const FilterCtrl* objects) {
+    if (!objects) return false;
+    for (int i = 0; i < objects->Count(); ++i) {
+        if (objects->GetObjectAt(i)) return true;
+    }
+    return false;
+}
+
 // The shadow light: the first that casts shadows and shines, else light 0.
 int ShadowLight(const LightSRCCtrl_cls& lights) {
     for (int i = 0; i < lights.Count(); ++i) {
@@ -176,8 +184,8 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
 }
 
 void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightIndex) {
-    // With the Object list's scene objects still missing, only the particles can be lit.
-    if (!canvasSettings.ShowData.value) return;
+    // With the data hidden, the Object list's scene objects are all this light can show.
+    if (!canvasSettings.ShowData.value && !HasObjectFilters(services.filterLists[1])) return;
     LightSRCCtrl_cls* lights = services.lights;
     if (!lights || lightIndex < 0 || lightIndex >= LightSRCCtrl_cls::kSlotCount) return;
     FilterCtrl* world = services.filterLists[2];

@@ -510,6 +510,48 @@ TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {
     for (std::size_t i = 0; i < savedFlags.size(); ++i) setLight(static_cast<int>(i), savedFlags[i][0], savedFlags[i][1]);
 }
 
+// A light's own pass of the stencil shadows still lights the Object list's meshes when the
+// data is hidden; with no Object filter and no data it draws nothing.
+TEST_F(ParticleDrawAppTest, APerLightPassDrawsTheObjectFiltersWhileTheDataIsHidden) {
+    LightSRCCtrl_cls& lights = *core_->lightSources;
+    LightSRC_cls& light = *lights.lights[0];
+    const bool savedEnable = light.Enable.value;
+    light.Enable.value = true;
+    TheShadowSettings().ShadowType.value = 1;
+    view->canvasSettings.ShowData.value = false;
+    const wxSize size = view->GetClientSize();
+    // The light's pass into the back buffer, looking at the origin along -z.
+    const auto centreAfterPass = [&] {
+        EXPECT_TRUE(SharedGLContext && SharedGLContext->SetCurrent(*view));
+        glViewport(0, 0, size.x, size.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-4, 4, -4, 4, -20, 20);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        view->DrawDataAndItemsForLight(0, 0, 0);
+        SingleLightPass = false;
+        unsigned char pixel[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(size.x / 2, size.y / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+    };
+    EXPECT_EQ(centreAfterPass(), (std::array<int, 3>{0, 0, 0})) << "nothing to light";
+
+    frame_->AddFilter(1, FILTER_OBJECT);  // a cube at the origin
+    Pump();
+    const std::array<int, 3> cube = centreAfterPass();
+    EXPECT_GT(cube[0] + cube[1] + cube[2], 30) << cube[0] << " " << cube[1] << " " << cube[2];
+
+    core_->filterLists[1]->DeleteAll();
+    Pump();
+    view->canvasSettings.ShowData.value = true;
+    TheShadowSettings().ShadowType.value = 0;
+    light.Enable.value = savedEnable;
+}
+
 // Each edit of an attribute page reaches the picture at once: the page's command carries
 // the refresh the views need, with no time step and no paint asked for by the test. The
 // picture it leaves is the one a full rebuild draws.
