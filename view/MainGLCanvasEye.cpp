@@ -217,16 +217,13 @@ void DrawBackgroundFilters(double normalizedTime) {
 }
 
 // The pose of sample k of the face pass: the POV-Ray focal-blur camera of that sample
-// from sample 1 on, so the ensemble blurs what the renderer will blur.
+// from sample 1 on, so the ensemble blurs what the renderer will blur. "Stereo Focus"
+// takes the distance where the toe-in axes cross, as the scene writer does.
 Pose SamplePose(const Pose& facePassPose, int sample, StereoSettings* stereo) {
     if (sample <= 0 || !ThePovRayCtrl) return facePassPose;
-    double eyeDistance = 0.1;
-    if (stereo) {
-        stereo->UpdateEyeDistance();
-        eyeDistance = stereo->EyeDistance();
-    }
+    const double focusDistance = stereo ? stereo->UpdateEyeDistance() : 0.0;
     Pose pose = ThePovRayCtrl->focalBlur->OffsetCamera(facePassPose.orientation, facePassPose, PivotBlock, sample,
-                                                       eyeDistance);
+                                                       focusDistance);
     pose.LoadViewMatrix();
     return pose;
 }

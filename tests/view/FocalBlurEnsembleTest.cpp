@@ -5,6 +5,8 @@
 
 #include "pov/PovFocalBlur.h"
 #include "pov/PovRayCtrl.h"
+#include "view/StereoSettings.h"
+#include "viewmodel/Pose.h"
 
 namespace {
 
@@ -75,6 +77,39 @@ TEST_F(FocalBlurEnsembleTest, OffFocusMarkerSpreadsAndTheMarkerAtTheFocalPointSt
     // Focal blur off: the ensemble's samples are one camera.
     blur.PovFocalBlur.value = 0;
     EXPECT_LT(DifferentPixels(sharpNear, MarkerAt(-3.92, -2.8, 1.96, true)), near / 20);
+}
+
+// "Stereo Focus" puts the focal point where the toe-in axes cross, as the renderer does: a
+// marker at the stereo focus distance stays sharp and one at the pivot spreads.
+TEST_F(FocalBlurEnsembleTest, TheStereoFocusIsTheDistanceWhereTheToeInAxesCross) {
+    PovRayCtrl_cls pov;
+    PovFocalBlur_cls& blur = *pov.focalBlur;
+    blur.PovFocalBlur.value = 1;
+    blur.PovFocalBlurScale.value = 10;
+    blur.PovFocusLocationType.value = 2;
+    line->blurSamples = 8;
+    lights->LightNumber.value = 1;
+    LightSRC_cls& light = *lights->lights[0];
+    light.Type.value = LIGHT_POINT;
+    light.DrawObject.value = true;
+    SetValues(*light.scaleGroup, 0.3, 0.3, 0.3);
+    SetCurve(*TheCanvasSettings->BGColor, 0, 0, 0);
+    // The eyes 0.1 apart cross halfway from the camera to the pivot.
+    const double halfway = 0.5 * std::sqrt(7.84 * 7.84 + 5.6 * 5.6 + 3.92 * 3.92);
+    const double savedAngle = stereo->StereoGramToeInAngle.value;
+    stereo->StereoGramToeInAngle.value = std::atan(0.05 / halfway) * 180 / kPosePi;
+    ASSERT_NEAR(stereo->FocusDistance(0), halfway, 1e-9);
+
+    const Picture sharpNear = MarkerAt(-3.92, -2.8, 1.96, false);
+    const PixelRgb background = sharpNear.At(0, 0);
+    const int near = LitPixels(sharpNear, background);
+    ASSERT_GT(near, 50);
+    EXPECT_LT(DifferentPixels(sharpNear, MarkerAt(-3.92, -2.8, 1.96, true)), near / 5);
+    const Picture sharpPivot = MarkerAt(0, 0, 0, false);
+    const int pivot = LitPixels(sharpPivot, background);
+    EXPECT_GT(DifferentPixels(sharpPivot, MarkerAt(0, 0, 0, true)), pivot / 2);
+    EXPECT_NEAR(stereo->focusDistance, halfway, 1e-9);
+    stereo->StereoGramToeInAngle.value = savedAngle;
 }
 
 }  // namespace
