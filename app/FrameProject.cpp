@@ -22,6 +22,7 @@
 #include "params/TimeLine.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
 #include "view/ViewState.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/EventForward.h"
@@ -171,6 +172,10 @@ void FrameMain_cls::LoadProject(const wxString& path) {
     }
     LastFileKVP.valueText = filePath;
     core->ApplySettingsToGui();
+    // The first frame of the project draws the toe-in focus cross where the project puts it.
+    if (core->stereoSettings && core->timeLine) {
+        core->stereoSettings->UpdateEyeDistanceAt(core->timeLine->GetNormalizedTime(-1, -1, -1));
+    }
     projectBound = true;
 
     if (idleLoop) {

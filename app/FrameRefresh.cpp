@@ -41,6 +41,7 @@
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/ManipulatorState.h"
+#include "view/StereoSettings.h"
 #include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/WindowPlacement.h"
@@ -137,7 +138,10 @@ void FrameMain_cls::BindRefreshCommands() {
     });
 
     on(ID_REFRESH_CAMERA_DIALOG, [this](wxCommandEvent&) {
-        if (core && core->cameraPathCtrl) core->cameraPathCtrl->UpdateDialog(true);
+        if (!core) return;
+        // The focus cross and the stereo page show the focus at the current time.
+        if (core->stereoSettings) core->stereoSettings->UpdateEyeDistance();
+        if (core->cameraPathCtrl) core->cameraPathCtrl->UpdateDialog(true);
     });
 
     on(ID_REFRESH_TEXTURE_EDITOR, [this](wxCommandEvent&) {

@@ -71,8 +71,9 @@ double StereoSettings::FocusDistance(double normalizedTime) {
     return EyeDistance() * 0.5 / std::tan(angle * kPosePi / 180);
 }
 
-double StereoSettings::UpdateEyeDistance() {
-    const double normalizedTime = CurrentNormalizedTime.load();
+double StereoSettings::UpdateEyeDistance() { return UpdateEyeDistanceAt(CurrentNormalizedTime.load()); }
+
+double StereoSettings::UpdateEyeDistanceAt(double normalizedTime) {
     EvaluateParameters(normalizedTime);
     focusDistance = FocusDistance(normalizedTime);
     return focusDistance;

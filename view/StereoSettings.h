@@ -55,6 +55,8 @@ public:
     double FocusDistance(double normalizedTime);
     // The focus distance at the time line's current normalised time, kept in focusDistance.
     double UpdateEyeDistance();
+    // The same at a given normalised time (after a project read, before any frame was drawn).
+    double UpdateEyeDistanceAt(double normalizedTime);
 
     // 2 when the camera setting is not Monogram and the output type is 3 to 7, else 1.
     int EyePassCount() const;

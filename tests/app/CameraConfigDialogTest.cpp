@@ -32,6 +32,7 @@
 #include "scene/gui/CameraPathGUI.h"
 #include "scripting/gui/TextEntryDialogEX.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/ImgSequence.h"
@@ -40,6 +41,7 @@
 #include "view/StereoSettings.h"
 #include "widgets/MultiInputPanel.h"
 #include "viewmodel/GLDepthSettings.h"
+#include "viewmodel/Pose.h"
 #include "widgets/TextCtrlEX.h"
 
 namespace {
@@ -659,6 +661,67 @@ TEST_F(CameraConfigDialogTest, BGColorsAreSwatchesOfTheBackgroundMaskAndTagColou
         EXPECT_EQ(swatches[i]->GetToolTipText(), tips[i]) << i;
         EXPECT_TRUE(swatches[i]->clickable);
     }
+}
+
+// A toe-in project opened in a core whose camera dialog was never made: the first frame
+// draws the focus cross at the project's focus (the cross is drawn at the kept focus
+// distance), the stereo page shows it when first opened, and the refresh command
+// recomputes it at the current time.
+class ToeInProjectTest : public InProcessCoreTest {};
+
+TEST_F(ToeInProjectTest, OpensWithItsFocusDrawnAndShown) {
+    formtest::InputLock inputLock;
+    StereoSettings& stereo = *core_->stereoSettings;
+    CameraPathCtrl_cls& ctrl = *core_->cameraPathCtrl;
+    ASSERT_EQ(ctrl.Dialog(), nullptr);
+    stereo.StereogramType.value = STEREO_TOE_IN;
+    stereo.StereogramEye.value = STEREO_RED_CYAN;
+    stereo.StereoGramToeInAngle.value = 1.0;
+    stereo.parameters->SetKeyFrame({0.3}, 0);
+    const double focus = 0.3 * 0.5 / std::tan(1.0 * kPosePi / 180);
+    tv3test::TempDir dir;
+    const std::string path = dir.File("toe-in.kvp");
+    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    // As a core that read no project has them.
+    stereo.StereogramType.value = STEREO_MONOGRAM;
+    stereo.StereogramEye.value = STEREO_NO_PARALLAX;
+    stereo.StereoGramToeInAngle.value = 0.5;
+    stereo.parameters->SetKeyFrame({0.1}, 0);
+    stereo.focusDistance = 0;
+
+    frame_->LoadProject(wxString::FromUTF8(path));
+    EXPECT_EQ(stereo.StereogramType.value, static_cast<std::uint32_t>(STEREO_TOE_IN));
+    EXPECT_NEAR(stereo.focusDistance, focus, 1e-9) << "the first frame's cross";
+    Pump();
+    ctrl.EnsureDialog();
+    CameraPathGUI_cls* dialog = ctrl.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ctrl.ShowDialog();
+    ASSERT_TRUE(formtest::PumpUntil([dialog] { return dialog->IsShownOnScreen(); }));
+    dialog->lowerNotebook->SetSelection(PAGE_STEREO);
+    formtest::Pump();
+    StereoGramPanel_cls& page = *dialog->stereoPage;
+    const auto shown = [&] {
+        double value = -1;
+        EXPECT_TRUE(static_cast<TextCtrlEX_cls*>(page.form->Item(page.focusItem).GetControl())->GetValue().ToCDouble(&value));
+        return value;
+    };
+    EXPECT_NEAR(stereo.focusDistance, focus, 1e-9);
+    EXPECT_NEAR(shown(), focus, 1e-3);
+
+    // An eye distance keyed behind the page's back (as an undo or a time change leaves it).
+    stereo.parameters->SetKeyFrame({0.2}, 0);
+    wxCommandEvent refresh(wxEVT_MENU, ID_REFRESH_CAMERA_DIALOG);
+    frame_->GetEventHandler()->ProcessEvent(refresh);
+    EXPECT_NEAR(stereo.focusDistance, focus * 2 / 3, 1e-9);
+    EXPECT_NEAR(shown(), focus * 2 / 3, 1e-3);
+
+    dialog->Hide();
+    stereo.StereogramType.value = STEREO_MONOGRAM;
+    stereo.StereogramEye.value = STEREO_NO_PARALLAX;
+    stereo.StereoGramToeInAngle.value = 0.5;
+    stereo.parameters->SetKeyFrame({0.1}, 0);
+    ResetEditHistory();
 }
 
 }  // namespace
