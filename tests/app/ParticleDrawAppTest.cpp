@@ -747,7 +747,7 @@ TEST_F(ParticleDrawAppTest, TheStatusLineCountsWhatIsDrawn) {
 // A classification that never ends freezes the paint until Abort is clicked: one real
 // click, its press and release between two polls of the button, stops it. The repaints
 // after it do not start it again (the view's message line says why) until its text
-// changes. Should the click be missed, the test presses Abort itself after 6 s and fails.
+// changes; the project can be saved meanwhile. Should the click be missed, the test presses Abort itself after 6 s and fails.
 TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilItsTextChanges) {
     wxWindow* abortButton = frame_->playControl->abortButton;
     ASSERT_TRUE(abortButton->IsShownOnScreen());
@@ -795,6 +795,10 @@ TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilItsText
     // The next repaints: the stopped script does not run, and the message line says so.
     EXPECT_TRUE(paint(-1)) << "the stopped script ran again";
     EXPECT_NE(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
+    // The program answers: the project, the looping text in it, is saved.
+    const std::string project = dir.File("after-abort.tv3");
+    ASSERT_TRUE(core_->WriteSettings(project, SettingsFileKind::Project));
+    EXPECT_NE(tv3test::ReadAll(project).find("ClassifyExpression=while true do end return 1"), std::string::npos);
 
     // A changed text runs again.
     options.ClassifyExpression.valueText = "return 1";
