@@ -6,13 +6,18 @@
 #include <lua.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
+#include "core/LongTaskAbort.h"
+#include "core/LuaSandbox.h"
 #include "core/MainMenuId.h"
 #include "data/BinarySnapReader.h"
 #include "data/DataLoader.h"
@@ -20,6 +25,7 @@
 #include "data/SnapSlot.h"
 #include "data/ParticleArrays.h"
 #include "data/ThreadFileReader.h"
+#include "tests/support/AbortState.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
 
@@ -413,4 +419,51 @@ TEST(GapFillLimits, MoreMissingThanUnusedLeavesTheRestAsRead) {
     EXPECT_EQ(ids[1], -1);
     EXPECT_EQ(ids[2], -1);
     EXPECT_EQ(FillMissingFromPrevious(previous, 0, current, 0, {}, 0, 0, 1.0), 0);
+}
+
+// The GUI thread waiting for a reader whose data script never ends: Auto Abort stops the
+// script by itself, and with Auto Abort off the Abort button, held while the GUI thread
+// waits, stops it. The snapshot is loaded all the same. Should the script run on, the test
+// presses Abort itself after 6 s and fails.
+TEST_F(ThreadFileReaderTest, AnEndlessDataScriptStopsWhileTheGuiThreadWaitsForItsReader) {
+    tv3test::ScopedAbortState abortState;
+    AutoAbortMs = 50;
+    loader.LoaderPostProcessMode.value = 1;
+    const std::string path = Write("endless.bin", FileOf(kThree));
+    for (const bool autoAbort : {true, false}) {
+        SCOPED_TRACE(autoAbort ? "auto abort" : "abort held");
+        loader.LoaderPostProcessString.valueText = autoAbort ? "while true do end" : "while 1 do end";
+        AutoAbortEnabled = autoAbort;
+        LongTaskAbortHooks hooks;
+        if (!autoAbort) hooks.abortButtonPressed = [] { return true; };
+        SetLongTaskAbortHooks(hooks);
+        BeginLongTaskAbortChecks();
+        slot.Loaded = 0;
+        Prepare(path);
+        PostRecorder posts;
+        std::atomic<bool> waited{false};
+        std::atomic<bool> rescued{false};
+        std::thread rescue([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+            while (!waited && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!waited) {
+                rescued = true;
+                RequestHandAbort();
+            }
+        });
+        const int entry = StartFileReader(*slot.Snapshot, path, loader, 1);
+        ASSERT_GE(entry, 0);
+        WaitForReaderSlot(entry);
+        waited = true;
+        rescue.join();
+        SetLongTaskAbortHooks({});
+        AutoAbortEnabled = false;
+        EXPECT_FALSE(rescued) << "the data script ran on";
+        EXPECT_EQ(slot.Loaded.load(), 1);
+        EXPECT_EQ(slot.Snapshot->Count, 3);
+        const std::vector<std::string> lines = posts.LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find(luasandbox::kAbortMessage), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("Data Script"), std::string::npos) << lines[0];
+    }
 }
