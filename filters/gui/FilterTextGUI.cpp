@@ -10,6 +10,7 @@
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/ConfItem.h"
 #include "core/FileUtil.h"
 #include "core/MainMenuId.h"
 #include "core/TextUtil.h"
@@ -18,6 +19,7 @@
 #include "filters/FilterText.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "render/gui/ColorCurveBtn.h"
+#include "scripting/gui/ScriptEditorHooks.h"
 #include "scripting/gui/TextEntryDialogEX.h"
 #include "widgets/ArtIds.h"
 #include "widgets/BitmapPanel.h"
@@ -170,9 +172,17 @@ void FilterTextGUI_cls::SelectListFile() {
     FilterTextData_cls& settings = *text.TextData();
     FileDialogEX::SetMessage(wxGetTranslation("Select Text List File"));
     FileDialogEX::SetWildcard("Text List(*.txt)|*.txt;*.TXT");
+    // The main frame's last text file, shared with the script editor: its folder to start in.
+    ConfItemSTR_cls* lastTextFile = GetScriptEditorHooks().lastTextFile;
+    if (lastTextFile) {
+        const wxString folder = wxFileName(wxString::FromUTF8(lastTextFile->valueText)).GetPath();
+        if (!folder.empty()) FileDialogEX::SetDirAndName(folder, wxEmptyString);
+    }
     if (FileDialogEX::ShowModal() != wxID_OK) return;
-    SetFilterText(text, settings.TextImportLath.valueText, FileDialogEX::GetPath().utf8_string(), kListFileRefreshFlags);
+    const std::string path = FileDialogEX::GetPath().utf8_string();
+    SetFilterText(text, settings.TextImportLath.valueText, path, kListFileRefreshFlags);
     text.ForgetListBuild();
+    if (lastTextFile) lastTextFile->valueText = path;
 }
 
 void FilterText_cls::EditText() {

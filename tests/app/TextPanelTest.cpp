@@ -1,11 +1,16 @@
-// The Text filter's panel in the program's frame: the rows that follow its switches and
-// the list file's "Editor", enabled only while the file exists.
+// The Text filter's panel in the program's frame: the rows that follow its switches, the
+// list file's "Editor", enabled only while the file exists, and the list file's "..".
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
+
+#include "app/FrameMain.h"
+#include "core/MainMenuId.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
 #include "filters/gui/FilterTextGUI.h"
 #include "tests/app/FilterPanelTest.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/MultiInputPanel.h"
@@ -70,6 +75,60 @@ TEST_F(TextPanelTest, RowsFollowTheSwitchesAndTheDetailFold) {
     // Folded: no kind rows.
     panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
     expect("folded", {false, false, false, false, false, false, false, false});
+}
+
+// ".." starts in the folder of the main frame's last text file and leaves the chosen list
+// file there, as the script editor's Open does; Cancel changes nothing.
+TEST_F(TextPanelTest, ListFileChooserStartsInAndUpdatesTheLastTextFile) {
+    frame_->AddFilter(1, FILTER_TEXT);
+    FilterCtrl& objects = *core_->filterLists[1];
+    auto& text = static_cast<FilterText_cls&>(*objects.At(objects.Count() - 1));
+    auto& panel = *dynamic_cast<FilterTextGUI_cls*>(text.panel.get());
+    tv3test::TempDir dir;
+    const std::string first = dir.File("first.txt");
+    const std::string second = dir.File("second.txt");
+    ASSERT_TRUE(tv3test::WriteAll(first, "A | 0,0,0\n"));
+    ASSERT_TRUE(tv3test::WriteAll(second, "B | 0,0,0\n"));
+    const std::string savedLast = frame_->LastFileTXT.valueText;
+    frame_->LastFileTXT.valueText = "/usr/share/doc/notes.txt";
+    const int select = panel.form->GetItemId(panel.listSelectButton);
+
+    // Each press: the chooser's folder when shown, then the path it is given ("" cancels).
+    std::vector<wxString> folders;
+    const auto press = [&](const std::string& chosen) {
+        tv3test::FileChooserAccept accept;
+        tv3test::ModalAnswer answer([&](wxDialog* dialog) {
+            auto* files = dynamic_cast<wxFileDialog*>(dialog);
+            if (!files) return static_cast<int>(wxID_CANCEL);
+            if (accept.Accepting(files)) return static_cast<int>(wxID_NONE);
+            folders.push_back(files->GetDirectory());
+            if (chosen.empty()) return static_cast<int>(wxID_CANCEL);
+            accept.Accept(files, wxString::FromUTF8(chosen));
+            return static_cast<int>(wxID_NONE);
+        });
+        panel.OnHook0(select, nullptr);
+        Pump();
+    };
+    const struct {
+        const char* what;
+        std::string chosen;
+        const char* folder;  // where the chooser starts
+        std::string list;    // the filter's list file after
+    } presses[] = {
+        {"from the frame's last text file", first, "/usr/share/doc", first},
+        {"from the list file chosen before", second, "", second},
+        {"cancelled", "", "", second},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.what);
+        folders.clear();
+        press(p.chosen);
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_EQ(folders[0], p.folder[0] ? wxString(p.folder) : wxString::FromUTF8(dir.Path()));
+        EXPECT_EQ(text.TextData()->TextImportLath.valueText, p.list);
+        EXPECT_EQ(frame_->LastFileTXT.valueText, p.list);
+    }
+    frame_->LastFileTXT.valueText = savedLast;
 }
 
 }  // namespace
