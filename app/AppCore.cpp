@@ -446,7 +446,7 @@ void AppCore::InitializeAppObjects() {
     TheShaderCtrl = shaderCtrl.get();
     Step("ThreadA:ShaderCtrl");
 
-    hungAppTimeout = platform::HungAppTimeout().value_or(-1);
+    hungAppTimeout = platform::HungAppTimeout();
     Step("ThreadA:HungAppTimeout");
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,7 @@ public:
     std::unique_ptr<ProjectEntry> project;
     std::int32_t displayWidth = 0;   // client area of the primary display at start-up
     std::int32_t displayHeight = 0;
-    std::int32_t hungAppTimeout = -1;  // -1: not available
+    std::optional<std::int32_t> hungAppTimeout;  // none: the system has no such setting
     // Displayed on another machine: the preferences then force plain refreshes and no
     // frame-buffer objects.
     bool remoteSession = false;

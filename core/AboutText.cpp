@@ -43,7 +43,9 @@ std::string ComposeAboutText(const AboutFacts& facts, const AboutTranslate& tran
     text += "zlib Version:" + facts.zlibVersion + "\n";
     if (facts.hasHdf5Reader) text += "HDF5 Version:" + facts.hdf5Version + "\n";
     text += facts.compilerVersion + "\n";
-    text += "Registry: HungAppTimeout= " + std::to_string(facts.hungAppTimeout) + "\n";
-    if (facts.hungAppTimeout == -1) text += tr("!!) Heavy rendering may fails. See Manuals about window timeout.");
+    if (facts.hungAppTimeout) {
+        text += "Registry: HungAppTimeout= " + std::to_string(*facts.hungAppTimeout) + "\n";
+        if (*facts.hungAppTimeout == -1) text += tr("!!) Heavy rendering may fails. See Manuals about window timeout.");
+    }
     return text;
 }

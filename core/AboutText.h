@@ -3,6 +3,7 @@
 // library versions and the desktop's hung-application timeout.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct AboutFacts {
@@ -18,7 +19,9 @@ struct AboutFacts {
     bool hasHdf5Reader = false;
     std::string hdf5Version;      // "major.minor.release" of the linked library
     std::string compilerVersion;
-    std::int32_t hungAppTimeout = -1;   // -1: the setting could not be read
+    // The desktop's hung-application timeout: none where the system has no such setting
+    // (its line is left out), -1 where it has one that could not be read.
+    std::optional<std::int32_t> hungAppTimeout;
 };
 
 // What the process itself can tell: title, system, free memory, processors and library
@@ -29,6 +32,6 @@ AboutFacts CollectAboutFacts();
 // English text -> text in the user's language (identity when empty).
 using AboutTranslate = std::function<std::string(const std::string&)>;
 
-// The box's lines, each ending in a newline; with the timeout unknown a warning line
+// The box's lines, each ending in a newline; with the timeout unreadable a warning line
 // without a newline ends it.
 std::string ComposeAboutText(const AboutFacts& facts, const AboutTranslate& translate = AboutTranslate());

@@ -109,7 +109,10 @@ TEST_F(AboutBoxTest, AboutShowsTimingsLibrariesAndTheLink) {
     EXPECT_TRUE(has("\nInitializeTimeC:" + std::to_string(core_->initializeTimeC) + "\n"));
     EXPECT_TRUE(has("\nzlib Version:" + std::string(zlibVersion()) + "\n"));
     EXPECT_FALSE(has("HDF5"));
-    EXPECT_TRUE(has("\nRegistry: HungAppTimeout= -1\n!!) Heavy rendering may fails."));
+    // This system has no hung-application timeout: neither its line nor the warning.
+    EXPECT_FALSE(has("HungAppTimeout")) << box.body;
+    EXPECT_FALSE(has("Heavy rendering")) << box.body;
+    EXPECT_EQ(box.body.substr(box.body.size() - 1), "\n") << "the compiler's line ends the text";
     EXPECT_TRUE(box.linkShown);
     EXPECT_EQ(box.linkTarget, wxFileName::FileNameToURL(frame_->HelpPagePath()));
     EXPECT_TRUE(wxFileName::FileExists(frame_->HelpPagePath()));

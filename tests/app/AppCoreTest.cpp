@@ -52,7 +52,7 @@ TEST_F(AppCoreTest, CoreIsPublishedAndStartupIsOver) {
     EXPECT_EQ(TheFrameMain, frame_);
     EXPECT_FALSE(StartupInProgress.load());
     EXPECT_EQ(TimeVariablesText, "nt = normalized time\ntime = time\nframe = frame\n");
-    EXPECT_EQ(core_->hungAppTimeout, -1);
+    EXPECT_FALSE(core_->hungAppTimeout.has_value()) << "no such setting here";
     EXPECT_FALSE(CanUndoCommand());
     EXPECT_TRUE(MainFrameExists());
     EXPECT_LE(core_->initializeTimeA, core_->initializeTimeB);

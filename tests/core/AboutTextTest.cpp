@@ -1,6 +1,8 @@
 // The About box's text: the lines in order, the memory rule and the two optional lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,15 +47,37 @@ TEST(AboutText, LinesInTheirOrder) {
 TEST(AboutText, OptionalLinesAndUnknownValues) {
     AboutFacts facts = Facts();
     facts.freeMemoryBytes = -1;
-    facts.hungAppTimeout = -1;
     facts.hasHdf5Reader = true;
     facts.hdf5Version = "1.10.8";
     const std::string text = ComposeAboutText(facts, [](const std::string& english) { return "[" + english + "]"; });
     EXPECT_NE(text.find("[free memory] Unknown MB\n"), std::string::npos);
     EXPECT_NE(text.find("zlib Version:1.2.13\nHDF5 Version:1.10.8\nCompiler"), std::string::npos);
-    // The warning ends the text without a newline.
-    const std::string tail = "Registry: HungAppTimeout= -1\n[!!) Heavy rendering may fails. See Manuals about window timeout.]";
-    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+// The timeout's line: its value where the system has the setting, the value -1 and a
+// warning (ending the text without a newline) where it could not be read, nothing at all
+// where the system has no such setting.
+TEST(AboutText, TheTimeoutLineOnlyWhereTheSettingExists) {
+    const struct {
+        const char* what;
+        std::optional<std::int32_t> timeout;
+        std::string tail;
+    } cases[] = {
+        {"read", 5000, "Compiler: GCC 12.2.0\nRegistry: HungAppTimeout= 5000\n"},
+        {"unreadable", -1,
+         "Compiler: GCC 12.2.0\nRegistry: HungAppTimeout= -1\n[!!) Heavy rendering may fails. See Manuals about "
+         "window timeout.]"},
+        {"no such setting", std::nullopt, "zlib Version:1.2.13\nCompiler: GCC 12.2.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AboutFacts facts = Facts();
+        facts.hungAppTimeout = c.timeout;
+        const std::string text = ComposeAboutText(facts, [](const std::string& english) { return "[" + english + "]"; });
+        ASSERT_GE(text.size(), c.tail.size());
+        EXPECT_EQ(text.substr(text.size() - c.tail.size()), c.tail);
+        EXPECT_EQ(text.find("HungAppTimeout") != std::string::npos, c.timeout.has_value());
+    }
 }
 
 TEST(AboutText, CollectedFactsOfThisProgram) {
