@@ -137,8 +137,12 @@ void PreferenceGUI_cls::BuildPerformancePage() {
     AddChoice(form, &p.gzQuality.value, Texts({"Low", "High"}), ".gz Quality");
     AddChoice(form, &p.downsizeType.value, Texts({"Index Base", "ID Base (slow and memory consuming)"}),
               "Downsize Type");
-    AddChoice(form, &p.sortType.value, Texts({"Precise", "Approximate 10", "Approximate 100", "Approximate 1000"}),
-              "Z-Sort Algorithm");
+    // The depth sort is exact whatever is chosen (and no slower than the approximations):
+    // the choice stays for the preferences and projects that store it, and says so.
+    form.AddRow(2, wxGetTranslation("Z-Sort Algorithm"));
+    sortTypeItem = AddChoice(form, &p.sortType.value,
+                             Texts({"Precise", "Approximate 10", "Approximate 100", "Approximate 1000"}), nullptr);
+    sortNoteItem = form.AddItem(KindLabel, nullptr, wxGetTranslation("(the order is always exact)"));
     AddChoice(form, &p.cachedSort.value, Texts({"Precise", "Fast (approximate)"}), "Re-Sort Algorithm");
     AddChoice(form, &p.shadowVolumeType.value, Texts({"Precise", "Fast (approximate)"}), "Shadow Volume");
     AddChoice(form, &p.forceRefresh.value, Texts({"Send Refresh Event", "Force Refresh"}), "Refresh Type");

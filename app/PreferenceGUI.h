@@ -33,6 +33,9 @@ public:
     wxListCtrlEX* shortcutList = nullptr;
     MultiInputPanel_cls* mouseForm = nullptr;
     MultiInputPanel_cls* performanceForm = nullptr;
+    // "Z-Sort Algorithm" and the note beside it that the order is always exact.
+    int sortTypeItem = -1;
+    int sortNoteItem = -1;
     MultiInputPanel_cls* openGLForm = nullptr;
     MultiInputPanel_cls* renderingForm = nullptr;
     MultiInputPanel_cls* shortcutForm = nullptr;

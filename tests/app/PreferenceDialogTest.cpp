@@ -7,6 +7,7 @@
 #include <wx/notebook.h>
 #include <wx/uiaction.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,39 @@ TEST_F(PreferenceDialogTest, ReaderThreadsStayWithinOneToFourAndTheBudgetIsEdita
     frame_->preferenceDialog->ShowDialog();
     EXPECT_EQ(static_cast<TextCtrlEX_cls*>(form->Item(2).GetControl())->GetValue(), "77");
     store.memoryInUseMB = 0;
+}
+
+// The depth order is always exact: "Z-Sort Algorithm" says so beside its choice, and what is
+// chosen there is still stored and read back as "PREF_SORT_TYPE=".
+TEST_F(PreferenceDialogTest, ZSortChoiceSaysTheOrderIsExactAndItsValueRoundTrips) {
+    frame_->preferenceDialog->ShowDialog();
+    ShowPage("Performance");
+    MultiInputPanel_cls* form = gui_->performanceForm;
+    ASSERT_TRUE(form->IsValidIndex(gui_->sortNoteItem));
+    wxWindow* note = form->Item(gui_->sortNoteItem).GetControl();
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetLabel(), "(the order is always exact)");
+    EXPECT_TRUE(note->IsShownOnScreen());
+    wxWindow* choice = form->Item(gui_->sortTypeItem).GetControl();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(note->GetScreenRect().GetTop() < choice->GetScreenRect().GetBottom() &&
+                  choice->GetScreenRect().GetTop() < note->GetScreenRect().GetBottom(),
+              true)
+        << "the note is beside the choice";
+    EXPECT_GE(note->GetScreenRect().GetLeft(), choice->GetScreenRect().GetRight());
+
+    for (int index : {3, 1, 0}) {
+        SCOPED_TRACE(index);
+        Choose(form, gui_->sortTypeItem, index);
+        EXPECT_EQ(prefs_->sortType.value, static_cast<std::uint32_t>(index));
+        std::string text;
+        prefs_->WriteBlocks(text);
+        EXPECT_NE(text.find("\nPREF_SORT_TYPE=" + std::to_string(index) + "\n"), std::string::npos);
+        Preference_cls read;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) read.ReadBlocks(in, line);
+        EXPECT_EQ(read.sortType.value, static_cast<std::uint32_t>(index));
+    }
 }
 
 }  // namespace
