@@ -141,7 +141,15 @@ void FrameMain_cls::BindMenuCommands() {
         if (core && core->sceneConfig) ShowSceneConfigDialog(*core->sceneConfig);
     });
     on(ID_LOG_DIALOG, [this](wxCommandEvent&) {
-        if (logWindow) logWindow->Show(true);
+        if (!logWindow) return;
+        // Made with the toolkit's default place, which without a window manager is the
+        // screen's corner, over the menu bar: the first show puts it over the frame's centre.
+        wxFrame* logFrame = logWindow->GetFrame();
+        if (logFrame && !logWindowPlaced) {
+            logFrame->CentreOnParent();
+            logWindowPlaced = true;
+        }
+        logWindow->Show(true);
         problemcount::LogShown();
         UpdateStatusBar();
     });

@@ -178,6 +178,7 @@ public:
     std::unique_ptr<Preference_cls> preferences;
     std::unique_ptr<ShortcutMap_cls> shortcutMap;  // made by the first start-up thread
     std::unique_ptr<wxLogWindow> logWindow;        // gone after the close handler
+    bool logWindowPlaced = false;                  // put over the frame's centre at its first show
     // The preferences dialog's owner; the core makes it after the second start-up thread.
     std::unique_ptr<PreferenceCtrl_cls> preferenceDialog;
     int bottomPaneHeight = 150;

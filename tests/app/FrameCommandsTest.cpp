@@ -681,13 +681,25 @@ TEST_F(FrameCommandsTest, TemplatePresetAndItsWarning) {
     EXPECT_EQ(after, before) << "other presets change nothing";
 }
 
-TEST_F(FrameCommandsTest, LogDialogKeyShowsTheLogWindow) {
+// Shown the first time (here without a window manager), the log window is over the main
+// window's centre, not in the screen's corner over the menu bar.
+TEST_F(FrameCommandsTest, LogDialogKeyShowsTheLogWindowOverTheFramesCentre) {
     ASSERT_NE(frame_->logWindow, nullptr);
     wxFrame* log = frame_->logWindow->GetFrame();
     ASSERT_NE(log, nullptr);
     log->Hide();
+    frame_->logWindowPlaced = false;  // as made at start-up
+    log->Move(0, 0);
     Dispatch(WXK_F9);
     EXPECT_TRUE(log->IsShown());
+    Pump();
+    const wxRect main = frame_->GetScreenRect();
+    const wxRect shown = log->GetScreenRect();
+    const wxPoint mainCentre = main.GetPosition() + main.GetSize() / 2;
+    const wxPoint shownCentre = shown.GetPosition() + shown.GetSize() / 2;
+    EXPECT_NEAR(shownCentre.x, mainCentre.x, 2) << "log at " << shown.x << "," << shown.y;
+    EXPECT_NEAR(shownCentre.y, mainCentre.y, 2) << "log at " << shown.x << "," << shown.y;
+    EXPECT_GT(shown.y, frame_->GetClientAreaOrigin().y + frame_->GetScreenPosition().y) << "over the menu bar";
     log->Hide();
 }
 
