@@ -645,6 +645,24 @@ TEST_F(FrameProjectTest, AChangedSceneIsOfferedForSavingBeforeOpenRecentAndQuit)
     }
 }
 
+// The window's own close (its title bar's button) asks the same for a changed scene, and
+// Cancel keeps the program running with the scene as it was.
+TEST_F(FrameProjectTest, ClosingTheWindowOfAChangedSceneAsksAndCancelKeepsIt) {
+    frame_->LoadProject(wxString::FromUTF8(Write("scene.kvp", ProjectText("scene"))));
+    Pump();
+    frame_->AddFilter(1, FILTER_OBJECT);
+    {
+        auto answer = AnswerDialogs("", wxID_CANCEL);
+        EXPECT_FALSE(frame_->Close(false));
+    }
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].message, kChangedQuestion);
+    EXPECT_TRUE(frame_->IsShown());
+    EXPECT_FALSE(frame_->IsBeingDeleted());
+    EXPECT_FALSE(AppQuitting);
+    EXPECT_EQ(core_->filterLists[1]->Count(), 1);
+}
+
 // Save of a scene never saved under a name goes through Save As; a cancelled or failed
 // save cancels the Quit. An unchanged scene, or one undone back to how it was opened, asks
 // only "Really Quit ?", and Open shows its dialog at once.
