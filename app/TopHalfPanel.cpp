@@ -5,6 +5,7 @@
 #include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
+#include <wx/settings.h>
 #include <wx/translation.h>
 
 #include <algorithm>
@@ -143,7 +144,8 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     }
     filterNotebook->SetMinSize(wxSize(wxDefaultCoord, LeastFilterNotebookHeight(filterNotebook)));
     sideSizer->Add(filterNotebook, 0, wxEXPAND);
-    sideSizer->Add(232, 128);
+    // The column's least width; below the filter notebook it takes what the notebook leaves.
+    sideSizer->Add(232, 0, 1);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(leftSizer, 1, wxEXPAND);
@@ -159,6 +161,14 @@ TopHalfPanel_cls::TopHalfPanel_cls(wxWindow* parent, FrameMain_cls* owner)
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         RelayoutWhenStyled();
         event.Skip();
+    });
+    // A new height (the window maximised, the splitter moved) gives the filter notebook
+    // another share of the column.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (event.GetSize().y == fittedHeight_) return;
+        fittedHeight_ = event.GetSize().y;
+        CallAfter([this] { SendMenuEvent(frame, ID_RELAYOUT_FILTER_PAGES); });
     });
     Thaw();
 }
@@ -223,25 +233,37 @@ void TopHalfPanel_cls::SetSplitMode(int mode) {
 
 void TopHalfPanel_cls::FitFilterNotebook() {
     const int height = GetClientSize().y;
-    const int attribHeight = attribFoldButton->state == 1 ? kFoldedHeight : attribNotebook->GetClientSize().y;
-    const int optionHeight = optionFoldButton->state == 1 ? kFoldedHeight : optionNotebook->GetClientSize().y;
-    const int available = height - attribHeight - optionHeight - kFilterNotebookMargin;
+    // The notebook gets what the fold buttons and the notebooks shown above leave of the
+    // column, so that it ends inside the panel and its pages scroll over the rest.
+    int above = attribFoldButton->GetSize().y + optionFoldButton->GetSize().y;
+    if (attribFoldButton->state == 0) above += attribNotebook->GetSize().y;
+    if (optionFoldButton->state == 0) above += optionNotebook->GetSize().y;
+    const int available = height - above - kFilterNotebookMargin;
 
     int maxHeight = 0;
+    int maxWidth = 0;
     for (size_t i = 0; i < filterNotebook->GetPageCount(); ++i) {
         wxWindow* page = filterNotebook->GetPage(i);
-        LayOutAtBestWidth(page);  // its form keeps this layout
-        if (wxSizer* pageSizer = page->GetSizer()) maxHeight = std::max(maxHeight, pageSizer->GetMinSize().y);
+        if (wxSizer* pageSizer = page->GetSizer()) {
+            const wxSize least = pageSizer->GetMinSize();
+            maxHeight = std::max(maxHeight, least.y);
+            maxWidth = std::max(maxWidth, least.x);
+        }
     }
     filterPages[0]->EnableScrolling(false, false);
-    const int width = optionNotebook->GetClientSize().x;
+    // As wide as the option pages, or as the widest filter panel beside a page's scroll bar.
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, filterNotebook);
+    const int width = std::max(optionNotebook->GetClientSize().x,
+                               filterNotebook->CalcSizeFromPage(wxSize(maxWidth + std::max(bar, 0), 0)).x);
     const int bookHeight = std::min(available, maxHeight) + kFilterNotebookMargin;
     filterNotebook->SetSizeHints(width, std::max(LeastFilterNotebookHeight(filterNotebook), bookHeight));
     Layout();
     for (FilterPanelPain_cls* page : filterPages) {
+        // The panels take the page's width; only its height scrolls.
         const wxPoint start = page->GetViewStart();
-        page->SetScrollbars(5, 5, width / 5, (maxHeight + 20) / 5, start.x, start.y, false);
+        page->SetScrollbars(5, 5, page->GetClientSize().x / 5, (maxHeight + 20) / 5, start.x, start.y, false);
         page->EnableScrolling(true, true);
+        page->Layout();
     }
 }
 

@@ -96,6 +96,7 @@ private:
     BitmapPanel_cls* MakeFoldButton();
 
     wxTimer restyleTimer;
+    int fittedHeight_ = -1;  // the panel's height the filter notebook was last fitted to
     std::map<int, std::function<void()>> optionPagesToFill_;  // by page index
     std::vector<wxWindow*> filledPages_;
 };

@@ -28,7 +28,6 @@ constexpr RefreshFlags kBGFileRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_RE
 void FilterBGGUI_cls::Build() {
     auto& bg = static_cast<FilterBGData_cls&>(*filter->GetData());
     BuildHeader(page, wxString::FromUTF8(bg.FilterName.valueText), 0);
-    const int pageWidth = page ? page->GetClientSize().x : 0;
     const int savedControlWidth = kEntryWidth;
     form->labelWidth = 105;
     form->controlWidth = kChoiceWidth;
@@ -40,7 +39,7 @@ void FilterBGGUI_cls::Build() {
     // A file entry as wide as the page leaves, and its ".." button.
     const auto addFileRow = [&](std::string* path, int& row) {
         row = form->AddRow(2, wxEmptyString);
-        form->controlWidth = std::max(pageWidth - 30, 20);  // a page not laid out yet has no width
+        form->controlWidth = -1;  // the entry takes what the ".." button leaves of the line
         const int entry = form->AddItem(KindText, path, wxEmptyString);
         form->controlWidth = 30;
         const int button = form->AddButton(-1, "..");

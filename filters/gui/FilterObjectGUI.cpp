@@ -79,7 +79,7 @@ void FilterObjectGUI_cls::Build() {
     affineButton = form->AddButton(-1, wxGetTranslation("Affine map"));
 
     importRow = form->AddRow(2, wxEmptyString);
-    form->controlWidth = std::max(pageWidth - 38, 80);
+    form->controlWidth = -1;  // the entry takes what the ".." button leaves of the line
     // Typed paths are written as they are; ".." records its own step.
     form->undoMode = UndoDirect;
     importEntry = form->AddItem(KindText, &d.ImportPath.valueText, wxEmptyString);

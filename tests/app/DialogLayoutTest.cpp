@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/modalhook.h>
+#include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/tglbtn.h>
 #include <wx/timer.h>
@@ -21,6 +22,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -36,6 +38,10 @@
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterKind.h"
+#include "filters/gui/FilterPanelPain.h"
 #include "params/gui/ParamGUICtrl.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "tests/app/InProcessCoreTest.h"
@@ -91,26 +97,28 @@ int NeededWidth(wxWindow* control) {
 
 // The name of the window inside its top-level window that shows only part of the control
 // (the control runs past its edge); empty when every one shows it whole. Past a window that
-// scrolls in a direction, what lies beyond in that direction is the user's to scroll to.
-// GTK's combo boxes stand one pixel taller than the rows the forms give them: a pixel is
-// let pass. Controls a user reads or presses: those with a text, buttons and colour swatches.
+// scrolls in a direction, what lies beyond in that direction is the user's to scroll to, as
+// far as the scrolling window itself is shown: from there on its visible area stands for the
+// control. GTK's combo boxes stand one pixel taller than the rows the forms give them: a
+// pixel is let pass. Controls a user reads or presses: those with a text, buttons and colour
+// swatches.
 std::string CutBy(wxWindow* control) {
     if (NeededWidth(control) == 0 && !wxDynamicCast(control, wxAnyButton) &&
         dynamic_cast<ColorCurveBtn_cls*>(control) == nullptr) {
         return std::string();
     }
     constexpr int kLetPass = 1;
-    const wxRect own = control->GetScreenRect();
-    bool scrolledX = false;
-    bool scrolledY = false;
+    wxRect own = control->GetScreenRect();
     for (wxWindow* holder = control->GetParent(); holder != nullptr && !holder->IsTopLevel();
          holder = holder->GetParent()) {
+        bool scrolledX = false;
+        bool scrolledY = false;
         if (auto* scrolled = dynamic_cast<wxScrollHelperBase*>(holder)) {
             int unitX = 0;
             int unitY = 0;
             scrolled->GetScrollPixelsPerUnit(&unitX, &unitY);
-            scrolledX = scrolledX || (unitX > 0 && holder->HasFlag(wxHSCROLL));
-            scrolledY = scrolledY || (unitY > 0 && holder->HasFlag(wxVSCROLL));
+            scrolledX = unitX > 0 && holder->HasFlag(wxHSCROLL);
+            scrolledY = unitY > 0 && holder->HasFlag(wxVSCROLL);
         }
         // The parameter rows scroll by the bar beside them.
         scrolledY = scrolledY || dynamic_cast<ParamGUICtrl_cls*>(holder) != nullptr;
@@ -122,6 +130,14 @@ std::string CutBy(wxWindow* control) {
                    holder->GetName().ToStdString() + "\" (" + std::to_string(shown.x) + "," +
                    std::to_string(shown.y) + ", " + std::to_string(shown.width) + "x" +
                    std::to_string(shown.height) + ")";
+        }
+        if (scrolledX && cutX) {
+            own.x = shown.x;
+            own.width = std::min(own.width, shown.width);
+        }
+        if (scrolledY && cutY) {
+            own.y = shown.y;
+            own.height = std::min(own.height, shown.height);
         }
     }
     return std::string();
@@ -179,6 +195,24 @@ void CollectNarrow(wxWindow* window, std::set<std::string>& narrow) {
     }
 }
 
+// Controls of one form shown on top of each other: every pair of shown children of the
+// window (a form's rows lay their controls out side by side and one under another).
+void CollectOverlaps(wxWindow* window, std::set<std::string>& overlaps) {
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsTopLevel() && child->IsShown()) shown.push_back(child);
+    }
+    for (size_t a = 0; a < shown.size(); ++a) {
+        for (size_t b = a + 1; b < shown.size(); ++b) {
+            const wxRect common = shown[a]->GetRect().Intersect(shown[b]->GetRect());
+            if (common.width > 1 && common.height > 1) {
+                overlaps.insert(Describe(shown[a]) + "a place not under " + Describe(shown[b]) + "none");
+            }
+        }
+    }
+    for (wxWindow* child : shown) CollectOverlaps(child, overlaps);
+}
+
 // The toolkit's own word that the window is on screen (asked without its headers).
 bool MappedByToolkit(wxWindow* top) {
     using Mapped = int (*)(void*);
@@ -210,6 +244,7 @@ void CollectBooks(wxWindow* window, std::vector<wxBookCtrlBase*>& books) {
 class StderrCapture {
 public:
     void Start() {
+        if (saved_ >= 0) return;
         std::fflush(stderr);
         saved_ = dup(2);
         std::FILE* file = std::fopen(path_.c_str(), "w");
@@ -329,6 +364,15 @@ protected:
             if (shown >= 0) book->SetSelection(static_cast<size_t>(shown));
         }
     }
+    // Each page of the filter notebook shown in turn, the main window checked.
+    void CheckFilterPages() {
+        wxNotebook* book = frame_->topHalf->filterNotebook;
+        for (size_t page = 0; page < book->GetPageCount(); ++page) {
+            book->SetSelection(page);
+            Pump();
+            Check(frame_);
+        }
+    }
     // Under a window manager the toolkit puts a window on screen only once the manager has
     // answered, which takes its time on a busy machine. Then the toolkit styles what came on
     // screen at its next frames, and the program lays the window out again (a user sees the
@@ -420,10 +464,73 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
 }
 
 
+// The filter pages in the main window as it opens: a filter of every kind added, deleted and
+// brought back by undo, then the rows that follow the filters' choices shown (a second filter
+// of a kind where its choices show different rows), and the project saved and opened again.
+// Every row and button lies inside its page or where the page scrolls to, the page inside the
+// window, no two controls of a form on each other, and the toolkit complains about nothing.
+TEST_F(DialogLayoutTest, EveryFilterPageWithItsDependentRowsFitsTheMainWindow) {
+    capture_.Stop();
+    capture_.Start();
+    MarkOpening("filters added, deleted and undone");
+    for (int command = ID_ADD_FILTER_FIRST; command <= ID_ADD_FILTER_LAST; ++command) {
+        SendMenuEvent(frame_, command);
+        Pump();
+        SendMenuEvent(frame_, ID_FILTER_DELETE);
+        Pump();
+        UndoCommand();
+        Pump();
+    }
+    // Values by "Key=" that show a kind's dependent rows; each entry is one more filter.
+    const std::vector<std::pair<int, std::vector<std::pair<const char*, int>>>> shows = {
+        {FILTER_OBJECT, {{"ObjectType=", 6}}},
+        {FILTER_STICK, {{"CalcType=", 1}, {"SpecType=", 1}}},
+        {FILTER_BG, {{"StarType=", 1}}},
+        {FILTER_BG, {{"BGType=", 1}, {"BGMappingType=", 0}, {"BGUseImgSeq=", 1}}},
+        {FILTER_BG, {{"BGType=", 2}}},
+        {FILTER_FOG, {{"FogType=", 2}}},
+        {FILTER_BOOLEAN, {{"RegionType=", 4}}},
+        {FILTER_LOCUS, {{"LocusListType=", 1}}},
+        {FILTER_GRID, {{"GridAxis=", 1}}},
+        {FILTER_GRID, {{"GridUseString=", 1}}},
+        {FILTER_TEXT, {{"TextImportList=", 1}, {"PaintBG=", 1}}},
+    };
+    MarkOpening("filters showing their dependent rows");
+    for (const auto& [kind, values] : shows) {
+        FilterCtrl& list = *core_->filterLists[FilterListOfKind(kind)];
+        frame_->AddFilter(FilterListOfKind(kind), kind);
+        Pump();
+        const std::string name = list.At(list.Count() - 1)->GetData()->FilterName.valueText;
+        for (const auto& [key, value] : values) list.SetValueByKey(name + "::" + key, value, value, std::string());
+        Pump();
+    }
+    CheckFilterPages();
+    std::set<std::string> overlaps;
+    for (wxWindow* page : frame_->topHalf->filterPages) CollectOverlaps(page, overlaps);
+    for (const std::string& overlap : overlaps) narrow_.insert(overlap);
+
+    MarkOpening("the project opened again");
+    tv3test::TempDir folder;
+    const std::string project = folder.File("filters.tv3");
+    ASSERT_TRUE(core_->WriteSettings(project, SettingsFileKind::Project));
+    frame_->LoadProject(wxString::FromUTF8(project));
+    Pump();
+    CheckFilterPages();
+
+    MarkOpening("the lists emptied");
+    for (auto& list : core_->filterLists) list->DeleteAll();
+    Pump();
+    Settle(frame_);
+
+    EXPECT_TRUE(narrow_.empty()) << NarrowList();
+    const std::string complaints = ToolkitLines(capture_.Stop());
+    EXPECT_TRUE(complaints.empty()) << complaints;
+}
+
 // The same on a desktop with a window manager, as users have it: there the toolkit shows
 // each window late, once the manager has answered, and windows come out a few pixels
 // tighter than on the bare server the other tests of this program share. The test program
-// runs the test above once more there, in a process of its own.
+// runs the tests above once more there, in a process of its own.
 TEST(DialogLayoutUnderWindowManagerTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts) {
     tv3test::PrivateDesktop desktop;
     if (!desktop.Ready()) GTEST_SKIP() << "no desktop with a window manager: " << desktop.Missing();
@@ -433,8 +540,8 @@ TEST(DialogLayoutUnderWindowManagerTest, EveryToolDialogAndPageGivesItsControlsR
     // Its report with its standard error, where the toolkit complains; it reports to no batch.
     const std::string report =
         desktop.Run({"/bin/sh", "-c", "unset TV3_BATCH_REPORT; exec \"$0\" \"$@\" 2>&1", self,
-                     "--gtest_filter=DialogLayoutTest.EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts"});
-    EXPECT_NE(report.find("[  PASSED  ] 1 test."), std::string::npos) << report;
+                     "--gtest_filter=DialogLayoutTest.*"});
+    EXPECT_NE(report.find("[  PASSED  ] 2 tests."), std::string::npos) << report;
 }
 
 }  // namespace
