@@ -4,7 +4,10 @@
 #include <wx/event.h>
 #include <wx/sizer.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 #include <wx/window.h>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <limits>
@@ -303,7 +306,84 @@ void MultiInputBase_cls::AddControl(wxBoxSizer* target, const MultiInputItem& it
     }
 }
 
+namespace {
+
+// The toolkit's own calls, found at run time: the widgets are built without its headers.
+// The toolkit turns a choice by the wheel in its own handler, which the window layer's wheel
+// event never reaches for every part of the control.
+using ToolkitConnectFn = unsigned long (*)(void* instance, const char* signal, void* handler, void* data, void* destroy,
+                                    int flags);
+using ToolkitScrollDirectionFn = int (*)(const void* event, int* direction);
+using ToolkitScrollDeltasFn = int (*)(const void* event, double* dx, double* dy);
+
+template <class Fn>
+Fn FindToolkitCall(const char* name) {
+    return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+}
+
+constexpr int kToolkitScrollUp = 0;
+constexpr int kToolkitScrollDown = 1;
+constexpr int kToolkitWheelDelta = 120;
+
+struct WheelGuard {
+    wxWindow* control;
+    wxWindow* receiver;
+};
+
+// The toolkit's scroll event on the control: true stops it there.
+int OnToolkitScroll(void*, void* event, void* data) {
+    const auto* guard = static_cast<WheelGuard*>(data);
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus != nullptr && (focus == guard->control || guard->control->IsDescendant(focus))) return 0;
+    static const auto direction = FindToolkitCall<ToolkitScrollDirectionFn>("gdk_event_get_scroll_direction");
+    static const auto deltas = FindToolkitCall<ToolkitScrollDeltasFn>("gdk_event_get_scroll_deltas");
+    int rotation = 0;
+    int way = -1;
+    double dx = 0.0;
+    double dy = 0.0;
+    if (direction != nullptr && direction(event, &way) != 0) {
+        if (way == kToolkitScrollUp) rotation = kToolkitWheelDelta;
+        if (way == kToolkitScrollDown) rotation = -kToolkitWheelDelta;
+    } else if (deltas != nullptr && deltas(event, &dx, &dy) != 0) {
+        rotation = static_cast<int>(-dy * kToolkitWheelDelta);
+    }
+    if (rotation != 0) {
+        wxWindow* receiver = guard->receiver;
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = kToolkitWheelDelta;
+        wheel.m_linesPerAction = 3;
+        wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        wheel.SetPosition(receiver->ScreenToClient(wxGetMousePosition()));
+        wheel.SetEventObject(receiver);
+        wheel.SetId(receiver->GetId());
+        receiver->GetEventHandler()->ProcessEvent(wheel);
+    }
+    return 1;
+}
+
+void ForgetWheelGuard(void* data, void*) { delete static_cast<WheelGuard*>(data); }
+
+// A control that turns its value by the wheel (a choice, a slider, a spin) turns it only
+// while it has the keyboard focus. Over it otherwise the wheel goes to `receiver` as a wheel
+// event of the receiver's own, as over the receiver's free area, so that a scrolling page
+// under the pointer goes on scrolling.
+void TurnByWheelOnlyWithFocus(wxWindow* control, wxWindow* receiver) {
+    static const auto connect = FindToolkitCall<ToolkitConnectFn>("g_signal_connect_data");
+    if (connect == nullptr || control == nullptr || receiver == nullptr || control->GetHandle() == nullptr) return;
+    connect(control->GetHandle(), "scroll-event", reinterpret_cast<void*>(&OnToolkitScroll), new WheelGuard{control, receiver},
+            reinterpret_cast<void*>(&ForgetWheelGuard), 0);
+}
+
+}  // namespace
+
 void MultiInputBase_cls::BindControl(wxWindow* window, const MultiInputItem& item) {
+    // Choices, sliders and spins turn by the wheel only with the focus; otherwise the wheel
+    // goes to the form, as over its free area.
+    if (IsSliderKind(item.kind) || item.kind == KindChoice || item.kind == KindIcon || item.kind == KindIntSpin ||
+        item.kind == KindUIntSpin) {
+        TurnByWheelOnlyWithFocus(item.control, window);
+    }
     if (IsSliderKind(item.kind)) {
         BindSlider(window, item.windowId);
     } else if (item.kind == KindCheck) {

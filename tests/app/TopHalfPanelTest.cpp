@@ -27,6 +27,9 @@
 #include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterKind.h"
+#include "filters/gui/FilterObjectGUI.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "core/SettingsOwner.h"
 #include "params/gui/ParamGUICtrl.h"
@@ -41,6 +44,7 @@
 #include "view/MainGLCanvas.h"
 #include "viewmodel/OverlaySettings.h"
 #include "viewmodel/gui/OverlayGUI.h"
+#include "widgets/AtoiComboCtrl.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/MultiInputPanel.h"
@@ -184,6 +188,50 @@ TEST_F(TopHalfPanelTest, FilterNotebookTakesTheTallestPageAndThePagesScrollOverI
     Pump();
     EXPECT_EQ(top_->filterPages[2]->filterList, core_->filterLists[2].get());
     EXPECT_EQ(core_->filterLists[2]->ownerPage, top_->filterPages[2]);
+}
+
+// The wheel over a filter's choice that has not the focus scrolls the page, as over the
+// page's free area, and leaves the choice alone; with the focus, it turns the choice.
+TEST_F(TopHalfPanelTest, TheWheelOverAChoiceScrollsThePageUnlessTheChoiceHasTheFocus) {
+    FilterCtrl& objects = *core_->filterLists[1];
+    for (int i = 0; i < 3; ++i) frame_->AddFilter(1, FILTER_OBJECT);
+    Pump();
+    ClearEditHistory();
+    FilterPanelPain_cls* page = top_->filterPages[1];
+    ASSERT_EQ(top_->filterNotebook->GetSelection(), 1);
+    ASSERT_TRUE(formtest::PumpUntil([page] { return page->IsShownOnScreen(); }));
+    page->Scroll(0, 0);
+    auto* panel = dynamic_cast<FilterObjectGUI_cls*>(objects.At(0)->panel.get());
+    ASSERT_NE(panel, nullptr);
+    auto* choice = static_cast<AtoiComboCtrl_cls*>(panel->form->Item(panel->objectTypeItem).GetControl());
+    FocusView(top_->views[0]);
+    Pump();
+    ASSERT_TRUE(page->GetScreenRect().Contains(Centre(choice))) << "the choice is not in view";
+    // Over its button, which turns it by the wheel.
+    const wxPoint button(choice->GetScreenRect().GetRight() - 8, Centre(choice).y);
+    wxUIActionSimulator().MouseMove(button);
+    Pump();
+    for (int notch = 0; notch < 3; ++notch) {
+        ASSERT_TRUE(widgettest::TurnWheel(-1));
+        formtest::Pump();
+    }
+    EXPECT_TRUE(formtest::PumpUntil([page] { return page->GetViewStart().y > 0; })) << "the page did not scroll";
+    EXPECT_EQ(choice->GetSelection(), 0);
+    EXPECT_FALSE(CanUndoCommand()) << "the wheel recorded an edit";
+
+    page->Scroll(0, 0);
+    Pump();
+    ASSERT_TRUE(formtest::FocusForReal(choice));
+    wxUIActionSimulator().MouseMove(button);
+    Pump();
+    ASSERT_TRUE(widgettest::TurnWheel(-1));
+    EXPECT_TRUE(formtest::PumpUntil([choice] { return choice->GetSelection() != 0; })) << "the focused choice kept its value";
+    EXPECT_EQ(page->GetViewStart().y, 0);
+
+    ClearEditHistory();
+    objects.DeleteAll();
+    top_->filterNotebook->SetSelection(0);
+    Pump();
 }
 
 TEST_F(TopHalfPanelTest, WorldPageClicksOpenListTwosMenuAndDeselect) {
