@@ -255,9 +255,17 @@ void TopHalfPanel_cls::FitFilterNotebook() {
     const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, filterNotebook);
     const int width = std::max(optionNotebook->GetClientSize().x,
                                filterNotebook->CalcSizeFromPage(wxSize(maxWidth + std::max(bar, 0), 0)).x);
-    const int bookHeight = std::min(available, maxHeight) + kFilterNotebookMargin;
-    filterNotebook->SetSizeHints(width, std::max(LeastFilterNotebookHeight(filterNotebook), bookHeight));
+    const int bookHeight = std::max(LeastFilterNotebookHeight(filterNotebook),
+                                    std::min(available, maxHeight) + kFilterNotebookMargin);
+    filterNotebook->SetSizeHints(width, bookHeight);
     Layout();
+    // A scroll bar wider than the toolkit reports takes its width from the panels.
+    int shortfall = 0;
+    for (FilterPanelPain_cls* page : filterPages) shortfall = std::max(shortfall, maxWidth - page->GetClientSize().x);
+    if (shortfall > 0) {
+        filterNotebook->SetSizeHints(width + shortfall, bookHeight);
+        Layout();
+    }
     for (FilterPanelPain_cls* page : filterPages) {
         // The panels take the page's width; only its height scrolls.
         const wxPoint start = page->GetViewStart();
