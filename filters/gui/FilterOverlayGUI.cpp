@@ -16,6 +16,8 @@ namespace {
 
 // Refresh flags of a new overlay image: views, filters.
 constexpr RefreshFlags kTextureRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_REDRAW_VIEWS;
+// The "Frame Base" choice: room for "Scene Length" once the toolkit has styled it.
+constexpr int kOverlayFrameBaseWidth = 160;
 
 }  // namespace
 
@@ -45,8 +47,10 @@ void FilterOverlayGUI_cls::Build() {
     form->controlWidth = 70;
     form->AddItem(KindIntText, &overlay.BGImgSeqOffset.value, wxEmptyString);
     form->AddItem(KindIntText, &overlay.BGImgSeqLength.value, wxEmptyString);
-    form->controlWidth = savedControlWidth;
+    // Not the header's width, which is its check box's alone.
+    form->controlWidth = kOverlayFrameBaseWidth;
     AddTranslatedChoice(*form, &overlay.BGFrameBase.value, TranslatedTexts({"Scene Length", "Work Area"}), "Frame Base");
+    form->controlWidth = savedControlWidth;
     form->Build();
     RegisterHooks(form);
     form->AddHook(this, &HookItem_cls::OnHook0, HookButton, selectButton);
