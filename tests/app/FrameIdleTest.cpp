@@ -7,6 +7,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/gauge.h>
+#include <wx/log.h>
 #include <wx/statusbr.h>
 
 #include <unistd.h>
@@ -25,8 +26,10 @@
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "core/CommandItem.h"
+#include "core/CommandPost.h"
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
+#include "core/ProblemCount.h"
 #include "core/StatusBarText.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
@@ -129,6 +132,25 @@ TEST_F(FrameIdleTest, StatusBarShowsPhasePassesEyeAndBlurSample) {
     RenderProgress.secondGauge = 100;
     RenderProgress.passCount = 1;
     RenderProgress.eyeCount = 1;
+}
+
+// Problems met while drawing or reading show on the status line, however hidden the Log,
+// until the Log is shown.
+TEST_F(FrameIdleTest, StatusLineShowsProblemsUntilTheLogIsShown) {
+    problemcount::LogShown();
+    frame_->UpdateStatusBar();
+    const wxString before = StatusField(0);
+    EXPECT_EQ(before.find("problem"), wxString::npos);
+    commandpost::PostProblem("Stick: the bond file b.txt names particle 9, outside the frame's 5 particles");
+    commandpost::PostProblem("Binary snapshot file a.bin states 8 particles but holds only 4; 4 are read");
+    Pump();  // the posted status refresh
+    EXPECT_EQ(StatusField(0),
+              before + "    2 problems in the Log: Binary snapshot file a.bin states 8 particles but holds only 4; 4 are read");
+    SendMenuEvent(frame_, ID_LOG_DIALOG);
+    Pump();
+    EXPECT_EQ(StatusField(0), before);
+    EXPECT_EQ(problemcount::Count(), 0u);
+    if (frame_->logWindow) frame_->logWindow->Show(false);
 }
 
 TEST_F(FrameIdleTest, StatusBarShowsBusyReadersAndTheCurrentFile) {
