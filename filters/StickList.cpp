@@ -158,7 +158,7 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
                 // Said once for these sticks and this count (the check is kept until either changes).
                 const std::int32_t outside =
                     first[i] < 0 || first[i] >= particleCount ? first[i] : second[i];
-                commandpost::PostProblem("Stick: " + (bondFileRead ? "the bond file " + lastBondFile : std::string("a stick")) +
+                Report(true, "Stick: " + (bondFileRead ? "the bond file " + lastBondFile : std::string("a stick")) +
                                          " names particle " + numfmt::Int(outside) + ", outside the frame's " +
                                          numfmt::Int(particleCount) + " particles; none of its " +
                                          numfmt::Int(static_cast<long long>(first.size())) + " sticks is drawn");
@@ -205,11 +205,50 @@ void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& 
     }
 }
 
+void StickList_cls::Report(bool problem, const std::string& text) {
+    if (quiet) return;
+    if (problem) {
+        commandpost::PostProblem(text);
+    } else {
+        commandpost::PostLog(text);
+    }
+}
+
+std::string StickList_cls::BondFileProblem(const std::string& path, std::int32_t particleCount) {
+    StickList_cls list;
+    list.quiet = true;
+    std::string extension = FileExtension(path);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool read = extension == "bond" ? list.ReadBinaryBondFile(path) : list.ReadTextBondFile(path);
+    if (!read) return "The bond file " + path + " cannot be read as a bond file.\nNo sticks are drawn.";
+    std::string problem;
+    if (list.skippedLines > 0) {
+        problem += numfmt::Int(list.skippedLines) + " lines with a shift code outside 0 to 7 are skipped.\n";
+    }
+    if (list.cut) {
+        problem += "It holds more than " + numfmt::Int(list.Size()) + " sticks; the rest are not drawn.\n";
+    }
+    if (particleCount >= 0) {
+        for (std::size_t i = 0; i < list.first.size(); ++i) {
+            const bool firstOutside = list.first[i] < 0 || list.first[i] >= particleCount;
+            const bool secondOutside = list.second[i] < 0 || list.second[i] >= particleCount;
+            if (!firstOutside && !secondOutside) continue;
+            problem += "It names particle " + numfmt::Int(firstOutside ? list.first[i] : list.second[i]) +
+                       ", outside the frame's " + numfmt::Int(particleCount) + " particles: none of its " +
+                       numfmt::Int(list.Size()) + " sticks is drawn.\n";
+            break;
+        }
+    }
+    if (problem.empty()) return problem;
+    return "The bond file " + path + ":\n" + problem;
+}
+
 void StickList_cls::NoteCut(const std::string& source, const std::string& message) {
     // Once per search settings or file pattern, not again for every frame of a playback.
     if (source == cutNotedFor) return;
     cutNotedFor = source;
-    commandpost::PostProblem(message);
+    Report(true, message);
 }
 
 StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& key, StickList_cls& list) {
@@ -475,14 +514,14 @@ bool StickList_cls::ReadBinaryBondFile(const std::string& path) {
     }
     if (!headRead || std::memcmp(head, "bond", 5) != 0 || count < 0 ||
         bytes != 13 + 8 * static_cast<std::int64_t>(count) || count > kMaxSticks) {
-        commandpost::PostLog("Stick: " + path + " is not a bond file of its size; no sticks read\n");
+        Report(false, "Stick: " + path + " is not a bond file of its size; no sticks read\n");
         return false;
     }
     std::vector<unsigned char> records(static_cast<std::size_t>(count) * 8);
     if (source.Read(records.data(), static_cast<std::int64_t>(records.size())) !=
             static_cast<std::int64_t>(records.size()) ||
         !source.Finish()) {
-        commandpost::PostLog("Stick: " + path + " could not be read to its end; no sticks read\n");
+        Report(false, "Stick: " + path + " could not be read to its end; no sticks read\n");
         return false;
     }
     first.resize(static_cast<std::size_t>(count));
@@ -509,6 +548,8 @@ bool StickList_cls::ReadBinaryBondFile(const std::string& path) {
 
 bool StickList_cls::ReadTextBondFile(const std::string& path) {
     std::size_t size = 0;
+    skippedLines = 0;
+    cut = false;
     std::unique_ptr<char[]> bytes = ReadFileToBuffer(path, size);
     if (!bytes) return false;
     std::string text = DecodeTextToUtf8(bytes.get(), size > 0 ? size - 1 : 0);
@@ -535,6 +576,7 @@ bool StickList_cls::ReadTextBondFile(const std::string& path) {
             continue;
         }
         if (static_cast<std::int64_t>(first.size()) >= std::min(stickLimit, kMaxSticks)) {
+            cut = true;
             NoteCut("file " + path, "Stick: " + path + " holds more than " + numfmt::Int(std::min(stickLimit, kMaxSticks)) +
                                         " sticks; the rest are not drawn");
             break;
@@ -544,8 +586,9 @@ bool StickList_cls::ReadTextBondFile(const std::string& path) {
         shift.push_back(static_cast<std::uint8_t>(numbers[2]));
         value.push_back(stickValue);
     }
+    skippedLines = skipped;
     if (skipped > 0) {
-        commandpost::PostLog("Stick: " + path + ": " + numfmt::Int(skipped) +
+        Report(false, "Stick: " + path + ": " + numfmt::Int(skipped) +
                              " lines with a shift code outside 0 to 7 skipped\n");
     }
     return true;

@@ -122,6 +122,11 @@ public:
     // The binary form: "bond", a zero byte, 4 bytes, the int32 count at offset 9, then count
     // records of two int32 ends. False (no sticks) when refused.
     bool ReadBinaryBondFile(const std::string& path);
+    // What keeps the bond file `path` from being drawn whole with a frame of
+    // `particleCount` particles (-1: none yet), in sentences naming the file and what is
+    // dropped; empty when nothing does. For the panel's box once the user chose a file:
+    // reads the file itself and writes nothing to the Log.
+    static std::string BondFileProblem(const std::string& path, std::int32_t particleCount);
     // The text form: "first second [shift [value]]" per line. False when unreadable.
     bool ReadTextBondFile(const std::string& path);
 
@@ -208,6 +213,12 @@ public:
     // What the last list cut at the limit was made from (settings or file pattern), so the
     // problem is reported once, not for every frame.
     std::string cutNotedFor;
+    // The last text file read: lines skipped for their shift code, and whether it was cut
+    // at the limit.
+    std::int64_t skippedLines = 0;
+    bool cut = false;
+    // Nothing goes to the Log or the status line (a check of a file, not a draw).
+    bool quiet = false;
 
     // --- validity and POV-Ray form ---
     std::uint8_t povFormFlag = 0;
@@ -221,6 +232,8 @@ private:
     // A list cut at the limit: `message` as a problem the user sees, unless the list
     // before was cut for the same `source`.
     void NoteCut(const std::string& source, const std::string& message);
+    // A Log line, or with `problem` one the status line counts too; nothing when quiet.
+    void Report(bool problem, const std::string& text);
 };
 
 // One share of WritePovSticks: the lines of the sticks [begin, end), sorted by shift code

@@ -10,7 +10,10 @@
 #include "filters/FilterStick.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "render/ColorCurve.h"
+#include "data/SnapFrame.h"
+#include "render/ParticleDrawer.h"
 #include "render/gui/ColorCurveBtn.h"
+#include "widgets/MessageBox.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -94,14 +97,23 @@ void FilterStickGUI_cls::SelectBondFile() {
     FileDialogEX::SetMessage(wxGetTranslation("Select Mesh File"));
     FileDialogEX::SetWildcard("StickInfo (*.txt*;*.bond)|*.txt;*.txt.gz;*.bond");
     if (FileDialogEX::ShowModal() != wxID_OK) return;
+    UseBondFile(FileDialogEX::GetPath().utf8_string());
+}
+
+void FilterStickGUI_cls::UseBondFile(const std::string& path) {
+    auto& stick = static_cast<FilterStickData_cls&>(*filter->GetData());
     FilterCtrl* list = filter->owner;
     const std::string address = list ? list->CollectParamNames(&stick.StickPath.valueText) : std::string();
     if (address.empty()) return;
     // Addressed by "FilterName::Key": a step never holds a pointer into a filter that an
     // undo of its creation may free.
-    PushCommand(std::make_unique<CommandFilterValue_cls>(list, address, FileDialogEX::GetPath().utf8_string(),
-                                                         kBondFileRefreshFlags),
+    PushCommand(std::make_unique<CommandFilterValue_cls>(list, address, path, kBondFileRefreshFlags),
                 std::make_unique<CommandFilterValue_cls>(list, address, stick.StickPath.valueText,
                                                          kBondFileRefreshFlags));
     RedoCommand();
+    // The user chose this file: what keeps it from being drawn is said now, not only in
+    // the Log when the view reads it.
+    if (stick.CalcType.value != STICK_LOAD_FILE) return;
+    const std::string problem = StickList_cls::BondFileProblem(path, DisplayedFrame ? DisplayedFrame->Count : -1);
+    if (!problem.empty()) ShowInfoBox(form ? form->GetParent() : nullptr, wxString::FromUTF8(problem), wxGetTranslation("Stick"));
 }

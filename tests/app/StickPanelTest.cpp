@@ -10,6 +10,9 @@
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterStick.h"
+#include "render/ParticleDrawer.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/TestSupport.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "filters/gui/FilterStickGUI.h"
 #include "app/FrameMain.h"
@@ -74,6 +77,38 @@ TEST_F(StickPanelTest, RowsFollowTypeSourceCriterionAndConnection) {
     // Folded: no kind rows.
     panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
     expect("folded", {false, false, false, false, false, false, false});
+}
+
+// A bond file the user chose that the displayed frame cannot use whole is named in a box
+// with what is dropped; a good one asks nothing. Either way it becomes the filter's file.
+TEST_F(StickPanelTest, AChosenBondFileThatCannotBeUsedWholeIsNamedInABox) {
+    FilterStick_cls& stick = AddStick();
+    auto& panel = *dynamic_cast<FilterStickGUI_cls*>(stick.panel.get());
+    Pump();
+    tv3test::TempDir dir;
+    const std::string good = dir.File("good.txt"), shifts = dir.File("shifts.txt"), refused = dir.File("refused.bond");
+    ASSERT_TRUE(tv3test::WriteAll(good, "0 1\n1 2\n"));
+    ASSERT_TRUE(tv3test::WriteAll(shifts, "0 1 9\n1 2\n"));
+    ASSERT_TRUE(tv3test::WriteAll(refused, std::string("bond\0xxxx\3\0\0\0", 13)));  // three records missing
+    SnapFrame_cls* const shown = DisplayedFrame;
+    DisplayedFrame = nullptr;  // no data yet: the file alone is judged
+    struct Case {
+        std::string path;
+        const char* said;  // null: no box
+    };
+    const Case cases[] = {{good, nullptr}, {shifts, "1 lines with a shift code"}, {refused, "cannot be read"}};
+    for (const Case& c : cases) {
+        const std::vector<std::string> boxes = tv3test::AnsweringBoxes(wxID_OK, [&] { panel.UseBondFile(c.path); });
+        EXPECT_EQ(stick.StickData()->StickPath.valueText, c.path);
+        if (!c.said) {
+            EXPECT_TRUE(boxes.empty()) << c.path;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << c.path;
+        EXPECT_NE(boxes[0].find(c.path), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+    }
+    DisplayedFrame = shown;
 }
 
 // The bond file's entry takes what its ".." button leaves of the line, so the button and the

@@ -657,4 +657,37 @@ TEST(BondFileTest, MutatedFilesAreReadSafely) {
     }
 }
 
+// What the panel's box says of a chosen bond file, read quietly (no Log line, no
+// problem counted: the draw reports its own).
+TEST(StickValidityTest, AChosenBondFileIsDescribedWithWhatIsDropped) {
+    tv3test::TempDir dir;
+    tv3test::PostRecorder posts;
+    problemcount::LogShown();
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::int32_t particles;
+        std::vector<const char*> said;  // empty: nothing to say
+    };
+    const Case cases[] = {
+        {"good.txt", "0 1\n1 2 3 0.5\n", 3, {}},
+        {"good-no-frame.txt", "0 9\n", -1, {}},
+        {"outside.txt", "0 1\n2 7\n", 5, {"outside.txt", "particle 7", "5 particles", "2 sticks"}},
+        {"negative.txt", "-1 1\n", 5, {"particle -1"}},
+        {"shifts.txt", "0 1 9\n0 1 8\n0 1 1\n", 5, {"2 lines", "shift code"}},
+        {"refused.bond", std::string("bond\0xxxx", 9) + Int32LE(3), 5, {"refused.bond", "cannot be read"}},
+        {"absent.txt", "", 5, {"absent.txt", "cannot be read"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        if (std::string(c.name) != "absent.txt") ASSERT_TRUE(tv3test::WriteAll(path, c.bytes));
+        const std::string text = StickList_cls::BondFileProblem(path, c.particles);
+        if (c.said.empty()) EXPECT_EQ(text, "");
+        for (const char* part : c.said) EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+    EXPECT_TRUE(posts.LogLines().empty());
+    EXPECT_EQ(problemcount::Count(), 0u);
+}
+
 }  // namespace
