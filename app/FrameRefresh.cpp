@@ -17,6 +17,7 @@
 #include "core/MainMenuId.h"
 #include "core/ProblemCount.h"
 #include "core/StatusBarText.h"
+#include "data/ExternalPositionFile.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterData.h"
@@ -39,9 +40,11 @@
 #include "render/gui/DrawOptionGUI.h"
 #include "render/gui/ExposureGUI.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/ImgSequence.h"
 #include "view/MainGLCanvas.h"
 #include "view/ManipulatorState.h"
 #include "view/StereoSettings.h"
+#include "view/ViewState.h"
 #include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/WindowPlacement.h"
@@ -262,7 +265,11 @@ void FrameMain_cls::UpdateStatusBar() {
     const int second = RenderProgress.secondGauge.load();
     if (gauge2 && second != -1) gauge2->SetValue(std::clamp(second, 0, gauge2->GetRange()));
     if (gauge1) {
-        if (percent == -1) {
+        // Between draws an image-sequence run shows how far it has come.
+        const int sequence = StatusGaugePercent;
+        if (percent == -1 && sequence != -1) {
+            gauge1->SetValue(std::clamp(sequence, 0, gauge1->GetRange()));
+        } else if (percent == -1) {
             // Through 101 so the bar shows full at once instead of animating there.
             gauge1->SetRange(101);
             gauge1->SetValue(101);
@@ -275,7 +282,7 @@ void FrameMain_cls::UpdateStatusBar() {
 
     std::vector<ReaderSlotProgress> slots;
     if (idleLoop && idleLoop->data.readerProgress) slots = idleLoop->data.readerProgress();
-    const std::string loading = statusbar::LoadingText(RenderProgress.readingXYZ.load(), slots);
+    const std::string loading = statusbar::LoadingText(ReadingExternalPositions.load() != 0, slots);
 
     std::string resolved;
     std::string nominal;
@@ -293,6 +300,9 @@ void FrameMain_cls::UpdateStatusBar() {
     status->SetStatusText(wxString::FromUTF8(problems.empty() ? file : file + "    " + problems), 0);
     status->SetStatusText(wxString::FromUTF8(phase), 2);
     status->SetStatusText(wxString::FromUTF8(loading), 3);
+    // A paint (or the snapshot waits inside it) keeps the event loop from running: the bar
+    // and its gauges are repainted now, or the user sees nothing move until it ends.
+    if (PaintInProgress) status->Update();
 }
 
 void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {

@@ -55,9 +55,10 @@ bool CheckLongTaskAbort() {
     return false;
 }
 
+bool LongTaskPollDue() { return TaskStopwatch.Time() > LastAbortPoll + kPollIntervalMs; }
+
 void PollLongTaskAbort() {
-    const long now = TaskStopwatch.Time();
-    if (now <= LastAbortPoll + kPollIntervalMs) return;
+    if (!LongTaskPollDue()) return;
     const LongTaskAbortHooks& hooks = Hooks();
     if (hooks.refreshStatus) hooks.refreshStatus();
     LastAbortPoll = TaskStopwatch.Time();

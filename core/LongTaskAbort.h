@@ -57,6 +57,8 @@ bool CheckLongTaskAbort();
 // At most every 200 ms: refreshes the status, turns a press of the Abort button into an
 // abort request and stops playback once an abort is requested.
 void PollLongTaskAbort();
+// True when PollLongTaskAbort would do its work now (a progress report is worth making).
+bool LongTaskPollDue();
 
 // An abort asked for by hand (the Abort button): sets AbortRequested for the paint's
 // passes and advances HandAbortCount for the scripts. Any thread.

@@ -1,6 +1,22 @@
 #include "core/StatusBarText.h"
 
+#include <algorithm>
+
 RenderProgressValues RenderProgress;
+
+void SetDrawProgressRange(float low, float high) {
+    RenderProgress.rangeLow = low;
+    RenderProgress.rangeHigh = high;
+}
+
+void BeginDrawProgress() { RenderProgress.percent = static_cast<int>(RenderProgress.rangeLow.load() * 100.0f); }
+
+void SetDrawProgress(long long done, long long total) {
+    const float low = RenderProgress.rangeLow.load();
+    const float high = RenderProgress.rangeHigh.load();
+    const double part = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 1.0;
+    RenderProgress.percent = static_cast<int>(100.0 * (low + part * (high - low)));
+}
 
 namespace statusbar {
 

@@ -17,9 +17,18 @@ struct RenderProgressValues {
     std::atomic<int> passCount{1};
     std::atomic<int> eyeCount{1};       // 2: stereo output with two eyes
     std::atomic<int> eye{0};            // 0 left, otherwise right
-    std::atomic<bool> readingXYZ{false};  // the external position file is being read
+    // The part of the frame the running particle draw covers (a copy, an ensemble
+    // sample), as fractions of the whole frame.
+    std::atomic<float> rangeLow{0.0f};
+    std::atomic<float> rangeHigh{1.0f};
 };
 extern RenderProgressValues RenderProgress;
+
+// The drawing code's progress. A particle draw starts at the low end of its range and
+// reports `done` of `total` within it; the percentage covers the whole frame.
+void SetDrawProgressRange(float low, float high);
+void BeginDrawProgress();
+void SetDrawProgress(long long done, long long total);
 
 // One reader slot as the status bar shows it.
 struct ReaderSlotProgress {
@@ -40,7 +49,7 @@ namespace statusbar {
 std::string PhaseText(int phase, int percent, int passIndex, int passCount, int eyeCount, int eye,
                       const BlurSampleProgress& blur);
 
-// Field 3: "Reading XYZ", or "<frame>-Load<percent>% " for each busy slot.
+// Field 3: "Reading XYZ" (the external position file is being read), or "<frame>-Load<percent>% " for each busy slot.
 std::string LoadingText(bool readingXYZ, const std::vector<ReaderSlotProgress>& slots);
 
 // Field 0: the resolved name when known, else the nominal one; "EmptyFile" (and its ".gz"

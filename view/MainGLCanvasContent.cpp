@@ -9,6 +9,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "core/StatusBarText.h"
 #include "data/SnapFrame.h"
 #include "data/SnapSlot.h"
 #include "filters/FilterBoxCulling.h"
@@ -254,11 +255,18 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
         call.shadowPass = shadowPass;
         call.shadowLightIndex = particleShadowLight;
         call.planar = planar;
+        RenderProgress.phase = shadowPass ? 1 : 0;
+        // The status bar's percentage covers the frame: each sample, and each copy within
+        // it, is its share.
+        const int samples = std::max(1, ensembleCount);
         if (copy) {
             copy->SortCopiesByDepth(renderPose.orientation.direction, dataTime);
             const int count = static_cast<int>(copy->SortedCopies().size());
             copiesDrawn = 0;
             for (int position = 0; position < count; ++position) {
+                const float share = 1.0f / static_cast<float>(samples * std::max(1, count));
+                const float start = static_cast<float>(sample * count + position) * share;
+                SetDrawProgressRange(start, start + share);
                 if (!copy->IsCopyVisible(position, dataTime, true, false)) continue;
                 ++copiesDrawn;
                 glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -274,6 +282,8 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
             }
         } else {
             copiesDrawn = 1;
+            SetDrawProgressRange(static_cast<float>(sample) / static_cast<float>(samples),
+                                 static_cast<float>(sample + 1) / static_cast<float>(samples));
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             DrawParticlePass(call);
             glPopAttrib();

@@ -12,6 +12,7 @@
 #include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
+#include "core/StatusBarText.h"
 #include "filters/FilterCtrl.h"
 #include "data/DataSequence.h"
 #include "params/PlaybackClock.h"
@@ -102,6 +103,8 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     PendingRedrawCount = 0;
     PaintInProgress = false;
     IdleRepeatRequested = false;
+    RenderProgress.percent = -1;
+    RenderProgress.phase = 0;
     if (services.updateStatusBar) services.updateStatusBar();
     if (TextureEditorRefreshPending && mainFrame) {
         SendMenuEvent(mainFrame, ID_REFRESH_TEXTURE_EDITOR);

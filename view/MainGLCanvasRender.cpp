@@ -7,6 +7,7 @@
 
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
+#include "core/StatusBarText.h"
 #include "data/SnapFrame.h"
 #include "filters/FilterAnalytics.h"
 #include "filters/FilterCtrl.h"
@@ -253,8 +254,10 @@ bool MainGLCanvas_cls::RenderScene() {
     }
     EyeCount = stereo ? stereo->EyePassCount() : 1;
     const int channelBits = prefs && prefs->useFbo.value != 1 ? 8 : 16;
+    RenderProgress.eyeCount = EyeCount;
     for (int e = 0; e < EyeCount; ++e) {
         CurrentEye = e;
+        RenderProgress.eye = e;
         const int edge = GetFBOSize(true);
         if (stereo) {
             stereo->eyeImageEdge = edge;

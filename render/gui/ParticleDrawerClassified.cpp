@@ -568,7 +568,7 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
         p.drawClass = c;
         return p;
     };
-    auto stop = [&] { return ++visited % progressStep == 0 && ProgressAbort(); };
+    auto stop = [&] { return ++visited % progressStep == 0 && ProgressAbort(visited, count); };
 
     auto draw = [&](const ClassifiedParticle& particle) -> bool {
         const std::int32_t i = particle.index;

@@ -18,6 +18,7 @@
 
 #include "core/CommandPost.h"
 #include "core/LongTaskAbort.h"
+#include "core/StatusBarText.h"
 #include "core/Preference.h"
 #include "data/DrawTypes.h"
 #include "filters/FilterVisibility.h"
@@ -266,6 +267,7 @@ void ParticleDrawer_cls::DrawPass(const SequenceDrawCall& call, const ParticleAt
 void ParticleDrawer_cls::Draw(std::int32_t face, std::int32_t sample, bool copyRepeat,
                               const ParticleAttributeSet& attributes) {
     if (CheckLongTaskAbort()) return;
+    BeginDrawProgress();
     UpdateInverseScale();
     if (TheShaderCtrl) TheShaderCtrl->currentProgram = static_cast<GLuint>(-1);
     GLAttribute_cls* attribute = attributes[0];
@@ -374,7 +376,7 @@ void ParticleDrawer_cls::DrawPoints(std::int32_t count, std::int32_t sample, Sna
     glVertexPointer(3, GL_FLOAT, 0, frame.Positions);
     const std::int32_t chunk = std::max(1, std::min(TheGLInfo().BatchMaxElementsIndices() / 3, 1000000));
     for (std::int32_t first = 0; first < t; first += chunk) {
-        if (ProgressAbort()) break;
+        if (ProgressAbort(first, t)) break;
         const std::int32_t n = std::min(chunk, t - first);
         glDrawElements(GL_POINTS, n, GL_UNSIGNED_INT, pointIndexList.data() + first);
     }
@@ -472,7 +474,7 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
             if (!recording) ++counters.directPoints;
             if (emitted >= nextProgress) {
                 nextProgress += progressStep;
-                if (ProgressAbort()) {
+                if (ProgressAbort(k, count)) {
                     aborted = true;
                     break;
                 }
@@ -663,7 +665,7 @@ void ParticleDrawer_cls::DrawBillboards(std::int32_t count, GLAttribute_cls& att
         const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
         if (highQuality) glEnableClientState(GL_NORMAL_ARRAY);
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (first % 800000 == 0 && first > 0 && ProgressAbort()) break;
+            if (first % 800000 == 0 && first > 0 && ProgressAbort(first, count)) break;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             BuildBillboards(job, first, n, out);
             glVertexPointer(3, GL_FLOAT, 0, vertices.data());
@@ -775,7 +777,7 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
     int current = 0;
     std::int32_t previousCount = 0;  // squares of the batch waiting to be drawn
     for (std::int32_t m = 0; m < count; m += c) {
-        if (m % progressEvery == 0 && ProgressAbort()) break;
+        if (m % progressEvery == 0 && ProgressAbort(m, count)) break;
         const std::int32_t t = std::min(c, count - m);
         BillboardBatchSet& set = batchSets[static_cast<std::size_t>(current)];
         ThreadCalcVertex_cls workers[2];
@@ -874,7 +876,7 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
         job.up = billboardUp;
         job.inverse = inverseScale;
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (first % 800000 == 0 && first > 0 && ProgressAbort()) break;
+            if (first % 800000 == 0 && first > 0 && ProgressAbort(first, count)) break;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             if (constantSize) {
                 if (!(sizesConstant && constantValue == baseSize && constantLength >= n)) {
@@ -1022,7 +1024,7 @@ void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attrib
     // Each particle's matrix is the view's times its own placement: nothing accumulates, so a
     // radius of 0 hides its particle only.
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (++drawn % progressStep == 0 && ProgressAbort()) break;
+        if (++drawn % progressStep == 0 && ProgressAbort(k, count)) break;
         const SortKey& key = keys[k];
         const std::int32_t i = key.index;
         const float g = constantSize ? size : size * frame.Radius[i];
@@ -1075,7 +1077,7 @@ void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attrib
     glPushMatrix();
     std::int64_t drawn = 0;
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (++drawn % 160000 == 0 && ProgressAbort()) break;
+        if (++drawn % 160000 == 0 && ProgressAbort(k, count)) break;
         const std::int32_t i = keys[k].index;
         const float g = constantSize ? size : size * frame.Radius[i];
         const float* p = frame.Positions + 3 * static_cast<std::int64_t>(i);

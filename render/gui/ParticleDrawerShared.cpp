@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "core/LongTaskAbort.h"
+#include "core/StatusBarText.h"
 #include "render/GLAttribute.h"
 #include "render/ParticleGeometry.h"
 #include "viewmodel/Pose.h"
 #include "view/GL20Functions.h"
 #include "view/GLMesh.h"
 #include "view/ShaderCtrl.h"
+
+bool ProgressAbort(std::int64_t done, std::int64_t total) {
+    if (LongTaskPollDue()) SetDrawProgress(done, total);
+    return ProgressAbort();
+}
 
 bool ProgressAbort() {
     PollLongTaskAbort();

@@ -12,8 +12,10 @@
 class GLAttribute_cls;
 
 // A long draw's check: the status refreshed and the Abort button looked at (at most every
-// 200 ms), true when the draw must stop.
+// 200 ms), true when the draw must stop. With `done` of `total` particles the status shows
+// that progress.
 bool ProgressAbort();
+bool ProgressAbort(std::int64_t done, std::int64_t total);
 // Back to fixed-function drawing.
 void LeaveProgram();
 // RadiusFactorForConst= with a constant radius, else RadiusFactor=.

@@ -34,6 +34,7 @@
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
+#include "data/ExternalPositionFile.h"
 #include "data/IdleLoopState.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
@@ -48,6 +49,7 @@
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
+#include "view/ImgSequence.h"
 #include "view/ViewState.h"
 #include "viewmodel/CameraView.h"
 #include "widgets/CommandEvents.h"
@@ -112,8 +114,9 @@ TEST_F(FrameIdleTest, StatusBarShowsPhasePassesEyeAndBlurSample) {
     line_->blurSampling = true;
     line_->blurSample = 2;
     line_->blurSamples = 4;
-    SendMenuEvent(frame_, ID_UPDATE_STATUS);
-    Pump();
+    // At once: a paint in between would end the draw's progress.
+    wxCommandEvent update(wxEVT_MENU, ID_UPDATE_STATUS);
+    frame_->GetEventHandler()->ProcessEvent(update);
     EXPECT_EQ(StatusField(2), "Drawing 40%(1/2)L(3/4)");
     EXPECT_EQ(frame_->gauge1->GetValue(), 40);
     EXPECT_EQ(frame_->gauge2->GetValue(), 30);
@@ -151,6 +154,38 @@ TEST_F(FrameIdleTest, StatusLineShowsProblemsUntilTheLogIsShown) {
     EXPECT_EQ(StatusField(0), before);
     EXPECT_EQ(problemcount::Count(), 0u);
     if (frame_->logWindow) frame_->logWindow->Show(false);
+}
+
+// Field 3 says "Reading XYZ" while the external position file is read; between draws
+// gauge 1 shows how far an image-sequence run has come, and a draw's own progress while it
+// draws.
+TEST_F(FrameIdleTest, StatusBarShowsTheXyzReadAndTheSequenceRunBetweenDraws) {
+    ReadingExternalPositions = 1;
+    frame_->UpdateStatusBar();
+    EXPECT_EQ(StatusField(3), "Reading XYZ");
+    ReadingExternalPositions = 0;
+    frame_->UpdateStatusBar();
+    EXPECT_EQ(StatusField(3), "");
+
+    struct Case {
+        int drawPercent, sequencePercent, gauge;
+        const char* phase;
+    };
+    const Case cases[] = {
+        {-1, 37, 37, ""},
+        {55, 37, 55, "Drawing 55%"},
+        {-1, 100, 100, ""},
+        {-1, -1, 100, ""},
+    };
+    for (const Case& c : cases) {
+        RenderProgress.percent = c.drawPercent;
+        StatusGaugePercent = c.sequencePercent;
+        frame_->UpdateStatusBar();
+        EXPECT_EQ(frame_->gauge1->GetValue(), c.gauge) << c.drawPercent << " " << c.sequencePercent;
+        EXPECT_EQ(StatusField(2), c.phase) << c.drawPercent << " " << c.sequencePercent;
+    }
+    RenderProgress.percent = 100;
+    StatusGaugePercent = -1;
 }
 
 TEST_F(FrameIdleTest, StatusBarShowsBusyReadersAndTheCurrentFile) {

@@ -7,11 +7,13 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
+#include <wx/gauge.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include <GL/glu.h>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -508,6 +511,82 @@ TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {
     TheShadowSettings().ShadowType.value = 0;
     lights.LightNumber.value = savedCount;
     for (std::size_t i = 0; i < savedFlags.size(); ++i) setLight(static_cast<int>(i), savedFlags[i][0], savedFlags[i][1]);
+}
+
+// A long draw shows its progress in the status bar as it goes, and the bar is repainted
+// on the screen meanwhile (the paint keeps the event loop from running); the frame ends
+// with the idle text and a full gauge.
+TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
+    constexpr std::int32_t kCount = 1000000;
+    std::string bytes;
+    tv3test::AppendBytes(bytes, 0.0f);
+    tv3test::AppendBytes(bytes, kCount);
+    for (std::int32_t i = 0; i < kCount; ++i) {
+        tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i % 1500) / 1500.0f);
+        tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i / 1500) / 2000.0f);
+        tv3test::AppendBytes(bytes, 0.0f);
+        tv3test::AppendBytes(bytes, 0.001f);
+    }
+    const std::string file = dir.File("large.bin");
+    ASSERT_TRUE(tv3test::WriteAll(file, bytes));
+    bytes.clear();
+    const SnapData_cls* snapshot = Load(file);
+    ASSERT_NE(snapshot, nullptr);
+    ASSERT_EQ(snapshot->Count, kCount);
+    GLAttribute_cls& a = Attribute();
+    a.DrawType.value = DRAW_POINT;
+    // Large points of a colour each, sent one by one: a draw of seconds on a software
+    // rasteriser, reporting every 100,000 points.
+    a.PointSize.value = 16;
+    a.AlphaType.value = 1;
+    const std::uint32_t displayList = frame_->preferences->useDisplayList.value;
+    frame_->preferences->useDisplayList.value = 0;
+
+    wxStatusBar* bar = frame_->GetStatusBar();
+    struct Seen {
+        wxString text;
+        int gauge;
+        wxImage screen;
+    };
+    std::vector<Seen> seen;
+    const LongTaskAbortHooks frameHooks = SetLongTaskAbortHooks({});
+    LongTaskAbortHooks recording = frameHooks;
+    recording.refreshStatus = [&] {
+        frameHooks.refreshStatus();
+        seen.push_back({bar->GetStatusText(2), frame_->gauge1->GetValue(), tv3test::CaptureWindow(bar)});
+    };
+    SetLongTaskAbortHooks(recording);
+    const bool autoAbort = AutoAbortEnabled;
+    AutoAbortEnabled = false;
+    frame_->UpdateStatusBar();
+    widgettest::PumpEvents();
+    const wxImage idle = tv3test::CaptureWindow(bar);
+    PaintAndCapture();
+    SetLongTaskAbortHooks(frameHooks);
+    AutoAbortEnabled = autoAbort;
+
+    frame_->preferences->useDisplayList.value = displayList;
+    a.AlphaType.value = 0;
+    ASSERT_FALSE(seen.empty()) << "progress reports during the draw";
+    int previous = -1;
+    std::set<int> percents;
+    for (const Seen& s : seen) {
+        long percent = -1;
+        ASSERT_TRUE(s.text.StartsWith("Drawing ") && s.text.EndsWith("%")) << s.text;
+        ASSERT_TRUE(s.text.Mid(8, s.text.length() - 9).ToLong(&percent)) << s.text;
+        EXPECT_GE(percent, previous) << s.text;
+        EXPECT_LT(percent, 100) << s.text;
+        EXPECT_EQ(s.gauge, percent) << s.text;
+        previous = static_cast<int>(percent);
+        percents.insert(previous);
+        // What the screen showed then: the bar repainted with this text.
+        ASSERT_TRUE(s.screen.IsOk() && idle.IsOk());
+        EXPECT_FALSE(SamePixels(s.screen, idle)) << s.text;
+    }
+    EXPECT_EQ(percents.size(), seen.size()) << "each report a step further";
+    // The frame ends at the idle text, the gauge full.
+    EXPECT_EQ(bar->GetStatusText(2), "");
+    EXPECT_EQ(frame_->gauge1->GetValue(), 100);
 }
 
 // A light's own pass of the stencil shadows still lights the Object list's meshes when the
