@@ -75,6 +75,9 @@ struct ParticlePassCall {
 // The particle drawing of the face passes: the particle drawer installs itself here (with
 // its issue); while none is installed no particles are drawn.
 extern std::function<void(const ParticlePassCall&)> DrawParticlePass;
+// Selects the back buffer the frame's output steps draw into (glDrawBuffer); tests record
+// the buffers a frame selects.
+extern void (*SelectFrameDrawBuffer)(unsigned int buffer);
 
 class MainGLCanvas_cls : public GLCanvasBase_cls, public IdleView, public ViewCommandTarget {
 public:
@@ -171,11 +174,17 @@ public:
     void DrawItemsAndPick(const LightDataBox* dataBox, double pivotDistance, double gridScale);
 
     // --- output steps (MainGLCanvasOutput.cpp) ---
-    void DrawOverlays();
+    // `intoOutputTarget`: also the overlay target of a saved image (once a frame, however
+    // many back buffers the overlays go into).
+    void DrawOverlays(bool intoOutputTarget = true);
     bool SaveFrame(int eye, FrameBufferObject* overlay, int tag);
     bool SaveSequenceImage(int eye, FrameBufferObject* overlay, int tag);
     void Draw2DOverlay();
-    void DrawStatusText();
+    // `compose`: takes the abort notes, times the paint and makes the status line; a second
+    // back buffer of the same frame draws what the first composed.
+    void DrawStatusText(bool compose = true);
+    // The status line of this paint: its counts and paint times.
+    void ComposeStatusLine();
 
     // --- camera ---
     bool IsFisheyeProjection() const;

@@ -35,7 +35,7 @@
 #include "view/ViewStatusText.h"
 #include "widgets/MessageBox.h"
 
-void MainGLCanvas_cls::DrawOverlays() {
+void MainGLCanvas_cls::DrawOverlays(bool intoOutputTarget) {
     // Each type's legend shows the curve that colours it.
     std::array<ColorCurve_cls*, 4> curves{};
     for (int type = 0; type < 4 && services.renderAttribute; ++type) {
@@ -45,7 +45,7 @@ void MainGLCanvas_cls::DrawOverlays() {
     auto* overlayFilter = world ? dynamic_cast<FilterOverlay_cls*>(world->FindValidOverlay()) : nullptr;
     const bool fit = overlayFilter && overlayFilter->OverlayData()->OverlayFit.value;
     const bool halfHeight = IsEquirectangular();
-    if (saveImageRequest) {
+    if (saveImageRequest && intoOutputTarget) {
         if (CurrentImgSequence) {
             eyeProjection.outputWidth = CurrentImgSequence->outputWidth;
             eyeProjection.outputHeight = CurrentImgSequence->outputHeight;
@@ -188,17 +188,7 @@ void MainGLCanvas_cls::Draw2DOverlay() {
     glPopMatrix();
 }
 
-void MainGLCanvas_cls::DrawStatusText() {
-    statusMessage += TakeAbortNotes();
-    if (!canvasSettings.ShowMessage.value) {
-        statusMessage.clear();
-        return;
-    }
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_DEPTH_TEST);
-    const float* tag = TheCanvasSettings ? TheCanvasSettings->TagColor->ConstantColor.values : nullptr;
-    if (tag) glColor4fv(tag);
-
+void MainGLCanvas_cls::ComposeStatusLine() {
     ViewStatusInputs in;
     in.dataTime = dataTime;
     in.normalizedTime = normalizedTime;
@@ -219,6 +209,19 @@ void MainGLCanvas_cls::DrawStatusText() {
     static const int dotsPerInch = wxGetDisplayPPI().x;
     in.dotsPerInch = dotsPerInch;
     statusLine = ViewStatusLine(in);
+}
+
+void MainGLCanvas_cls::DrawStatusText(bool compose) {
+    if (compose) statusMessage += TakeAbortNotes();
+    if (!canvasSettings.ShowMessage.value) {
+        statusMessage.clear();
+        return;
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_DEPTH_TEST);
+    const float* tag = TheCanvasSettings ? TheCanvasSettings->TagColor->ConstantColor.values : nullptr;
+    if (tag) glColor4fv(tag);
+    if (compose) ComposeStatusLine();
     DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, statusLine, 5, 10, 1);
 
     if (NumericEntryActive && !navigator.entryText.empty()) {

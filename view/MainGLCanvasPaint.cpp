@@ -36,7 +36,21 @@ namespace {
 
 bool QuadBufferOutput(const StereoSettings* stereo) { return stereo && stereo->quadBufferAvailable; }
 
+// An output step into each back buffer the window shows: with quad buffering the left
+// one, then the right one, which stays the draw buffer; otherwise the current one.
+template <class Draw>
+void IntoEachBackBuffer(bool quad, Draw draw) {
+    if (quad) {
+        SelectFrameDrawBuffer(GL_BACK_LEFT);
+        draw(true);
+        SelectFrameDrawBuffer(GL_BACK_RIGHT);
+    }
+    draw(!quad);
+}
+
 }  // namespace
+
+void (*SelectFrameDrawBuffer)(unsigned int buffer) = [](unsigned int buffer) { glDrawBuffer(buffer); };
 
 void MainGLCanvas_cls::Redraw(bool force) {
     RedrawOnce(force);
@@ -179,8 +193,9 @@ void MainGLCanvas_cls::PaintDirectly() {
         const bool lastSample = !line || !line->TimeUseMotionBlur.value || !line->blurSampling ||
                                 (line->playDirection >= 0 ? line->blurSample == line->blurSamples - 1
                                                           : line->blurSample == 0);
-        DrawOverlays();
         StereoSettings* stereo = services.stereo;
+        const bool quad = QuadBufferOutput(stereo);
+        IntoEachBackBuffer(quad, [this](bool first) { DrawOverlays(first); });
         if (saveImageRequest && lastSample) {
             const bool mono = !stereo || stereo->StereogramType.value == 0;
             // Separate eye files belong to image sequences: a still (or a copy) is the one
@@ -197,8 +212,8 @@ void MainGLCanvas_cls::PaintDirectly() {
             }
         }
         if (exportPovRequest && lastSample && services.exportPovFrame) services.exportPovFrame(*this);
-        Draw2DOverlay();
-        DrawStatusText();
+        IntoEachBackBuffer(quad, [this](bool) { Draw2DOverlay(); });
+        IntoEachBackBuffer(quad, [this](bool first) { DrawStatusText(first); });
         shownStatusMessage = statusMessage;
         statusMessage.clear();
         if (lastSample) {

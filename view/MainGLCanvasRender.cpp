@@ -126,9 +126,9 @@ bool MainGLCanvas_cls::RenderScene() {
     glViewport(0, 0, width, height);
     if (stereo && stereo->quadBufferAvailable) {
         // Both back buffers; the right one stays the draw buffer.
-        glDrawBuffer(GL_BACK_LEFT);
+        SelectFrameDrawBuffer(GL_BACK_LEFT);
         ClearBackground();
-        glDrawBuffer(GL_BACK_RIGHT);
+        SelectFrameDrawBuffer(GL_BACK_RIGHT);
     }
     ClearBackground();
     const bool particlesFirst = !prefs || prefs->updateOrderType.value == 0;

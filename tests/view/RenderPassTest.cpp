@@ -438,6 +438,36 @@ TEST_F(FrameOutputTest, StatusTextAndNavigatorDrawOverThePictureAndSwitchedOffNo
     EXPECT_EQ(Marked(plain, 0, 0, plain.GetWidth(), plain.GetHeight()), 0);
 }
 
+// With quad buffers each output step (overlays, navigator, status text) goes into the left
+// and then the right back buffer, after the clear of both; without them no buffer is
+// chosen. The buffers are recorded, not drawn: a software visual has no right buffer.
+TEST_F(FrameOutputTest, WithQuadBuffersEachOutputStepGoesIntoBothEyes) {
+    static std::vector<unsigned> selected;
+    const auto select = SelectFrameDrawBuffer;
+    SelectFrameDrawBuffer = [](unsigned buffer) {
+        selected.push_back(buffer);
+        glDrawBuffer(GL_BACK);
+    };
+    prefs->useFbo.value = 0;  // the composite would look for the buffers itself
+    view->canvasSettings.ShowMessage.value = true;
+    view->canvasSettings.ShowNavigator.value = true;
+    const std::vector<unsigned> eachStep = {GL_BACK_LEFT, GL_BACK_RIGHT, GL_BACK_LEFT, GL_BACK_RIGHT,
+                                            GL_BACK_LEFT, GL_BACK_RIGHT, GL_BACK_LEFT, GL_BACK_RIGHT};
+    stereo->quadBufferAvailable = true;
+    selected.clear();
+    Paint();
+    EXPECT_EQ(selected, eachStep) << "the clear, the overlays, the navigator, the status text";
+    const wxImage shown = tv3test::CaptureWindow(view);
+    EXPECT_GT(Marked(shown, 5, 0, 200, 14), 20) << "the information line, drawn";
+
+    stereo->quadBufferAvailable = false;
+    selected.clear();
+    Paint();
+    EXPECT_TRUE(selected.empty());
+    SelectFrameDrawBuffer = select;
+    view->canvasSettings.ShowNavigator.value = false;
+}
+
 TEST_F(FrameOutputTest, AStillImageGoesWhereTheDialogSaysAndACancelSavesNothing) {
     FileDialogEX::Create(frame);
     const std::string path = dir.File("still.png");
