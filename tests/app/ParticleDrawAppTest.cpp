@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -544,6 +543,7 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
 
     wxStatusBar* bar = frame_->GetStatusBar();
     struct Seen {
+        int paint;  // the view's paints finished before
         wxString text;
         int gauge;
         wxImage screen;
@@ -553,7 +553,8 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
     LongTaskAbortHooks recording = frameHooks;
     recording.refreshStatus = [&] {
         frameHooks.refreshStatus();
-        seen.push_back({bar->GetStatusText(2), frame_->gauge1->GetValue(), tv3test::CaptureWindow(bar)});
+        seen.push_back({view->paintCounter, bar->GetStatusText(2), frame_->gauge1->GetValue(),
+                        tv3test::CaptureWindow(bar)});
     };
     SetLongTaskAbortHooks(recording);
     const bool autoAbort = AutoAbortEnabled;
@@ -568,22 +569,24 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
     frame_->preferences->useDisplayList.value = displayList;
     a.AlphaType.value = 0;
     ASSERT_FALSE(seen.empty()) << "progress reports during the draw";
+    // Each report of a draw a step further than the one before (the rebuilt frame may be
+    // painted more than once).
     int previous = -1;
-    std::set<int> percents;
+    int paint = seen.front().paint;
     for (const Seen& s : seen) {
         long percent = -1;
         ASSERT_TRUE(s.text.StartsWith("Drawing ") && s.text.EndsWith("%")) << s.text;
         ASSERT_TRUE(s.text.Mid(8, s.text.length() - 9).ToLong(&percent)) << s.text;
-        EXPECT_GE(percent, previous) << s.text;
+        if (s.paint != paint) previous = -1;
+        paint = s.paint;
+        EXPECT_GT(percent, previous) << s.text;
         EXPECT_LT(percent, 100) << s.text;
         EXPECT_EQ(s.gauge, percent) << s.text;
         previous = static_cast<int>(percent);
-        percents.insert(previous);
         // What the screen showed then: the bar repainted with this text.
         ASSERT_TRUE(s.screen.IsOk() && idle.IsOk());
         EXPECT_FALSE(SamePixels(s.screen, idle)) << s.text;
     }
-    EXPECT_EQ(percents.size(), seen.size()) << "each report a step further";
     // The frame ends at the idle text, the gauge full.
     EXPECT_EQ(bar->GetStatusText(2), "");
     EXPECT_EQ(frame_->gauge1->GetValue(), 100);
