@@ -23,6 +23,20 @@ protected:
         SetValues(*lights->lights[0]->translateGroup, x, y, z);
         return Render();
     }
+    // Focal blur of 8 samples on a black background, with one point light's sphere as the
+    // marker; `locationType` says where the focus lies.
+    void BlurAroundOneMarker(PovFocalBlur_cls& blur, int locationType) {
+        blur.PovFocalBlur.value = 1;
+        blur.PovFocalBlurScale.value = 10;
+        blur.PovFocusLocationType.value = locationType;
+        line->blurSamples = 8;
+        lights->LightNumber.value = 1;
+        LightSRC_cls& light = *lights->lights[0];
+        light.Type.value = LIGHT_POINT;
+        light.DrawObject.value = true;
+        SetValues(*light.scaleGroup, 0.3, 0.3, 0.3);
+        SetCurve(*TheCanvasSettings->BGColor, 0, 0, 0);
+    }
 };
 
 // Pixels clearly lighter than the background, and pixels of two pictures that differ.
@@ -44,16 +58,7 @@ TEST_F(FocalBlurEnsembleTest, OffFocusMarkerSpreadsAndTheMarkerAtTheFocalPointSt
     PovRayCtrl_cls pov;
     ASSERT_EQ(ThePovRayCtrl, &pov);
     PovFocalBlur_cls& blur = *pov.focalBlur;
-    blur.PovFocalBlur.value = 1;
-    blur.PovFocalBlurScale.value = 10;
-    blur.PovFocusLocationType.value = 0;  // the origin
-    line->blurSamples = 8;
-    lights->LightNumber.value = 1;
-    LightSRC_cls& light = *lights->lights[0];
-    light.Type.value = LIGHT_POINT;
-    light.DrawObject.value = true;
-    SetValues(*light.scaleGroup, 0.3, 0.3, 0.3);
-    SetCurve(*TheCanvasSettings->BGColor, 0, 0, 0);
+    BlurAroundOneMarker(blur, 0);  // focused on the origin
 
     const Picture sharpInFocus = MarkerAt(0, 0, 0, false);
     const PixelRgb background = sharpInFocus.At(0, 0);
@@ -84,16 +89,7 @@ TEST_F(FocalBlurEnsembleTest, OffFocusMarkerSpreadsAndTheMarkerAtTheFocalPointSt
 TEST_F(FocalBlurEnsembleTest, TheStereoFocusIsTheDistanceWhereTheToeInAxesCross) {
     PovRayCtrl_cls pov;
     PovFocalBlur_cls& blur = *pov.focalBlur;
-    blur.PovFocalBlur.value = 1;
-    blur.PovFocalBlurScale.value = 10;
-    blur.PovFocusLocationType.value = 2;
-    line->blurSamples = 8;
-    lights->LightNumber.value = 1;
-    LightSRC_cls& light = *lights->lights[0];
-    light.Type.value = LIGHT_POINT;
-    light.DrawObject.value = true;
-    SetValues(*light.scaleGroup, 0.3, 0.3, 0.3);
-    SetCurve(*TheCanvasSettings->BGColor, 0, 0, 0);
+    BlurAroundOneMarker(blur, 2);
     // The eyes 0.1 apart cross halfway from the camera to the pivot.
     const double halfway = 0.5 * std::sqrt(7.84 * 7.84 + 5.6 * 5.6 + 3.92 * 3.92);
     const double savedAngle = stereo->StereoGramToeInAngle.value;

@@ -395,6 +395,21 @@ protected:
         glEnable(GL_DEPTH_TEST);
         DrawWall(0.8f);
     }
+    // The wall, lit from (1.5, 0, 0), with the stencil marked where the object's shadow volume
+    // reaches it (the lists updated first, as the scene's drawing builds them); colour
+    // writes stay off and the stencil test on.
+    void MarkShadowOnTheWall() {
+        WallInPerspective();
+        const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        object->Update();
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, ~0u);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        object->DrawStencilPass(false, 0, 0, nullptr, nullptr, nullptr);
+        glPopAttrib();
+    }
     void TearDownBeforeLists() override {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
@@ -459,17 +474,8 @@ TEST_F(ObjectShaderTest, ACubesPolygonShadowDarkensTheWallBehindIt) {
     for (const std::uint32_t cast : {2u, 3u, 0u}) {
         SCOPED_TRACE(cast);
         Data().texture.CastShadow.value = cast;
-        WallInPerspective();
-        const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
-        glLightfv(GL_LIGHT0, GL_POSITION, light);
-        object->Update();  // the lists, as the scene's drawing builds them
         Data().texture.ShadowLength.value = 30;
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 0, ~0u);
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        object->DrawStencilPass(false, 0, 0, nullptr, nullptr, nullptr);
-        glPopAttrib();
+        MarkShadowOnTheWall();
         // The shadowed part of the wall darkened, as the view's shadow pass does.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 0, ~0u);
@@ -503,16 +509,7 @@ TEST_F(ObjectShaderTest, APolygonShadowFollowsTheFormBackFromAnImport) {
     // The count of wall pixels the object's volume marks, lit from (1.5, 0, 0).
     const auto shadowedPixels = [&](std::uint32_t form) {
         Data().ObjectType.value = form;
-        WallInPerspective();
-        const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
-        glLightfv(GL_LIGHT0, GL_POSITION, light);
-        object->Update();
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 0, ~0u);
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        object->DrawStencilPass(false, 0, 0, nullptr, nullptr, nullptr);
-        glPopAttrib();
+        MarkShadowOnTheWall();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDisable(GL_STENCIL_TEST);
         std::vector<GLubyte> stencil(static_cast<std::size_t>(kWidth) * kHeight, 0);
