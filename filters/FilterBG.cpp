@@ -177,6 +177,23 @@ StarList ReadStarList(const std::string& path, float bgScale, float starScale) {
     return list;
 }
 
+std::string StarListProblem(const std::string& path) {
+    const StarList list = ReadStarList(path, 1.0f, 1.0f);
+    if (list.state == StarListState::Unreadable) {
+        return "The star list " + path + " cannot be read.\nIts stars are not drawn.";
+    }
+    if (list.state != StarListState::Read) return std::string();
+    std::string problem;
+    if (list.dropped > 0) {
+        problem += numfmt::Int(static_cast<long long>(list.dropped)) +
+                   " lines whose numbers are not finite (NaN or infinite) are dropped.\n";
+    }
+    if (list.capped) problem += "It is too long: the rest of it is not read.\n";
+    if (problem.empty()) return problem;
+    return "The star list " + path + ":\n" + problem + numfmt::Int(static_cast<long long>(list.stars.size())) +
+           " stars are shown.";
+}
+
 void FillFisheyeRim(unsigned char* rgb, unsigned char* alpha, int width, int height) {
     if (!rgb || !alpha || width != height || width <= 0) return;
     const int W = width;

@@ -86,6 +86,11 @@ struct StarList {
 // rest (0 before the first line); a line with a NaN or an infinity among them is dropped
 // and counted (`dropped`). "NONE" reads nothing.
 StarList ReadStarList(const std::string& path, float bgScale, float starScale);
+// What keeps the star list `path` from being drawn whole, in sentences naming the file and
+// what is dropped; empty when nothing does, for "NONE" and for a missing file (its entry
+// turns pink). For the panel's box once the user chose a file: reads the file itself and
+// writes nothing to the Log (the draw says it there).
+std::string StarListProblem(const std::string& path);
 
 // Copies the colours at the rim of the fisheye disc of a square image with alpha about
 // two pixels outwards, so linear filtering does not pull in the dark surround. Other

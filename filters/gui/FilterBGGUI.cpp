@@ -11,6 +11,7 @@
 #include "filters/gui/FilterPanelPain.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "widgets/FileDialogEX.h"
+#include "widgets/MessageBox.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
@@ -133,6 +134,11 @@ void FilterBGGUI_cls::UpdateStarFieldColour() {
     entry->Refresh();
 }
 
+void FilterBGGUI_cls::OnHook5(std::int32_t id, void* data) {
+    FilterGUI_cls::OnHook5(id, data);
+    if (form && id == form->GetItemId(starFileItem)) CheckStarList();
+}
+
 void FilterBGGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
 
 void FilterBGGUI_cls::OnHook0(std::int32_t id, void*) {
@@ -158,4 +164,14 @@ void FilterBGGUI_cls::SelectFile(int mode) {
                                                          kBGFileRefreshFlags),
                 std::make_unique<CommandFilterValue_cls>(list, address, *setting, kBGFileRefreshFlags));
     RedoCommand();
+    if (mode == 2) CheckStarList();
+}
+
+void FilterBGGUI_cls::CheckStarList() {
+    const auto& bg = static_cast<const FilterBGData_cls&>(*filter->GetData());
+    if (bg.BGType.value != BG_STAR_FIELD || bg.StarType.value != 1) return;
+    // What keeps the chosen file from being drawn is said now, not only in the Log when
+    // the view reads it.
+    const std::string problem = StarListProblem(bg.BGStarField.valueText);
+    if (!problem.empty()) ShowInfoBox(form ? form->GetParent() : nullptr, wxString::FromUTF8(problem), wxGetTranslation("BG"));
 }

@@ -17,8 +17,14 @@ public:
     void OnHook6(std::int32_t id, void* data) override;
     // A ".." button: the star list (mode 2), image A (0) or image B (1).
     void OnHook0(std::int32_t id, void* data) override;
-    // The shared file dialog; the chosen path becomes the setting as one undo step.
+    // A value changed; a star list typed into its entry is checked (CheckStarList).
+    void OnHook5(std::int32_t id, void* data) override;
+    // The shared file dialog; the chosen path becomes the setting as one undo step, and a
+    // chosen star list is checked (CheckStarList).
     void SelectFile(int mode);
+    // The user chose the star list: a file that cannot be drawn whole is named in a box,
+    // with what is dropped.
+    void CheckStarList();
     // Pink while the star list file is missing, white otherwise.
     void UpdateStarFieldColour();
 

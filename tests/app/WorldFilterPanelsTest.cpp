@@ -5,6 +5,9 @@
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
 
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
@@ -26,6 +29,7 @@
 #include "render/SequenceAttributes.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "widgets/CommandEvents.h"
@@ -137,6 +141,75 @@ TEST_F(WorldFilterPanelsTest, BGRowsFollowTheTypeAndTheStarFileTurnsPinkWhileMis
     data.BGStarField.valueText = "NONE";
     bg.PrepareStars(stars);
     EXPECT_EQ(entry->GetBackgroundColour(), *wxWHITE);
+}
+
+// A star list the user chose with the ".." button or typed into its entry is named in a box
+// when it cannot be drawn whole, with what is dropped; a good one asks nothing. Either way
+// it becomes the filter's file.
+TEST_F(WorldFilterPanelsTest, AChosenStarListThatCannotBeDrawnWholeIsNamedInABox) {
+    auto& bg = static_cast<FilterBG_cls&>(AddWorld(FILTER_BG));
+    FilterBGData_cls& data = *bg.BGData();
+    auto& panel = PanelOf<FilterBGGUI_cls>(bg);
+    MultiInputPanel_cls& form = *panel.form;
+    data.BGType.value = BG_STAR_FIELD;
+    data.StarType.value = 1;
+    panel.OnHook6(0, nullptr);
+    Pump();
+    tv3test::TempDir dir;
+    const std::string good = dir.File("good.txt"), partly = dir.File("partly.txt"), folder = dir.File("folder.txt");
+    ASSERT_TRUE(tv3test::WriteAll(good, "10 20 1 0 0\n"));
+    ASSERT_TRUE(tv3test::WriteAll(partly, "10 20 1 0 0\nnan 20 1 0 0\n30 inf 1 0 0\n"));
+    std::filesystem::create_directory(folder);  // there, but cannot be read as a list
+
+    // The message boxes shown while the path is given by the chooser or the entry.
+    const auto choose = [&](bool typed, const std::string& path) {
+        std::vector<std::string> boxes;
+        tv3test::FileChooserAccept accept;
+        tv3test::ModalAnswer user([&](wxDialog* dialog) {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                boxes.push_back(box->GetMessage().utf8_string());
+                return static_cast<int>(wxID_OK);
+            }
+            auto* files = dynamic_cast<wxFileDialog*>(dialog);
+            if (!files || typed) return static_cast<int>(wxID_CANCEL);
+            if (!accept.Accepting(files)) accept.Accept(files, wxString::FromUTF8(path));
+            return static_cast<int>(wxID_NONE);
+        });
+        if (typed) {
+            auto* entry = dynamic_cast<wxTextCtrl*>(form.Item(panel.starFileItem).GetControl());
+            if (!entry) return boxes;
+            entry->ChangeValue(wxString::FromUTF8(path));
+            form.ApplyItem(panel.starFileItem, false);
+        } else {
+            panel.OnHook0(form.GetItemId(panel.starFileButton), nullptr);
+        }
+        Pump();
+        return boxes;
+    };
+    struct Case {
+        bool typed;
+        std::string path;
+        const char* said;  // null: no box
+    };
+    const Case cases[] = {
+        {false, good, nullptr}, {false, partly, "2 lines whose numbers are not finite"},
+        {true, good, nullptr},  {true, partly, "2 lines whose numbers are not finite"},
+        {true, folder, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.typed ? "typed " : "chosen ") + c.path);
+        data.BGStarField.valueText = "NONE";
+        form.RefreshAll();
+        const std::vector<std::string> boxes = choose(c.typed, c.path);
+        EXPECT_EQ(data.BGStarField.valueText, c.path);
+        if (!c.said) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(c.path), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.said), std::string::npos) << boxes[0];
+    }
 }
 
 // A frame not laid out yet, as when the program reads a project at start: the World page

@@ -205,6 +205,39 @@ TEST_F(BGStarListTest, HugeFilesAreCapped) {
     EXPECT_TRUE(capped.capped);
 }
 
+// What the panel's box says of a chosen star list, read quietly (no Log line, no problem
+// counted: the draw reports its own).
+TEST_F(BGStarListTest, AChosenStarListIsDescribedWithWhatIsDropped) {
+    tv3test::PostRecorder posts;
+    problemcount::LogShown();
+    std::string many;
+    many.reserve((kMaxStarListStars + 1) * 4);
+    for (std::size_t i = 0; i <= kMaxStarListStars; ++i) many += "1 2\n";
+    struct Case {
+        std::string path;
+        std::vector<const char*> said;  // empty: nothing to say
+    };
+    const Case cases[] = {
+        {"NONE", {}},
+        {dir.File("absent.txt"), {}},  // its entry turns pink instead
+        {List("good.txt", "# lon lat mag B R\n10 20 1 0 0\n"), {}},
+        {List("partly.txt", "10 20 1 0 0\nnan 20 1 0 0\n30 inf 1 0 0\n"),
+         {"partly.txt", "2 lines whose numbers are not finite", "1 stars are shown"}},
+        {List("none-finite.txt", "nan nan nan nan nan\n"), {"1 lines", "0 stars are shown"}},
+        {dir.Path(), {"cannot be read", "not drawn"}},  // a folder
+        {List("many.txt", many), {"many.txt", "too long", "1000000 stars are shown"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string text = StarListProblem(c.path);
+        if (c.said.empty()) EXPECT_EQ(text, "");
+        if (!c.said.empty()) EXPECT_NE(text.find(c.path), std::string::npos) << text;
+        for (const char* part : c.said) EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    }
+    EXPECT_TRUE(posts.LogLines().empty());
+    EXPECT_EQ(problemcount::Count(), 0u);
+}
+
 class BGFilterModelTest : public filtertest::FilterListsTest {
 protected:
     void SetUp() override {
