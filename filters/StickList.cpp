@@ -173,7 +173,7 @@ StickPassProgress::StickPassProgress() : savedPercent_(RenderProgress.percent.lo
 StickPassProgress::~StickPassProgress() { RenderProgress.percent = savedPercent_; }
 
 bool StickPassProgress::Step(std::int64_t done, std::int64_t total) {
-    if (total > 0) RenderProgress.percent = static_cast<int>(std::min<std::int64_t>(done, total) * 100 / total);
+    if (total > 0) SetDrawProgress(std::min(done, total), total);
     PollLongTaskAbort();
     return CheckLongTaskAbort();
 }

@@ -72,7 +72,8 @@ struct StickDrawInput {
 enum class StickSearchEnd { Whole, Cut, Aborted };
 
 // A long stick pass (the search, a draw of millions of sticks) as the other long drawing
-// loops run: its share done on the status bar's drawing gauge, Abort polled. The gauge
+// loops run: its share done on the status bar's drawing gauge, within the paint's
+// progress range (SetDrawProgressRange) like the particle draw, Abort polled. The gauge
 // goes back to what it showed when the pass ends.
 class StickPassProgress {
 public:

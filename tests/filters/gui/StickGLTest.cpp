@@ -160,11 +160,18 @@ TEST_F(StickGLTest, HiddenParticlesShiftsAndFaintCylinders) {
     }
 }
 
-// A draw of tens of thousands of sticks shows its progress and stops where Abort is held:
-// the first sticks (left) are drawn, the later ones (right) are not, and GL is left
-// balanced. Without Abort all of them are drawn.
+// A draw of tens of thousands of sticks shows its progress within its share of the paint
+// and stops where Abort is held: the first sticks (left) are drawn, the later ones (right)
+// are not, and GL is left balanced. Without Abort all of them are drawn. Afterwards the
+// gauge shows what it showed before, whatever an earlier draw left there.
 TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
     tv3test::ScopedAbortState abortState;
+    struct ProgressReset {
+        ~ProgressReset() {
+            SetDrawProgressRange(0.0f, 1.0f);
+            RenderProgress.percent = 100;
+        }
+    } progressReset;
     GLFrame frame;
     frame.Add(-6, 0, 0);
     frame.Add(-5, 0, 0);
@@ -185,6 +192,8 @@ TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
             SideView();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glEnable(GL_LIGHT0);
+            SetDrawProgressRange(0.5f, 0.75f);  // the sticks' step of the paint
+            RenderProgress.percent = 37;        // where the particle draw before left it
             tv3test::ScriptedAbortButton button(pressAt);  // the second poll: after the first batch
             list.DrawGL(frame.Input(), WhiteInput(type));
             glDisable(GL_LIGHTING);
@@ -194,8 +203,10 @@ TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
             EXPECT_EQ(TakeAbortNotes(), pressAt ? "Forced Abort. " : "");
             ASSERT_GE(button.percents.size(), 2u);
             EXPECT_TRUE(std::is_sorted(button.percents.begin(), button.percents.end()));
-            EXPECT_GT(button.percents.back(), 0);
-            EXPECT_EQ(RenderProgress.percent.load(), 100);
+            EXPECT_EQ(button.percents.front(), 50);
+            EXPECT_GT(button.percents.back(), 50);
+            EXPECT_LE(button.percents.back(), 75);
+            EXPECT_EQ(RenderProgress.percent.load(), 37);
         }
     }
 }
