@@ -58,7 +58,7 @@ ParamGroupGUI_cls::ParamGroupGUI_cls(ParamGroup_cls* shownGroup, ParamGUICtrl_cl
     row->AddSpacer(2);
     shyIcon = MakeToggle(this, wxART_KILROY_HERE, wxART_KILROY_THERE, nullptr);
     row->Add(shyIcon, 0, wxEXPAND);
-    nameLabel = new wxStaticTextEX(this, name, wxDefaultPosition, wxSize(-1, 12));
+    nameLabel = new wxStaticTextEX(this, name);
     if (UiFonts[0].IsOk()) nameLabel->SetFont(UiFonts[0]);
     row->Add(nameLabel, 0, wxALIGN_CENTER_VERTICAL);
 
@@ -84,7 +84,7 @@ ParamGroupGUI_cls::ParamGroupGUI_cls(ParamGroup_cls* shownGroup, ParamGUICtrl_cl
 
     std::string parent = group && group->owner ? group->owner->ParentName() : std::string();
     if (parent == "NONE") parent.clear();
-    parentLabel = new wxStaticTextEX(this, wxString::FromUTF8(parent), wxDefaultPosition, wxSize(-1, 12));
+    parentLabel = new wxStaticTextEX(this, wxString::FromUTF8(parent));
     row->Add(parentLabel, 0, wxALIGN_CENTER_VERTICAL);
     SetSizer(row);
 

@@ -25,8 +25,9 @@ enum ParamGroupMenuId : int {
 
 class ParamGroupGUI_cls : public wxPanel, public ParamGroupView {
 public:
+    // The row is as high as its toggles and names need: a fixed height would clip them.
     ParamGroupGUI_cls(ParamGroup_cls* shownGroup, ParamGUICtrl_cls* listWindow, const wxString& name, int rowLevel,
-                      const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxSize(-1, 12));
+                      const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
 
     // ParamGroupView
     void UpdateIcons() override;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/AppCore.h"
+#include "app/BtmHalfPanel.h"
 #include "app/FrameMain.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
@@ -527,6 +528,32 @@ TEST_F(DialogLayoutTest, EveryFilterPageWithItsDependentRowsFitsTheMainWindow) {
     EXPECT_TRUE(complaints.empty()) << complaints;
 }
 
+void CollectLabels(wxWindow* window, std::vector<wxStaticText*>& labels) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown()) continue;
+        auto* label = wxDynamicCast(child, wxStaticText);
+        if (label && !label->GetLabel().empty()) labels.push_back(label);
+        CollectLabels(child, labels);
+    }
+}
+
+// The parameter rows of the main window as it opens: every name (the lights' among them)
+// gets the height its font draws at and lies whole in its row.
+TEST_F(DialogLayoutTest, TheParameterRowsShowTheirNamesWhole) {
+    Settle(frame_);
+    std::vector<wxStaticText*> labels;
+    CollectLabels(frame_->bottomHalf->paramList, labels);
+    ASSERT_FALSE(labels.empty()) << "no parameter row shows a name";
+    for (wxStaticText* label : labels) {
+        if (label->GetSize().y < label->GetBestSize().y) {
+            narrow_.insert(Describe(label) + "height " + std::to_string(label->GetBestSize().y) + ", got " +
+                           std::to_string(label->GetSize().y));
+        }
+    }
+    CollectNarrow(frame_->bottomHalf->paramList, narrow_);
+    EXPECT_TRUE(narrow_.empty()) << NarrowList();
+}
+
 // The same on a desktop with a window manager, as users have it: there the toolkit shows
 // each window late, once the manager has answered, and windows come out a few pixels
 // tighter than on the bare server the other tests of this program share. The test program
@@ -541,7 +568,7 @@ TEST(DialogLayoutUnderWindowManagerTest, EveryToolDialogAndPageGivesItsControlsR
     const std::string report =
         desktop.Run({"/bin/sh", "-c", "unset TV3_BATCH_REPORT; exec \"$0\" \"$@\" 2>&1", self,
                      "--gtest_filter=DialogLayoutTest.*"});
-    EXPECT_NE(report.find("[  PASSED  ] 2 tests."), std::string::npos) << report;
+    EXPECT_NE(report.find("[  PASSED  ] 3 tests."), std::string::npos) << report;
 }
 
 }  // namespace
