@@ -2,6 +2,8 @@
 
 #include "core/SaturatingCast.h"
 
+#include <cstdlib>
+
 int TLPanelGeom_cls::FrameToPixel(float f, int min, int max) const {
     if (min == max) return 0;
     const float q = (f - static_cast<float>(min)) / static_cast<float>(max - min);
@@ -35,4 +37,29 @@ int SnapToPlayStep(int frameUnderMouse, int playStep, int sceneLength) {
     f -= f % step;
     while (f > sceneLength && f - step >= 0) f -= step;
     return SaturatingCast<int>(f);
+}
+
+int ClearTextX(int wanted, int textWidth, int panelWidth, const std::vector<std::pair<int, int>>& taken) {
+    constexpr int kGap = 2;
+    const auto clear = [&](int x) {
+        if (x < 0 || x + textWidth > panelWidth) return false;
+        for (const auto& [first, second] : taken) {
+            if (x < second + kGap + 1 && first - kGap < x + textWidth) return false;
+        }
+        return true;
+    };
+    if (clear(wanted)) return wanted;
+    int best = wanted;
+    bool found = false;
+    for (const auto& [first, second] : taken) {
+        for (const int x : {second + kGap + 1, first - kGap - textWidth}) {
+            if (!clear(x)) continue;
+            if (!found || std::abs(x - wanted) < std::abs(best - wanted) ||
+                (std::abs(x - wanted) == std::abs(best - wanted) && x < best)) {
+                best = x;
+                found = true;
+            }
+        }
+    }
+    return best;
 }

@@ -3,6 +3,8 @@
 // of the parameter rows and anything else that lays a frame range over a strip share this
 // one rule. A frame range [min, max] spans the width less a margin at each end; positions
 // may carry a sub-frame fraction. Display-free.
+#include <utility>
+#include <vector>
 
 class TLPanelGeom_cls {
 public:
@@ -25,3 +27,9 @@ public:
 // multiple of the play step (halves upward), lowered by the step while above the scene
 // length.
 int SnapToPlayStep(int frameUnderMouse, int playStep, int sceneLength);
+
+// The left edge of a text `textWidth` wide in a panel `panelWidth` wide that keeps a few
+// pixels clear of every taken span [first, second] (marks drawn in the panel): `wanted` when
+// it is clear there, else the clear place beside a span nearest to `wanted`; `wanted` when
+// no place in the panel is clear.
+int ClearTextX(int wanted, int textWidth, int panelWidth, const std::vector<std::pair<int, int>>& taken);

@@ -143,6 +143,7 @@ void TimeCtrlGUI_cls::DrawSlider(wxDC& dc) {
     FramesToPixels(x0, x1, static_cast<float>(shown.workStart), static_cast<float>(shown.workEnd),
                    shown.activeStart, shown.activeEnd);
     DrawHandles(dc);
+    const wxRect handles[2] = {wxRect(x0 - 7, 0, 7, height), wxRect(x1, 0, 7, height)};
     DrawCursor(dc, shown.activeStart, shown.activeEnd);
 
     dc.SetTextForeground(*wxRED);
@@ -150,9 +151,16 @@ void TimeCtrlGUI_cls::DrawSlider(wxDC& dc) {
 
     dc.SetFont(*wxSMALL_FONT);
     const int memoryMB = dataStore ? dataStore->memoryInUseMB : 0;
-    dc.DrawText(wxString::Format("current Frame=%d+%d/%d: UsedMemoryMB=%d", shown.frame, shown.subFrame,
-                                 shown.subFrames, memoryMB),
-                10, 0);
+    const wxString status = wxString::Format("current Frame=%d+%d/%d: UsedMemoryMB=%d", shown.frame, shown.subFrame,
+                                             shown.subFrames, memoryMB);
+    const int thumbX = (dragMode == DragCursor ? dragX : cursorX) - 7;
+    markRects = {handles[0], handles[1], wxRect(thumbX, 2, 15, 18)};
+    // Beside the marks where it would cover them, so the frame stays readable when it is low.
+    std::vector<std::pair<int, int>> taken;
+    for (const wxRect& mark : markRects) taken.emplace_back(mark.GetLeft(), mark.GetRight());
+    const wxSize extent = dc.GetTextExtent(status);
+    statusTextRect = wxRect(wxPoint(ClearTextX(10, extent.x, width, taken), 0), extent);
+    dc.DrawText(status, statusTextRect.GetPosition());
 }
 
 void TimeCtrlGUI_cls::OnPanelMouse(wxMouseEvent& event) {

@@ -8,6 +8,8 @@
 #include <wx/bitmap.h>
 #include <wx/pen.h>
 
+#include <vector>
+
 #include "params/gui/TLPanelBase.h"
 
 class DataSequenceList_cls;
@@ -28,6 +30,10 @@ public:
     wxBitmap thumbIcon;
     wxPen loadedPen;
     DataSequenceList_cls* dataStore = nullptr;
+    // At the last paint: where the status line went and the marks it keeps clear of (the
+    // thumb and the work-area handles).
+    wxRect statusTextRect;
+    std::vector<wxRect> markRects;
 
 private:
     void Paint(wxDC& dc) override { DrawSlider(dc); }

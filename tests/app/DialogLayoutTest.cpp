@@ -43,7 +43,9 @@
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "params/TimeLine.h"
 #include "params/gui/ParamGUICtrl.h"
+#include "params/gui/TimeCtrlGUI.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/PrivateDesktop.h"
@@ -554,6 +556,38 @@ TEST_F(DialogLayoutTest, TheParameterRowsShowTheirNamesWhole) {
     EXPECT_TRUE(narrow_.empty()) << NarrowList();
 }
 
+// The main slider of the main window as it opens: its status line, wherever the current
+// frame stands, lies inside the slider and on neither the current-frame thumb nor a
+// work-area handle.
+TEST_F(DialogLayoutTest, TheSliderStatusLineKeepsClearOfItsMarks) {
+    Settle(frame_);
+    TimeCtrlGUI_cls* slider = frame_->bottomHalf->timeControls.slider;
+    TimeLine_cls& line = *core_->timeLine;
+    const int before = line.currentFrame;
+    const int length = line.SceneLength();
+    ASSERT_GT(length, 0);
+    // Steps shorter than the status line is wide, so the thumb passes under all of it.
+    for (int step = 0; step <= 16; ++step) {
+        const int frame = static_cast<int>(static_cast<long long>(length) * step / 16);
+        line.SetCurrentFrame(frame, REFRESH_TIME_CONTROLS);
+        slider->Refresh();
+        slider->Update();
+        Pump();
+        const wxRect text = slider->statusTextRect;
+        ASSERT_FALSE(text.IsEmpty()) << "frame " << frame << ": no status line drawn";
+        EXPECT_TRUE(wxRect(slider->GetClientSize()).Contains(text))
+            << "frame " << frame << ": status at " << text.x << "," << text.y << " " << text.width << "x"
+            << text.height << " in a slider of " << slider->GetClientSize().x;
+        for (const wxRect& mark : slider->markRects) {
+            EXPECT_FALSE(text.Intersects(mark))
+                << "frame " << frame << ": status at " << text.x << ".." << text.GetRight() << " on a mark at "
+                << mark.x << ".." << mark.GetRight();
+        }
+    }
+    line.SetCurrentFrame(before, REFRESH_TIME_CONTROLS);
+    Pump();
+}
+
 // The same on a desktop with a window manager, as users have it: there the toolkit shows
 // each window late, once the manager has answered, and windows come out a few pixels
 // tighter than on the bare server the other tests of this program share. The test program
@@ -568,7 +602,7 @@ TEST(DialogLayoutUnderWindowManagerTest, EveryToolDialogAndPageGivesItsControlsR
     const std::string report =
         desktop.Run({"/bin/sh", "-c", "unset TV3_BATCH_REPORT; exec \"$0\" \"$@\" 2>&1", self,
                      "--gtest_filter=DialogLayoutTest.*"});
-    EXPECT_NE(report.find("[  PASSED  ] 3 tests."), std::string::npos) << report;
+    EXPECT_NE(report.find("[  PASSED  ] 4 tests."), std::string::npos) << report;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // the play control's prefetch cap.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "params/PlayControlRules.h"
 #include "params/TLPanelGeom.h"
 
@@ -73,6 +76,35 @@ TEST(PlayControlRules, PrefetchIsCappedByTheSnapshotBudget) {
         SCOPED_TRACE(testing::Message() << c.requested << " with " << c.loaded << " loaded");
         EXPECT_EQ(CapPrefetchCount(c.requested, c.loaded, c.inUseMB, c.budgetMB), c.result);
     }
+}
+
+// A text 100 wide in a panel 400 wide, wanted at 10, beside marks it must keep 2 pixels
+// clear of.
+TEST(TLPanelGeom, ClearTextXKeepsATextOffTheMarks) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> taken;
+        int x;
+    };
+    const Case cases[] = {
+        {"nothing taken", {}, 10},
+        {"marks far off", {{150, 160}, {300, 306}}, 10},
+        {"a mark just past the gap after the text", {{112, 115}}, 10},
+        {"a mark inside the gap after the text", {{110, 115}}, 8},
+        {"a mark under the start", {{1, 15}}, 18},
+        {"a mark under the end: before it is off the panel", {{100, 114}}, 117},
+        {"the place after a mark lies on the next", {{150, 160}, {60, 74}}, 163},
+        {"the thumb and the left handle together", {{1, 7}, {1, 15}, {390, 396}}, 18},
+        {"the places beside a mark before it are taken", {{1, 15}, {60, 66}}, 69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ClearTextX(10, 100, 400, c.taken), c.x);
+    }
+    // Near the right edge the text goes before the mark.
+    EXPECT_EQ(ClearTextX(280, 100, 400, {{380, 386}}), 278);
+    // No clear place in the panel: where it was wanted.
+    EXPECT_EQ(ClearTextX(10, 100, 110, {{1, 15}, {90, 100}}), 10);
 }
 
 }  // namespace
