@@ -93,7 +93,6 @@ void FilterStickGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
 void FilterStickGUI_cls::OnHook0(std::int32_t, void*) { SelectBondFile(); }
 
 void FilterStickGUI_cls::SelectBondFile() {
-    auto& stick = static_cast<FilterStickData_cls&>(*filter->GetData());
     FileDialogEX::SetMessage(wxGetTranslation("Select Mesh File"));
     FileDialogEX::SetWildcard("StickInfo (*.txt*;*.bond)|*.txt;*.txt.gz;*.bond");
     if (FileDialogEX::ShowModal() != wxID_OK) return;
