@@ -58,11 +58,14 @@ inline std::vector<std::string> AnsweringBoxes(int answer, const std::function<v
 // Accepts a shown native file chooser with a path, as its OK button would. The path is set
 // in the shown dialog, which is accepted once the chooser reports it: the chooser reads the
 // folder first, which on a busy machine takes a while (after 5 s it is accepted as it is).
+// A folder set before the show is read again when the chooser gets to it, and that read
+// selects its first file in place of the path: the path is then set again.
 class FileChooserAccept {
 public:
     FileChooserAccept() {
         timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (accepting_->GetPath() != chosen_ && ++tries_ < 50) {
+                accepting_->SetPath(chosen_);
                 timer_.StartOnce(100);
                 return;
             }
