@@ -2,6 +2,7 @@
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/ProblemCount.h"
 #include "data/DataSequenceList.h"
 #include "data/IdleLoopState.h"
 #include "render/ProcessWideState.h"
@@ -19,6 +20,8 @@ void ResetProcessState() {
     AppQuitting = false;
     // The hooks and the "Auto Abort" mirror the windows own.
     ClearAbortState();
+    // Problems an earlier test met are not this one's to show.
+    problemcount::LogShown();
     // The idle loop's flags as at load: the next frame's first idle pass lays it out.
     FirstIdleDone = false;
     RefreshSuspended = true;
