@@ -259,9 +259,15 @@ void TopHalfPanel_cls::FitFilterNotebook() {
                                     std::min(available, maxHeight) + kFilterNotebookMargin);
     filterNotebook->SetSizeHints(width, bookHeight);
     Layout();
-    // A scroll bar wider than the toolkit reports takes its width from the panels.
+    // A scroll bar wider than the toolkit reports takes its width from the panels. Only the
+    // shown page, once laid out, tells that width, and it is at most a scroll bar's more:
+    // pages not sized yet would otherwise widen the notebook over the views.
     int shortfall = 0;
-    for (FilterPanelPain_cls* page : filterPages) shortfall = std::max(shortfall, maxWidth - page->GetClientSize().x);
+    const wxWindow* shown = filterNotebook->GetCurrentPage();
+    if (shown && shown->GetClientSize().x > 0) {
+        const int barLimit = std::max(2 * bar, 24);
+        shortfall = std::min(maxWidth - shown->GetClientSize().x, barLimit);
+    }
     if (shortfall > 0) {
         filterNotebook->SetSizeHints(width + shortfall, bookHeight);
         Layout();
