@@ -40,9 +40,9 @@ std::string AsciiLine(const std::string& line) {
     return out;
 }
 
-// Up to `most` finite numbers at the front of the text, separated by white space; how many.
-// The numbers a line begins with, at most `most`; -1 when one of them is not finite (NaN or
-// an infinity): such a line is no star, and not text either.
+// The numbers a line begins with, separated by white space, at most `most`: how many, or
+// -1 when one of them is not finite (NaN or an infinity): such a line is no star, and not
+// text either.
 int LeadingNumbers(const std::string& text, double* values, int most) {
     const char* at = text.c_str();
     int count = 0;
