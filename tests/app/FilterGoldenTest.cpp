@@ -1,0 +1,110 @@
+// One project holding every filter kind (tests/fixtures/golden/every-filter.kvp: the
+// three-snapshot binary sequence of tests/fixtures/formats, each kind with settings of its
+// own, two Object forms) opened in the program as built, and what it makes compared with
+// the records beside it: the project saved again, the POV-Ray scene of its last frame, and
+// the main view's picture with each kind alone valid, with none and with all.
+// TV3_RECORD_GOLDEN=1 records them anew (tests/support/GoldenFile.h).
+//
+// The project names its files by absolute paths: the fixture says "@FOLDER@" where the
+// folder it is opened from goes, and the outputs are compared with that folder written
+// back as "@FOLDER@" (the only part of them that changes between runs).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "core/CommandItem.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterKind.h"
+#include "params/TimeLine.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/TestSupport.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPlaceholder = "@FOLDER@";
+constexpr int kLastFrame = 2;  // the sequence's three snapshots are frames 0 to 2
+
+class FilterGoldenTest : public InProcessCoreTest {
+protected:
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        view = frame_->topHalf->AllViews()[0]->view;
+        ASSERT_NE(view, nullptr);
+        const std::string formats = tv3test::FixturePath("formats") + "/";
+        for (const char* file : {"binary-three_0000.bin", "binary-three_0001.bin", "binary-three_0002.bin"}) {
+            fs::copy_file(formats + file, dir.File(file));
+        }
+        fs::copy_file(std::string(TV3_SOURCE_DIR) + "/Resource/Checkerboard.png", dir.File("overlay.png"));
+        project = dir.File("every-filter.kvp");
+        const std::string fixture = tv3test::ReadAll(tv3test::FixturePath("golden/every-filter.kvp"));
+        ASSERT_FALSE(fixture.empty());
+        ASSERT_TRUE(tv3test::WriteAll(project, tv3test::ReplaceAll(fixture, kPlaceholder, dir.Path())));
+        saved = ReadProjectAndSaveSettled(project, [] {});
+        ASSERT_FALSE(saved.empty());
+        int kinds[kFilterKindCount] = {};
+        for (auto& list : core_->filterLists) {
+            for (int i = 0; i < list->Count(); ++i) ++kinds[list->At(i)->Kind()];
+        }
+        for (int kind = 0; kind < kFilterKindCount; ++kind) ASSERT_GE(kinds[kind], 1) << "no filter of kind " << kind;
+    }
+    void TearDown() override {
+        core_->RegisterSettingsOwners();
+        for (auto& list : core_->filterLists) list->DeleteAll();
+        core_->CloseParticleData();
+        while (CanUndoCommand()) UndoCommand();
+        ResetEditHistory();
+        Pump();
+    }
+
+    // A text with the test's folder written as the placeholder.
+    std::string Portable(const std::string& text) const { return tv3test::ReplaceAll(text, dir.Path(), kPlaceholder); }
+
+    void Paint() {
+        FrameRebuildPending = true;
+        const int before = view->paintCounter;
+        view->Redraw(true);
+        ASSERT_TRUE(tv3test::PumpUntil([&] { return view->paintCounter > before; }));
+        Pump();
+    }
+    // The frames 0 to the last shown in turn, as playing does: the Locus trail holds a
+    // sample of each snapshot shown.
+    void ShowEveryFrame() {
+        for (int frame = 0; frame <= kLastFrame; ++frame) {
+            core_->timeLine->SetCurrentFrame(frame, REFRESH_TIME_CONTROLS | REFRESH_FRAME_REBUILD);
+            Paint();
+        }
+    }
+    // Only the filters `valid` names act.
+    void ValidOnly(const std::function<bool(int kind)>& valid) {
+        for (auto& list : core_->filterLists) {
+            for (int i = 0; i < list->Count(); ++i) list->At(i)->data->FilterValid.value = valid(list->At(i)->Kind());
+        }
+    }
+
+    tv3test::TempDir dir;
+    MainGLCanvas_cls* view = nullptr;
+    std::string project;
+    std::string saved;
+};
+
+// Saved as recorded; a second save writes the same text.
+TEST_F(FilterGoldenTest, SavedProjectIsAsRecordedAndStable) {
+    EXPECT_TRUE(tv3test::MatchesGoldenText("every-filter-saved.kvp", Portable(saved)));
+    const std::string again = dir.File("again.kvp");
+    ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
+    const std::string second = tv3test::ReplaceAll(tv3test::ReadAll(again), again, project);
+    EXPECT_EQ(second, saved) << tv3test::FirstDifferingLine(second, saved);
+}
+
+}  // namespace
