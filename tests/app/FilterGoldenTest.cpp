@@ -10,17 +10,23 @@
 // back as "@FOLDER@" (the only part of them that changes between runs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
+#include "core/MainMenuId.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
 #include "params/TimeLine.h"
+#include "pov/PovFormat.h"
+#include "pov/PovRayCtrl.h"
+#include "pov/gui/PovRayGUI.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/TestSupport.h"
@@ -105,6 +111,28 @@ TEST_F(FilterGoldenTest, SavedProjectIsAsRecordedAndStable) {
     ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
     const std::string second = tv3test::ReplaceAll(tv3test::ReadAll(again), again, project);
     EXPECT_EQ(second, saved) << tv3test::FirstDifferingLine(second, saved);
+}
+
+// The scene files the snapshot export writes for the last frame, after every frame was
+// shown: the frame's scene and the common files it includes, one after another.
+TEST_F(FilterGoldenTest, PovSceneOfTheLastFrameIsAsRecorded) {
+    ShowEveryFrame();
+    PovRayCtrl_cls& pov = *core_->povRayCtrl;
+    const std::string work = dir.File("pov");
+    fs::create_directories(work);
+    pov.PathPovWork.valueText = work;
+    pov.format->PovDisplay.value = false;
+    if (PovRayGUI_cls* dialog = core_->povRayDialog->Dialog()) dialog->LoadFields();
+    wxCommandEvent exportCommand(wxEVT_MENU, ID_POV_EXPORT_SNAPSHOT);
+    frame_->GetEventHandler()->ProcessEvent(exportCommand);
+    Pump();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_NE(std::find(names.begin(), names.end(), "povsnap0000.pov"), names.end());
+    std::string scene;
+    for (const std::string& name : names) scene += "=== " + name + "\n" + tv3test::ReadAll(work + "/" + name);
+    EXPECT_TRUE(tv3test::MatchesGoldenText("every-filter.pov", Portable(scene)));
 }
 
 }  // namespace
