@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,12 @@
 #include "pov/gui/PovRayGUI.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/GoldenFile.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TestSupport.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "viewmodel/OverlaySettings.h"
 
 namespace {
 
@@ -39,6 +44,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPlaceholder = "@FOLDER@";
 constexpr int kLastFrame = 2;  // the sequence's three snapshots are frames 0 to 2
+constexpr int kViewWidth = 320;
+constexpr int kViewHeight = 240;
 
 class FilterGoldenTest : public InProcessCoreTest {
 protected:
@@ -65,6 +72,8 @@ protected:
         for (int kind = 0; kind < kFilterKindCount; ++kind) ASSERT_GE(kinds[kind], 1) << "no filter of kind " << kind;
     }
     void TearDown() override {
+        core_->overlaySettings->OverLayShowLegend.values[0] = true;
+        if (view != nullptr) view->GetParent()->Layout();  // back to the frame's size
         core_->RegisterSettingsOwners();
         for (auto& list : core_->filterLists) list->DeleteAll();
         core_->CloseParticleData();
@@ -133,6 +142,31 @@ TEST_F(FilterGoldenTest, PovSceneOfTheLastFrameIsAsRecorded) {
     std::string scene;
     for (const std::string& name : names) scene += "=== " + name + "\n" + tv3test::ReadAll(work + "/" + name);
     EXPECT_TRUE(tv3test::MatchesGoldenText("every-filter.pov", Portable(scene)));
+}
+
+// The main view at the last frame with no filter, each kind alone and every filter valid,
+// drawn small and without the colour legend, which no filter draws.
+TEST_F(FilterGoldenTest, ViewOfEachKindIsAsRecorded) {
+    core_->overlaySettings->OverLayShowLegend.values[0] = false;
+    view->SetSize(wxSize(kViewWidth, kViewHeight));
+    Pump();
+    ASSERT_EQ(view->GetClientSize(), wxSize(kViewWidth, kViewHeight));
+    ShowEveryFrame();
+    auto check = [&](const std::string& name) {
+        Paint();
+        EXPECT_TRUE(tv3test::MatchesGoldenImage("view-" + name + ".png", tv3test::CaptureWindow(view)));
+    };
+    ValidOnly([](int) { return false; });
+    check("none");
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        ValidOnly([kind](int k) { return k == kind; });
+        const std::string kindClass = FilterKindInfoOf(kind)->filterClass;  // "FilterBoolean_cls"
+        char number[4];
+        std::snprintf(number, sizeof number, "%02d", kind);
+        check(number + ("-" + kindClass.substr(6, kindClass.size() - 6 - 4)));
+    }
+    ValidOnly([](int) { return true; });
+    check("all");
 }
 
 }  // namespace
