@@ -52,6 +52,7 @@
 #include "dataio/gui/DataExporterCtrl.h"
 #include "dataio/gui/DataExporterGUI.h"
 #include "dataio/gui/DataLoaderGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 #include "filters/gui/FilterObjectGUI.h"
 #include "filters/FilterBoxCulling.h"
 #include "filters/FilterCtrl.h"
@@ -254,6 +255,7 @@ void AppCore::MakeSettingsBeforeFrame() {
     SetFilterLists({filterLists[0].get(), filterLists[1].get(), filterLists[2].get()});
     InstallSelectionFilterPasses();
     InstallObjectFilterServices();
+    InstallFilterKindGUI();
     // The mesh file dialog opens in the folder of the last mesh chosen in this run.
     SetMeshFolderKeeper({[] { return LastMeshPath(); }, [](const std::string& path) { LastMeshPath() = path; }});
     InstallMeshProblemBoxes();

@@ -1,4 +1,5 @@
 #include "filters/FilterAnalytics.h"
+#include "filters/FilterKind.h"
 
 #include <lua.h>
 
@@ -138,4 +139,11 @@ void RunAnalytics(FilterCtrl& world, const SnapFrame_cls* displayedFrame) {
     }
     world.AnalyticsValues = analytics->AnalyticsData()->AnalyticsResults;
     world.PublishAnalyticsValues();
+}
+
+FilterKindJobs AnalyticsKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterAnalyticsData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterAnalytics_cls>(owner)); };
+    return jobs;
 }

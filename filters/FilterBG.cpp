@@ -1,4 +1,5 @@
 #include "filters/FilterBG.h"
+#include "filters/FilterKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -301,4 +302,11 @@ void ClearBGIncludeFlags() {
     for (const auto& filter : world->filters) {
         if (filter->Kind() == FILTER_BG) static_cast<FilterBG_cls&>(*filter).backgroundIncludeWritten = false;
     }
+}
+
+FilterKindJobs BGKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterBGData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterBG_cls>(owner)); };
+    return jobs;
 }

@@ -14,8 +14,20 @@ FilterBase_cls::FilterBase_cls(FilterCtrl* ownerList, ::FilterKind filterKind,
     kindItem.Set("FilterType=", std::to_string(static_cast<int>(filterKind)));
 }
 
+namespace {
+FilterDrawingMaker g_drawingMaker = nullptr;
+}  // namespace
+
+void SetFilterDrawingMaker(FilterDrawingMaker maker) { g_drawingMaker = maker; }
+
+FilterDrawing* FilterBase_cls::Drawing() {
+    if (!drawing && g_drawingMaker) drawing = g_drawingMaker(*this);
+    return drawing.get();
+}
+
 FilterBase_cls::~FilterBase_cls() {
     // The panel goes first: its form is bound to the data's values.
+    drawing.reset();
     panel.reset();
     data.reset();
 }

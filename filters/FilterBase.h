@@ -12,6 +12,7 @@
 #include "core/ConfItem.h"
 #include "core/PovText.h"
 #include "filters/FilterData.h"
+#include "filters/FilterDrawing.h"
 #include "filters/FilterPanel.h"
 
 class FilterCtrl;
@@ -64,8 +65,14 @@ public:
     // row sends every point far outside (never a NaN or an infinity).
     bool GetRegionMatrix(float matrix[16], std::uint8_t& rotated, double t) const;
 
+    // The kind's GL side, made on first use by the installed maker; null without one or
+    // for a kind that draws nothing.
+    FilterDrawing* Drawing();
+
     FilterCtrl* owner = nullptr;
     std::unique_ptr<FilterPanel> panel;
+    // Released before the filter (DestroyFilter): it refers to the kind's members.
+    std::unique_ptr<FilterDrawing> drawing;
     std::unique_ptr<FilterData_cls> data;
     ConfItemINT_cls kindItem;  // "FilterType="
 };

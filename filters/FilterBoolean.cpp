@@ -1,4 +1,5 @@
 #include "filters/FilterBoolean.h"
+#include "filters/FilterKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,4 +223,11 @@ void FilterBoolean_cls::Apply(const SortKey* records, const float* positions, st
     RunFrameWorkers(count, [&](std::int64_t first, std::int64_t end, std::int32_t) {
         test.Apply(records, positions, weights, first, end);
     });
+}
+
+FilterKindJobs BooleanKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterBooleanData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterBoolean_cls>(owner)); };
+    return jobs;
 }

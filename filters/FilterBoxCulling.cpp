@@ -1,4 +1,5 @@
 #include "filters/FilterBoxCulling.h"
+#include "filters/FilterKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,3 +165,10 @@ bool FilterBoxCulling_cls::UsableFor(const SnapFrame_cls& frame) const {
 }
 
 void PostPeriodicBoundaryCommand() { commandpost::Post(ID_PERIODIC_BOUNDARY); }
+
+FilterKindJobs BoxCullingKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterBoxCullingData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterBoxCulling_cls>(owner)); };
+    return jobs;
+}

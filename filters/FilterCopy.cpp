@@ -1,4 +1,5 @@
 #include "filters/FilterCopy.h"
+#include "filters/FilterKind.h"
 
 #include <lua.h>
 
@@ -251,4 +252,11 @@ std::string FilterCopy_cls::GetPovTranslate(int index, double time) {
     const auto offset = GetCopyOffset(index, time);
     if (!offset) return std::string();
     return PovVector3f("translate", (*offset)[0], (*offset)[1], (*offset)[2], 8);
+}
+
+FilterKindJobs CopyKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterCopyData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterCopy_cls>(owner)); };
+    return jobs;
 }

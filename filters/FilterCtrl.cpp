@@ -47,6 +47,8 @@ FilterBase_cls* FirstValid(const FilterCtrl& list, int kind) {
 void DestroyFilter(std::unique_ptr<FilterBase_cls> filter) {
     if (!filter) return;
     const std::lock_guard<std::mutex> lock(FilterMutex);
+    // The drawing goes while the kind's members it refers to still stand.
+    filter->drawing.reset();
     filter.reset();
 }
 
@@ -282,6 +284,17 @@ void FilterCtrl::InitParamGroup(const std::string& filterName, const std::string
         if (group->TrackCount() == static_cast<int>(values.size())) group->SetKeyFrame(values, -1.0);
         return;
     }
+}
+
+bool FilterCtrl::DrawPass(FilterDrawPass pass, FilterDrawContext context) {
+    bool drew = false;
+    for (int position = 0; position < Count(); ++position) {
+        FilterDrawing* drawing = At(position)->Drawing();
+        if (!drawing) continue;
+        context.listPosition = position;
+        drew = drawing->Draw(pass, context) || drew;
+    }
+    return drew;
 }
 
 void FilterCtrl::EvaluateAll(double normalizedTime) {

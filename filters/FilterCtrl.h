@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/PovText.h"
+#include "filters/FilterDrawing.h"
 
 class FilterBase_cls;
 class FilterData_cls;
@@ -121,6 +122,9 @@ public:
     void CloseScripts();
     // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
     void DrawHandles(const LightDataBox* dataBox);
+    // Each filter's part of the pass through its drawing, in list order, with its position
+    // in the context; true when any filter had a part.
+    bool DrawPass(FilterDrawPass pass, FilterDrawContext context);
 
     // --- what the later kinds draw and write, in list order ---
     // The mesh declarations of the Object filters of the Import form that are on or that a

@@ -1,4 +1,5 @@
 #include "filters/FilterDataBox.h"
+#include "filters/FilterKind.h"
 
 #include <array>
 
@@ -144,3 +145,10 @@ const LightDataBox* FilterDataBoxData_cls::Record() {
 
 FilterDataBox_cls::FilterDataBox_cls(FilterCtrl* ownerList)
     : FilterBase_cls(ownerList, FILTER_DATABOX, std::make_unique<FilterDataBoxData_cls>()) {}
+
+FilterKindJobs DataBoxKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterDataBoxData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterDataBox_cls>(owner)); };
+    return jobs;
+}

@@ -1,5 +1,5 @@
 #pragma once
-// The one place that knows the class of every filter kind.
+// A filter or parameter object of any kind, made through the kind table (filters/FilterKind).
 #include <memory>
 
 class FilterBase_cls;

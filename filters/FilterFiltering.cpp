@@ -1,4 +1,5 @@
 #include "filters/FilterFiltering.h"
+#include "filters/FilterKind.h"
 
 #include "render/SortKeys.h"
 
@@ -44,4 +45,11 @@ void FilterFiltering_cls::Apply(const SortKey* records, std::int32_t particleCou
             break;
         }
     }
+}
+
+FilterKindJobs FilteringKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterFilteringData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterFiltering_cls>(owner)); };
+    return jobs;
 }

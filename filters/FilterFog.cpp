@@ -1,4 +1,5 @@
 #include "filters/FilterFog.h"
+#include "filters/FilterKind.h"
 
 #include "core/CommandItem.h"
 #include "core/NumberFormat.h"
@@ -113,4 +114,11 @@ std::string FilterFog_cls::WritePov(double t) const {
     text += "\tcolor " + PovVector4f("rgbt ", color[0], color[1], color[2], fogTransmit, 4) + "\n";
     text += "}\n";
     return text;
+}
+
+FilterKindJobs FogKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterFogData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterFog_cls>(owner)); };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/FilterGrid.h"
+#include "filters/FilterKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,4 +164,11 @@ std::string FilterGrid_cls::LabelListText(const GridLabelList& labels, float sca
                              static_cast<double>(label.position[1]), static_cast<double>(label.position[2]), s, s, s);
     }
     return text;
+}
+
+FilterKindJobs GridKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterGridData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterGrid_cls>(owner)); };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/FilterInfo.h"
+#include "filters/FilterKind.h"
 
 #include "core/NumberFormat.h"
 #include "data/SnapFrame.h"
@@ -43,4 +44,11 @@ void QueueInfoLabels(const SnapFrame_cls& frame, const SortKey* records, std::in
         static_cast<FilterInfo_cls&>(*filter).Draw(records, frame.Positions, frame.Ids, frame.LongIds, frame.Count,
                                                    recordCount, addTag);
     }
+}
+
+FilterKindJobs InfoKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterInfoData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterInfo_cls>(owner)); };
+    return jobs;
 }

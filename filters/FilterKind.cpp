@@ -1,6 +1,26 @@
 #include "filters/FilterKind.h"
 #include "core/MainMenuId.h"
 
+#include <array>
+
+// Each kind's row of jobs, in its own model file.
+FilterKindJobs BooleanKindJobs();
+FilterKindJobs DataBoxKindJobs();
+FilterKindJobs ObjectKindJobs();
+FilterKindJobs GridKindJobs();
+FilterKindJobs TextKindJobs();
+FilterKindJobs FogKindJobs();
+FilterKindJobs FilteringKindJobs();
+FilterKindJobs CopyKindJobs();
+FilterKindJobs StickKindJobs();
+FilterKindJobs BGKindJobs();
+FilterKindJobs PeriodicKindJobs();
+FilterKindJobs BoxCullingKindJobs();
+FilterKindJobs AnalyticsKindJobs();
+FilterKindJobs LocusKindJobs();
+FilterKindJobs InfoKindJobs();
+FilterKindJobs OverlayKindJobs();
+
 namespace {
 
 constexpr int kAdd = ID_ADD_FILTER_FIRST;
@@ -54,4 +74,27 @@ int AddFilterMenuKinds(int list, FilterKind kinds[kFilterKindCount]) {
         }
     }
     return count;
+}
+
+const FilterKindJobs& KindJobs(int kind) {
+    static const std::array<FilterKindJobs, kFilterKindCount> rows = {
+        BooleanKindJobs(),
+        DataBoxKindJobs(),
+        ObjectKindJobs(),
+        GridKindJobs(),
+        TextKindJobs(),
+        FogKindJobs(),
+        FilteringKindJobs(),
+        CopyKindJobs(),
+        StickKindJobs(),
+        BGKindJobs(),
+        PeriodicKindJobs(),
+        BoxCullingKindJobs(),
+        AnalyticsKindJobs(),
+        LocusKindJobs(),
+        InfoKindJobs(),
+        OverlayKindJobs(),
+    };
+    static const FilterKindJobs none;
+    return IsFilterKind(kind) ? rows[static_cast<std::size_t>(kind)] : none;
 }

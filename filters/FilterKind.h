@@ -1,6 +1,15 @@
 #pragma once
 // The filter kinds, written as "FilterType=" in every filter section, the list that holds
-// each kind, the words filter names are made of, and the kind each add-filter menu item adds.
+// each kind, the words filter names are made of, the kind each add-filter menu item adds,
+// and what each kind does where the lists, the views and the scene writer ask for it.
+// A kind is its row here plus its own files: filters/Filter<Kind>.* (model),
+// filters/Filter<Kind>Pov.* (POV-Ray text), filters/gui/Filter<Kind>GL.* (GL drawing) and
+// filters/gui/Filter<Kind>GUI.* (panel).
+#include <memory>
+
+class FilterBase_cls;
+class FilterCtrl;
+class FilterData_cls;
 
 enum FilterKind : int {
     FILTER_BOOLEAN = 0,
@@ -36,6 +45,18 @@ struct FilterKindInfo {
     char addMenuMnemonic;         // ... and its mnemonic letter
     int addMenuPlace;             // its place in the add-filter menu of its list
 };
+
+// What a kind does, filled by the kind's own files (Filter<Kind>KindJobs()); a job left
+// null is one the kind has no part in.
+struct FilterKindJobs {
+    // A parameter object with the kind's defaults.
+    std::unique_ptr<FilterData_cls> (*makeData)() = nullptr;
+    // The filter object with its parameter object (no panel yet).
+    std::unique_ptr<FilterBase_cls> (*makeFilter)(FilterCtrl* owner) = nullptr;
+};
+
+// The jobs of a kind 0..15; an empty row for any other number.
+const FilterKindJobs& KindJobs(int kind);
 
 inline bool IsFilterKind(int kind) { return kind >= 0 && kind < kFilterKindCount; }
 // The row of a kind 0..15; null for any other number.

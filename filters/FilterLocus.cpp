@@ -1,4 +1,5 @@
 #include "filters/FilterLocus.h"
+#include "filters/FilterKind.h"
 
 #include <algorithm>
 #include <cmath>
@@ -620,4 +621,11 @@ void FilterLocus_cls::WritePov(std::string& text, std::int32_t index, float offs
     if (locus.texture.CastShadow.value == 0) text += "no_shadow";
     text += "}\n";
     locus.TranslateKindWords(1);
+}
+
+FilterKindJobs LocusKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterLocusData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterLocus_cls>(owner)); };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/FilterObject.h"
+#include "filters/FilterKind.h"
 
 #include <lua.hpp>
 
@@ -536,4 +537,11 @@ void InstallObjectFilterPasses() {
     SnapFrameHooks hooks = SetSnapFrameHooks({});
     hooks.subIndex = FillObjectSubIndices;
     SetSnapFrameHooks(std::move(hooks));
+}
+
+FilterKindJobs ObjectKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterObjectData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterObject_cls>(owner)); };
+    return jobs;
 }

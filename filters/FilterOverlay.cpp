@@ -1,4 +1,5 @@
 #include "filters/FilterOverlay.h"
+#include "filters/FilterKind.h"
 
 #include "filters/FilterCtrl.h"
 #include "params/TimeLine.h"
@@ -95,4 +96,11 @@ OverlayQuad FilterOverlay_cls::QuadFor(int W, int H, bool fit, int X, bool halfH
         q = {0, static_cast<int>((H - W / u) / 2), W, h};
     }
     return q;
+}
+
+FilterKindJobs OverlayKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterOverlayData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterOverlay_cls>(owner)); };
+    return jobs;
 }

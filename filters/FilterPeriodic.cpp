@@ -1,4 +1,5 @@
 #include "filters/FilterPeriodic.h"
+#include "filters/FilterKind.h"
 
 #include <cmath>
 
@@ -49,4 +50,11 @@ void FilterPeriodic_cls::Apply(float* positions, std::int64_t count, const Perio
             cell.ToWorld(local, p);
         }
     });
+}
+
+FilterKindJobs PeriodicKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterPeriodicData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterPeriodic_cls>(owner)); };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/FilterStick.h"
+#include "filters/FilterKind.h"
 
 #include "core/NumberFormat.h"
 #include "core/PovText.h"
@@ -118,4 +119,11 @@ std::string FilterStick_cls::WritePov(const std::string& suffix) {
     if (stick.texture.CastShadow.value == 0) text += "\tno_shadow\n";
     text += "}\n#end\n\n";
     return text;
+}
+
+FilterKindJobs StickKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterStickData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterStick_cls>(owner)); };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/FilterText.h"
+#include "filters/FilterKind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -295,4 +296,11 @@ void FilterText_cls::UnplaceLabelPose(const TextLabel& label) {
     pose.position[0] -= label.x;
     pose.position[1] -= label.y;
     pose.position[2] -= label.z;
+}
+
+FilterKindJobs TextKindJobs() {
+    FilterKindJobs jobs;
+    jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterTextData_cls>()); };
+    jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterText_cls>(owner)); };
+    return jobs;
 }

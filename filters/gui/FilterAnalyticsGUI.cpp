@@ -1,4 +1,5 @@
 #include "filters/gui/FilterAnalyticsGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -46,4 +47,12 @@ void FilterAnalytics_cls::Edit() {
     if (dialog.ShowModal() != wxID_OK) return;
     analytics.Expression.valueText = TrimRight(dialog.GetText().utf8_string());
     if (form) SendMenuEventToTop(form, ID_REDRAW_VIEWS);
+}
+
+FilterKindGUIJobs AnalyticsKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterAnalyticsGUI_cls>(filter, page));
+    };
+    return jobs;
 }

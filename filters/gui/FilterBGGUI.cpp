@@ -1,4 +1,5 @@
 #include "filters/gui/FilterBGGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -174,4 +175,12 @@ void FilterBGGUI_cls::CheckStarList() {
     // the view reads it.
     const std::string problem = StarListProblem(bg.BGStarField.valueText);
     if (!problem.empty()) ShowInfoBox(form ? form->GetParent() : nullptr, wxString::FromUTF8(problem), wxGetTranslation("BG"));
+}
+
+FilterKindGUIJobs BGKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterBGGUI_cls>(filter, page));
+    };
+    return jobs;
 }

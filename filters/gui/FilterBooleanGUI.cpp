@@ -1,4 +1,5 @@
 #include "filters/gui/FilterBooleanGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/intl.h>
 
@@ -46,3 +47,11 @@ void FilterBooleanGUI_cls::UpdateRows() {
 }
 
 void FilterBooleanGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
+
+FilterKindGUIJobs BooleanKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterBooleanGUI_cls>(filter, page));
+    };
+    return jobs;
+}

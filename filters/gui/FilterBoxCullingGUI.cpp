@@ -1,4 +1,5 @@
 #include "filters/gui/FilterBoxCullingGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/intl.h>
 
@@ -41,3 +42,11 @@ void FilterBoxCullingGUI_cls::Build() {
 void FilterBoxCullingGUI_cls::OnHook0(std::int32_t, void*) { OnBoundaryButton(); }
 
 void FilterBoxCullingGUI_cls::OnHook1(std::int32_t, void*) { OnCenteringButton(*this); }
+
+FilterKindGUIJobs BoxCullingKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterBoxCullingGUI_cls>(filter, page));
+    };
+    return jobs;
+}

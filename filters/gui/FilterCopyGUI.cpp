@@ -1,4 +1,5 @@
 #include "filters/gui/FilterCopyGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -69,4 +70,12 @@ void FilterCopy_cls::EditExpression() {
                 std::make_unique<CommandFilterValue_cls>(owner, address, copy.Expression.valueText,
                                                          kExpressionRefreshFlags));
     RedoCommand();
+}
+
+FilterKindGUIJobs CopyKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterCopyGUI_cls>(filter, page));
+    };
+    return jobs;
 }

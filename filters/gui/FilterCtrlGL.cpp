@@ -11,6 +11,7 @@
 #include "filters/FilterLocus.h"
 #include "filters/FilterObject.h"
 #include "filters/FilterText.h"
+#include "filters/gui/FilterGL.h"
 #include "view/GLProcAddress.h"
 #include "params/ParamGroup.h"
 #include "render/ShadowCylinder.h"
@@ -20,17 +21,6 @@
 namespace {
 
 enum GizmoShape : int { GIZMO_BOX = 0, GIZMO_SQUARE = 1, GIZMO_SPHERE = 2, GIZMO_CYLINDER = 3 };
-
-// The data box's frame multiplied in first, for handles placed in data space.
-void MultDataBoxFrame(const LightDataBox* dataBox) {
-    if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
-}
-
-// The data box's frame for a geometry filter placed in data space: while the box acts
-// on geometry (influence 1 or 2) and the filter's "DataBoxCoord=" is set.
-void MultDataBoxFrameFor(const LightDataBox* dataBox, bool dataBoxCoord) {
-    if (dataBoxCoord && dataBox && (dataBox->influence == 1 || dataBox->influence == 2)) MultDataBoxFrame(dataBox);
-}
 
 // The region's shape: the wedge outline, else a gizmo by region type.
 void DrawBooleanHandle(FilterBooleanData_cls& data) {

@@ -1,4 +1,5 @@
 #include "filters/gui/FilterDataBoxGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -36,4 +37,12 @@ void FilterDataBoxGUI_cls::Build() {
     form->Build();
     for (const int row : xyzRows) form->TintXYZ(row + 1);
     RegisterHooks(form);
+}
+
+FilterKindGUIJobs DataBoxKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterDataBoxGUI_cls>(filter, page));
+    };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/gui/FilterFilteringGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/intl.h>
 
@@ -17,4 +18,12 @@ void FilterFilteringGUI_cls::Build() {
     form->AddItem(KindText, &d.FilteringString.valueText, _("Particles"));
     form->Build();
     RegisterHooks(form);
+}
+
+FilterKindGUIJobs FilteringKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterFilteringGUI_cls>(filter, page));
+    };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/gui/FilterFogGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -56,3 +57,11 @@ void FilterFogGUI_cls::UpdateRows() {
 }
 
 void FilterFogGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
+
+FilterKindGUIJobs FogKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterFogGUI_cls>(filter, page));
+    };
+    return jobs;
+}

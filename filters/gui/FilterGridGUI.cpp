@@ -1,4 +1,5 @@
 #include "filters/gui/FilterGridGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -82,3 +83,11 @@ void FilterGridGUI_cls::UpdateRows() {
 }
 
 void FilterGridGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
+
+FilterKindGUIJobs GridKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterGridGUI_cls>(filter, page));
+    };
+    return jobs;
+}

@@ -1,4 +1,5 @@
 #include "filters/gui/FilterInfoGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/intl.h>
 
@@ -14,4 +15,12 @@ void FilterInfoGUI_cls::Build() {
     form->AddItem(KindText, &d.InfoString.valueText, _("Particles"));
     form->Build();
     RegisterHooks(form);
+}
+
+FilterKindGUIJobs InfoKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterInfoGUI_cls>(filter, page));
+    };
+    return jobs;
 }

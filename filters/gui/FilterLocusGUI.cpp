@@ -1,4 +1,5 @@
 #include "filters/gui/FilterLocusGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -128,4 +129,12 @@ void FilterLocus_cls::EditExpression() {
                 std::make_unique<CommandFilterValue_cls>(owner, address, locus.LocusExpression.valueText,
                                                          kLocusExpressionRefreshFlags));
     RedoCommand();
+}
+
+FilterKindGUIJobs LocusKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterLocusGUI_cls>(filter, page));
+    };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/gui/FilterObjectGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/app.h>
 #include <wx/translation.h>
@@ -247,4 +248,12 @@ void FilterObjectGUI_cls::EditSubIndexExpression() {
                 std::make_unique<CommandFilterValue_cls>(list, address, d.SubIndexExpression.valueText,
                                                          kSubIndexRefreshFlags));
     RedoCommand();
+}
+
+FilterKindGUIJobs ObjectKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterObjectGUI_cls>(filter, page));
+    };
+    return jobs;
 }

@@ -1,4 +1,5 @@
 #include "filters/gui/FilterOverlayGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -73,4 +74,12 @@ void FilterOverlayGUI_cls::SelectTexture() {
                 std::make_unique<CommandFilterValue_cls>(list, address, overlay.OverlayTecture.valueText,
                                                          kTextureRefreshFlags));
     RedoCommand();
+}
+
+FilterKindGUIJobs OverlayKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterOverlayGUI_cls>(filter, page));
+    };
+    return jobs;
 }

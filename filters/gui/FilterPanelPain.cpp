@@ -8,7 +8,7 @@
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/gui/FilterGUI.h"
-#include "filters/gui/FilterPanelFactory.h"
+#include "filters/gui/FilterKindGUI.h"
 #include "filters/gui/FilterValueRecorder.h"
 #include "params/ParamGroup.h"
 #include "params/gui/ParamGUICtrl.h"

@@ -1,4 +1,5 @@
 #include "filters/gui/FilterPeriodicGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include "filters/FilterPeriodic.h"
 #include "filters/gui/FilterPanelPain.h"
@@ -18,3 +19,11 @@ void FilterPeriodicGUI_cls::Build() {
 void FilterPeriodicGUI_cls::OnHook0(std::int32_t, void*) { OnBoundaryButton(); }
 
 void FilterPeriodicGUI_cls::OnHook1(std::int32_t, void*) { OnCenteringButton(*this); }
+
+FilterKindGUIJobs PeriodicKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterPeriodicGUI_cls>(filter, page));
+    };
+    return jobs;
+}

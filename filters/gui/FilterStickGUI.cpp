@@ -1,4 +1,5 @@
 #include "filters/gui/FilterStickGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/translation.h>
 
@@ -115,4 +116,12 @@ void FilterStickGUI_cls::UseBondFile(const std::string& path) {
     if (stick.CalcType.value != STICK_LOAD_FILE) return;
     const std::string problem = StickList_cls::BondFileProblem(path, DisplayedFrame ? DisplayedFrame->Count : -1);
     if (!problem.empty()) ShowInfoBox(form ? form->GetParent() : nullptr, wxString::FromUTF8(problem), wxGetTranslation("Stick"));
+}
+
+FilterKindGUIJobs StickKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterStickGUI_cls>(filter, page));
+    };
+    return jobs;
 }

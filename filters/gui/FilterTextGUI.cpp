@@ -1,4 +1,5 @@
 #include "filters/gui/FilterTextGUI.h"
+#include "filters/gui/FilterKindGUI.h"
 
 #include <wx/filename.h>
 #include <wx/font.h>
@@ -216,4 +217,12 @@ void FilterText_cls::ChooseFont() {
     if (!chosen.IsOk()) return;
     SetFilterText(*this, settings.TextFontDesc.valueText, chosen.GetNativeFontInfoUserDesc().utf8_string(),
                   kTextRefreshFlags);
+}
+
+FilterKindGUIJobs TextKindGUIJobs() {
+    FilterKindGUIJobs jobs;
+    jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
+        return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterTextGUI_cls>(filter, page));
+    };
+    return jobs;
 }
