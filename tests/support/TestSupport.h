@@ -2,6 +2,7 @@
 // Shared helpers of the tests: unique temporary folders, fixture paths, file bytes.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,21 @@ public:
 
 private:
     std::string path_;
+};
+
+// The current folder for the life of the object (relative names in a project are found
+// from there).
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
 };
 
 // Path of a file under tests/fixtures.
