@@ -14,7 +14,7 @@
 # New files are picked up by the globs; re-run cmake (done automatically on build).
 
 # In layer order, bottom first (README "Layout", scripts/check-layers.sh).
-set(TV3_MODEL_DIRS core params data viewmodel scene render filters scripting dataio pov)
+set(TV3_MODEL_DIRS core params data viewmodel scene render filters scripting dataio pov project)
 set(TV3_GUI_DIRS widgets app view)
 
 set(TV3_MODEL_SOURCES "")

@@ -13,7 +13,7 @@ set -euo pipefail
 root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
 
 layers=(
-  core params data viewmodel scene render filters scripting dataio pov
+  core params data viewmodel scene render filters scripting dataio pov project
   widgets scripting/gui view
   params/gui data/gui viewmodel/gui scene/gui render/gui filters/gui dataio/gui pov/gui
   app
@@ -66,13 +66,13 @@ done < <(find "$root" \( "${prune[@]}" \) -prune -o -type f \
              s = $0; sub(/^[^"]*"/, "", s); sub(/".*/, "", s); print rel "\t" FNR "\t" s
            }')
 
-# The model (layers core to pov, the display-free library) names no drawing type: no type
+# The model (layers core to project, the display-free library) names no drawing type: no type
 # of the window toolkit (wxBase's strings, file names and threads are the model's), of GL or
 # of the toolkit and view layers (widgets/, scripting/gui/, view/), not even as a forward
 # declaration, so that its users need no display. Comments do not count. A member of a
 # model class defined in the GUI library is named in one comment block of the class's header
 # that starts with "GUI-only", so a reader of the model sees which calls need a display.
-model_layers=10
+model_layers=$((rank[project] + 1))
 view_layers=(widgets scripting/gui view)
 wx_base="wxString wxFileName wxArrayString wxDateTime wxTimeSpan wxThread wxMutex wxMutexLocker \
 wxCriticalSection wxCriticalSectionLocker wxCondition wxSemaphore wxLogNull wxUniChar wxScopedCharBuffer"

@@ -37,6 +37,10 @@ check fail widgets/Form.cpp         '#include "params/gui/CreateKeyDialog.h"'
 check fail render/gui/Drawer.cpp    '#include "app/AppCore.h"'
 check fail newfolder/Thing.cpp      '#include "core/TextUtil.h"'
 check pass data/SnapFrame.cpp       '#include "params/TimeLine.h"'
+check fail pov/PovScene.cpp         '#include "project/ProjectEntry.h"'
+check pass project/Entry.cpp        '#include "pov/PovRayCtrl.h"'
+check fail project/Entry.cpp        '#include "widgets/HookItem.h"'
+check pass widgets/Form.cpp         '#include "project/ProjectEntry.h"'
 check pass render/GLAttribute.h     '#include "data/FrameAttributes.h"'
 check pass render/gui/Drawer.cpp    '#include "view/ShaderCtrl.h"'
 check pass view/Canvas.cpp          '#include "scripting/gui/TextEntryDialogEX.h"'
@@ -47,7 +51,7 @@ check pass core/TextUtil.cpp        '#include "TextUtil.h"'
 check pass core/Platform.cpp        '#include <wx/app.h>'
 check pass tests/core/SomeTest.cpp  '#include "app/AppCore.h"'
 
-# Model headers (layers core to pov) name no type of the window toolkit, GL or the views.
+# Model headers (layers core to project) name no type of the window toolkit, GL or the views.
 view_fbo=(view/FrameBufferObject.h 'class FrameBufferObject {')
 check fail render/ColorCurve.h      'void DrawGradient(wxDC& dc, const wxRect& rect);'
 check fail render/GLAttribute.h     'class wxImage;'
@@ -56,6 +60,7 @@ check fail data/SnapSlot.h          '    GLuint buffer = 0;'
 check fail scene/Light.h            'inline void Apply() { glEnable(0x4000); }'
 check fail filters/FilterFog.h      'std::uint32_t mode = GL_EXP;'
 check fail pov/Preview.h            '#include <GL/gl.h>'
+check fail project/Entry.h          'class wxWindow;'
 check fail render/Curve.h           '#include <wx/dc.h>'
 check fail render/CanvasSettings.h  'FrameBufferObject* faceTargets[6] = {};' "${view_fbo[@]}"
 check fail render/GLAttribute.h     'class FrameBufferObject;' "${view_fbo[@]}"

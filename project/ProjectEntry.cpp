@@ -1,4 +1,4 @@
-#include "filters/ProjectEntry.h"
+#include "project/ProjectEntry.h"
 
 #include <algorithm>
 #include <istream>

@@ -10,7 +10,7 @@
 #include "data/ThreadInterpolator.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterVisibility.h"
-#include "filters/ProjectEntry.h"
+#include "project/ProjectEntry.h"
 #include "core/Preference.h"
 #include "params/GraphEditorSettings.h"
 #include "params/TimeLine.h"

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +17,8 @@
 #include "data/DataSequence.h"
 #include "data/SnapSlot.h"
 #include "filters/FilterCtrl.h"
-#include "filters/ProjectEntry.h"
 #include "params/TimeLine.h"
+#include "project/ProjectEntry.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"
@@ -27,18 +26,6 @@
 namespace {
 
 const std::string kFormatFolder = std::string(TV3_FIXTURE_DIR) + "/formats";
-
-// The current folder for the life of the object.
-class InFolder {
-public:
-    explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~InFolder() { std::filesystem::current_path(previous_); }
-
-private:
-    std::filesystem::path previous_;
-};
 
 class ProjectFormatFiles : public tv3test::ProcessStateTest {};
 
@@ -60,7 +47,7 @@ TEST_F(ProjectFormatFiles, EveryProjectOpensItsSequence) {
     constexpr float kCrossingX[3] = {9.5f, 0.0f, 0.5f};
     // Opened as a user opens a project kept elsewhere: the current folder is another one.
     tv3test::TempDir elsewhere;
-    InFolder folder(elsewhere.Path());
+    tv3test::InFolder folder(elsewhere.Path());
     for (const Project& c : projects) {
         SCOPED_TRACE(c.name);
         tv3test::ResetProcessState();
