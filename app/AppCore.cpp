@@ -676,7 +676,7 @@ AppCore::~AppCore() {
 void AppCore::RegisterSettingsOwners() {
     using S = SettingsSection;
     using R = SettingsReadPlace;
-    // The scene's own sections; the owners above that layer and the frame's follow.
+    // The scene's sections; the windows' follow.
     ProjectScene scene;
     scene.data = particleData.get();
     scene.attributes = renderAttributes.get();
@@ -689,6 +689,10 @@ void AppCore::RegisterSettingsOwners() {
     scene.lights = lightSources.get();
     scene.graphEditor = graphEditorSettings.get();
     for (int i = 0; i < 3; ++i) scene.filterLists[i] = filterLists[i].get();
+    scene.povRay = povRayCtrl.get();
+    scene.luaTables = luaTables.get();
+    scene.snapModifier = snapModifier.get();
+    scene.dataExporter = dataExporter.get();
     if (frame->topHalf) {
         for (GLCanvasCtrl_cls* view : frame->topHalf->AllViews()) {
             if (view) {
@@ -702,13 +706,7 @@ void AppCore::RegisterSettingsOwners() {
         settings.AddSection(section, place, std::move(writer), std::move(reader));
     };
 
-    settings.AddGroupLines(S::DataExporterLines, R::DataExporter, &dataExporter->Group);
     settings.AddGroupBlock(S::FrameMainConfList, R::FrameMainConfList, &frame->FrameMainConfList);
-    PovRayCtrl_cls* pov = povRayCtrl.get();
-    addOwner(S::PovRayPaths, R::PovRay, [pov](std::string& text) { text += pov->PathLines(); },
-             [pov](std::istream&, const std::string& line) { return pov->ReadConfig(line); });
-    settings.AddLineHead("PathPovRay=");
-    settings.AddLineHead("PathPovWork=");
     settings.AddGroupLines(S::ImageSaveLines, R::ImageSave, &TheImageSaveSettings().Group);
     if (frame->preferences) {
         settings.AddWriter(S::PreferenceLines, frame->preferences.get());
@@ -724,20 +722,11 @@ void AppCore::RegisterSettingsOwners() {
                  return shortcuts && shortcuts->ReadShortcuts(in, line);
              });
     settings.AddLineHead("-ShortcutBegin");
-    LuaTable_cls* tables = luaTables.get();
-    addOwner(S::LuaTables, R::LuaTables, [tables](std::string& text) { tables->Group.WriteBlock(text); },
-             [tables](std::istream& in, const std::string& line) {
-                 if (!tables->Group.ReadBlock(in, line)) return false;
-                 ReloadLuaTables(*tables, false);
-                 return true;
-             });
-    settings.AddGroupBlock(S::SnapModifier, R::SnapModifier, &snapModifier->Group);
     StereoSettings* stereo = stereoSettings.get();
     addOwner(S::Stereo, R::Stereo,
              [stereo](std::string& text) { stereo->WriteText(text); },
              [stereo](std::istream& in, const std::string& line) { return stereo->ReadText(in, line); });
     settings.AddLineHead("--StereoGram");
-    addOwner(S::PovRaySettings, R::Count, [pov](std::string& text) { pov->WriteConfig(text); }, nullptr);
     if (TheShaderCtrl) settings.AddGroupBlock(S::ShaderCtrl, R::ShaderCtrl, &TheShaderCtrl->Group);
 
     settings.SetProjectPathItem(&frame->LastFileKVP);

@@ -17,10 +17,12 @@
 #include "data/PDCReader.h"
 #include "data/PeriodicBoundary.h"
 #include "data/SnapSlot.h"
+#include "dataio/DataExporter.h"
 #include "filters/FilterCtrl.h"
 #include "params/GraphEditorSettings.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
+#include "pov/PovRayCtrl.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
 #include "render/DrawOptionSettings.h"
@@ -31,6 +33,8 @@
 #include "render/ShadowSettings.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
+#include "scripting/LuaTable.h"
+#include "scripting/SnapModifier.h"
 #include "viewmodel/GLDepthSettings.h"
 #include "viewmodel/OverlaySettings.h"
 #include "viewmodel/ViewCanvasSettings.h"
@@ -87,6 +91,17 @@ void ProjectEntry::RegisterOwners() {
         settings.AddGroupLines(S::PeriodicBoundary, R::PeriodicBoundary, &data->periodicBoundary->Group);
         settings.AddGroupLines(S::ExternalPositionFile, R::ExternalPositionFile, &data->externalPositions->Group);
     }
+    if (scene_.dataExporter) {
+        settings.AddGroupLines(S::DataExporterLines, R::DataExporter, &scene_.dataExporter->Group);
+    }
+    if (PovRayCtrl_cls* pov = scene_.povRay) {
+        add(S::PovRayPaths, R::PovRay, [pov](std::string& text) { text += pov->PathLines(); },
+            [pov](std::istream&, const std::string& line) { return pov->ReadConfig(line); });
+        settings.AddLineHead("PathPovRay=");
+        settings.AddLineHead("PathPovWork=");
+        // The settings are written with the paths again; ReadConfig above takes them all.
+        add(S::PovRaySettings, R::Count, [pov](std::string& text) { pov->WriteConfig(text); }, nullptr);
+    }
     if (!scene_.views.empty()) {
         const std::vector<ProjectScene::View> views = scene_.views;
         add(S::ViewSettings, R::ViewSettings,
@@ -118,6 +133,17 @@ void ProjectEntry::RegisterOwners() {
     if (scene_.drawOptions) settings.AddGroupLines(S::DrawOptions, R::DrawOptions, &scene_.drawOptions->Group);
     if (scene_.overlay) settings.AddGroupLines(S::OverlaySettings, R::OverlaySettings, &scene_.overlay->Group);
     if (scene_.exposure) settings.AddGroupLines(S::ExposureSettings, R::ExposureSettings, &scene_.exposure->Group);
+    if (LuaTable_cls* tables = scene_.luaTables) {
+        add(S::LuaTables, R::LuaTables, [tables](std::string& text) { tables->Group.WriteBlock(text); },
+            [tables](std::istream& in, const std::string& line) {
+                if (!tables->Group.ReadBlock(in, line)) return false;
+                ReloadLuaTables(*tables, false);
+                return true;
+            });
+    }
+    if (scene_.snapModifier) {
+        settings.AddGroupBlock(S::SnapModifier, R::SnapModifier, &scene_.snapModifier->Group);
+    }
     if (scene_.graphEditor) {
         settings.AddGroupBlock(S::GraphEditorPanel, R::GraphEditorPanel, &scene_.graphEditor->Group);
     }

@@ -1,12 +1,12 @@
 #pragma once
-// The one way a project file is read and written, without a display. The scene parts a
-// project holds up to this layer (the data sequence with its loader and render attributes,
-// the time line, the drawing, overlay and exposure settings, the views' two blocks each,
-// the camera and anchor paths, the lights, the view colours and shadows, the graph
-// editor's settings and the three filter lists) are registered with one settings file in
-// the file's order; the application adds the owners that live above this layer (its
-// frame's items, preferences, shortcuts, POV-Ray and image settings, Lua tables, the snap
-// modifier, stereo, shaders) to the same file and only connects the entry to its windows.
+// The one way a project file is read and written, without a display. Every scene part a
+// project holds (the data sequence with its loader and render attributes, the time line,
+// the drawing, overlay and exposure settings, the views' two blocks each, the camera and
+// anchor paths, the lights, the view colours and shadows, the graph editor's settings, the
+// three filter lists, the POV-Ray paths and settings, the Lua tables, the snapshot modifier
+// and the data exporter's lines) is registered with one settings file in the file's order;
+// the application adds only its windows' owners (its frame's items, preferences, shortcuts,
+// image settings, stereo, shaders) to the same file and connects the entry to its windows.
 //
 // What can go wrong with the input: the chosen file is no project (refused before anything
 // changes, see SettingsFile::Load), it is cut off inside a block, or the data files it
@@ -22,6 +22,7 @@
 
 class AnchorPath_cls;
 class CameraPath_cls;
+class DataExporter_cls;
 class DataLoadEntry;
 class DrawOptionSettings;
 class ExposureSettings;
@@ -29,8 +30,11 @@ class FilterCtrl;
 class GLDepthSettings;
 class GraphEditorSettings;
 class LightSRCCtrl_cls;
+class LuaTable_cls;
 class OverlaySettings;
+class PovRayCtrl_cls;
 class SequenceAttributes;
+class SnapModifier_cls;
 class TimeLine_cls;
 class ViewCanvasSettings;
 class ViewPoseBlock;
@@ -50,6 +54,11 @@ struct ProjectScene {
     LightSRCCtrl_cls* lights = nullptr;
     GraphEditorSettings* graphEditor = nullptr;
     std::array<FilterCtrl*, 3> filterLists{};
+    PovRayCtrl_cls* povRay = nullptr;
+    // Read, the tables whose paths changed are loaded again.
+    LuaTable_cls* luaTables = nullptr;
+    SnapModifier_cls* snapModifier = nullptr;
+    DataExporter_cls* dataExporter = nullptr;
     // Each view's "Panel<n>Canvas" and "Panel<n>Camera" groups, in view order, and the
     // place it looks from ("Panel<n>Pose", written after every view's two groups).
     struct View {
