@@ -21,7 +21,7 @@
 #include "pov/PovFormat.h"
 #include "pov/PovRayCtrl.h"
 #include "pov/PovScene.h"
-#include "tests/project/ProjectEntryScene.h"
+#include "tests/project/ProjectSceneParts.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"

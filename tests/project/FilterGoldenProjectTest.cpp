@@ -13,7 +13,7 @@
 #include "filters/FilterKind.h"
 #include "filters/FilterVisibility.h"
 #include "project/ProjectEntry.h"
-#include "tests/project/ProjectEntryScene.h"
+#include "tests/project/ProjectSceneParts.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"

@@ -35,13 +35,13 @@
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "project/ProjectEntry.h"
-#include "tests/project/ProjectEntryScene.h"
 #include "render/DrawOptionSettings.h"
 #include "render/ExposureSettings.h"
 #include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
+#include "tests/project/ProjectSceneParts.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"
 #include "viewmodel/CameraView.h"
@@ -53,7 +53,7 @@
 
 namespace {
 
-using Scene = projecttest::EntryScene;
+using projecttest::Scene;
 
 constexpr int kParticles = 6;
 constexpr float kTimeStep = 4.0f;  // T, the time between the two snapshots

@@ -1,25 +1,31 @@
 #pragma once
-// Every part a project holds up to the filters, made without a display as the program makes
-// them, with the project entry over them: what the display-free project tests open and write.
+// The scene parts a project holds, made without a display as the program makes them, for
+// the project entry's tests.
 #include <array>
 #include <memory>
 #include <string>
 
+#include "core/Preference.h"
 #include "data/DataLoadEntry.h"
+#include "data/DataLoader.h"
+#include "data/DataSequence.h"
+#include "data/PeriodicBoundary.h"
 #include "data/SnapFrame.h"
-#include "data/ThreadInterpolator.h"
+#include "dataio/DataExporter.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterVisibility.h"
-#include "project/ProjectEntry.h"
-#include "core/Preference.h"
 #include "params/GraphEditorSettings.h"
 #include "params/TimeLine.h"
+#include "pov/PovRayCtrl.h"
+#include "project/ProjectEntry.h"
 #include "render/DrawOptionSettings.h"
 #include "render/ExposureSettings.h"
 #include "render/ParticleDrawer.h"
 #include "render/SequenceAttributes.h"
 #include "scene/CameraPath.h"
 #include "scene/LightSRCCtrl.h"
+#include "scripting/LuaTable.h"
+#include "scripting/SnapModifier.h"
 #include "viewmodel/CameraView.h"
 #include "viewmodel/GLDepthSettings.h"
 #include "viewmodel/OverlaySettings.h"
@@ -27,12 +33,17 @@
 #include "viewmodel/ViewCanvasSettings.h"
 #include "viewmodel/ViewPoseBlock.h"
 
-// Every part a project holds up to the filters, made as the program makes them, with two
-// views; the drawer connected as the program connects it.
 namespace projecttest {
 
-struct EntryScene {
-    EntryScene() {
+// Every part a project holds, made as the program makes them, with `viewCount` views (the
+// program has five; the first holds the pivots); the drawer connected as the program
+// connects it.
+struct Scene {
+    static constexpr int kMaxViews = 5;
+
+    // `allSections` false leaves the sections above the filters (POV-Ray, Lua tables, the
+    // modifier, the exporter) out of the entry, as projects written by the entry alone were.
+    explicit Scene(int viewCount = 2, bool allSections = true) {
         drawOptions.InitConfig();
         data.UseTimeLine(&timeLine);
         for (const auto& record : attributes.records) record->timeLine = &timeLine;
@@ -68,10 +79,16 @@ struct EntryScene {
         parts.lights = &lights;
         parts.graphEditor = &graphEditor;
         for (int i = 0; i < 3; ++i) parts.filterLists[static_cast<std::size_t>(i)] = lists[static_cast<std::size_t>(i)].get();
-        for (int v = 0; v < 2; ++v) parts.views.push_back({&canvas[v], &depth[v], poses[v].get()});
+        if (allSections) {
+            parts.povRay = &povRay;
+            parts.luaTables = &luaTables;
+            parts.snapModifier = &snapModifier;
+            parts.dataExporter = &exporter;
+        }
+        for (int v = 0; v < viewCount && v < kMaxViews; ++v) parts.views.push_back({&canvas[v], &depth[v], poses[v].get()});
         entry = std::make_unique<ProjectEntry>(parts);
     }
-    ~EntryScene() {
+    ~Scene() {
         data.WaitForDataThreads();
         if (ParticleDrawer_cls* drawer = attributes.Drawer()) drawer->WaitForWorker();
         SetFilterLists({});
@@ -107,14 +124,28 @@ struct EntryScene {
     GraphEditorSettings graphEditor;
     Preference_cls preferences;
     std::array<std::unique_ptr<FilterCtrl>, 3> lists;
-    ViewCanvasSettings canvas[2] = {ViewCanvasSettings(0), ViewCanvasSettings(1)};
-    GLDepthSettings depth[2] = {GLDepthSettings("Panel0Camera"), GLDepthSettings("Panel1Camera")};
-    Pose freeCamera[2];
+    PovRayCtrl_cls povRay;
+    LuaTable_cls luaTables;
+    SnapModifier_cls snapModifier;
+    DataExporter_cls exporter{data.loader.get()};
+    ViewCanvasSettings canvas[kMaxViews] = {ViewCanvasSettings(0), ViewCanvasSettings(1), ViewCanvasSettings(2),
+                                            ViewCanvasSettings(3), ViewCanvasSettings(4)};
+    GLDepthSettings depth[kMaxViews] = {GLDepthSettings("Panel0Camera"), GLDepthSettings("Panel1Camera"),
+                                        GLDepthSettings("Panel2Camera"), GLDepthSettings("Panel3Camera"),
+                                        GLDepthSettings("Panel4Camera")};
+    Pose freeCamera[kMaxViews];
     double pivot[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
     double axisPivot[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
-    std::unique_ptr<ViewPoseBlock> poses[2] = {std::make_unique<ViewPoseBlock>(0, freeCamera[0], pivot, axisPivot),
-                                               std::make_unique<ViewPoseBlock>(1, freeCamera[1])};
+    std::unique_ptr<ViewPoseBlock> poses[kMaxViews] = {
+        std::make_unique<ViewPoseBlock>(0, freeCamera[0], pivot, axisPivot), std::make_unique<ViewPoseBlock>(1, freeCamera[1]),
+        std::make_unique<ViewPoseBlock>(2, freeCamera[2]), std::make_unique<ViewPoseBlock>(3, freeCamera[3]),
+        std::make_unique<ViewPoseBlock>(4, freeCamera[4])};
     std::unique_ptr<ProjectEntry> entry;
+};
+
+// The scene with two views and the sections up to the filters.
+struct EntryScene : Scene {
+    EntryScene() : Scene(2, false) {}
 };
 
 }  // namespace projecttest
