@@ -17,19 +17,30 @@ namespace {
 
 class WholeProjectTest : public InProcessCoreTest {
 protected:
+    // The view colours, shadows and image settings are the process's: later suites' cores
+    // find them as a save of the scene before the test had them.
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(core_->WriteSettings(before_, SettingsFileKind::Project));
+    }
     void TearDown() override {
+        frame_->LoadProject(wxString::FromUTF8(before_));
+        Pump();
         for (auto& list : core_->filterLists) list->DeleteAll();
         core_->CloseParticleData();
         Pump();
     }
+
+    tv3test::TempDir dir_;
+    const std::string before_ = dir_.File("before.kvp");
 };
 
 TEST_F(WholeProjectTest, EverySectionSavesAsItWasRead) {
     const std::string fixture = tv3test::FixturePath("project/whole.kvp");
     std::string expected = tv3test::ReadAll(fixture);
     ASSERT_FALSE(expected.empty());
-    tv3test::TempDir dir;
-    const std::string saved = dir.File("saved.kvp");
+    const std::string saved = dir_.File("saved.kvp");
     const std::string pathLine = "LastFileKVP=whole.kvp\n";
     ASSERT_NE(expected.find(pathLine), std::string::npos);
     expected.replace(expected.find(pathLine), pathLine.size(), "LastFileKVP=" + saved + "\n");
