@@ -1,10 +1,13 @@
-// The POV-Ray scene of the project holding every filter kind (tests/fixtures/golden/
-// every-filter.kvp, see tests/app/FilterGoldenTest.cpp) written without a display: the
-// project read by the project entry, its three frames built in turn (the Locus trail takes a
-// sample of each), and the snapshot export of the last one from the first view's pose is
-// compared with the record (TV3_RECORD_GOLDEN=1 records it anew). It is the program's scene
-// less the Text filter's labels, which are placed by the view's pose. The test's folder is
-// written as "@FOLDER@" in the fixture and in what is compared.
+// The project holding every filter kind (tests/fixtures/golden/every-filter.kvp, see
+// tests/app/FilterGoldenTest.cpp) read without a display by the project entry alone, each
+// output compared with its record (TV3_RECORD_GOLDEN=1 records them anew):
+// - the text the entry writes back, its three filter lists with every kind among what it
+//   holds, and reading that text again writes the same (the sections only the application
+//   reads are left out of it);
+// - the POV-Ray scene: its three frames built in turn (the Locus trail takes a sample of
+//   each), the snapshot export of the last one from the first view's pose. It is the
+//   program's scene less the Text filter's labels, which are placed by the view's pose.
+// The test's folder is written as "@FOLDER@" in the fixture and in what is compared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +28,9 @@
 #include "tests/support/GoldenFile.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"
+#include "project/ProjectEntry.h"
+#include "filters/FilterKind.h"
+#include "filters/FilterBase.h"
 
 namespace {
 
@@ -33,7 +39,7 @@ namespace fs = std::filesystem;
 constexpr const char* kPlaceholder = "@FOLDER@";
 constexpr int kLastFrame = 2;
 
-class FilterGoldenPovTest : public tv3test::ProcessStateTest {
+class FilterGoldenEntryTest : public tv3test::ProcessStateTest {
 protected:
     void SetUp() override {
         tv3test::ProcessStateTest::SetUp();
@@ -61,7 +67,31 @@ protected:
     SnapFrameHooks previousHooks;
 };
 
-TEST_F(FilterGoldenPovTest, SnapshotOfTheLastFrameIsAsRecorded) {
+TEST_F(FilterGoldenEntryTest, EntryWritesEveryKindAsRecorded) {
+    std::string written;
+    {
+        projecttest::EntryScene scene;
+        const ProjectOpenResult opened = scene.entry->Open(project);
+        ASSERT_TRUE(opened.ok) << opened.message;
+        EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+        int kinds[kFilterKindCount] = {};
+        for (auto& list : scene.lists) {
+            for (int i = 0; i < list->Count(); ++i) ++kinds[list->At(i)->Kind()];
+        }
+        for (int kind = 0; kind < kFilterKindCount; ++kind) EXPECT_GE(kinds[kind], 1) << "no filter of kind " << kind;
+        written = scene.entry->Text();
+    }
+    EXPECT_TRUE(tv3test::MatchesGoldenText("every-filter-entry.kvp", tv3test::ReplaceAll(written, dir.Path(), kPlaceholder)));
+
+    const std::string again = dir.File("again.kvp");
+    ASSERT_TRUE(tv3test::WriteAll(again, written));
+    projecttest::EntryScene scene;
+    ASSERT_TRUE(scene.entry->Open(again).ok);
+    const std::string second = scene.entry->Text();
+    EXPECT_EQ(second, written) << tv3test::FirstDifferingLine(second, written);
+}
+
+TEST_F(FilterGoldenEntryTest, SnapshotOfTheLastFrameIsAsRecorded) {
     projecttest::EntryScene scene;
     const ProjectOpenResult opened = scene.entry->Open(project);
     ASSERT_TRUE(opened.ok) << opened.message;
