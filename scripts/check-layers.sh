@@ -66,12 +66,15 @@ done < <(find "$root" \( "${prune[@]}" \) -prune -o -type f \
              s = $0; sub(/^[^"]*"/, "", s); sub(/".*/, "", s); print rel "\t" FNR "\t" s
            }')
 
-# The model (layers core to project, the display-free library) names no drawing type: no type
-# of the window toolkit (wxBase's strings, file names and threads are the model's), of GL or
-# of the toolkit and view layers (widgets/, scripting/gui/, view/), not even as a forward
-# declaration, so that its users need no display. Comments do not count. A member of a
-# model class defined in the GUI library is named in one comment block of the class's header
-# that starts with "GUI-only", so a reader of the model sees which calls need a display.
+# The model (layers core to project, the display-free library) names no drawing type: no
+# type of the window toolkit (wxBase's strings, file names and threads are the model's), of
+# GL, of the toolkit and view layers (widgets/, scripting/gui/, view/) nor a class of the
+# panels and the application (any other <folder>/gui/, app/), not even as a forward
+# declaration, so that its users need no display: a model reaches its panel through an
+# interface of its own that the panel implements. Comments and strings do not count. A
+# member of a model class defined in the GUI library is named in one comment block of the
+# class's header that starts with "GUI-only", so a reader of the model sees which calls
+# need a display.
 model_layers=$((rank[project] + 1))
 view_layers=(widgets scripting/gui view)
 wx_base="wxString wxFileName wxArrayString wxDateTime wxTimeSpan wxThread wxMutex wxMutexLocker \
@@ -80,8 +83,21 @@ wx_base_headers="string filename arrstr datetime thread log intl defs"
 
 is_model() { layer_of "$1"; [ -n "$layer" ] && [ -n "${rank[$layer]+x}" ] && [ "${rank[$layer]}" -lt "$model_layers" ]; }
 is_view() { layer_of "$1"; local v; for v in "${view_layers[@]}"; do [ "$layer" = "$v" ] && return 0; done; return 1; }
+is_gui_class_layer() { layer_of "$1"; { [[ "$layer" == */gui ]] || [ "$layer" = app ]; } && ! is_view "$1"; }
 
-model_headers=() view_headers=() gui_sources=()
+# Model headers that still name a GUI class while their folder is being reshaped, "header
+# class" each: reported without failing. Take a line out once its header is mended.
+tolerated_gui_names=(
+  "data/DataLoader.h DataLoaderGUI_cls"
+  "dataio/DataExporter.h DataExporterGUI_cls"
+  "filters/FilterCtrl.h FilterPanelPain_cls"
+  "render/ColorCurveEditorRecord.h ColorCurvePanel_cls"
+  "render/DrawOptionSettings.h DrawOptionGUI_cls"
+  "render/ExposureSettings.h ExposureGUI_cls"
+  "viewmodel/OverlaySettings.h OverlayGUI_cls"
+)
+
+model_headers=() view_headers=() gui_class_headers=() gui_sources=()
 while IFS= read -r -d '' file; do
   rel="${file#"$root"/}"
   layer_of "$rel"
@@ -89,27 +105,36 @@ while IFS= read -r -d '' file; do
   if is_model "$rel"; then
     case "$rel" in *.h|*.hpp) model_headers+=("$rel") ;; esac
   else
-    case "$rel" in *.h|*.hpp) is_view "$rel" && view_headers+=("$rel") ;; *) gui_sources+=("$rel") ;; esac
+    case "$rel" in
+      *.h|*.hpp) if is_view "$rel"; then view_headers+=("$rel"); elif is_gui_class_layer "$rel"; then gui_class_headers+=("$rel"); fi ;;
+      *) gui_sources+=("$rel") ;;
+    esac
   fi
 done < <(find "$root" \( "${prune[@]}" \) -prune -o -type f \
            \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print0 | sort -z)
 
-# Type names the toolkit and view headers define at their top level (not mere declarations).
-view_types=""
-if [ ${#view_headers[@]} -gt 0 ]; then
-  view_types="$(cd "$root" && awk '/^(class|struct|union|enum)[ \t]/ && !/^(class|struct|enum)[ \t]+[A-Za-z_0-9]+[ \t]*;/ {
+# Type names headers define at their top level (not mere declarations), each with the
+# header that defines it: "Name=folder/Header.h".
+defined_types() {
+  [ $# -gt 0 ] || return 0
+  (cd "$root" && awk '/^(class|struct|union|enum)[ \t]/ && !/^(class|struct|enum)[ \t]+[A-Za-z_0-9]+[ \t]*;/ {
       s = $0; sub(/^(class|struct|union|enum)[ \t]+((class|struct)[ \t]+)?/, "", s)
-      if (match(s, /^[A-Za-z_][A-Za-z0-9_]*/)) print substr(s, 1, RLENGTH)
-    }' "${view_headers[@]}" | sort -u | tr '\n' ' ')"
-fi
+      if (match(s, /^[A-Za-z_][A-Za-z0-9_]*/)) print substr(s, 1, RLENGTH) "=" FILENAME
+    }' "$@") | sort -u -t= -k1,1 | tr '\n' ' '
+}
+view_types="$(defined_types "${view_headers[@]}")"
+gui_types="$(defined_types "${gui_class_headers[@]}")"
 
 if [ ${#model_headers[@]} -gt 0 ]; then
   while IFS= read -r problem; do
     echo "$problem"
-    failures=$((failures + 1))
-  done < <(cd "$root" && awk -v viewTypes="$view_types" -v wxBase="$wx_base" -v wxHeaders="$wx_base_headers" '
+    case "$problem" in *", let pass for now"*) ;; *) failures=$((failures + 1)) ;; esac
+  done < <(cd "$root" && awk -v viewTypes="$view_types" -v guiTypes="$gui_types" \
+             -v tolerated="$(printf '%s\n' "${tolerated_gui_names[@]}")" -v wxBase="$wx_base" -v wxHeaders="$wx_base_headers" '
     BEGIN {
-      n = split(viewTypes, a, " "); for (i = 1; i <= n; i++) view[a[i]] = 1
+      n = split(viewTypes, a, " "); for (i = 1; i <= n; i++) { split(a[i], t, "="); view[t[1]] = 1 }
+      n = split(guiTypes, a, " "); for (i = 1; i <= n; i++) { split(a[i], t, "="); gui[t[1]] = t[2] }
+      n = split(tolerated, a, "\n"); for (i = 1; i <= n; i++) if (a[i] != "") toleratedName[a[i]] = 1
       n = split(wxBase, a, /[ \t\n\\]+/); for (i = 1; i <= n; i++) base[a[i]] = 1
       n = split(wxHeaders, a, " "); for (i = 1; i <= n; i++) baseHeader["wx/" a[i] ".h"] = 1
     }
@@ -140,6 +165,10 @@ if [ ${#model_headers[@]} -gt 0 ]; then
         else if (w ~ /^GL(enum|boolean|bitfield|byte|short|int|sizei|ubyte|ushort|uint|float|clampf|double|clampd|void|char|intptr|sizeiptr|int64|uint64|sync|half)$/ || w ~ /^GLU[a-z]/ || w ~ /^GLX[A-Z]/ || w ~ /^GL_[A-Z0-9_]+$/) what = "a GL name"
         else if (w ~ /^gl[A-Z]/ && rest ~ /^[ \t]*\(/) what = "a GL call"
         else if (w in view) what = "a type of the views"
+        else if (w in gui) {
+          what = "a GUI class (" gui[w] ")"
+          if ((FILENAME " " w) in toleratedName) what = what ", let pass for now (scripts/check-layers.sh, tolerated_gui_names)"
+        }
         if (what != "" && !((FILENAME, w) in seen)) { seen[FILENAME, w] = 1; print FILENAME ":" FNR ": the model header names " w ", " what }
       }
     }' "${model_headers[@]}")

@@ -76,6 +76,48 @@ check pass view/Canvas.h            'class wxGLContext; GLuint name = 0;'
 check pass render/CanvasSettings.h  'FrameBufferObject* faceTargets[6] = {};' view/Fbo.h 'class FrameBufferObject;'
 check pass render/Settings.h        'int pass = 0;  // FrameBufferObject in view/' "${view_fbo[@]}"
 
+# Nor a class of the panels or the application (any other <folder>/gui/, app/): a model
+# reaches its panel through an interface of its own. Whole names only; comments and strings
+# do not count, as for the types above; a mere declaration in a GUI header makes no GUI class.
+exporter_gui=(dataio/gui/DataExporterGUI.h 'class DataExporterGUI_cls : public GrammerBaseGUI_cls {')
+check fail dataio/Exporter.h         'class DataExporterGUI_cls;' "${exporter_gui[@]}"
+check fail dataio/Exporter.h         '    DataExporterGUI_cls* Dialog = nullptr;' "${exporter_gui[@]}"
+check fail data/DataLoader.h        'std::function<void(DataExporterGUI_cls*)> shown;' "${exporter_gui[@]}"
+check fail render/Exposure.h        'ExposureGUI_cls* page = nullptr;' render/gui/ExposureGUI.h $'struct Other {};\nclass ExposureGUI_cls final : public wxPanel {'
+check fail core/SettingsFile.h      'AppCore* core = nullptr;' app/AppCore.h 'class AppCore {'
+check pass dataio/Exporter.h         'class DataExporter_cls { DataExporterGUIDialog* d; int DataExporterGUI_clsCount; };' "${exporter_gui[@]}"
+check pass dataio/gui/DataExporterCtrl.h 'class DataExporterGUI_cls; DataExporterGUI_cls* Gui() const;' "${exporter_gui[@]}"
+check pass app/AppCore.h            'DataExporterGUI_cls* exporterDialog = nullptr;' "${exporter_gui[@]}"
+check pass dataio/Exporter.h         '// GUI-only: the dialog (DataExporterGUI_cls, dataio/gui) implements DataExporterDialog.' "${exporter_gui[@]}"
+check pass dataio/Exporter.h         'const char* kTitle = "DataExporterGUI_cls";' "${exporter_gui[@]}"
+check pass render/ColorCurve.h      'class ColorCurve_cls {' render/gui/ColorCurvePanel.h 'class ColorCurve_cls;'
+# A header whose folder is being reshaped may keep its listed name for now, and only that.
+filter_page=(filters/gui/FilterPanelPain.h 'class FilterPanelPain_cls : public wxPanel {')
+check pass filters/FilterCtrl.h     'class FilterPanelPain_cls;' "${filter_page[@]}"
+check fail filters/FilterCtrl.h     'class FilterPanelPain_cls; class DataExporterGUI_cls;' "${filter_page[@]}" "${exporter_gui[@]}"
+check fail filters/FilterBase.h     'class FilterPanelPain_cls;' "${filter_page[@]}"
+
+# The report says the file, the line, the name and the header that defines it.
+says() {
+  local expected="$1" tree="$work/says$RANDOM$RANDOM" out
+  shift
+  while [ $# -ge 2 ]; do
+    mkdir -p "$tree/$(dirname "$1")"
+    printf '// planted\n%s\n' "$2" >>"$tree/$1"
+    shift 2
+  done
+  out="$(bash "$script" "$tree" 2>&1)"
+  if [[ "$out" != *"$expected"* ]]; then
+    echo "FAILED: the check should say '$expected'; it said:"
+    echo "$out"
+    failed=1
+  fi
+}
+says 'dataio/Exporter.h:2: the model header names DataExporterGUI_cls, a GUI class (dataio/gui/DataExporterGUI.h)' \
+  dataio/Exporter.h 'class DataExporterGUI_cls;' "${exporter_gui[@]}"
+says 'filters/FilterCtrl.h:2: the model header names FilterPanelPain_cls, a GUI class (filters/gui/FilterPanelPain.h), let pass for now' \
+  filters/FilterCtrl.h 'class FilterPanelPain_cls;' "${filter_page[@]}"
+
 # A member of a model class defined in the GUI library is named in the header's "GUI-only" block.
 check fail render/Curve.h           'class Curve_cls {' render/gui/CurveGL.cpp 'void Curve_cls::Paint(int x) {'
 check fail render/Curve.h           $'class Curve_cls {\n    // Paint draws with GL.\n    void Paint(int x);' render/gui/CurveGL.cpp 'void Curve_cls::Paint(int x) {'
