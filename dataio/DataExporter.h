@@ -12,7 +12,7 @@
 // never replaced by a part of one.
 //
 // GUI-only: the "Data Exporter" dialog (dataio/gui/DataExporterGUI) is reached through
-// `Dialog`; this class never calls it.
+// `Dialog`, as a DataExporterDialog; this class never calls it.
 #include <cstdint>
 #include <string>
 
@@ -21,10 +21,25 @@
 #include "core/TextPieces.h"
 #include "data/GrammerBase.h"
 
-class DataExporterGUI_cls;
 class DataLoader_cls;
 class Preference_cls;
 class SnapData_cls;
+
+// What the application asks of the exporter's dialog; the dialog (dataio/gui) implements it
+// and sets itself as the exporter's `Dialog` while it exists.
+class DataExporterDialog {
+public:
+    virtual ~DataExporterDialog() = default;
+
+    // After settings or a project were read: the forms and both lists.
+    virtual void RefreshFromSettings() = 0;
+    // The rows of the head and body lists into the exporter's grammar.
+    virtual void CopyListsToGrammar() = 0;
+    // The export button idle ("Export Data"), or running ("Abort Export") once a run has
+    // really started.
+    virtual void ResetExportButton() = 0;
+    virtual void ShowExportRunning() = 0;
+};
 
 // Which particles of a snapshot a file holds: every step-th by index, or those whose
 // identifier (the 64-bit one when the snapshot holds it, else the 32-bit one) is a
@@ -82,7 +97,7 @@ public:
     // The gzip level of compressed files: 1 when "PREF_GZ_QUALITY=" is 1, else 9.
     int GzipLevel() const;
 
-    DataExporterGUI_cls* Dialog = nullptr;  // owned by the window tree; cleared by it
+    DataExporterDialog* Dialog = nullptr;  // owned by the window tree; cleared by it
     DataLoader_cls* loader = nullptr;        // not owned
     const Preference_cls* preferences = nullptr;  // not owned; null: the defaults
     FileSequence_cls Pattern;

@@ -8,7 +8,10 @@ wxWindow* DataExporterCtrl_cls::CreateDialog(wxWindow* parent) {
     return dialog;
 }
 
-DataExporterGUI_cls* DataExporterCtrl_cls::Gui() const { return exporter ? exporter->Dialog : nullptr; }
+DataExporterGUI_cls* DataExporterCtrl_cls::Gui() const {
+    // The exporter's only dialog is the one this makes.
+    return exporter ? static_cast<DataExporterGUI_cls*>(exporter->Dialog) : nullptr;
+}
 
 void DataExporterCtrl_cls::UpdateDialog(bool) {
     if (DataExporterGUI_cls* gui = Gui()) gui->RefreshMainForm();

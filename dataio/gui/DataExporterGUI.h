@@ -13,15 +13,15 @@
 #include <string>
 
 #include "core/HookItem.h"
+#include "dataio/DataExporter.h"
 #include "dataio/gui/GrammerBaseGUI.h"
 
 class ConfItemSTR_cls;
-class DataExporter_cls;
 class MultiInputPanel_cls;
 class TimeLine_cls;
 class wxButton;
 
-class DataExporterGUI_cls : public GrammerBaseGUI_cls, public HookItem_cls {
+class DataExporterGUI_cls : public GrammerBaseGUI_cls, public HookItem_cls, public DataExporterDialog {
 public:
     enum : int {
         kDefaultId = 6508,
@@ -42,12 +42,13 @@ public:
     // Every control of the main form from its variable.
     void RefreshMainForm();
     // After settings or a project were read: the forms and both lists.
-    void RefreshFromSettings();
+    void RefreshFromSettings() override;
+    void CopyListsToGrammar() override { GrammerBaseGUI_cls::CopyListsToGrammar(); }
     // Idle: "Export Data" in the default colours, the exporter not exporting.
-    void ResetExportButton();
+    void ResetExportButton() override;
     // Running: "Abort Export" on red, the exporter exporting. Set by the main frame once
     // the run has really started, so a run it refuses leaves the button idle.
-    void ShowExportRunning();
+    void ShowExportRunning() override;
     // The number "Calc. Auto" sets and "Export Data" proposes; the exporter's own initial
     // number without a time line.
     std::int32_t RecommendedNumber() const;

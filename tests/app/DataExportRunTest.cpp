@@ -96,8 +96,10 @@ protected:
 
         // File > "Export Particle Data" (the first suite's opening makes the dialog).
         SendMenuEvent(frame_, ID_EXPORT_PARTICLE_DATA);
-        ASSERT_TRUE(formtest::PumpUntil([this] { return exporter->Dialog && exporter->Dialog->IsShownOnScreen(); }));
-        dialog = exporter->Dialog;
+        DataExporterCtrl_cls& ctrl = *core_->dataExporterCtrl;
+        ASSERT_TRUE(formtest::PumpUntil([&ctrl] { return ctrl.Gui() && ctrl.Gui()->IsShownOnScreen(); }));
+        dialog = ctrl.Gui();
+        ASSERT_EQ(exporter->Dialog, dialog);
         dialog->RefreshFromSettings();
     }
     void TearDown() override {
@@ -336,8 +338,10 @@ TEST_F(DataExporterFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsSet
     ASSERT_FALSE(read.empty());
 
     SendMenuEvent(frame_, ID_EXPORT_PARTICLE_DATA);
-    ASSERT_TRUE(formtest::PumpUntil([&exporter] { return exporter.Dialog && exporter.Dialog->IsShownOnScreen(); }));
-    DataExporterGUI_cls* dialog = exporter.Dialog;
+    DataExporterCtrl_cls& ctrl = *core_->dataExporterCtrl;
+    ASSERT_TRUE(formtest::PumpUntil([&ctrl] { return ctrl.Gui() && ctrl.Gui()->IsShownOnScreen(); }));
+    DataExporterGUI_cls* dialog = ctrl.Gui();
+    ASSERT_EQ(exporter.Dialog, dialog);
     EXPECT_EQ(dialog->GetParent(), frame_);
     EXPECT_EQ(Selection(dialog->mainForm, 1), 1) << "Simple Ascii";
     EXPECT_EQ(Selection(dialog->mainForm, 2), 1) << "Vertical";

@@ -76,14 +76,15 @@ protected:
         line.TimeWorkAreaMin.value = 0;
         line.TimeWorkAreaSubMin.value = 0;
         ctrl.CreateDialog(frame);
-        dialog = exporter.Dialog;
+        dialog = ctrl.Gui();
         ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(exporter.Dialog, dialog);
         ctrl.ShowDialog();
         EXPECT_TRUE(formtest::PumpUntil([this] { return dialog->exportButton->IsShownOnScreen(); }));
         formtest::Pump();
     }
     void TearDown() override {
-        if (exporter.Dialog) exporter.Dialog->Destroy();
+        if (DataExporterGUI_cls* gui = ctrl.Gui()) gui->Destroy();
         frame->Destroy();
         formtest::Pump();
         while (CanUndoCommand()) UndoCommand();
