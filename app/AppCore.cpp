@@ -196,14 +196,16 @@ AppCore::AppCore() {
     dataExporterCtrl = std::make_unique<DataExporterCtrl_cls>(dataExporter.get(), timeLine.get(), &frame->LastFileGRM);
     dataExporterCtrl->CreateDialogOnFirstUse(frame);
     InstallLoaderScriptEditor(*dataLoader, frame);
-    dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderGUI_cls* {
+    dataLoader->hooks.createDialog = [this](DataLoader_cls&) -> DataLoaderDialog* {
         auto* dialog =
             new DataLoaderGUI_cls(frame, *particleData, snapModifier ? &snapModifier->SnapModifierExpression : nullptr);
         dialog->lastGrammarFile = &frame->LastFileGRM;
         dialog->lastProjectFile = &frame->LastFileKVP;
         return dialog;
     };
-    dataLoader->hooks.dialogCodes = [](DataLoaderGUI_cls* dialog, std::vector<int>& head, std::vector<int>& body) {
+    dataLoader->hooks.dialogCodes = [](DataLoaderDialog* made, std::vector<int>& head, std::vector<int>& body) {
+        auto* dialog = dynamic_cast<DataLoaderGUI_cls*>(made);
+        if (!dialog) return;
         head = GrammerBaseGUI_cls::GetListItemCodes(dialog->HeadList());
         body = GrammerBaseGUI_cls::GetListItemCodes(dialog->BodyList());
     };

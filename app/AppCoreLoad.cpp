@@ -34,7 +34,7 @@ void AppCore::ShowLoaderDialog() {
     if (!dataLoader->Dialog && dataLoader->hooks.createDialog) {
         dataLoader->Dialog = dataLoader->hooks.createDialog(*dataLoader);
     }
-    DataLoaderGUI_cls* dialog = dataLoader->Dialog;
+    DataLoaderGUI_cls* dialog = LoaderDialogOf(*dataLoader);
     if (!dialog) return;
     if (!dialog->IsShown()) dialog->Show();
     dialog->Raise();

@@ -27,7 +27,6 @@
 #include "data/ThreadAdjust.h"
 
 class DataLoader_cls;
-class DataLoaderGUI_cls;
 class HDF5Reader_cls;
 class PDCReader_cls;
 class SnapData_cls;
@@ -79,6 +78,16 @@ struct ScriptEditRequest {
     unsigned snippetMask = 0;
 };
 
+// The loader's dialog as the model and the application see it; the dialog (dataio/gui)
+// implements it and sets itself as the loader's `Dialog` while it exists.
+class DataLoaderDialog {
+public:
+    virtual ~DataLoaderDialog() = default;
+
+    // After settings or a project were read: every form, panel, button and both lists.
+    virtual void RefreshFromSettings() = 0;
+};
+
 // How the loader reaches the windows and the rest of the application.
 struct DataLoaderHooks {
     // Returns once no reader or interpolator of the current data runs.
@@ -90,11 +99,11 @@ struct DataLoaderHooks {
     // Appends the data-script functions the script text names.
     std::function<void(std::vector<luaL_Reg>& functions, const std::string& text)> addDataFunctions;
     // Creates the loader dialog (with the main frame as parent).
-    std::function<DataLoaderGUI_cls*(DataLoader_cls& loader)> createDialog;
+    std::function<DataLoaderDialog*(DataLoader_cls& loader)> createDialog;
     // The item codes of the dialog's head and body lists in row order.
-    std::function<void(DataLoaderGUI_cls* dialog, std::vector<int>& head, std::vector<int>& body)> dialogCodes;
+    std::function<void(DataLoaderDialog* dialog, std::vector<int>& head, std::vector<int>& body)> dialogCodes;
     // Opens the modal script editor; true on OK with the edited text in `edited`.
-    std::function<bool(DataLoaderGUI_cls* parent, const ScriptEditRequest& request, std::string& edited)> editScript;
+    std::function<bool(DataLoaderDialog* parent, const ScriptEditRequest& request, std::string& edited)> editScript;
 };
 
 class DataLoader_cls : public GrammerBase_cls, public LuaBase_cls {
@@ -163,7 +172,7 @@ public:
     // log lines.
     void RunPostProcessScript();
 
-    DataLoaderGUI_cls* Dialog = nullptr;  // owned by the window tree
+    DataLoaderDialog* Dialog = nullptr;  // owned by the window tree
     PDCReader_cls* pdcReader = nullptr;
     HDF5Reader_cls* hdf5Reader = nullptr;
     DataLoaderHooks hooks;

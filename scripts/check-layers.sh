@@ -88,7 +88,6 @@ is_gui_class_layer() { layer_of "$1"; { [[ "$layer" == */gui ]] || [ "$layer" = 
 # Model headers that still name a GUI class while their folder is being reshaped, "header
 # class" each: reported without failing. Take a line out once its header is mended.
 tolerated_gui_names=(
-  "data/DataLoader.h DataLoaderGUI_cls"
   "filters/FilterCtrl.h FilterPanelPain_cls"
   "render/ColorCurveEditorRecord.h ColorCurvePanel_cls"
   "render/DrawOptionSettings.h DrawOptionGUI_cls"

@@ -7,7 +7,7 @@
 
 void InstallLoaderScriptEditor(DataLoader_cls& loader, wxWindow* parent) {
     // The editor sits over `parent` (the loader dialog as its parent is filled by that dialog).
-    loader.hooks.editScript = [parent](DataLoaderGUI_cls*, const ScriptEditRequest& request, std::string& edited) {
+    loader.hooks.editScript = [parent](DataLoaderDialog*, const ScriptEditRequest& request, std::string& edited) {
         TextEntryDialogEX_cls editor(parent, wxString::FromUTF8(request.helpText),
                                      wxGetTranslation(wxString::FromUTF8(request.title)),
                                      wxString::FromUTF8(request.text), request.mode,

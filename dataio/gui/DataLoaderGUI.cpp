@@ -101,6 +101,10 @@ DataLoaderGUI_cls::DataLoaderGUI_cls(wxWindow* parent, DataLoadEntry& entry, Con
     UpdateSequencePage();
 }
 
+DataLoaderGUI_cls* LoaderDialogOf(const DataLoader_cls& loader) {
+    return dynamic_cast<DataLoaderGUI_cls*>(loader.Dialog);
+}
+
 DataLoaderGUI_cls::~DataLoaderGUI_cls() {
     InstallLoaderScriptEditor(loader, GetParent());
     delete hdf5Panel;

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "core/HookItem.h"
+#include "data/DataLoader.h"
 #include "dataio/gui/GrammerBaseGUI.h"
 
 class ConfItemSTR_cls;
 class DataLoadEntry;
-class DataLoader_cls;
 class HDF5GUI_cls;
 class MultiInputPanel_cls;
 class PDCGUI_cls;
@@ -26,7 +26,10 @@ class wxBoxSizer;
 class wxButton;
 class wxNotebook;
 
-class DataLoaderGUI_cls : public GrammerBaseGUI_cls, public HookItem_cls, public DataLoaderListHost {
+class DataLoaderGUI_cls : public GrammerBaseGUI_cls,
+                          public HookItem_cls,
+                          public DataLoaderListHost,
+                          public DataLoaderDialog {
 public:
     // On the main frame; `data` gives the loader, the readers, the external position file
     // and the periodic boundary; `snapModifierExpression` is the "Snapshot Modifier"
@@ -43,8 +46,7 @@ public:
     void UpdateSequencePage();
     // The top form and the four pages show their settings again.
     void RefreshInputs();
-    // After settings or a project were read: every form, panel, button and both lists.
-    void RefreshFromSettings();
+    void RefreshFromSettings() override;
 
     // Top form choice: the program's data types, the lists applied, the panels.
     void OnHook0(std::int32_t id, void* data) override;
@@ -148,3 +150,6 @@ private:
 
     wxBoxSizer* outerSizer_ = nullptr;
 };
+
+// The loader's dialog: null until made, and again once the window tree destroyed it.
+DataLoaderGUI_cls* LoaderDialogOf(const DataLoader_cls& loader);

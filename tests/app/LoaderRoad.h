@@ -77,7 +77,7 @@ protected:
         FileDialogEX::Create(frame_);
     }
     void TearDown() override {
-        if (loader->Dialog) loader->Dialog->Destroy();
+        if (DataLoaderGUI_cls* dialog = LoaderDialogOf(*loader)) dialog->Destroy();
         Pump();
         core_->CloseParticleData();
         loader->Working = saved;
@@ -193,8 +193,8 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     // Ctrl+Alt+O typed into the main window.
     ASSERT_TRUE(formtest::FocusForReal(frame_->topHalf->filterNotebook));
     formtest::PressKey('O', wxMOD_CONTROL | wxMOD_ALT);
-    ASSERT_TRUE(formtest::PumpUntil([&] { return loader->Dialog && loader->Dialog->IsShownOnScreen(); }));
-    DataLoaderGUI_cls* dialog = loader->Dialog;
+    ASSERT_TRUE(formtest::PumpUntil([&] { return LoaderDialogOf(*loader) && LoaderDialogOf(*loader)->IsShownOnScreen(); }));
+    DataLoaderGUI_cls* dialog = LoaderDialogOf(*loader);
     EXPECT_EQ(dialog->GetTitle(), "Data Loader");
     EXPECT_EQ(dialog->GetParent(), frame_);
     ASSERT_EQ(dialog->openButton->GetLabel(), "Open File Sequence");
@@ -277,7 +277,7 @@ TEST_F(LoaderRoadTest, ALocusFilterTrailsTheParticleWhileTheFramesPlay) {
 TEST_F(LoaderRoadTest, DialogSettingsAreWrittenOnQuitAndShownAfterTheNextRead) {
     SendMenuEvent(frame_, ID_LOAD_PARTICLE_DATA);
     Pump();
-    DataLoaderGUI_cls* dialog = loader->Dialog;
+    DataLoaderGUI_cls* dialog = LoaderDialogOf(*loader);
     ASSERT_NE(dialog, nullptr);
     // A "Dummy" row added to the body list (not applied) and "ID Search" at "Near 100".
     dialog->currentList = 1;

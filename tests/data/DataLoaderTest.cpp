@@ -423,7 +423,7 @@ TEST_F(DataLoaderTest, PostProcessEditorStoresTheTrimmedTextAndCancelChangesNoth
     ScriptEditRequest seen;
     std::string answer = "  C.SetDataID(0, 1)\n  return \n\n\t";
     bool ok = true;
-    loader.hooks.editScript = [&](DataLoaderGUI_cls*, const ScriptEditRequest& request, std::string& edited) {
+    loader.hooks.editScript = [&](DataLoaderDialog*, const ScriptEditRequest& request, std::string& edited) {
         seen = request;
         edited = answer;
         return ok;
@@ -449,7 +449,7 @@ TEST_F(DataLoaderTest, ModifierEditIsOneUndoStepEvenWhenUnchanged) {
     SnapModifier_cls modifier;
     ScriptEditRequest seen;
     std::string answer = "return";
-    loader.hooks.editScript = [&](DataLoaderGUI_cls*, const ScriptEditRequest& request, std::string& edited) {
+    loader.hooks.editScript = [&](DataLoaderDialog*, const ScriptEditRequest& request, std::string& edited) {
         seen = request;
         edited = answer;
         return true;
@@ -474,14 +474,18 @@ TEST_F(DataLoaderTest, ModifierEditIsOneUndoStepEvenWhenUnchanged) {
 }
 
 TEST_F(DataLoaderTest, LoaderDialogIsMadeOnceAndGivesItsCodes) {
+    struct StandInDialog : DataLoaderDialog {
+        void RefreshFromSettings() override {}
+    };
     int made = 0;
-    int dialogTag = 0;
-    auto* dialog = reinterpret_cast<DataLoaderGUI_cls*>(&dialogTag);
+    StandInDialog standIn;
+    DataLoaderDialog* dialog = &standIn;
     loader.hooks.createDialog = [&](DataLoader_cls&) {
         ++made;
         return dialog;
     };
-    loader.hooks.dialogCodes = [](DataLoaderGUI_cls*, std::vector<int>& head, std::vector<int>& body) {
+    loader.hooks.dialogCodes = [&](DataLoaderDialog* asked, std::vector<int>& head, std::vector<int>& body) {
+        EXPECT_EQ(asked, dialog);
         head = {0};
         body = {16, 17, 18, 22};
     };
