@@ -179,7 +179,7 @@ void FrameMain_cls::BindRefreshCommands() {
     // The colour curve editor's page.
     on(ID_REFRESH_COLOR_CURVE_EDITOR, [this](wxCommandEvent&) {
         if (RefreshSuspended || !core || !core->colorCurveEditor) return;
-        if (ColorCurvePanel_cls* page = core->colorCurveEditor->page) page->RefreshShownCurve();
+        if (ColorCurveEditorPage* page = core->colorCurveEditor->page) page->RefreshShownCurve();
     });
     // The graph editor follows the time line while it is shown.
     on(ID_TIME_CHANGED, [this](wxCommandEvent&) {

@@ -157,7 +157,6 @@ ColorCurvePanel_cls::ColorCurvePanel_cls(ColorCurveEditorState* editorState, wxN
 
     if (editor != nullptr) {
         editor->page = this;
-        editor->showOnPage = [](ColorCurveEditorState& state) { state.page->ShowTarget(state.target); };
         // A button may have chosen a curve before the dialog was built: shown once the
         // dialog has added this page.
         CallAfter([this] {
@@ -169,7 +168,6 @@ ColorCurvePanel_cls::ColorCurvePanel_cls(ColorCurveEditorState* editorState, wxN
 ColorCurvePanel_cls::~ColorCurvePanel_cls() {
     if (editor != nullptr && editor->page == this) {
         editor->page = nullptr;
-        editor->showOnPage = nullptr;
     }
 }
 
@@ -440,16 +438,18 @@ void ColorCurvePanel_cls::OnSwapRGB(wxCommandEvent&) {
 // The editor record's expression editors
 
 void ColorCurveEditorState::EditScaleExpression() {
-    if (target == nullptr || page == nullptr) return;
+    auto* panel = dynamic_cast<ColorCurvePanel_cls*>(page);
+    if (target == nullptr || panel == nullptr) return;
     const wxString help = ExpressionHelpHead() + ExpressionHelpTail("min, max");
-    EditExpressionSetting(page->rangeForm, help, target->ScaleExpression.valueText, 14,
+    EditExpressionSetting(panel->rangeForm, help, target->ScaleExpression.valueText, 14,
                           colorcurvepanel::kExpressionFlags);
 }
 
 void ColorCurveEditorState::EditDependExpression() {
-    if (target == nullptr || page == nullptr) return;
+    auto* panel = dynamic_cast<ColorCurvePanel_cls*>(page);
+    if (target == nullptr || panel == nullptr) return;
     const wxString help =
         ExpressionHelpHead() + wxString::FromUTF8(ParticleVariablesHelpText()) + ExpressionHelpTail("value");
-    EditExpressionSetting(page->rangeForm, help, target->DependExpression.valueText, 14,
+    EditExpressionSetting(panel->rangeForm, help, target->DependExpression.valueText, 14,
                           colorcurvepanel::kExpressionFlags);
 }

@@ -11,10 +11,10 @@
 #include "core/HookItem.h"
 #include "params/Tics.h"
 #include "params/gui/GraphEditorPanel.h"
+#include "render/ColorCurveEditorRecord.h"
 
 class ColorCurve_cls;
 class ColorCurveBtn_cls;
-class ColorCurveEditorState;
 class ColorCurvePanel_cls;
 class ColorCurveTemplate_cls;
 class MultiInputPanel_cls;
@@ -37,13 +37,13 @@ private:
     void OnPaint(wxPaintEvent& event);
 };
 
-class ColorCurvePanel_cls : public GraphEditorPanelBase_cls, public HookItem_cls {
+class ColorCurvePanel_cls : public GraphEditorPanelBase_cls, public HookItem_cls, public ColorCurveEditorPage {
 public:
     ColorCurvePanel_cls(ColorCurveEditorState* editorState, wxNotebook* parentNotebook);
     ~ColorCurvePanel_cls() override;
 
     // The page half of ColorCurveEditorState::SetTarget: binds, titles and shows the curve.
-    void ShowTarget(ColorCurve_cls* curve);
+    void ShowTarget(ColorCurve_cls* curve) override;
     // The range form to the curve's settings (null: the placeholders), then the cursor
     // colour, the form's entries and its rows.
     void BindTarget(ColorCurve_cls* curve);
@@ -56,10 +56,10 @@ public:
     void UpdateComponentButtons();
     // What the main frame does when the shown curve may have changed (a refresh request,
     // a project read): swatch, page, cursor colour, cursor form.
-    void RefreshShownCurve();
+    void RefreshShownCurve() override;
     // Repaints the ruler when the shown curve takes its range from its scale expression,
     // which moves with the time the views draw.
-    void RefreshTimeDependentRange();
+    void RefreshTimeDependentRange() override;
     // The cursor's place on the curve axis, in [0, 1]; 0 for a panel too narrow to show one.
     float CursorPosition() const;
     // A repaint of the page repaints the swatch and the ruler with it.

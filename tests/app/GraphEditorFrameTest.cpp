@@ -65,7 +65,7 @@ TEST_F(GraphEditorFrameTest, MenuCommandsShowTheDialogOnTheirPage) {
     Send(ID_COLOR_CURVE_EDITOR);
     EXPECT_TRUE(gui_->IsShown());
     EXPECT_EQ(gui_->notebook->GetSelection(), 1);
-    EXPECT_EQ(gui_->colorPage, core_->colorCurveEditor->page);
+    EXPECT_EQ(dynamic_cast<ColorCurvePanel_cls*>(gui_->colorPage), core_->colorCurveEditor->page);
     EXPECT_NE(dynamic_cast<ColorCurvePanel_cls*>(gui_->colorPage), nullptr);
     Send(ID_GRAPH_EDITOR);
     EXPECT_EQ(gui_->notebook->GetSelection(), 0);

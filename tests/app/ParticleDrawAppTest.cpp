@@ -733,9 +733,11 @@ TEST_F(ParticleDrawAppTest, EachColourCurveTemplateRecoloursTheViewAtOnce) {
     formtest::ClickAt(swatch->ClientToScreen(wxPoint(swatch->GetSize().x - 10, swatch->GetSize().y / 2)));
     ColorCurveEditorState& editor = *core_->colorCurveEditor;
     ASSERT_TRUE(widgettest::PumpUntil([&] { return editor.target == &curve && editor.page != nullptr; }));
-    wxWindow* dialog = wxGetTopLevelParent(editor.page);
+    auto* page = dynamic_cast<ColorCurvePanel_cls*>(editor.page);
+    ASSERT_NE(page, nullptr);
+    wxWindow* dialog = wxGetTopLevelParent(page);
     dialog->Move(dialog->GetPosition().x, wxGetDisplaySize().y - dialog->GetSize().y);
-    ColorCurveTemplate_cls& templates = *editor.page->templates;
+    ColorCurveTemplate_cls& templates = *page->templates;
     ASSERT_TRUE(widgettest::PumpUntil([&] { return templates.swatches[0]->IsShownOnScreen(); }));
     for (int i = 0; i < ColorCurveTemplate_cls::kCount; ++i) {
         SCOPED_TRACE(templates.names[i]->GetLabel().ToStdString());
