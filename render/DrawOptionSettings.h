@@ -11,8 +11,6 @@
 #include "core/ConfItemGroup.h"
 #include "render/ParticleExprStates.h"
 
-class DrawOptionGUI_cls;
-
 class DrawOptionSettings {
 public:
     static constexpr int kClassifyWorkers = LuaOptimize_cls::kSlotCount;
@@ -25,9 +23,6 @@ public:
     void InitConfig();
     // The four values of another object (a frame build's private copy).
     void CopyValuesFrom(const DrawOptionSettings& other);
-
-    // The "Option" page, set by the panel that made it (which owns it).
-    DrawOptionGUI_cls* page = nullptr;
 
     ConfItemGroup Group;
     ConfItemINT_cls DownSizing;

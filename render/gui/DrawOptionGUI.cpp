@@ -69,7 +69,6 @@ void DrawOptionGUI_cls::BuildPage() {
     page->Build();
     page->AddHook(this, &HookItem_cls::OnHook6, HookChoiceEvent, -1);
     page->AddHook(this, &HookItem_cls::OnHook0, HookButton, editorButton);
-    if (settings->page == nullptr) settings->page = this;
     UpdateRows();
 }
 
