@@ -10,8 +10,6 @@
 #include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
 
-class ExposureGUI_cls;
-
 class ExposureSettings {
 public:
     // GUI-only: InitShader and Apply use GL (view/ExposureSettingsGL.cpp).
@@ -58,9 +56,8 @@ public:
     bool ready = false;
     unsigned int program = 0;
     std::array<int, UNIFORM_COUNT> uniformLocations{{-1, -1, -1, -1, -1, -1, -1, -1}};
-    // The "Exposure" page, set by the panel that made it (which owns it), and what
-    // InitShader tells it: whether the program could be built.
-    ExposureGUI_cls* page = nullptr;
+    // What InitShader tells the "Exposure" page: whether the program could be built.
+    // Installed by the first page built, taken away by that page.
     std::function<void(bool ready)> readyChanged;
 
     ConfItemGroup Group;

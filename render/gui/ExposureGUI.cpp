@@ -7,10 +7,7 @@
 #include "widgets/SliderEX.h"
 
 ExposureGUI_cls::~ExposureGUI_cls() {
-    if (settings && settings->page == this) {
-        settings->page = nullptr;
-        settings->readyChanged = nullptr;
-    }
+    if (settings && followsReady) settings->readyChanged = nullptr;
 }
 
 void ExposureGUI_cls::BuildPage() {
@@ -43,8 +40,8 @@ void ExposureGUI_cls::BuildPage() {
         if (auto* slider = dynamic_cast<SliderInt_cls*>(page->Item(row + 2).GetControl())) slider->liveUpdate = true;
     }
     page->AddHook(this, &HookItem_cls::OnHook0, HookButton, defaultButton);
-    if (settings->page == nullptr) {
-        settings->page = this;
+    if (!settings->readyChanged) {
+        followsReady = true;
         settings->readyChanged = [this](bool ready) {
             if (form) form->Enable(ready);
         };

@@ -23,4 +23,6 @@ public:
 
     ExposureSettings* settings = nullptr;
     int defaultButton = -1;
+    // This page installed the settings' readyChanged.
+    bool followsReady = false;
 };

@@ -95,8 +95,22 @@ TEST_F(ExposurePageTest, ThePageFollowsWhetherTheProgramRuns) {
     settings_.readyChanged(false);
     EXPECT_FALSE(page_->form->IsEnabled());
     page_.reset();
-    EXPECT_EQ(settings_.page, nullptr);
     EXPECT_FALSE(settings_.readyChanged);
+}
+
+TEST_F(ExposurePageTest, ASecondPageLeavesTheFirstPagesHookAlone) {
+    auto* notebook = new wxNotebook(frame_, wxID_ANY);
+    {
+        ExposureGUI_cls second(&settings_, notebook);
+        second.BuildPage();
+        notebook->AddPage(second.form, "Exposure");
+        formtest::Pump();
+    }
+    ASSERT_TRUE(settings_.readyChanged) << "still the first page's";
+    settings_.readyChanged(true);
+    EXPECT_TRUE(page_->form->IsEnabled());
+    settings_.readyChanged(false);
+    EXPECT_FALSE(page_->form->IsEnabled());
 }
 
 }  // namespace
