@@ -89,7 +89,6 @@ is_gui_class_layer() { layer_of "$1"; { [[ "$layer" == */gui ]] || [ "$layer" = 
 # class" each: reported without failing. Take a line out once its header is mended.
 tolerated_gui_names=(
   "filters/FilterCtrl.h FilterPanelPain_cls"
-  "viewmodel/OverlaySettings.h OverlayGUI_cls"
 )
 
 model_headers=() view_headers=() gui_class_headers=() gui_sources=()

@@ -8,8 +8,6 @@
 #include "core/ConfItemArray.h"
 #include "core/ConfItemGroup.h"
 
-class OverlayGUI_cls;
-
 class OverlaySettings {
 public:
     // The time that stands for "no time defined".
@@ -19,8 +17,6 @@ public:
 
     // The label: the tag, then the time as "%g" in the "C" convention, or "Not Defined".
     std::string TimeText(double time) const;
-
-    OverlayGUI_cls* page = nullptr;  // the "Overlay" page, once built
 
     ConfItemGroup Group;
     ConfItemUINT_cls OverLayTimePos;

@@ -23,14 +23,12 @@ wxArrayString Translated(std::initializer_list<const char*> texts) {
 }  // namespace
 
 OverlayGUI_cls::OverlayGUI_cls(OverlaySettings* overlaySettings, wxWindow* notebook)
-    : settings(overlaySettings), parent(notebook) {
-    if (settings) settings->page = this;
-}
+    : settings(overlaySettings), parent(notebook) {}
 
 void OverlayGUI_cls::OnHook0(std::int32_t id, void*) {
     if (form && settings && id == form->GetItemId(familyItem) &&
         settings->OverLayTimeFontFamily.value == kCustomFamily) {
-        ChooseCustomFont(*settings);
+        ChooseCustomFont(*settings, form);
     }
 }
 
@@ -74,8 +72,7 @@ void BuildOverlayPage(OverlayGUI_cls& page) {
     form->AddHook(&page, &HookItem_cls::OnHook0, HookChoiceEvent, -1);
 }
 
-void ChooseCustomFont(OverlaySettings& settings) {
-    wxWindow* parent = settings.page ? static_cast<wxWindow*>(settings.page->form) : nullptr;
+void ChooseCustomFont(OverlaySettings& settings, wxWindow* parent) {
     wxFontInfo info(settings.OverLayTimeFontPoint.value);
     info.Family(wxFONTFAMILY_DEFAULT).Style(wxFONTSTYLE_NORMAL).Weight(300).Underlined(false);
     info.FaceName(wxString::FromUTF8(settings.OverLayTimeCustomFont.valueText));

@@ -30,5 +30,5 @@ public:
 void BuildOverlayPage(OverlayGUI_cls& page);
 
 // The font dialog for the label's custom face, preset with the current face and size;
-// "OK" keeps the chosen face only.
-void ChooseCustomFont(OverlaySettings& settings);
+// "OK" keeps the chosen face only. `parent`: the page's form (null: none).
+void ChooseCustomFont(OverlaySettings& settings, wxWindow* parent);

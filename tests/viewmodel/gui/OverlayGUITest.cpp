@@ -135,7 +135,6 @@ TEST_F(OverlayPageTest, LegendChecksBindTheFourTypes) {
         EXPECT_EQ(form_->Item(item).kind, KindCheck);
         EXPECT_TRUE(form_->Item(item).inRow);
     }
-    EXPECT_EQ(settings_.page, page_.get());
 }
 
 }  // namespace
