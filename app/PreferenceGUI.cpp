@@ -6,8 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/translation.h>
 
-#include <initializer_list>
-
 #include "app/FrameMain.h"
 #include "app/PreferenceCtrl.h"
 #include "app/ShortcutEditor.h"
@@ -24,13 +22,7 @@ namespace {
 constexpr int kNotebookId = 9000;
 const wxColour kEmulationTint(216, 191, 191, 255);
 
-wxArrayString Texts(std::initializer_list<const char*> texts, bool translate = true) {
-    wxArrayString list;
-    for (const char* text : texts) list.Add(translate ? wxGetTranslation(text) : wxString(text));
-    return list;
-}
-
-wxArrayString TemplateTexts() { return Texts({"Defalut", "Blender Like"}); }
+wxArrayString TemplateTexts() { return TranslatedTexts({"Defalut", "Blender Like"}); }
 
 int AddChoice(MultiInputPanel_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label) {
     return form.AddChoice(index, static_cast<std::uint32_t>(texts.size()), texts,
@@ -95,7 +87,8 @@ void PreferenceGUI_cls::BuildMousePage() {
     form.rowChoiceWidth = 130;
     mouseTemplateItem = AddChoice(form, &mouseTemplate, TemplateTexts(), "Template");
 
-    const wxArrayString buttons = Texts({"Left Mouse BTN", "Middle Mouse BTN", "Right Mouse BTN", "Not Assigned"});
+    const wxArrayString buttons =
+        TranslatedTexts({"Left Mouse BTN", "Middle Mouse BTN", "Right Mouse BTN", "Not Assigned"});
     struct Row {
         const char* label;
         ConfItemUINT_cls& button;
@@ -116,7 +109,7 @@ void PreferenceGUI_cls::BuildMousePage() {
         }
     }
     emulateItem = AddChoice(form, &p.emulateModifier.value,
-                            Texts({"Left BTN + Shift", "Left BTN + Ctrl", "Left BTN + Alt", "Not Assigned"}),
+                            TranslatedTexts({"Left BTN + Shift", "Left BTN + Ctrl", "Left BTN + Alt", "Not Assigned"}),
                             "MButton Emulate");
     form.AddRow(2, wxGetTranslation("Invert"));
     form.AddItem(KindCheck, &p.zoomInvert.value, wxGetTranslation("Zoom"));
@@ -134,18 +127,19 @@ void PreferenceGUI_cls::BuildPerformancePage() {
     form.AddItem(KindIntText, store ? &store->memoryInUseMB : nullptr, wxGetTranslation("NowUsed"), false);
     form.AddItem(KindIntText, &p.ioThread.value, wxGetTranslation("Thread (Data I/O)"));
     form.SetItemRange(-1, 1, Preference_cls::kIoThreadMax, 0);
-    AddChoice(form, &p.gzQuality.value, Texts({"Low", "High"}), ".gz Quality");
-    AddChoice(form, &p.downsizeType.value, Texts({"Index Base", "ID Base (slow and memory consuming)"}),
+    AddChoice(form, &p.gzQuality.value, TranslatedTexts({"Low", "High"}), ".gz Quality");
+    AddChoice(form, &p.downsizeType.value, TranslatedTexts({"Index Base", "ID Base (slow and memory consuming)"}),
               "Downsize Type");
     // The depth sort is exact whatever is chosen (and no slower than the approximations):
     // the choice stays for the preferences and projects that store it, and says so.
     form.AddRow(2, wxGetTranslation("Z-Sort Algorithm"));
     sortTypeItem = AddChoice(form, &p.sortType.value,
-                             Texts({"Precise", "Approximate 10", "Approximate 100", "Approximate 1000"}), nullptr);
+                             TranslatedTexts({"Precise", "Approximate 10", "Approximate 100", "Approximate 1000"}),
+                             nullptr);
     sortNoteItem = form.AddItem(KindLabel, nullptr, wxGetTranslation("(the order is always exact)"));
-    AddChoice(form, &p.cachedSort.value, Texts({"Precise", "Fast (approximate)"}), "Re-Sort Algorithm");
-    AddChoice(form, &p.shadowVolumeType.value, Texts({"Precise", "Fast (approximate)"}), "Shadow Volume");
-    AddChoice(form, &p.forceRefresh.value, Texts({"Send Refresh Event", "Force Refresh"}), "Refresh Type");
+    AddChoice(form, &p.cachedSort.value, TranslatedTexts({"Precise", "Fast (approximate)"}), "Re-Sort Algorithm");
+    AddChoice(form, &p.shadowVolumeType.value, TranslatedTexts({"Precise", "Fast (approximate)"}), "Shadow Volume");
+    AddChoice(form, &p.forceRefresh.value, TranslatedTexts({"Send Refresh Event", "Force Refresh"}), "Refresh Type");
     form.Build();
     notebook->AddPage(&form, wxGetTranslation("Performance"));
 }
@@ -153,9 +147,9 @@ void PreferenceGUI_cls::BuildPerformancePage() {
 void PreferenceGUI_cls::BuildOpenGLPage() {
     Preference_cls& p = *owner.preferences;
     MultiInputPanel_cls& form = *(openGLForm = NewForm(notebook, 140));
-    AddChoice(form, AsChoiceIndex(p.useShader.value), Texts({"Do not use shader", "Use shader"}), "Shader");
-    AddChoice(form, &p.glDepthBit.value, Texts({"24bit", "32bit"}, false), "Depth Bits");
-    AddChoice(form, &p.useQuadBuffer.value, Texts({"Use Quad Buffer if able", "Do not use Quad Buffer"}),
+    AddChoice(form, AsChoiceIndex(p.useShader.value), TranslatedTexts({"Do not use shader", "Use shader"}), "Shader");
+    AddChoice(form, &p.glDepthBit.value, PlainTexts({"24bit", "32bit"}), "Depth Bits");
+    AddChoice(form, &p.useQuadBuffer.value, TranslatedTexts({"Use Quad Buffer if able", "Do not use Quad Buffer"}),
               "Quad Buffer Stereo");
     form.Build();
     notebook->AddPage(&form, "OpenGL");
@@ -164,22 +158,23 @@ void PreferenceGUI_cls::BuildOpenGLPage() {
 void PreferenceGUI_cls::BuildRenderingPage() {
     Preference_cls& p = *owner.preferences;
     MultiInputPanel_cls& form = *(renderingForm = NewForm(notebook, 140));
-    AddChoice(form, &p.useTextureAlpha.value, Texts({"Do not use texture alpha", "Use texture alpha"}),
+    AddChoice(form, &p.useTextureAlpha.value, TranslatedTexts({"Do not use texture alpha", "Use texture alpha"}),
               "Texture Alpha");
     AddChoice(form, &p.useDisplayList.value,
-              Texts({"Do not use display list", "Use display list", "Use Vertex Buffer Object"}),
+              TranslatedTexts({"Do not use display list", "Use display list", "Use Vertex Buffer Object"}),
               "Display List for Points");
     form.AddItem(KindIntText, &p.displayListMax.value, wxGetTranslation("Max point num"));
-    AddChoice(form, &p.beforeInterp.value, Texts({"Do not interpolate beforehand", "Use beforehand interpolation"}),
+    AddChoice(form, &p.beforeInterp.value,
+              TranslatedTexts({"Do not interpolate beforehand", "Use beforehand interpolation"}),
               "Beforehand Interpolation");
-    AddChoice(form, &p.updateOrderType.value, Texts({"Particle First", "Object First"}), "Data Update Order");
-    AddChoice(form, &p.billboardMulti.value, Texts({"Do not use multithreading", "Use multithreading"}),
+    AddChoice(form, &p.updateOrderType.value, TranslatedTexts({"Particle First", "Object First"}), "Data Update Order");
+    AddChoice(form, &p.billboardMulti.value, TranslatedTexts({"Do not use multithreading", "Use multithreading"}),
               "Billboard Multithreading");
     form.AddItem(KindIntText, &p.billboardBufferMax.value, wxGetTranslation("Billboard Buffer Max"));
     form.AddItem(KindIntText, &p.vertexArrayMax.value, wxGetTranslation("Element Max"));
     // The shared billboard buffers are sized by it: the range the preferences hold it to.
     form.SetItemRange(-1, 1, Preference_cls::kVertexArrayMaxLimit, 0);
-    AddChoice(form, AsChoiceIndex(p.switchForDebug.value), Texts({"0", "1", "2"}, false), "Swith for debug");
+    AddChoice(form, AsChoiceIndex(p.switchForDebug.value), PlainTexts({"0", "1", "2"}), "Swith for debug");
     form.Build();
     notebook->AddPage(&form, wxGetTranslation("Rendering"));
 }

@@ -620,6 +620,12 @@ wxArrayString TranslatedTexts(const char* const* texts, int count) {
     return list;
 }
 
+wxArrayString PlainTexts(std::initializer_list<const char*> texts) {
+    wxArrayString list;
+    for (const char* text : texts) list.Add(wxString::FromUTF8(text));
+    return list;
+}
+
 int AddTranslatedChoice(MultiInputBase_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label) {
     return form.AddChoice(index, static_cast<std::uint32_t>(texts.size()), texts,
                           label && *label ? wxGetTranslation(label) : wxString());

@@ -19,6 +19,8 @@ class wxSizerItem;
 // The texts looked up in the message catalogue, in order.
 wxArrayString TranslatedTexts(std::initializer_list<const char*> texts);
 wxArrayString TranslatedTexts(const char* const* texts, int count);
+// The texts as they stand (UTF-8), not through the catalogue: names and numbers.
+wxArrayString PlainTexts(std::initializer_list<const char*> texts);
 // A choice over all the texts, its label looked up in the catalogue (none: empty or null).
 int AddTranslatedChoice(MultiInputBase_cls& form, std::uint32_t* index, const wxArrayString& texts, const char* label);
 

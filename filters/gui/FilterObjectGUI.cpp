@@ -33,12 +33,6 @@ constexpr RefreshFlags kArrayVectorRefreshFlags = 0x202;
 constexpr RefreshFlags kSubIndexRefreshFlags =
     REFRESH_UPDATE_FILTERS | REFRESH_TIME_CONTROLS | REFRESH_REDRAW_VIEWS | REFRESH_ATTRIB_PAGES;
 
-wxArrayString Texts(std::initializer_list<const char*> words, bool translated) {
-    wxArrayString texts;
-    for (const char* word : words) texts.Add(translated ? wxGetTranslation(word) : wxString(word));
-    return texts;
-}
-
 }  // namespace
 
 void SetMeshFolderKeeper(MeshFolderKeeper keeper) { g_meshFolder = keeper; }
@@ -74,7 +68,7 @@ void FilterObjectGUI_cls::Build() {
     formRow = form->AddRow(2, wxGetTranslation("Form"));
     form->controlWidth = form->rowChoiceWidth;
     objectTypeItem = form->AddChoice(&d.ObjectType.value, 7,
-                                     Texts({"Cube", "Plane", "Sphere", "Cylinder", "Cone", "Torus", "Import"}, true),
+                                     TranslatedTexts({"Cube", "Plane", "Sphere", "Cylinder", "Cone", "Torus", "Import"}),
                                      wxEmptyString);
     form->controlWidth = entryWidth;
     affineButton = form->AddButton(-1, wxGetTranslation("Affine map"));
@@ -92,7 +86,7 @@ void FilterObjectGUI_cls::Build() {
     form->controlWidth = third;
     form->AddItem(KindCheck, &d.MultipleMesh.value, wxGetTranslation("Multiple"));
     form->controlWidth = form->rowChoiceWidth;
-    form->AddChoice(&d.MeshGrid.value, 3, Texts({"1x1", "2x2", "4x4"}, false), wxEmptyString);
+    form->AddChoice(&d.MeshGrid.value, 3, PlainTexts({"1x1", "2x2", "4x4"}), wxEmptyString);
     form->controlWidth = third;
     editorButton = form->AddButton(-1, wxGetTranslation("Editor"));
 
@@ -110,7 +104,7 @@ void FilterObjectGUI_cls::Build() {
 
     materialRow = form->AddRow(4, wxEmptyString);
     form->controlWidth = 120;
-    materialChoice = form->AddChoice(&d.MaterialType.value, 2, Texts({"Material Color", "Original Color"}, true),
+    materialChoice = form->AddChoice(&d.MaterialType.value, 2, TranslatedTexts({"Material Color", "Original Color"}),
                                      wxEmptyString);
     form->controlWidth = -1;
     const char* const curveLabels[] = {"Ambient", "Diffuse", "Specular"};

@@ -14,13 +14,6 @@ namespace {
 
 int relayoutCount = 0;
 
-// Texts as they stand, not through the catalogue.
-wxArrayString PlainTexts(std::initializer_list<const char*> texts) {
-    wxArrayString list;
-    for (const char* text : texts) list.Add(wxString::FromUTF8(text));
-    return list;
-}
-
 // A check box inside a row, bound to a flag.
 int AddRowCheck(MultiInputBase_cls& form, bool* value, const wxString& text) {
     return form.AddItem(KindCheck, value, text);

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CommandItem.h"
+#include "tests/support/TestCatalog.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/EventForward.h"
@@ -270,6 +272,30 @@ TEST_F(FormBuilderTest, ClicksOnCaptionsPanelAndCallerWindowsReachTheirHooks) {
     EXPECT_TRUE(formtest::PumpUntil([&] { return !hooks.windowIds.empty(); }));
     ASSERT_FALSE(hooks.windowIds.empty());
     EXPECT_EQ(hooks.windowIds.front(), form->GetItemId(windowIndex));
+}
+
+// Choice texts: translated ones go through the catalogue, plain ones (sizes, numbers,
+// POV-Ray's own words) stay as written even where the catalogue has them.
+TEST(ChoiceTexts, TranslatedGoThroughTheCatalogueAndPlainStayAsWritten) {
+    tv3test::TestCatalog catalog({{"Low", "Niedrig"}, {"24bit", "24 Bit"}, {"Open", "Offen"}});
+    const char* const words[] = {"Low", "High"};
+    const struct {
+        const char* what;
+        wxArrayString texts;
+        std::vector<wxString> expected;
+    } cases[] = {
+        {"translated list", TranslatedTexts({"Low", "High", "24bit"}), {"Niedrig", "High", "24 Bit"}},
+        {"translated array", TranslatedTexts(words, 2), {"Niedrig", "High"}},
+        {"translated none", TranslatedTexts({}), {}},
+        {"plain", PlainTexts({"24bit", "Open", "Low"}), {"24bit", "Open", "Low"}},
+        {"plain UTF-8", PlainTexts({"\xc3\x85ngstr\xc3\xb6m"}), {wxString::FromUTF8("\xc3\x85ngstr\xc3\xb6m")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.texts.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(c.texts[i], c.expected[i]) << i;
+    }
+    EXPECT_EQ(PlainTexts({"\xc3\x85"})[0].length(), 1u);
 }
 
 }  // namespace

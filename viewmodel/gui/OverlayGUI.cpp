@@ -4,8 +4,6 @@
 #include <wx/fontdlg.h>
 #include <wx/translation.h>
 
-#include <initializer_list>
-
 #include "core/CommandItem.h"
 #include "viewmodel/OverlaySettings.h"
 #include "widgets/MultiInputPanel.h"
@@ -13,12 +11,6 @@
 namespace {
 
 constexpr std::uint32_t kCustomFamily = 7;
-
-wxArrayString Translated(std::initializer_list<const char*> texts) {
-    wxArrayString list;
-    for (const char* text : texts) list.Add(wxGetTranslation(text));
-    return list;
-}
 
 }  // namespace
 
@@ -45,7 +37,7 @@ void BuildOverlayPage(OverlayGUI_cls& page) {
     form->controlWidth = 90;
     form->refreshFlags = REFRESH_REBUILD_VIEWS | REFRESH_OPTION_PAGES;
 
-    const wxArrayString corners = Translated({"Top Left", "Top Right", "Btm Left", "Btm Right", "Do not show"});
+    const wxArrayString corners = TranslatedTexts({"Top Left", "Top Right", "Btm Left", "Btm Right", "Do not show"});
     form->AddRow(2, wxGetTranslation("Time"));
     form->AddChoice(&s.OverLayTimePos.value, 5, corners, wxEmptyString);
     form->AddItem(KindText, &s.OverLayTimeTag.valueText, wxEmptyString);
@@ -64,9 +56,9 @@ void BuildOverlayPage(OverlayGUI_cls& page) {
     for (int type = 0; type < 4; ++type) form->AddItem(KindCheck, &s.OverLayShowLegend.values[type], wxEmptyString);
 
     form->controlWidth = -1;
-    form->AddChoice(&s.OverLayLegendIgnoreAlphe.value, 2, Translated({"Show Alpha", "Hide Alpha"}),
+    form->AddChoice(&s.OverLayLegendIgnoreAlphe.value, 2, TranslatedTexts({"Show Alpha", "Hide Alpha"}),
                     wxGetTranslation("Alpha"));
-    form->AddChoice(&s.OverLayLegendIgnoreTics.value, 2, Translated({"Show Tics", "Hide Tics"}),
+    form->AddChoice(&s.OverLayLegendIgnoreTics.value, 2, TranslatedTexts({"Show Tics", "Hide Tics"}),
                     wxGetTranslation("Tics"));
     form->Build();
     form->AddHook(&page, &HookItem_cls::OnHook0, HookChoiceEvent, -1);
