@@ -307,7 +307,7 @@ std::string FindBesideFolder(const std::string& name, const std::string& folder)
     return CanOpenForReading(beside) ? beside : name;
 }
 
-std::string ProjectFolderOf(const std::string& path) {
+std::string FolderOfPath(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return std::string();
     return slash == 0 ? std::string("/") : path.substr(0, slash);

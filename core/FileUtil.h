@@ -34,8 +34,9 @@ std::string FileReadProblem(const std::string& path);
 // no readable file from the current folder but does inside `folder` becomes that file's
 // path; any other name comes back unchanged.
 std::string FindBesideFolder(const std::string& name, const std::string& folder);
-// The folder part of a path ("" for a bare file name, "/" for one at the root).
-std::string ProjectFolderOf(const std::string& path);
+// The folder part of a path: what stands before its last "/" ("" for a bare file name,
+// "/" for one at the root).
+std::string FolderOfPath(const std::string& path);
 
 // Appends every line of a text file to `text`, each followed by "\n", then one more "\n"
 // (the end marker the line readers look for). The encoding is found from the bytes: a

@@ -431,10 +431,9 @@ std::string ListerPath() {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return std::string();
-    std::string path(self, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    return path.substr(0, slash + 1) + "tessevar3-hdf5-list";
+    const std::string folder = FolderOfPath(std::string(self, static_cast<std::size_t>(n)));
+    if (folder.empty()) return std::string();
+    return folder + (folder.back() == '/' ? "" : "/") + "tessevar3-hdf5-list";
 }
 
 ChildWalk WalkTreeInChild(const std::string& path, HDF5Reader_cls& reader) {

@@ -119,9 +119,8 @@ GrammarDialogStart GrammarDialogStartOf(const std::string& lastGrammarFile, cons
     const std::string& path = lastGrammarFile.empty() ? lastProjectFile : lastGrammarFile;
     if (path.empty()) return start;
     start.use = true;
-    const std::size_t slash = path.rfind('/');
-    start.folder = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    start.folder = FolderOfPath(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
     start.name = FileExtension(path) == "grm" ? name : std::string(".grm");
     return start;
 }

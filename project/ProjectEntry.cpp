@@ -239,7 +239,7 @@ ProjectOpenResult ProjectEntry::Open(const std::string& path) {
     }
     TearDown();
     // Data named without a folder is also found beside the project.
-    openingFolder_ = ProjectFolderOf(path);
+    openingFolder_ = FolderOfPath(path);
     const SettingsApplyResult applied = settings_->Apply(text, SettingsFileKind::Project);
     openingFolder_.clear();
     // The loads of the data just named read the loader's settings of this project.

@@ -47,11 +47,6 @@ std::string FirstWord(const std::string& line) {
     return line.substr(at, end - at);
 }
 
-std::string FolderOfPath(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 bool IsRegularFile(const std::string& path) { return FileSize(path) >= 0; }
 
 // One corner's index of a face: 1-based from the start, or -k counting back from `count`
@@ -186,7 +181,9 @@ bool PovObjectMesh_cls::ReadObj(const std::string& path) {
     arrays.ReserveVertices(bytes / 10);
     arrays.ReserveFaces(bytes / 7);
 
-    const std::string folder = FolderOfPath(path);
+    // A mesh named without a folder has its library in the current one.
+    std::string folder = FolderOfPath(path);
+    if (folder.empty()) folder = ".";
     bool libraryNamed = false;
     std::size_t dropped = 0;
     std::vector<ObjCorner> corners;

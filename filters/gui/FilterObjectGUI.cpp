@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/CommandItem.h"
+#include "core/FileUtil.h"
 #include "core/TextUtil.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCtrl.h"
@@ -159,9 +160,8 @@ void FilterObjectGUI_cls::SelectMeshFile() {
     FileDialogEX::SetMessage(wxGetTranslation("Select Mesh File"));
     FileDialogEX::SetWildcard("3DMolel|*.pov;*.obj|PovMesh (*.pov)|*.pov|Wavefront Object (*.obj)|*.obj");
     if (g_meshFolder.lastPath) {
-        const std::string last = g_meshFolder.lastPath();
-        const std::size_t slash = last.find_last_of('/');
-        if (slash != std::string::npos) FileDialogEX::SetDirAndName(wxString::FromUTF8(last.substr(0, slash)), "");
+        const std::string folder = FolderOfPath(g_meshFolder.lastPath());
+        if (!folder.empty()) FileDialogEX::SetDirAndName(wxString::FromUTF8(folder), "");
     }
     if (FileDialogEX::ShowModal() != wxID_OK) return;
     const std::string path = FileDialogEX::GetPath().utf8_string();

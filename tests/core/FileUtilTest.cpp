@@ -83,11 +83,13 @@ TEST(FileUtilPaths, ImageExtOfPath) {
     for (const Case& c : cases) EXPECT_EQ(ImageExtOfPath(c.path), c.format) << c.path;
 }
 
-TEST(FileUtilPaths, ProjectFolderOf) {
+TEST(FileUtilPaths, FolderOfPath) {
     const std::pair<const char*, const char*> cases[] = {
         {"/d/e/p.kvp", "/d/e"}, {"p.kvp", ""}, {"sub/p.kvp", "sub"}, {"/p.kvp", "/"}, {"", ""},
+        {"/", "/"},             {"a", ""},     {"a/", "a"},         {"a//b", "a/"}, {"//b", "/"},
+        {"./m.obj", "."},       {"../m.obj", ".."},
     };
-    for (const auto& c : cases) EXPECT_EQ(ProjectFolderOf(c.first), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(FolderOfPath(c.first), c.second) << c.first;
 }
 
 // A saved file's relative name: the current folder first, then the saving file's folder.

@@ -171,6 +171,26 @@ TEST(ObjReaderTest, MissingLibraryAndDefaultMaterial) {
     EXPECT_EQ(missing.log.size(), 1u);
 }
 
+// A mesh named without a folder reads its library, and finds its textures, in the current
+// folder; the texture keeps the "./" it was found by.
+TEST(ObjReaderTest, BareNameReadsItsLibraryFromTheCurrentFolder) {
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("bare.mtl"), "newmtl wood\nKd 0 1 0\nmap_Kd wood.png\n"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("wood.png"), "png"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("bare.obj"), "mtllib bare.mtl\n" + std::string(kCube8) + "f 1 2 3\n"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    PovObjectMesh_cls mesh;
+    tv3test::PostRecorder recorder;
+    const bool loaded = mesh.Load("bare.obj");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(recorder.LogLines().empty());
+    ASSERT_EQ(mesh.materialList.materials.size(), 1u);
+    EXPECT_EQ(mesh.materialList.materials[0].name, "wood");
+    EXPECT_EQ(mesh.materialList.materials[0].texturePath, "./wood.png");
+}
+
 TEST(PovObjectMeshTest, LoadByExtensionAndOnce) {
     tv3test::TempDir dir;
     const std::string obj = std::string(kCube8) + "f 1 2 3\n";
