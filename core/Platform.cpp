@@ -1,6 +1,7 @@
 #include "core/Platform.h"
 
 #include "core/NumberFormat.h"
+#include "core/TextUtil.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -47,14 +48,6 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
     return !in.bad();
-}
-
-std::string Trim(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return std::string();
-    const std::size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
 }
 
 // First line of a /sys attribute file, trimmed; "" when it cannot be read.

@@ -59,6 +59,7 @@ TEST(PlatformMemory, ParsesOnlyWellFormedLines) {
         {"MemAvailable:   2048 kB\n", true, 2048ull * 1024},
         {"MemTotal: 1 kB\nMemAvailable:\t42 kB\r\n", true, 42ull * 1024},
         {"MemAvailable: 0 kB", true, 0},
+        {"MemAvailable: 3 kB \v\f\r", true, 3ull * 1024},
         {"XMemAvailable: 5 kB\n", false, 0},
         {"MemAvailable: 5\n", false, 0},             // no unit
         {"MemAvailable: 5 MB\n", false, 0},          // unknown unit

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TextUtil.h"
@@ -73,6 +75,19 @@ TEST(TextCutting, Trim) {
     EXPECT_EQ(Trim("x"), "x");
     EXPECT_EQ(TrimRight("  a b \t\r\n\v\f"), "  a b");
     EXPECT_EQ(TrimRight(" \n "), "");
+}
+
+// The blanks Trim removes are the six of C's isspace, at either end only: the settings
+// files' values and the kernel's /proc and /sys lines alike.
+TEST(TextCutting, TrimBlankSet) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" x", "x"},          {"\tx", "x"},        {"\rx", "x"},          {"\nx", "x"},
+        {"\vx", "x"},         {"\fx", "x"},        {"x \t\r\n\v\f", "x"}, {"\v\f", ""},
+        {"a \v\f b", "a \v\f b"}, {"kB\n", "kB"},     {"\xc2\xa0x\xc2\xa0", "\xc2\xa0x\xc2\xa0"},
+        {std::string("\0x\0", 3), std::string("\0x\0", 3)},
+        {"\x1fx\x7f", "\x1fx\x7f"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Trim(c.first), c.second) << ::testing::PrintToString(c.first);
 }
 
 TEST(RangeItems, FieldsOfEveryForm) {
