@@ -184,3 +184,18 @@ void LogLuaError(lua_State* L, const std::string& context) {
     }
     commandpost::PostLog(message + context);
 }
+
+void SetTimeGlobals(lua_State* L, double nt, double time, std::int32_t frame, LuaFrameGlobal frameAs,
+                    const char* timeName) {
+    lua_pushnumber(L, nt);
+    lua_setglobal(L, "nt");
+    lua_pushnumber(L, time);
+    lua_setglobal(L, timeName);
+    if (frameAs == LuaFrameGlobal::None) return;
+    if (frameAs == LuaFrameGlobal::Integer) {
+        lua_pushinteger(L, frame);
+    } else {
+        lua_pushnumber(L, static_cast<lua_Number>(frame));
+    }
+    lua_setglobal(L, "frame");
+}

@@ -78,6 +78,16 @@ private:
     lua_State* luaNextState = nullptr;
 };
 
+// How a script's global "frame" is set: an integer (the particle expressions and the
+// classification), a float such as 3.0 (the snapshot modifier's scripts have always had
+// it so, and may print or concatenate it), or not at all (the depth expression).
+enum class LuaFrameGlobal { Integer, Float, None };
+// Sets the globals a script run for one frame reads its time from: "nt" (the normalized
+// time), `timeName` with the data time ("time"; the depth expression's is "t") and
+// "frame" as `frameAs` says. The stack is left as it was.
+void SetTimeGlobals(lua_State* L, double nt, double time, std::int32_t frame,
+                    LuaFrameGlobal frameAs = LuaFrameGlobal::Integer, const char* timeName = "time");
+
 // Posts the message on top of the state's stack (left there) followed directly by
 // `context` as one log line. A value that is not a string gives an empty message.
 // Thread-safe: it only queues a command for the main frame.

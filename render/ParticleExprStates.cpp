@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "core/LuaBase.h"
 #include "core/LuaSandbox.h"
 #include "data/LuaReadSnapData.h"
 
@@ -98,12 +99,7 @@ bool ParticleExprStates::Evaluate(int slot, const ExpressionBlock& block, const 
     lua_State* L = states[static_cast<std::size_t>(slot)].State();
     if (L == nullptr) return false;
     luasandbox::BeginPassScript(L, block.pass);
-    lua_pushnumber(L, block.nt);
-    lua_setglobal(L, "nt");
-    lua_pushnumber(L, block.time);
-    lua_setglobal(L, "time");
-    lua_pushinteger(L, block.frame);
-    lua_setglobal(L, "frame");
+    SetTimeGlobals(L, block.nt, block.time, block.frame);
     if (alpha != nullptr) {
         lua_pushnumber(L, *alpha);
         lua_setglobal(L, "alpha");

@@ -4,6 +4,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "core/LuaBase.h"
 #include "core/LuaSandbox.h"
 #include "render/ParticleExprStates.h"
 
@@ -22,12 +23,7 @@ bool RunClassifyScript(ParticleExprStates& holder, int slot, const ExpressionBlo
     if (!holder.IsOpen(slot) || classes == nullptr) return false;
     lua_State* L = holder.states[static_cast<std::size_t>(slot)].State();
     luasandbox::BeginPassScript(L, block.pass);
-    lua_pushnumber(L, block.nt);
-    lua_setglobal(L, "nt");
-    lua_pushnumber(L, block.time);
-    lua_setglobal(L, "time");
-    lua_pushinteger(L, block.frame);
-    lua_setglobal(L, "frame");
+    SetTimeGlobals(L, block.nt, block.time, block.frame);
     // The function stays at the stack's bottom and is copied for every call.
     lua_settop(L, 0);
     lua_getglobal(L, "script");

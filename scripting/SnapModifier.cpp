@@ -238,12 +238,7 @@ void RunWorker(LuaBase_cls& holder, ModifierWorker& worker, const std::string& c
     lua_settop(L, 0);
     lua_pushnumber(L, static_cast<lua_Number>(frame.Count));
     lua_setglobal(L, "PNum");
-    lua_pushnumber(L, frame.Time);
-    lua_setglobal(L, "time");
-    lua_pushnumber(L, frame.NormalizedTime);
-    lua_setglobal(L, "nt");
-    lua_pushnumber(L, frame.Frame);
-    lua_setglobal(L, "frame");
+    SetTimeGlobals(L, frame.NormalizedTime, frame.Time, frame.Frame, LuaFrameGlobal::Float);
     lua_getglobal(L, "script");
     luasandbox::BeginScript(L, run.mark);
     for (std::int64_t i = worker.begin; i < worker.end; ++i) {

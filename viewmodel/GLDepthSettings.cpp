@@ -32,10 +32,7 @@ void EvalDepthExpression(GLDepthSettings& settings, float& nearClip, float& farC
     if (ok) {
         lua_settop(L, 0);
         lua_getglobal(L, "script");
-        lua_pushnumber(L, t);
-        lua_setglobal(L, "t");
-        lua_pushnumber(L, nt);
-        lua_setglobal(L, "nt");
+        SetTimeGlobals(L, nt, t, 0, LuaFrameGlobal::None, "t");
         lua_pushnumber(L, nearClip);
         lua_setglobal(L, "min");
         lua_pushnumber(L, farClip);

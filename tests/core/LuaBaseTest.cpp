@@ -92,6 +92,38 @@ void ExpectSandboxed(lua_State* L) {
     EXPECT_EQ(Evaluate(L, "tostring(load(string.dump(function() return 1 end)))"), "nil");
 }
 
+// The time globals: "nt" and the time (under its name) always, "frame" as an integer, a
+// float or not at all; the stack as it was.
+TEST(LuaTimeGlobals, NamesAndNumberTypesOfEachForm) {
+    struct Case {
+        LuaFrameGlobal frameAs;
+        const char* timeName;
+        const char* expected;  // nt | time | t | frame's type | frame as text
+    };
+    const Case cases[] = {
+        {LuaFrameGlobal::Integer, "time", "0.25|2.5|nil|integer|7"},
+        {LuaFrameGlobal::Float, "time", "0.25|2.5|nil|float|7.0"},
+        {LuaFrameGlobal::None, "t", "0.25|nil|2.5|nil|nil"},
+    };
+    const std::string probe = "tostring(nt)..'|'..tostring(time)..'|'..tostring(t)..'|'..tostring(math.type(frame))"
+                              "..'|'..tostring(frame)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        LuaBase_cls holder;
+        ASSERT_EQ(holder.RunChunk("x = 1"), LUA_OK);
+        lua_State* L = holder.State();
+        lua_pushinteger(L, 42);
+        SetTimeGlobals(L, 0.25, 2.5, 7, c.frameAs, c.timeName);
+        EXPECT_EQ(lua_gettop(L), 1);
+        EXPECT_EQ(Evaluate(L, probe), c.expected);
+    }
+    // The default form is the expressions': an integer frame beside "time".
+    LuaBase_cls holder;
+    ASSERT_EQ(holder.RunChunk(""), LUA_OK);
+    SetTimeGlobals(holder.State(), -1.0, 1e300, -3);
+    EXPECT_EQ(Evaluate(holder.State(), probe), "-1.0|1e+300|nil|integer|-3");
+}
+
 }  // namespace
 
 TEST(LuaBaseSandbox, RunChunkStatesAreSandboxed) {

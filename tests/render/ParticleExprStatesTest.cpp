@@ -111,6 +111,8 @@ TEST(ParticleExpression, EachNamedVariableGetsItsOwnValue) {
         {"return vx + radius + type", 1.5f + 2.0f + 0.0f},
         {"return index", 3.0f},
         {"return math.max(value1, 0)", 0.75f},  // "max" names x: declared and passed, unused
+        // The time globals: an integer frame.
+        {"return (math.type(frame) == 'integer' and 1000 or 0) + frame * 10 + nt + time", 1073.5f},
     };
     for (const Case& c : cases) {
         Fixture f;

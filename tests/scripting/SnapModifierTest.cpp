@@ -93,6 +93,15 @@ TEST_F(SnapModifierTest, GettersOutsideTheFrameGiveNothing) {
     for (std::int64_t i = 0; i < 6; ++i) EXPECT_EQ(frame->Value1[i], 91111.0f) << i;
 }
 
+// The modifier's scripts have always had "frame" as a float: "9.0" when printed.
+TEST_F(SnapModifierTest, TimeGlobalsGiveTheFrameAsAFloat) {
+    Build(2);
+    Apply("C.SetDataValue1((math.type(frame) == 'float' and 1 or 0) + (tostring(frame) == '9.0' and 10 or 0)"
+          " + nt * 1000 + time)");
+    EXPECT_EQ(frame->Value1[1], 261.0f);
+    EXPECT_TRUE(posts.LogLines().empty());
+}
+
 TEST_F(SnapModifierTest, SixteenRangesLiveInsideStartingValuesOutside) {
     // Each particle adds one to what its left neighbour holds: inside a worker's range the
     // neighbour was just written, across a range's start it still holds its starting 0.
