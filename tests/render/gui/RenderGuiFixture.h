@@ -29,6 +29,8 @@ protected:
         frame->SetPosition(wxPoint(40, 40));
     }
     void TearDown() override {
+        // Hidden first: a button must not paint once the test's curves have gone.
+        frame->Hide();
         frame->Destroy();
         formtest::Pump();
         TheColorCurveEditor = nullptr;
