@@ -41,10 +41,15 @@ int DefineFailingScript(lua_State* L) {
     return 0;
 }
 
-// A sandboxed state with "C" set, or nullptr.
-lua_State* NewStateWithFunctions(const luaL_Reg* functions) {
+void PutScriptContext(lua_State* L, void* context) {
+    if (L) *static_cast<void**>(lua_getextraspace(L)) = context;
+}
+
+// A sandboxed state with the context and "C" set, or nullptr.
+lua_State* NewStateWithFunctions(const luaL_Reg* functions, void* context) {
     lua_State* L = luasandbox::NewState();
     if (!L) return nullptr;
+    PutScriptContext(L, context);
     lua_pushcfunction(L, SetFunctionTable);
     lua_pushlightuserdata(L, const_cast<luaL_Reg*>(functions));
     if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
@@ -65,9 +70,9 @@ int LoadAndRun(lua_State* L, const std::string& code) {
     return status;
 }
 
-int RunChunkIn(lua_State*& slot, const std::string& text, const luaL_Reg* functions) {
+int RunChunkIn(lua_State*& slot, const std::string& text, const luaL_Reg* functions, void* context) {
     if (!slot) {
-        slot = NewStateWithFunctions(functions);
+        slot = NewStateWithFunctions(functions, context);
         if (!slot) return -1;
     }
     static const std::string kEmpty;
@@ -100,7 +105,8 @@ LuaBase_cls& LuaBase_cls::operator=(const LuaBase_cls&) {
 
 LuaBase_cls::LuaBase_cls(LuaBase_cls&& other) noexcept
     : luaState(std::exchange(other.luaState, nullptr)),
-      luaNextState(std::exchange(other.luaNextState, nullptr)) {}
+      luaNextState(std::exchange(other.luaNextState, nullptr)),
+      scriptContext(std::exchange(other.scriptContext, nullptr)) {}
 
 LuaBase_cls& LuaBase_cls::operator=(LuaBase_cls&& other) noexcept {
     if (this != &other) {
@@ -108,16 +114,25 @@ LuaBase_cls& LuaBase_cls::operator=(LuaBase_cls&& other) noexcept {
         CloseNextState();
         luaState = std::exchange(other.luaState, nullptr);
         luaNextState = std::exchange(other.luaNextState, nullptr);
+        scriptContext = std::exchange(other.scriptContext, nullptr);
     }
     return *this;
 }
 
+void LuaBase_cls::SetScriptContext(void* context) {
+    scriptContext = context;
+    PutScriptContext(luaState, context);
+    PutScriptContext(luaNextState, context);
+}
+
+void* ScriptContextOf(lua_State* L) { return *static_cast<void**>(lua_getextraspace(L)); }
+
 int LuaBase_cls::RunChunk(const std::string& text, const luaL_Reg* functions) {
-    return RunChunkIn(luaState, text, functions);
+    return RunChunkIn(luaState, text, functions, scriptContext);
 }
 
 int LuaBase_cls::RunNextChunk(const std::string& text, const luaL_Reg* functions) {
-    return RunChunkIn(luaNextState, text, functions);
+    return RunChunkIn(luaNextState, text, functions, scriptContext);
 }
 
 void LuaBase_cls::CloseState() { CloseSlot(luaState); }
@@ -129,7 +144,7 @@ int32_t LuaBase_cls::CompileScript(const std::string& body, const std::string& a
     // A state left open would be lost when the slot is overwritten.
     CloseState();
     const std::string wrapper = AsciiScriptText(ScriptFunctionText(arguments, body));
-    luaState = NewStateWithFunctions(functions);
+    luaState = NewStateWithFunctions(functions, scriptContext);
     if (!luaState) return -1;
     if (LoadAndRun(luaState, wrapper) == LUA_OK) return 0;
     // Callers report at the first call of "script"; without this it would be missing and

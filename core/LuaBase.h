@@ -35,6 +35,12 @@ public:
     lua_State* State() const { return luaState; }
     lua_State* NextState() const { return luaNextState; }
 
+    // What the run the holder's scripts belong to works on, for the C functions of "C"
+    // (ScriptContextOf): handed to the open states and to every state opened from now on,
+    // before any of its text runs. Each state keeps its own, so holders on different
+    // threads never see each other's. Null: none. A copy starts without one.
+    void SetScriptContext(void* context);
+
     // Opens the first state if none is open (with "C" filled from `functions`, a list ending
     // in a {nullptr, nullptr} entry, or none), then loads and runs `text` keeping all its
     // results. A later call with another list leaves "C" as the first one built it. A text
@@ -76,7 +82,11 @@ public:
 private:
     lua_State* luaState = nullptr;
     lua_State* luaNextState = nullptr;
+    void* scriptContext = nullptr;
 };
+
+// The context the holder of the state set (SetScriptContext), or null.
+void* ScriptContextOf(lua_State* L);
 
 // How a script's global "frame" is set: an integer (the particle expressions and the
 // classification), a float such as 3.0 (the snapshot modifier's scripts have always had

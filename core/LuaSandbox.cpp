@@ -138,6 +138,7 @@ lua_State* NewState() {
         return nullptr;
     }
     memory->ownedByState = true;
+    *static_cast<void**>(lua_getextraspace(L)) = nullptr;  // no run's context (core/LuaBase.h)
     lua_atpanic(L, Panic);
     memory->mark = MarkScriptStart();
     SetCountHook(L, kInstructionsPerAbortCheck);

@@ -19,8 +19,8 @@ extern "C" {
 #include "data/SnapSlot.h"
 
 std::mutex PostProcessMutex;
-SnapData_cls* ScriptTargetSnapshot = nullptr;
-ScriptMissingArrays ScriptMissingArrayFlags;
+
+DataScriptRun* DataScriptRunOf(lua_State* L) { return static_cast<DataScriptRun*>(ScriptContextOf(L)); }
 
 namespace {
 
@@ -261,8 +261,10 @@ void DataLoader_cls::CompilePostProcessScript(SnapData_cls* snapshot) {
         if (LoaderPostProcessMode.value == 0) return;
         body = LoaderPostProcessString.valueText;
     }
-    std::lock_guard<std::mutex> run(PostProcessMutex);
-    ScriptTargetSnapshot = snapshot;
+    std::lock_guard<std::mutex> lock(PostProcessMutex);
+    DataScriptRun run;
+    run.target = snapshot;
+    SetScriptContext(&run);
 
     std::vector<luaL_Reg> functions;
     if (hooks.addDataFunctions) hooks.addDataFunctions(functions, body);
@@ -270,22 +272,22 @@ void DataLoader_cls::CompilePostProcessScript(SnapData_cls* snapshot) {
 
     const int32_t status = CompileScript(body, "PNum, time, nt, frame", functions.data());
     if (status == 0) {
-        RunPostProcessScript();
+        RunPostProcessScript(run);
     } else if (status == 1 && State()) {
         LogLuaError(State(), "Data Script");
     } else {
         commandpost::PostLog("Data Script: no Lua state could be made");
     }
     CloseState();
-    ScriptTargetSnapshot = nullptr;
+    SetScriptContext(nullptr);
 }
 
-void DataLoader_cls::RunPostProcessScript() {
-    ScriptMissingArrayFlags = ScriptMissingArrays{};
+void DataLoader_cls::RunPostProcessScript(DataScriptRun& run) {
+    run.missing = ScriptMissingArrays{};
     lua_State* L = State();
     if (!L) return;
 
-    const SnapData_cls* target = ScriptTargetSnapshot;
+    const SnapData_cls* target = run.target;
     const SnapSlot_cls* slot = target ? target->Slot : nullptr;
     const double particles = target && target->Count > 0 ? static_cast<double>(target->Count) : 0.0;
     const int frame = slot ? slot->Index : 0;
@@ -303,10 +305,10 @@ void DataLoader_cls::RunPostProcessScript() {
         lua_pop(L, 1);
     }
 
-    if (ScriptMissingArrayFlags.id) commandpost::PostLog("ID is not allocated, but lua script tried to set ID.");
-    if (ScriptMissingArrayFlags.radius) commandpost::PostLog("Radius is not allocated, but lua script tried to set Radius.");
-    if (ScriptMissingArrayFlags.value1) commandpost::PostLog("Value1 is not allocated, but lua script tried to set Value1.");
-    if (ScriptMissingArrayFlags.color) commandpost::PostLog("Color is not allocated, but lua script tried to set Color.");
+    if (run.missing.id) commandpost::PostLog("ID is not allocated, but lua script tried to set ID.");
+    if (run.missing.radius) commandpost::PostLog("Radius is not allocated, but lua script tried to set Radius.");
+    if (run.missing.value1) commandpost::PostLog("Value1 is not allocated, but lua script tried to set Value1.");
+    if (run.missing.color) commandpost::PostLog("Color is not allocated, but lua script tried to set Color.");
 }
 
 GrammarLayout GrammarLayoutOf(const LoaderWorkingSettings& working) {

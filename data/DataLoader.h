@@ -54,11 +54,8 @@ struct LoaderWorkingSettings {
 // The file layout of the working copy's grammar, for the simple binary and ASCII readers.
 GrammarLayout GrammarLayoutOf(const LoaderWorkingSettings& working);
 
-// Serialises post-process runs: there is one loader Lua state and one target snapshot.
+// Serialises post-process runs: there is one loader Lua state.
 extern std::mutex PostProcessMutex;
-// The snapshot the running post-process script reads and writes (the data-script
-// functions act on it); null outside a run.
-extern SnapData_cls* ScriptTargetSnapshot;
 // Raised by the data-script functions when a script writes an array the target lacks;
 // each raised flag gives one log line per run.
 struct ScriptMissingArrays {
@@ -67,7 +64,15 @@ struct ScriptMissingArrays {
     std::uint8_t value1 = 0;
     std::uint8_t color = 0;
 };
-extern ScriptMissingArrays ScriptMissingArrayFlags;
+// One run of the post-process script: the snapshot it reads and writes and the arrays it
+// tried to write that the snapshot lacks. The data-script functions reach it through
+// their Lua state, so it lives on the reader thread that runs the script.
+struct DataScriptRun {
+    SnapData_cls* target = nullptr;
+    ScriptMissingArrays missing;
+};
+// The run the data script in the state belongs to; null outside one.
+DataScriptRun* DataScriptRunOf(lua_State* L);
 
 // What the script editor is opened with.
 struct ScriptEditRequest {
@@ -168,9 +173,9 @@ public:
     // Runs the post-process script on a snapshot just read (reader threads; one run at a
     // time). Nothing when "LoaderPostProcessMode=" is 0.
     void CompilePostProcessScript(SnapData_cls* snapshot);
-    // The call step of a compiled script on ScriptTargetSnapshot, then the missing-array
-    // log lines.
-    void RunPostProcessScript();
+    // The call step of a compiled script on the run's target, then the missing-array log
+    // lines.
+    void RunPostProcessScript(DataScriptRun& run);
 
     DataLoaderDialog* Dialog = nullptr;  // owned by the window tree
     PDCReader_cls* pdcReader = nullptr;

@@ -152,11 +152,11 @@ private:
     void ReleaseArrays();
 };
 
-// Resizes the snapshot a data script works on (the loader's script target) to n
-// particles: the first min(old count, n) entries of every array stay; new particles get
-// type 0, radius 1, rates and value1 0, white opaque colour, ids equal to their index and
-// zero motion; an array whose flag is set but that did not exist is created with those
-// values (a new radius array all 1). A snapshot without arrays is allocated instead.
+// Resizes the snapshot a data script works on (its run's target) to n particles: the
+// first min(old count, n) entries of every array stay; new particles get type 0, radius
+// 1, rates and value1 0, white opaque colour, ids equal to their index and zero motion;
+// an array whose flag is set but that did not exist is created with those values (a new
+// radius array all 1). A snapshot without arrays is allocated instead.
 // False, with a log line and nothing changed, for a null target, a negative n or arrays
 // that cannot be had.
 bool ResizeScriptSnapData(SnapData_cls* target, std::int64_t n);

@@ -1,7 +1,6 @@
 #include "render/ProcessWideState.h"
 
 #include "core/LongTaskAbort.h"
-#include "data/DataLoader.h"
 #include "data/DataSequence.h"
 #include "data/SnapFrame.h"
 #include "data/ThreadFileReader.h"
@@ -20,8 +19,6 @@ void ResetProcessWideState() {
     DrawCount = 0;
     WaitingForInterpolation = 0;
     GbGLLockForLoadingData = 0;
-    ScriptTargetSnapshot = nullptr;
-    ScriptMissingArrayFlags = {};
     BeginLongTaskAbortChecks();
     TakeAbortNotes();
 }

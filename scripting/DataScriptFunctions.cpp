@@ -22,10 +22,21 @@ extern "C" {
 
 namespace {
 
+// The snapshot the state's data script runs on; null outside a run.
+SnapData_cls* DsTarget(lua_State* L) {
+    const DataScriptRun* run = DataScriptRunOf(L);
+    return run ? run->target : nullptr;
+}
+
+// Notes a write to an array the target lacks, for the run's log line.
+void DsRaiseMissing(lua_State* L, std::uint8_t ScriptMissingArrays::*missing) {
+    if (DataScriptRun* run = DataScriptRunOf(L)) run->missing.*missing = 1;
+}
+
 // The target and the particle of argument `arg` when it is one of its particles.
 SnapData_cls* DsTargetParticle(lua_State* L, int arg, std::int64_t& i) {
     i = luaargs::Int64(L, arg);
-    SnapData_cls* target = ScriptTargetSnapshot;
+    SnapData_cls* target = DsTarget(L);
     if (!target || i < 0 || i >= target->Count) return nullptr;
     return target;
 }
@@ -53,7 +64,7 @@ bool DsCountAllowed(std::int64_t n, const char* function) {
 }
 
 int DsEnableRadius(lua_State* L) {
-    if (SnapData_cls* target = ScriptTargetSnapshot) {
+    if (SnapData_cls* target = DsTarget(L)) {
         const std::uint8_t had = target->HasRadius;
         target->HasRadius = 1;
         if (!ResizeScriptSnapData(target, std::max<std::int64_t>(target->Count, 0))) target->HasRadius = had;
@@ -63,14 +74,14 @@ int DsEnableRadius(lua_State* L) {
 
 int DsSetParticleNumber(lua_State* L) {
     const std::int64_t n = luaargs::Int64(L, 1);
-    if (SnapData_cls* target = ScriptTargetSnapshot) {
+    if (SnapData_cls* target = DsTarget(L)) {
         if (DsCountAllowed(n, "SetParticleNumber")) ResizeScriptSnapData(target, n);
     }
     return DsDone(L);
 }
 
 int DsSetTime(lua_State* L) {
-    const SnapData_cls* target = ScriptTargetSnapshot;
+    const SnapData_cls* target = DsTarget(L);
     if (target && target->Slot) target->Slot->Time = static_cast<float>(luaargs::Number(L, 1));
     return DsDone(L);
 }
@@ -90,7 +101,7 @@ int DsSetFloat(lua_State* L, ParticleStore<float> SnapData_cls::*array, std::uin
         if (float* values = (target->*array).get()) {
             values[i] = DsFloatArgument(L, 2);
         } else {
-            ScriptMissingArrayFlags.*missing = 1;
+            DsRaiseMissing(L, missing);
         }
     }
     return DsDone(L);
@@ -108,7 +119,7 @@ int DsSetDataColorRGBA(lua_State* L) {
                 target->Colors[4 * i + c] = static_cast<std::uint8_t>(whole & 0xFF);
             }
         } else {
-            ScriptMissingArrayFlags.color = 1;
+            DsRaiseMissing(L, &ScriptMissingArrays::color);
         }
     }
     return DsDone(L);
@@ -122,7 +133,7 @@ int DsSetDataID(lua_State* L) {
         } else if (target->Ids) {
             target->Ids[i] = luaargs::Int32(L, 2);
         } else {
-            ScriptMissingArrayFlags.id = 1;
+            DsRaiseMissing(L, &ScriptMissingArrays::id);
         }
     }
     return DsDone(L);
@@ -301,7 +312,7 @@ int DsCallUserDefinedFunction(lua_State* L) {
     const std::int64_t n = luaargs::Int64(L, 2);
     std::array<float, 6> p{};
     for (int k = 0; k < 6; ++k) p[static_cast<std::size_t>(k)] = static_cast<float>(luaargs::Number(L, 3 + k));
-    SnapData_cls* target = ScriptTargetSnapshot;
+    SnapData_cls* target = DsTarget(L);
     if (target && mode == 1) DsRandomBall(*target, n, p[0]);
     if (target && mode == 2) DsCurve(*target, n, p);
     return DsDone(L);

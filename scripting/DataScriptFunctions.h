@@ -1,6 +1,6 @@
 #pragma once
 // The table "C" of the loader's data script: functions that read and rewrite the snapshot
-// the script runs on (ScriptTargetSnapshot, data/DataLoader.h), resize it or replace it by
+// the script runs on (its state's DataScriptRun, data/DataLoader.h), resize it or replace it by
 // a generated set. Only the names the text contains are offered; GetTableValue is not.
 //
 // Indices, counts, types, ids and colours taken from Lua numbers: NaN is 0 and values

@@ -48,14 +48,14 @@ struct ModifierRun {
     std::atomic<bool> logged{false};
 };
 
-// One worker's view of the run; its state's extra space points at it.
+// One worker's view of the run: its state's context.
 struct ModifierWorker {
     ModifierRun* run = nullptr;
     std::int64_t begin = 0;
     std::int64_t end = 0;
 };
 
-ModifierWorker& WorkerOf(lua_State* L) { return **static_cast<ModifierWorker**>(lua_getextraspace(L)); }
+ModifierWorker& WorkerOf(lua_State* L) { return *static_cast<ModifierWorker*>(ScriptContextOf(L)); }
 
 // The particle the setters write: the global "i" when it lies in the worker's range.
 bool WritableParticle(lua_State* L, const ModifierWorker& worker, std::int64_t& i) {
@@ -227,13 +227,13 @@ void LogOnce(lua_State* L, ModifierRun& run) {
 void RunWorker(LuaBase_cls& holder, ModifierWorker& worker, const std::string& chunk) {
     ModifierRun& run = *worker.run;
     holder.CloseState();
+    holder.SetScriptContext(&worker);
     if (holder.RunChunk(chunk, kModifierFunctions) != 0) {
         if (holder.State()) LogOnce(holder.State(), run);
         holder.CloseState();
         return;
     }
     lua_State* L = holder.State();
-    *static_cast<ModifierWorker**>(lua_getextraspace(L)) = &worker;
     const SnapFrame_cls& frame = *run.frame;
     lua_settop(L, 0);
     lua_pushnumber(L, static_cast<lua_Number>(frame.Count));

@@ -124,6 +124,54 @@ TEST(LuaTimeGlobals, NamesAndNumberTypesOfEachForm) {
     EXPECT_EQ(Evaluate(holder.State(), probe), "-1.0|1e+300|nil|integer|-3");
 }
 
+// The run's context: every state of the holder carries it from its first line of text
+// on, an open state takes a new one, and a state made elsewhere has none.
+int PushContext(lua_State* L) {
+    lua_pushlightuserdata(L, ScriptContextOf(L));
+    return 1;
+}
+const luaL_Reg kContextTable[] = {{"Context", PushContext}, {nullptr, nullptr}};
+
+void* ContextSeenBy(lua_State* L, const char* global) {
+    lua_getglobal(L, global);
+    void* seen = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    return seen;
+}
+
+TEST(LuaBaseScriptContext, StatesCarryTheHoldersContextFromTheirFirstLine) {
+    int first = 0, second = 0;
+    LuaBase_cls holder;
+    holder.SetScriptContext(&first);
+    // Top-level text of a compiled body runs while the wrapper is loaded.
+    ASSERT_EQ(holder.CompileScript("end atLoad = C.Context() function unused()", "", kContextTable), 0);
+    EXPECT_EQ(ContextSeenBy(holder.State(), "atLoad"), &first);
+    ASSERT_EQ(holder.RunNextChunk("inNext = C.Context()", kContextTable), LUA_OK);
+    EXPECT_EQ(ContextSeenBy(holder.NextState(), "inNext"), &first);
+    // A new context reaches both open states; none gives null.
+    holder.SetScriptContext(&second);
+    EXPECT_EQ(ScriptContextOf(holder.State()), &second);
+    EXPECT_EQ(ScriptContextOf(holder.NextState()), &second);
+    holder.SetScriptContext(nullptr);
+    ASSERT_EQ(holder.RunChunk("late = C.Context()"), LUA_OK);
+    EXPECT_EQ(ContextSeenBy(holder.State(), "late"), nullptr);
+
+    // A copy starts without one, a move takes it.
+    holder.SetScriptContext(&first);
+    LuaBase_cls copy(holder);
+    ASSERT_EQ(copy.RunChunk("x = 1"), LUA_OK);
+    EXPECT_EQ(ScriptContextOf(copy.State()), nullptr);
+    LuaBase_cls moved(std::move(holder));
+    moved.CloseState();
+    ASSERT_EQ(moved.RunChunk("x = 1"), LUA_OK);
+    EXPECT_EQ(ScriptContextOf(moved.State()), &first);
+
+    lua_State* bare = luasandbox::NewState();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(ScriptContextOf(bare), nullptr);
+    lua_close(bare);
+}
+
 }  // namespace
 
 TEST(LuaBaseSandbox, RunChunkStatesAreSandboxed) {

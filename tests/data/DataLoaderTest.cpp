@@ -84,18 +84,22 @@ int Record(lua_State* L) {
     return 0;
 }
 
-// Stand-ins for the data-script functions: they raise the missing-array flags as the real
-// ones do, and compare the target with the particle count the script was given.
-int SetDataID(lua_State*) {
-    if (ScriptTargetSnapshot && !ScriptTargetSnapshot->Ids) ScriptMissingArrayFlags.id = 1;
+// Stand-ins for the data-script functions: they reach the run through their state and
+// raise its missing-array flags as the real ones do, and compare the target with the
+// particle count the script was given.
+int SetDataID(lua_State* L) {
+    DataScriptRun* run = DataScriptRunOf(L);
+    if (run && run->target && !run->target->Ids) run->missing.id = 1;
     return 0;
 }
-int SetDataColorRGBA(lua_State*) {
-    if (ScriptTargetSnapshot && !ScriptTargetSnapshot->Colors) ScriptMissingArrayFlags.color = 1;
+int SetDataColorRGBA(lua_State* L) {
+    DataScriptRun* run = DataScriptRunOf(L);
+    if (run && run->target && !run->target->Colors) run->missing.color = 1;
     return 0;
 }
 int CheckTarget(lua_State* L) {
-    if (!ScriptTargetSnapshot || ScriptTargetSnapshot->Count != static_cast<std::int64_t>(lua_tonumber(L, 1))) {
+    const DataScriptRun* run = DataScriptRunOf(L);
+    if (!run || !run->target || run->target->Count != static_cast<std::int64_t>(lua_tonumber(L, 1))) {
         ++probe.targetMismatches;
     }
     return 0;
@@ -343,7 +347,10 @@ TEST_F(DataLoaderTest, ScriptGetsItsArgumentsAndLeavesNoState) {
     EXPECT_EQ(probe.frame, 7);
     EXPECT_TRUE(log.LogLines().empty());
     EXPECT_EQ(loader.State(), nullptr);
-    EXPECT_EQ(ScriptTargetSnapshot, nullptr);
+    // Outside a run the loader's states have no run to reach.
+    ASSERT_EQ(loader.RunChunk("x = 1"), LUA_OK);
+    EXPECT_EQ(DataScriptRunOf(loader.State()), nullptr);
+    loader.CloseState();
 }
 
 TEST_F(DataLoaderTest, DefaultScriptRunsAndChangesNothing) {

@@ -35,7 +35,8 @@ using tv3test::PostRecorder;
 
 // The data-script function the tests' post-process scripts call.
 int Grow(lua_State* L) {
-    ResizeScriptSnapData(ScriptTargetSnapshot, static_cast<std::int64_t>(lua_tointeger(L, 1)));
+    DataScriptRun* run = DataScriptRunOf(L);
+    ResizeScriptSnapData(run ? run->target : nullptr, static_cast<std::int64_t>(lua_tointeger(L, 1)));
     return 0;
 }
 void AddTestFunctions(std::vector<luaL_Reg>& functions, const std::string& text) {

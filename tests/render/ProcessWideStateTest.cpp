@@ -38,9 +38,6 @@ TEST(ProcessWideStateTest, ResetPutsBackWhatAShownProjectLeft) {
     DrawCount = 2;
     WaitingForInterpolation = 1;
     GbGLLockForLoadingData = 1;
-    ScriptTargetSnapshot = current.snapshot.get();
-    ScriptMissingArrayFlags.radius = 1;
-    ScriptMissingArrayFlags.color = 1;
     AutoAbortEnabled = true;
     RequestHandAbort();
     ASSERT_TRUE(CheckLongTaskAbort());
@@ -56,9 +53,6 @@ TEST(ProcessWideStateTest, ResetPutsBackWhatAShownProjectLeft) {
     EXPECT_EQ(DrawCount, 0);
     EXPECT_EQ(WaitingForInterpolation.load(), 0);
     EXPECT_EQ(GbGLLockForLoadingData.load(), 0);
-    EXPECT_EQ(ScriptTargetSnapshot, nullptr);
-    EXPECT_EQ(ScriptMissingArrayFlags.radius, 0);
-    EXPECT_EQ(ScriptMissingArrayFlags.color, 0);
     EXPECT_FALSE(AbortRequested.load());
     EXPECT_EQ(AbortNoteCount.load(), 0);
     EXPECT_EQ(TakeAbortNotes(), "");
