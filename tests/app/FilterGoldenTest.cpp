@@ -59,6 +59,10 @@ protected:
             fs::copy_file(formats + file, dir.File(file));
         }
         fs::copy_file(std::string(TV3_SOURCE_DIR) + "/Resource/Checkerboard.png", dir.File("overlay.png"));
+        // What the core held before, read back after the test: a project's settings outlive
+        // the core that read them, and the next suites expect the program's own.
+        before = dir.File("before.kvp");
+        ASSERT_TRUE(core_->WriteSettings(before, SettingsFileKind::Project));
         project = dir.File("every-filter.kvp");
         const std::string fixture = tv3test::ReadAll(tv3test::FixturePath("golden/every-filter.kvp"));
         ASSERT_FALSE(fixture.empty());
@@ -74,6 +78,10 @@ protected:
     void TearDown() override {
         core_->overlaySettings->OverLayShowLegend.values[0] = true;
         if (view != nullptr) view->GetParent()->Layout();  // back to the frame's size
+        if (!before.empty()) {
+            frame_->LoadProject(wxString::FromUTF8(before));
+            Pump();
+        }
         core_->RegisterSettingsOwners();
         for (auto& list : core_->filterLists) list->DeleteAll();
         core_->CloseParticleData();
@@ -109,6 +117,7 @@ protected:
 
     tv3test::TempDir dir;
     MainGLCanvas_cls* view = nullptr;
+    std::string before;
     std::string project;
     std::string saved;
 };
