@@ -95,9 +95,9 @@ protected:
 
     void Paint() {
         FrameRebuildPending = true;
-        const int before = view->paintCounter;
+        const int painted = view->paintCounter;
         view->Redraw(true);
-        ASSERT_TRUE(tv3test::PumpUntil([&] { return view->paintCounter > before; }));
+        ASSERT_TRUE(tv3test::PumpUntil([&] { return view->paintCounter > painted; }));
         Pump();
     }
     // The frames 0 to the last shown in turn, as playing does: the Locus trail holds a
