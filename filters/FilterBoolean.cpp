@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/NumberFormat.h"
 #include "data/FrameWorkers.h"
+#include "filters/FilterVisibility.h"
 #include "params/ParamGroup.h"
 #include "render/SortKeys.h"
 
@@ -229,5 +231,22 @@ FilterKindJobs BooleanKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterBooleanData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterBoolean_cls>(owner)); };
+    jobs.applyVisibility = [](FilterBase_cls& filter, const VisibilityRecords& input, float* weights) {
+        static_cast<FilterBoolean_cls&>(filter).Apply(input.records, input.positions, input.recordCount, weights,
+                                                      input.time);
+    };
+    // The items, then the region matrix at the time ("%f" each).
+    jobs.visibilitySignature = [](const FilterBase_cls& filter, double time) {
+        std::string signature = filter.GetData()->config.ItemsText();
+        float matrix[16];
+        std::uint8_t rotated = 0;
+        filter.GetRegionMatrix(matrix, rotated, time);
+        for (float value : matrix) signature += numfmt::Float(value);
+        return signature;
+    };
+    // A value that is not a number counts as not 0.
+    jobs.softWeights = [](const FilterBase_cls& filter) {
+        return static_cast<const FilterBoolean_cls&>(filter).Data().BorderFactor.value != 0.0f;
+    };
     return jobs;
 }

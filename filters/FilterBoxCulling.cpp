@@ -170,5 +170,8 @@ FilterKindJobs BoxCullingKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterBoxCullingData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterBoxCulling_cls>(owner)); };
+    jobs.markFrame = [](const FilterBase_cls& filter, SnapFrame_cls& frame) {
+        static_cast<const FilterBoxCulling_cls&>(filter).MarkParticles(frame);
+    };
     return jobs;
 }

@@ -31,7 +31,7 @@ std::array<FilterCtrl*, 3> g_lists{};
 FilterSelector g_selector = nullptr;
 
 // Creating or removing these changes which particles the visibility pass keeps.
-bool ChangesVisibility(int kind) { return kind == FILTER_BOOLEAN || kind == FILTER_FILTERING; }
+bool ChangesVisibility(int kind) { return KindJobs(kind).applyVisibility != nullptr; }
 
 bool IsValid(const FilterBase_cls& filter) { return filter.GetData()->FilterValid.value; }
 

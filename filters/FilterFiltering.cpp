@@ -1,6 +1,7 @@
 #include "filters/FilterFiltering.h"
 #include "filters/FilterKind.h"
 
+#include "filters/FilterVisibility.h"
 #include "render/SortKeys.h"
 
 FilterFilteringData_cls::FilterFilteringData_cls() : FilterData_cls(FILTER_FILTERING) {
@@ -51,5 +52,10 @@ FilterKindJobs FilteringKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterFilteringData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterFiltering_cls>(owner)); };
+    jobs.applyVisibility = [](FilterBase_cls& filter, const VisibilityRecords& input, float* weights) {
+        static_cast<FilterFiltering_cls&>(filter).Apply(input.records, input.particleCount, input.recordCount, weights,
+                                                        input.ids32, input.ids64);
+    };
+    jobs.visibilitySignature = [](const FilterBase_cls& filter, double) { return filter.GetData()->config.ItemsText(); };
     return jobs;
 }

@@ -6,10 +6,13 @@
 // filters/Filter<Kind>Pov.* (POV-Ray text), filters/gui/Filter<Kind>GL.* (GL drawing) and
 // filters/gui/Filter<Kind>GUI.* (panel).
 #include <memory>
+#include <string>
 
 class FilterBase_cls;
 class FilterCtrl;
 class FilterData_cls;
+class SnapFrame_cls;
+struct VisibilityRecords;
 
 enum FilterKind : int {
     FILTER_BOOLEAN = 0,
@@ -53,6 +56,18 @@ struct FilterKindJobs {
     std::unique_ptr<FilterData_cls> (*makeData)() = nullptr;
     // The filter object with its parameter object (no panel yet).
     std::unique_ptr<FilterBase_cls> (*makeFilter)(FilterCtrl* owner) = nullptr;
+
+    // The visibility pass and the frame preparation (filters/FilterVisibility.cpp)
+    // Changes the records' weights (one per record) as the filter says; a kind with this job makes the sorts redo the pass.
+    void (*applyVisibility)(FilterBase_cls& filter, const VisibilityRecords& input, float* weights) = nullptr;
+    // What the pass's result depends on at the time, appended in list order.
+    std::string (*visibilitySignature)(const FilterBase_cls& filter, double time) = nullptr;
+    // True when the (valid) filter gives weights between 0 and 1, so particles may not share one colour.
+    bool (*softWeights)(const FilterBase_cls& filter) = nullptr;
+    // Wraps the frame's positions (every filter of the kind, in list order, under FilterMutex).
+    void (*wrapFrame)(const FilterBase_cls& filter, SnapFrame_cls& frame) = nullptr;
+    // Marks the frame's particles for culling (the first valid filter with this job only, under FilterMutex).
+    void (*markFrame)(const FilterBase_cls& filter, SnapFrame_cls& frame) = nullptr;
 };
 
 // The jobs of a kind 0..15; an empty row for any other number.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/FrameWorkers.h"
+#include "data/SnapFrame.h"
 #include "filters/FilterCell.h"
 #include "filters/FilterCtrl.h"
 
@@ -56,5 +57,8 @@ FilterKindJobs PeriodicKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterPeriodicData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterPeriodic_cls>(owner)); };
+    jobs.wrapFrame = [](const FilterBase_cls& filter, SnapFrame_cls& frame) {
+        static_cast<const FilterPeriodic_cls&>(filter).Apply(frame.Positions, frame.Count);
+    };
     return jobs;
 }

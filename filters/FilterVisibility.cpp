@@ -5,14 +5,11 @@
 #include <mutex>
 #include <vector>
 
-#include "core/NumberFormat.h"
 #include "data/FilterMutex.h"
 #include "data/SnapFrame.h"
-#include "filters/FilterBoolean.h"
-#include "filters/FilterBoxCulling.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
-#include "filters/FilterFiltering.h"
-#include "filters/FilterPeriodic.h"
+#include "filters/FilterKind.h"
 #include "render/SortKeys.h"
 #include "render/ZSortState.h"
 
@@ -25,15 +22,8 @@ FilterCtrl* SelectionFilterList() { return FilterCtrlForKind(FILTER_BOOLEAN); }
 std::string FilterCtrl::VisibilitySignature(double time) const {
     std::string signature;
     for (const auto& filter : filters) {
-        if (filter->Kind() == FILTER_FILTERING) {
-            signature += filter->GetData()->config.ItemsText();
-        } else if (filter->Kind() == FILTER_BOOLEAN) {
-            signature += filter->GetData()->config.ItemsText();
-            float matrix[16];
-            std::uint8_t rotated = 0;
-            filter->GetRegionMatrix(matrix, rotated, time);
-            for (float value : matrix) signature += numfmt::Float(value);
-        }
+        const auto job = KindJobs(filter->Kind()).visibilitySignature;
+        if (job) signature += job(*filter, time);
     }
     return signature;
 }
@@ -47,13 +37,17 @@ std::int32_t ApplyVisibilityFilters(SortKey* records, const float* positions, st
     // pages cost more to touch than the pass itself.
     thread_local std::vector<float> weights;
     weights.assign(static_cast<std::size_t>(std::max(recordCount, 0)), 1.0f);
+    VisibilityRecords input;
+    input.records = records;
+    input.positions = positions;
+    input.particleCount = particleCount;
+    input.recordCount = recordCount;
+    input.time = time;
+    input.ids32 = ids32;
+    input.ids64 = ids64;
     for (const auto& filter : list->filters) {
-        if (filter->Kind() == FILTER_BOOLEAN) {
-            static_cast<FilterBoolean_cls&>(*filter).Apply(records, positions, recordCount, weights.data(), time);
-        } else if (filter->Kind() == FILTER_FILTERING) {
-            static_cast<FilterFiltering_cls&>(*filter).Apply(records, particleCount, recordCount, weights.data(), ids32,
-                                                             ids64);
-        }
+        const auto job = KindJobs(filter->Kind()).applyVisibility;
+        if (job) job(*filter, input, weights.data());
     }
     std::int32_t kept = 0;
     for (std::int32_t r = 0; r < recordCount; ++r) {
@@ -71,8 +65,8 @@ bool AnyBooleanWithBorder() {
     FilterCtrl* list = SelectionFilterList();
     if (list == nullptr) return false;
     for (const auto& filter : list->filters) {
-        if (filter->Kind() != FILTER_BOOLEAN || !filter->GetData()->FilterValid.value) continue;
-        if (static_cast<FilterBoolean_cls&>(*filter).Data().BorderFactor.value != 0.0f) return true;
+        const auto job = KindJobs(filter->Kind()).softWeights;
+        if (job && filter->GetData()->FilterValid.value && job(*filter)) return true;
     }
     return false;
 }
@@ -82,17 +76,22 @@ void WrapPeriodicFilters(SnapFrame_cls& frame) {
     FilterCtrl* list = SelectionFilterList();
     if (list == nullptr || frame.Positions == nullptr) return;
     for (const auto& filter : list->filters) {
-        if (filter->Kind() == FILTER_PERIODIC) {
-            static_cast<FilterPeriodic_cls&>(*filter).Apply(frame.Positions, frame.Count);
-        }
+        const auto job = KindJobs(filter->Kind()).wrapFrame;
+        if (job) job(*filter, frame);
     }
 }
 
 void MarkBoxCullingParticles(SnapFrame_cls& frame) {
     const std::lock_guard<std::mutex> lock(FilterMutex);
     FilterCtrl* list = SelectionFilterList();
-    FilterBase_cls* culling = list != nullptr ? list->FindValidBoxCulling() : nullptr;
-    if (culling != nullptr) static_cast<FilterBoxCulling_cls&>(*culling).MarkParticles(frame);
+    if (list == nullptr) return;
+    for (const auto& filter : list->filters) {
+        const auto job = KindJobs(filter->Kind()).markFrame;
+        if (job && filter->GetData()->FilterValid.value) {
+            job(*filter, frame);
+            return;
+        }
+    }
 }
 
 void InstallSelectionFilterPasses() {

@@ -9,6 +9,17 @@ class SnapFrame_cls;
 class ZSortState_cls;
 struct SortKey;
 
+// The records of one visibility pass as each selection filter's job reads them.
+struct VisibilityRecords {
+    const SortKey* records = nullptr;
+    const float* positions = nullptr;  // three per particle
+    std::int32_t particleCount = 0;
+    std::int32_t recordCount = 0;
+    double time = 0.0;  // normalised
+    const std::int32_t* ids32 = nullptr;  // the frame's particle IDs, when it has them
+    const std::int64_t* ids64 = nullptr;
+};
+
 // Runs list 0's Boolean and Filtering filters over the records and keeps, in order, those
 // whose weight ends above 0, each with its weight x 4096 in its weight field. Stores the
 // list's signature at the time in the state. An empty list 0 returns the record count and
