@@ -42,12 +42,7 @@ struct BooleanRegionTest {
 
 class FilterBooleanData_cls : public FilterData_cls {
 public:
-    // GUI-only: DrawWedgeOutline draws with GL (filters/gui/FilterBooleanGL.cpp).
-
     FilterBooleanData_cls();
-
-    // The wedge's outline in GL lines in the object frame (filters/gui).
-    void DrawWedgeOutline();
 
     ConfItemUINT_cls OperatorType;         // "OperatorType="
     ConfItemUINT_cls RegionType;           // "RegionType="

@@ -31,9 +31,6 @@ public:
 
 class FilterBoxCulling_cls : public FilterBase_cls {
 public:
-    // GUI-only: MarkVisibleBoxes without arguments reads the view's GL state
-    // (filters/gui/FilterBoxCullingGL.cpp).
-
     explicit FilterBoxCulling_cls(FilterCtrl* ownerList);
 
     FilterBoxCullingData_cls& Data() const { return static_cast<FilterBoxCullingData_cls&>(*data); }
@@ -44,11 +41,9 @@ public:
     void MarkParticles(SnapFrame_cls& frame, const PeriodicBoundary_cls* boundary = nullptr) const;
 
     // The visible-box array for the given matrices and viewport (the view's current GL
-    // state through MarkVisibleBoxes, filters/gui).
+    // state, through the filter's drawing in the VisibleBoxes pass).
     void MarkVisibleBoxes(const double modelview[16], const double projection[16], const int viewport[4],
                           const PeriodicBoundary_cls* boundary = nullptr);
-    // The same with the current GL matrices and viewport (filters/gui).
-    void MarkVisibleBoxes();
     // True when sub-box (a, b, c), widened by the margin and placed by the cell's pose, may
     // be seen.
     bool IsSubBoxVisible(int a, int b, int c, const FilterCell& cell, const std::array<std::int32_t, 3>& counts,
@@ -65,7 +60,3 @@ public:
 
 // Posts the periodic boundary dialog's command (ID_PERIODIC_BOUNDARY) to the main frame.
 void PostPeriodicBoundaryCommand();
-
-// The first valid BoxCulling filter of list 0 marks the sub-boxes the current GL view can
-// see (filters/gui); the view calls it before it draws particles. Returns that filter.
-FilterBoxCulling_cls* MarkVisibleBoxesForView();

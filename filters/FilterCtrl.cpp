@@ -29,6 +29,7 @@ namespace {
 
 std::array<FilterCtrl*, 3> g_lists{};
 FilterSelector g_selector = nullptr;
+FilterHandlesDrawer g_handlesDrawer = nullptr;
 
 // Creating or removing these changes which particles the visibility pass keeps.
 bool ChangesVisibility(int kind) { return KindJobs(kind).applyVisibility != nullptr; }
@@ -58,6 +59,12 @@ FilterCtrl* FilterCtrlForKind(int kind) {
 }
 
 void SetFilterLists(const std::array<FilterCtrl*, 3>& lists) { g_lists = lists; }
+
+void SetFilterHandlesDrawer(FilterHandlesDrawer drawer) { g_handlesDrawer = drawer; }
+
+void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
+    if (g_handlesDrawer) g_handlesDrawer(*this, dataBox);
+}
 
 void SetFilterSelector(FilterSelector selector) { g_selector = selector; }
 

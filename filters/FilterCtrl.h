@@ -50,8 +50,6 @@ void DestroyFilter(std::unique_ptr<FilterBase_cls> filter);
 
 class FilterCtrl {
 public:
-    // GUI-only: DrawHandles draws with GL (filters/gui/FilterCtrlGL.cpp).
-
     explicit FilterCtrl(int listIndex);
     // Every filter destroyed through DestroyFilter.
     ~FilterCtrl();
@@ -120,7 +118,8 @@ public:
     // closed after it (a Copy filter's only while "UseExpression=" is set).
     void CompileScripts();
     void CloseScripts();
-    // The handles of the list's filters, each under FilterHandlePickName (filters/gui).
+    // The handles of the list's filters, each under FilterHandlePickName, through the
+    // drawer the GUI library installs (SetFilterHandlesDrawer); nothing without one.
     void DrawHandles(const LightDataBox* dataBox);
     // Each filter's part of the pass through its drawing, in list order, with its position
     // in the context; true when any filter had a part.
@@ -169,6 +168,11 @@ private:
     mutable std::mutex analyticsMutex;
     std::array<float, 6> publishedAnalytics{};
 };
+
+// What draws a list's handles in a view: per filter its colour and pick name, then its
+// drawing's Handle pass (filters/gui). GUI thread only.
+using FilterHandlesDrawer = void (*)(FilterCtrl& list, const LightDataBox* dataBox);
+void SetFilterHandlesDrawer(FilterHandlesDrawer drawer);
 
 // The valid BG filters of list 2, in order.
 std::vector<FilterBase_cls*> CollectValidBGFilters();

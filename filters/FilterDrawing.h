@@ -24,6 +24,7 @@ enum class FilterDrawPass : int {
     Background,     // after the clear, before the lights (BG)
     Fog,            // GL fog for the pass (Fog)
     Overlay,        // over the finished picture (Overlay)
+    VisibleBoxes,   // before the particles: the sub-boxes the current GL view can see (BoxCulling)
 };
 
 // What a pass hands the filters; a pass fills what its kinds read.

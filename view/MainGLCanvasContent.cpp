@@ -12,7 +12,6 @@
 #include "core/StatusBarText.h"
 #include "data/SnapFrame.h"
 #include "data/SnapSlot.h"
-#include "filters/FilterBoxCulling.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterFog.h"
@@ -116,6 +115,11 @@ void DrawFilterHandles(const std::array<FilterCtrl*, 3>& filterLists, const Ligh
     for (FilterCtrl* list : filterLists) {
         if (list) list->DrawHandles(dataBox);
     }
+}
+
+// The selection list's culling marks the sub-boxes the current GL view can see.
+void MarkVisibleSubBoxes(const std::array<FilterCtrl*, 3>& filterLists) {
+    if (filterLists[0]) filterLists[0]->DrawPass(FilterDrawPass::VisibleBoxes, {});
 }
 
 }  // namespace
@@ -239,7 +243,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
     FilterCtrl* world = services.filterLists[2];
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
     // The sub-boxes in view: once, or per copy inside its translation.
-    if (!copy) MarkVisibleBoxesForView();
+    if (!copy) MarkVisibleSubBoxes(services.filterLists);
     if (DrawParticlePass) {
         const int mode = EffectiveProjection();
         const bool planar = mode == PROJECTION_PERSPECTIVE || mode == PROJECTION_ORTHOGRAPHIC ||
@@ -273,7 +277,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                 glPushMatrix();
                 copy->GLTranslateCopy(position, dataTime);
                 if (copy->CullCopies()) {
-                    MarkVisibleBoxesForView();
+                    MarkVisibleSubBoxes(services.filterLists);
                     DrawParticlePass(call);
                     DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), sample, lightCount, shadowPass);
                 }

@@ -1,9 +1,9 @@
-// The Boolean filter's wedge outline in the views.
+// The Boolean filter's handle in the views.
+#include "filters/gui/FilterBooleanGL.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
-
-#include "filters/FilterBoolean.h"
 
 namespace {
 
@@ -17,15 +17,30 @@ void WedgeVertex(double rho, double theta, double phi) {
 
 }  // namespace
 
-void FilterBooleanData_cls::DrawWedgeOutline() {
+bool FilterBooleanGL::Draw(FilterDrawPass pass, const FilterDrawContext&) {
+    if (pass != FilterDrawPass::Handle) return false;
+    FilterBooleanData_cls& data = filter.Data();
+    if (!IsHandleShown(data)) return true;
+    switch (data.RegionType.value) {
+    case REGION_WEDGE: DrawWedgeOutline(); break;
+    case REGION_PLANE: data.DrawGizmo(GIZMO_SQUARE, 1.0f); break;
+    case REGION_SPHERE: data.DrawGizmo(GIZMO_SPHERE, 0.5f); break;
+    case REGION_CYLINDER: data.DrawGizmo(GIZMO_CYLINDER, 0.5f); break;
+    default: data.DrawGizmo(GIZMO_BOX, 1.0f); break;
+    }
+    return true;
+}
+
+void FilterBooleanGL::DrawWedgeOutline() {
+    FilterBooleanData_cls& data = filter.Data();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
-    MultGLMatrix();
-    const double thetaMin = WedgeTheta.values[0] * kWedgeRadiansPerDegree;
-    const double thetaMax = WedgeTheta.values[1] * kWedgeRadiansPerDegree;
-    const double phiMin = WedgePhi.values[0] * kWedgeRadiansPerDegree;
-    const double phiMax = WedgePhi.values[1] * kWedgeRadiansPerDegree;
-    const double radii[2] = {WedgeR.values[1], WedgeR.values[0]};
+    data.MultGLMatrix();
+    const double thetaMin = data.WedgeTheta.values[0] * kWedgeRadiansPerDegree;
+    const double thetaMax = data.WedgeTheta.values[1] * kWedgeRadiansPerDegree;
+    const double phiMin = data.WedgePhi.values[0] * kWedgeRadiansPerDegree;
+    const double phiMax = data.WedgePhi.values[1] * kWedgeRadiansPerDegree;
+    const double radii[2] = {data.WedgeR.values[1], data.WedgeR.values[0]};
     for (double rho : radii) {
         for (double phi : {phiMin, phiMax}) {
             glBegin(GL_LINE_STRIP);

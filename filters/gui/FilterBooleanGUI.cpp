@@ -1,5 +1,6 @@
 #include "filters/gui/FilterBooleanGUI.h"
 #include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterBooleanGL.h"
 
 #include <wx/intl.h>
 
@@ -52,6 +53,9 @@ FilterKindGUIJobs BooleanKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterBooleanGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterBooleanGL>(static_cast<FilterBoolean_cls&>(filter)));
     };
     return jobs;
 }

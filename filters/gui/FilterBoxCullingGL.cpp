@@ -1,21 +1,40 @@
-// The BoxCulling filter's visible sub-boxes for the view being drawn.
+// The BoxCulling filter's handle and visible sub-boxes for the view being drawn.
+#include "filters/gui/FilterBoxCullingGL.h"
+
 #include <GL/gl.h>
 
-#include "filters/FilterBoxCulling.h"
+#include "data/PeriodicBoundary.h"
 #include "filters/FilterCtrl.h"
 
-void FilterBoxCulling_cls::MarkVisibleBoxes() {
-    double modelview[16], projection[16];
-    int viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    MarkVisibleBoxes(modelview, projection, viewport);
+bool FilterBoxCullingGL::Draw(FilterDrawPass pass, const FilterDrawContext& context) {
+    if (pass == FilterDrawPass::VisibleBoxes) {
+        if (!IsFirstValidOfList()) return false;
+        double modelview[16], projection[16];
+        int viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        filter.MarkVisibleBoxes(modelview, projection, viewport);
+        return true;
+    }
+    if (pass != FilterDrawPass::Handle) return false;
+    FilterData_cls& data = *filter.GetData();
+    glPushMatrix();
+    MultDataBoxFrame(context.dataBox);
+    if (IsHandleShown(data) && context.periodicBoundary) {
+        glPushMatrix();
+        data.MultGLMatrix();
+        context.periodicBoundary->DrawBox();
+        glPopMatrix();
+    }
+    glPopMatrix();
+    return true;
 }
 
-FilterBoxCulling_cls* MarkVisibleBoxesForView() {
-    FilterCtrl* list = FilterCtrlForKind(FILTER_BOX_CULLING);
-    auto* culling = static_cast<FilterBoxCulling_cls*>(list != nullptr ? list->FindValidBoxCulling() : nullptr);
-    if (culling != nullptr) culling->MarkVisibleBoxes();
-    return culling;
+bool FilterBoxCullingGL::IsFirstValidOfList() const {
+    if (!filter.owner) return false;
+    for (const auto& other : filter.owner->filters) {
+        if (other->Kind() == filter.Kind() && other->GetData()->FilterValid.value) return other.get() == &filter;
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #include "filters/gui/FilterBoxCullingGUI.h"
 #include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterBoxCullingGL.h"
 
 #include <wx/intl.h>
 
@@ -47,6 +48,9 @@ FilterKindGUIJobs BoxCullingKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterBoxCullingGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterBoxCullingGL>(static_cast<FilterBoxCulling_cls&>(filter)));
     };
     return jobs;
 }

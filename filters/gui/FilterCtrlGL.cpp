@@ -5,7 +5,6 @@
 
 #include "data/PeriodicBoundary.h"
 #include "filters/FilterBase.h"
-#include "filters/FilterBoolean.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterGrid.h"
 #include "filters/FilterLocus.h"
@@ -18,41 +17,27 @@
 #include "render/ShadowSettings.h"
 #include "scene/LightSRCCtrl.h"
 
-namespace {
-
-enum GizmoShape : int { GIZMO_BOX = 0, GIZMO_SQUARE = 1, GIZMO_SPHERE = 2, GIZMO_CYLINDER = 3 };
-
-// The region's shape: the wedge outline, else a gizmo by region type.
-void DrawBooleanHandle(FilterBooleanData_cls& data) {
-    switch (data.RegionType.value) {
-    case REGION_WEDGE: data.DrawWedgeOutline(); break;
-    case REGION_PLANE: data.DrawGizmo(GIZMO_SQUARE, 1.0f); break;
-    case REGION_SPHERE: data.DrawGizmo(GIZMO_SPHERE, 0.5f); break;
-    case REGION_CYLINDER: data.DrawGizmo(GIZMO_CYLINDER, 0.5f); break;
-    default: data.DrawGizmo(GIZMO_BOX, 1.0f); break;
-    }
-}
-
-}  // namespace
-
-void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
-    for (int position = 0; position < Count(); ++position) {
-        FilterBase_cls& filter = *At(position);
+void DrawFilterListHandles(FilterCtrl& list, const LightDataBox* dataBox) {
+    FilterDrawContext context;
+    context.dataBox = dataBox;
+    context.periodicBoundary = list.periodicBoundary;
+    for (int position = 0; position < list.Count(); ++position) {
+        FilterBase_cls& filter = *list.At(position);
         FilterData_cls& data = *filter.GetData();
-        const bool shown = data.rootGroup && data.rootGroup->eye;
+        const bool shown = IsHandleShown(data);
         if (data.selected) {
             glColor4f(0.8f, 0.7f, 0.3f, 1.0f);
         } else {
             glColor4f(0.3f, 0.8f, 0.3f, 1.0f);
         }
-        glPushName(FilterHandlePickName(index, position));
+        glPushName(FilterHandlePickName(list.index, position));
+        context.listPosition = position;
+        FilterDrawing* drawing = filter.Drawing();
+        if (drawing && drawing->Draw(FilterDrawPass::Handle, context)) {
+            glPopName();
+            continue;
+        }
         switch (filter.Kind()) {
-        case FILTER_BOOLEAN:
-            if (shown) DrawBooleanHandle(static_cast<FilterBooleanData_cls&>(data));
-            break;
-        case FILTER_DATABOX:
-            if (shown && data.FilterValid.value) data.DrawGizmo(GIZMO_BOX, 1.0f);
-            break;
         case FILTER_OBJECT: {
             const auto& object = static_cast<FilterObjectData_cls&>(data);
             glPushMatrix();
@@ -67,14 +52,6 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
             glPopMatrix();
             break;
         }
-        case FILTER_PERIODIC:
-            if (shown && periodicBoundary) {
-                glPushMatrix();
-                data.MultGLMatrix();
-                periodicBoundary->DrawBox();
-                glPopMatrix();
-            }
-            break;
         case FILTER_LOCUS: {
             const auto& locus = static_cast<FilterLocusData_cls&>(data);
             glPushMatrix();
@@ -85,17 +62,6 @@ void FilterCtrl::DrawHandles(const LightDataBox* dataBox) {
         }
         case FILTER_TEXT:
             if (shown) static_cast<FilterText_cls&>(filter).DrawHandle();
-            break;
-        case FILTER_BOX_CULLING:
-            glPushMatrix();
-            MultDataBoxFrame(dataBox);
-            if (shown && periodicBoundary) {
-                glPushMatrix();
-                data.MultGLMatrix();
-                periodicBoundary->DrawBox();
-                glPopMatrix();
-            }
-            glPopMatrix();
             break;
         default:
             break;

@@ -1,5 +1,6 @@
 #include "filters/gui/FilterDataBoxGUI.h"
 #include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterDataBoxGL.h"
 
 #include <wx/translation.h>
 
@@ -43,6 +44,9 @@ FilterKindGUIJobs DataBoxKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterDataBoxGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterDataBoxGL>(static_cast<FilterDataBox_cls&>(filter)));
     };
     return jobs;
 }

@@ -4,6 +4,7 @@
 #include <wx/translation.h>
 
 #include "filters/FilterGrid.h"
+#include "filters/gui/FilterPanelPain.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "widgets/MultiInputPanel.h"
 

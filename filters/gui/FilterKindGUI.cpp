@@ -4,8 +4,10 @@
 #include <cstddef>
 
 #include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
 #include "filters/FilterDrawing.h"
 #include "filters/FilterKind.h"
+#include "filters/gui/FilterGL.h"
 #include "filters/gui/FilterGUI.h"
 
 // Each kind's GUI row, in its own panel file.
@@ -62,4 +64,5 @@ void InstallFilterKindGUI() {
         const FilterKindGUIJobs& jobs = KindGUIJobs(filter.Kind());
         return jobs.makeDrawing ? jobs.makeDrawing(filter) : std::unique_ptr<FilterDrawing>();
     });
+    SetFilterHandlesDrawer(DrawFilterListHandles);
 }

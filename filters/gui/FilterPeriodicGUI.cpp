@@ -1,5 +1,6 @@
 #include "filters/gui/FilterPeriodicGUI.h"
 #include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterPeriodicGL.h"
 
 #include "filters/FilterPeriodic.h"
 #include "filters/gui/FilterPanelPain.h"
@@ -24,6 +25,9 @@ FilterKindGUIJobs PeriodicKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterPeriodicGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterPeriodicGL>(static_cast<FilterPeriodic_cls&>(filter)));
     };
     return jobs;
 }

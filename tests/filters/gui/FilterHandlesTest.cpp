@@ -9,7 +9,9 @@
 
 #include "filters/FilterBase.h"
 #include "filters/FilterBoolean.h"
+#include "data/PeriodicBoundary.h"
 #include "filters/FilterCtrl.h"
+#include "filters/gui/FilterKindGUI.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
@@ -18,6 +20,12 @@ namespace {
 
 class FilterHandlesTest : public filtertest::FilterListsGLTest {
 protected:
+    // The handles come from the kinds' drawings, as in the program.
+    void SetUp() override {
+        FilterListsGLTest::SetUp();
+        InstallFilterKindGUI();
+    }
+
     // The names of every hit of a pick over the whole view.
     std::vector<GLuint> PickAll() {
         std::vector<GLuint> buffer(4096);
@@ -69,6 +77,29 @@ TEST_F(FilterHandlesTest, HandleNamesDecodeToTheirOwnListAndPosition) {
     EXPECT_EQ(fewer.size(), 26u);
     EXPECT_EQ(std::find(fewer.begin(), fewer.end(), FilterHandlePickName(0, 3)), fewer.end());
     EXPECT_EQ(std::find(fewer.begin(), fewer.end(), FilterHandlePickName(2, 1)), fewer.end());
+}
+
+TEST_F(FilterHandlesTest, CellHandlesAreDrawnOnlyWithTheListsCell) {
+    Add(FILTER_PERIODIC);
+    Add(FILTER_BOX_CULLING);
+    Add(FILTER_FILTERING);  // draws no handle: never hit
+    const GLuint periodic = FilterHandlePickName(0, 0), culling = FilterHandlePickName(0, 1);
+    std::vector<GLuint> names = PickAll();
+    EXPECT_EQ(std::count(names.begin(), names.end(), periodic), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), culling), 0);
+    PeriodicBoundary_cls cell;
+    cell.InitConfig();
+    lists[0]->periodicBoundary = &cell;
+    names = PickAll();
+    EXPECT_EQ(std::count(names.begin(), names.end(), periodic), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), culling), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), FilterHandlePickName(0, 2)), 0);
+    // Hidden in the view: neither cell is drawn.
+    for (int position : {0, 1}) lists[0]->At(position)->GetData()->rootGroup->eye = 0;
+    names = PickAll();
+    EXPECT_EQ(std::count(names.begin(), names.end(), periodic), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), culling), 0);
+    lists[0]->periodicBoundary = nullptr;
 }
 
 TEST_F(FilterHandlesTest, ASelectedHandleIsDrawnInItsOwnColour) {
