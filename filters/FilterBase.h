@@ -27,8 +27,6 @@ enum FilterCentering : int {
 
 class FilterBase_cls : public PovSerialize_cls {
 public:
-    // GUI-only: ShowCenteringDialog opens a dialog (filters/gui/FilterCentering.cpp).
-
     FilterBase_cls(FilterCtrl* ownerList, ::FilterKind filterKind, std::unique_ptr<FilterData_cls> parameters);
     // The kinds release what they hold in their own destructors; lists destroy filters
     // only through DestroyFilter, under FilterMutex.
@@ -53,10 +51,8 @@ public:
     // periodic cell on each axis. Without a displayed frame the middle and the mean are 0.
     static std::array<double, 3> CenteringTranslate(int choice, const PeriodicBoundary_cls& cell);
     // Sets and keys the translate for the choice; -1 (the dialog cancelled) changes nothing.
+    // The panels' "Centering" dialog gives the choice (filters/gui/FilterCentering.cpp).
     void ApplyCentering(int choice, const PeriodicBoundary_cls& cell);
-    // The "Centering" dialog over the panel, then ApplyCentering with the displayed frame
-    // (filters/gui).
-    void ShowCenteringDialog();
 
     // The world-to-unit-region matrix at normalised time t (16 floats, column-major): the
     // inverse of the data's pose as the list last evaluated it, its rows divided by the

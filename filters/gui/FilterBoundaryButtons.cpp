@@ -23,5 +23,5 @@ void RegisterBoundaryButtonHooks(MultiInputPanel_cls& form, FilterGUI_cls& panel
 void OnBoundaryButton() { PostPeriodicBoundaryCommand(); }
 
 void OnCenteringButton(FilterGUI_cls& panel) {
-    if (panel.filter) panel.filter->ShowCenteringDialog();
+    if (panel.filter) ShowCenteringDialog(*panel.filter, panel.form);
 }

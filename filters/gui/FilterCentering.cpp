@@ -5,13 +5,11 @@
 
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
-#include "filters/gui/FilterGUI.h"
-#include "widgets/MultiInputPanel.h"
+#include "filters/gui/FilterBoundaryButtons.h"
 
-void FilterBase_cls::ShowCenteringDialog() {
+void ShowCenteringDialog(FilterBase_cls& filter, wxWindow* parent) {
+    FilterCtrl* owner = filter.owner;
     if (!owner || !owner->periodicBoundary) return;
-    auto* filterPanel = dynamic_cast<FilterGUI_cls*>(panel.get());
-    wxWindow* parent = filterPanel ? filterPanel->form : nullptr;
     wxArrayString choices;
     choices.Add(wxGetTranslation("Origin"));
     choices.Add(wxGetTranslation("Median Point"));
@@ -22,5 +20,5 @@ void FilterBase_cls::ShowCenteringDialog() {
     dialog.SetSelection(0);
     // A cancel leaves the filter as it was.
     const int choice = dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
-    ApplyCentering(choice, *owner->periodicBoundary);
+    filter.ApplyCentering(choice, *owner->periodicBoundary);
 }
