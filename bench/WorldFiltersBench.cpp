@@ -55,10 +55,10 @@ void BM_AnalyticsCenter(benchmark::State& state) {
     int k = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        RunAnalytics(world, frames[k++ % 2]);
+        world.RunAnalytics(frames[k++ % 2]);
         centerMs += MsSince(start);
         start = Clock::now();
-        RunAnalytics(world, frames[(k + 1) % 2]);
+        world.RunAnalytics(frames[(k + 1) % 2]);
         unchangedMs += MsSince(start);
         start = Clock::now();
         double sums[3] = {0, 0, 0};

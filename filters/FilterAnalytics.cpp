@@ -122,28 +122,22 @@ void FilterAnalytics_cls::RunScript() {
     ShowResults();
 }
 
-void RunAnalytics(FilterCtrl& world, const SnapFrame_cls* displayedFrame) {
-    FilterAnalytics_cls* analytics = nullptr;
-    for (const auto& filter : world.filters) {
-        if (filter->Kind() == FILTER_ANALYTICS && filter->GetData()->FilterValid.value) {
-            analytics = static_cast<FilterAnalytics_cls*>(filter.get());
-            break;
-        }
-    }
-    if (!analytics || !displayedFrame) return;
-    switch (analytics->AnalyticsData()->AnalyticsType.value) {
-        case FilterAnalyticsData_cls::CUSTOM: analytics->RunScript(); break;
-        case FilterAnalyticsData_cls::CENTER: analytics->ComputeCenter(displayedFrame); break;
-        case FilterAnalyticsData_cls::WEIGHTED_CENTER: analytics->ComputeWeightedCenter(displayedFrame); break;
+const std::array<float, 6>& FilterAnalytics_cls::Analyze(const SnapFrame_cls* displayedFrame) {
+    switch (AnalyticsData()->AnalyticsType.value) {
+        case FilterAnalyticsData_cls::CUSTOM: RunScript(); break;
+        case FilterAnalyticsData_cls::CENTER: ComputeCenter(displayedFrame); break;
+        case FilterAnalyticsData_cls::WEIGHTED_CENTER: ComputeWeightedCenter(displayedFrame); break;
         default: break;
     }
-    world.AnalyticsValues = analytics->AnalyticsData()->AnalyticsResults;
-    world.PublishAnalyticsValues();
+    return AnalyticsData()->AnalyticsResults;
 }
 
 FilterKindJobs AnalyticsKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterAnalyticsData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterAnalytics_cls>(owner)); };
+    jobs.analyze = [](FilterBase_cls& filter, const SnapFrame_cls& frame) -> const std::array<float, 6>& {
+        return static_cast<FilterAnalytics_cls&>(filter).Analyze(&frame);
+    };
     return jobs;
 }

@@ -27,8 +27,6 @@ public:
 
 class FilterAnalytics_cls : public FilterBase_cls {
 public:
-    // GUI-only: Edit opens the script editor (filters/gui/FilterAnalyticsGUI.cpp).
-
     explicit FilterAnalytics_cls(FilterCtrl* ownerList);
     FilterAnalyticsData_cls* AnalyticsData() const { return static_cast<FilterAnalyticsData_cls*>(data.get()); }
 
@@ -41,8 +39,9 @@ public:
     // Results 1 to 6: the Custom script's return values on the current frame. A failing
     // script logs one "FilterAnalysis::" line and keeps the results.
     void RunScript();
-    // The script editor; OK stores the text directly and redraws the views (filters/gui).
-    void Edit();
+    // By the type: the script, the centre or the weighted centre on the displayed frame
+    // (another type computes nothing); the results as they then stand.
+    const std::array<float, 6>& Analyze(const SnapFrame_cls* displayedFrame);
 
 private:
     // True when this frame and type were computed last; otherwise remembers them.
@@ -55,8 +54,3 @@ private:
     std::uint32_t lastType = 0;
     bool computed = false;
 };
-
-// The render's rule: the first valid Analytics filter of the list computes by its type on
-// the displayed frame (none: nothing is computed) and its results are copied into the
-// list's AnalyticsValues.
-void RunAnalytics(FilterCtrl& world, const SnapFrame_cls* displayedFrame);

@@ -254,6 +254,17 @@ std::vector<float> FilterCtrl::GetAnalyticsValues() const {
     return std::vector<float>(publishedAnalytics.begin(), publishedAnalytics.end());
 }
 
+void FilterCtrl::RunAnalytics(const SnapFrame_cls* displayedFrame) {
+    for (const auto& filter : filters) {
+        const auto job = KindJobs(filter->Kind()).analyze;
+        if (!job || !IsValid(*filter)) continue;
+        if (!displayedFrame) return;
+        AnalyticsValues = job(*filter, *displayedFrame);
+        PublishAnalyticsValues();
+        return;
+    }
+}
+
 void FilterCtrl::PublishAnalyticsValues() {
     const std::lock_guard<std::mutex> lock(analyticsMutex);
     publishedAnalytics = AnalyticsValues;

@@ -22,6 +22,7 @@ class GLAttribute_cls;
 class FilterPanelPain_cls;
 class LightSRC_cls;
 class ParamGroup_cls;
+class SnapFrame_cls;
 class PeriodicBoundary_cls;
 class Preference_cls;
 class TimeLine_cls;
@@ -95,6 +96,10 @@ public:
     // Makes AnalyticsValues what GetAnalyticsValues gives (GUI thread, after a render's
     // analytics); scripts on workers read while the GUI thread writes.
     void PublishAnalyticsValues();
+    // The render's rule: the first valid filter that computes analytics does so on the
+    // displayed frame (none, or no frame: nothing is computed) and its results become
+    // AnalyticsValues, published.
+    void RunAnalytics(const SnapFrame_cls* displayedFrame);
 
     // --- values addressed by text ---
     // "FilterName::Key" of the item whose value lives at the address (the last filter in

@@ -5,6 +5,7 @@
 // A kind is its row here plus its own files: filters/Filter<Kind>.* (model),
 // filters/Filter<Kind>Pov.* (POV-Ray text), filters/gui/Filter<Kind>GL.* (GL drawing) and
 // filters/gui/Filter<Kind>GUI.* (panel).
+#include <array>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,10 @@ struct FilterKindJobs {
     void (*wrapFrame)(const FilterBase_cls& filter, SnapFrame_cls& frame) = nullptr;
     // Marks the frame's particles for culling (the first valid filter with this job only, under FilterMutex).
     void (*markFrame)(const FilterBase_cls& filter, SnapFrame_cls& frame) = nullptr;
+
+    // The render's analytics (FilterCtrl::RunAnalytics)
+    // Computes on the displayed frame and gives the six results (the first valid filter with this job only).
+    const std::array<float, 6>& (*analyze)(FilterBase_cls& filter, const SnapFrame_cls& frame) = nullptr;
 };
 
 // The jobs of a kind 0..15; an empty row for any other number.

@@ -9,7 +9,6 @@
 #include "core/Preference.h"
 #include "core/StatusBarText.h"
 #include "data/SnapFrame.h"
-#include "filters/FilterAnalytics.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterDataBox.h"
 #include "filters/FilterLocus.h"
@@ -204,7 +203,7 @@ bool MainGLCanvas_cls::RenderScene() {
         box->Evaluate(normalizedTime);
         box->TransformCamera(dataRenderPose, normalizedTime);
     }
-    if (world) RunAnalytics(*world, DisplayedFrame);
+    if (world) world->RunAnalytics(DisplayedFrame);
     if (DisplayedFrame && DisplayedFrame->Source && services.filterLists[1]) {
         const SnapData_cls& source = *DisplayedFrame->Source;
         const double offset = DisplayedFrame->Time - SnapFrame_cls::TimeOf(&source, 0.0f);

@@ -34,12 +34,10 @@ void FilterAnalyticsGUI_cls::Build() {
     form->AddHook(this, &HookItem_cls::OnHook0, HookButton, editorButton);
 }
 
-void FilterAnalyticsGUI_cls::OnHook0(std::int32_t, void*) { static_cast<FilterAnalytics_cls*>(filter)->Edit(); }
+void FilterAnalyticsGUI_cls::OnHook0(std::int32_t, void*) { EditScript(); }
 
-void FilterAnalytics_cls::Edit() {
-    auto* gui = dynamic_cast<FilterGUI_cls*>(panel.get());
-    wxWindow* form = gui ? static_cast<wxWindow*>(gui->form) : nullptr;
-    FilterAnalyticsData_cls& analytics = *AnalyticsData();
+void FilterAnalyticsGUI_cls::EditScript() {
+    auto& analytics = static_cast<FilterAnalyticsData_cls&>(*filter->GetData());
     const wxString help = "-----" + wxGetTranslation("Predefined Variables") + "\n" + "PNum = ParticleNumber\n" +
                           "nt = normalized time\n" + "time = time\n" + "frame = frame\n";
     TextEntryDialogEX_cls dialog(form, help, wxGetTranslation("Expression Editor"),

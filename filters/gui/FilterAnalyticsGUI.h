@@ -6,8 +6,10 @@ class FilterAnalyticsGUI_cls : public FilterGUI_cls {
 public:
     using FilterGUI_cls::FilterGUI_cls;
     void Build() override;
-    // "Editor": FilterAnalytics_cls::Edit.
+    // "Editor": EditScript.
     void OnHook0(std::int32_t id, void* data) override;
+    // The script editor; OK stores the text directly and redraws the views.
+    void EditScript();
 
     int editorButton = -1;
 };

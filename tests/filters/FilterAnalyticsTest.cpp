@@ -61,9 +61,9 @@ TEST_F(AnalyticsTest, NewFilterGivesTheMeanAndTheListsValues) {
     EXPECT_EQ(std::count(analytics.AnalyticsData()->Expression.valueText.begin(),
                          analytics.AnalyticsData()->Expression.valueText.end(), '\n'),
               8);
-    RunAnalytics(*lists[2], nullptr);  // no displayed frame: nothing computed
+    lists[2]->RunAnalytics(nullptr);  // no displayed frame: nothing computed
     EXPECT_EQ(lists[2]->AnalyticsValues, (std::array<float, 6>{}));
-    RunAnalytics(*lists[2], Frame());
+    lists[2]->RunAnalytics(Frame());
     ExpectPoint(lists[2]->AnalyticsValues, Mean({}));
     EXPECT_EQ(lists[2]->AnalyticsValues[3], 0.0f);
     EXPECT_EQ(lists[2]->GetAnalyticsValues().size(), 6u);
@@ -72,14 +72,14 @@ TEST_F(AnalyticsTest, NewFilterGivesTheMeanAndTheListsValues) {
 TEST_F(AnalyticsTest, WeightedCenterDividesByTheSumOfTheWeights) {
     FilterAnalytics_cls& analytics = AddAnalytics();
     analytics.AnalyticsData()->AnalyticsType.value = FilterAnalyticsData_cls::WEIGHTED_CENTER;
-    RunAnalytics(*lists[2], Frame({2, 2, 2, 2}));
+    lists[2]->RunAnalytics(Frame({2, 2, 2, 2}));
     ExpectPoint(lists[2]->AnalyticsValues, Mean({}));
     const std::vector<float> weights = {1, 3, 0.5f, 2};
-    RunAnalytics(*lists[2], Frame(weights));
+    lists[2]->RunAnalytics(Frame(weights));
     ExpectPoint(lists[2]->AnalyticsValues, Mean(weights));
-    RunAnalytics(*lists[2], Frame({1, -1, 2, -2}));  // a zero sum: the plain mean
+    lists[2]->RunAnalytics(Frame({1, -1, 2, -2}));  // a zero sum: the plain mean
     ExpectPoint(lists[2]->AnalyticsValues, Mean({}));
-    RunAnalytics(*lists[2], Frame());  // no value1: the plain mean
+    lists[2]->RunAnalytics(Frame());  // no value1: the plain mean
     ExpectPoint(lists[2]->AnalyticsValues, Mean({}));
 }
 
@@ -88,7 +88,7 @@ TEST_F(AnalyticsTest, OnlyTheFirstValidFilterComputes) {
     invalid.GetData()->FilterValid.value = false;
     FilterAnalytics_cls& first = AddAnalytics();
     FilterAnalytics_cls& second = AddAnalytics();
-    RunAnalytics(*lists[2], Frame());
+    lists[2]->RunAnalytics(Frame());
     ExpectPoint(first.AnalyticsData()->AnalyticsResults, Mean({}));
     EXPECT_EQ(second.AnalyticsData()->AnalyticsResults, (std::array<float, 6>{}));
     EXPECT_EQ(invalid.AnalyticsData()->AnalyticsResults, (std::array<float, 6>{}));
@@ -99,17 +99,17 @@ TEST_F(AnalyticsTest, TypesComputeAtOnceOnOneFrameAndAnUnchangedFrameIsSkipped) 
     FilterAnalyticsData_cls& data = *analytics.AnalyticsData();
     const std::vector<float> weights = {1, 3, 0.5f, 2};
     SnapFrame_cls* frame = Frame(weights);
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
     ExpectPoint(data.AnalyticsResults, Mean({}));
     data.AnalyticsType.value = FilterAnalyticsData_cls::WEIGHTED_CENTER;
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
     ExpectPoint(data.AnalyticsResults, Mean(weights));
     data.AnalyticsType.value = FilterAnalyticsData_cls::CENTER;
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
     ExpectPoint(data.AnalyticsResults, Mean({}));
     // The same frame and type again: the pass is skipped (the results stand as they are).
     data.AnalyticsResults[0] = 99;
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
     EXPECT_EQ(data.AnalyticsResults[0], 99.0f);
 }
 
@@ -119,16 +119,16 @@ TEST_F(AnalyticsTest, CustomScriptResultsAndErrors) {
     data.AnalyticsType.value = FilterAnalyticsData_cls::CUSTOM;
     SnapFrame_cls* frame = Frame();
     data.Expression.valueText = "return 1,2,3,4,5,6";
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
     EXPECT_EQ(lists[2]->AnalyticsValues, (std::array<float, 6>{1, 2, 3, 4, 5, 6}));
     data.Expression.valueText = "return PNum, 'x'";
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
     EXPECT_EQ(lists[2]->AnalyticsValues, (std::array<float, 6>{4, 0, 0, 0, 0, 0}));
 
     tv3test::PostRecorder posts;
     data.Expression.valueText = "return nil + 1";
-    RunAnalytics(*lists[2], frame);
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
+    lists[2]->RunAnalytics(frame);
     EXPECT_EQ(lists[2]->AnalyticsValues, (std::array<float, 6>{4, 0, 0, 0, 0, 0}));
     const auto lines = posts.TakeLogLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -136,7 +136,7 @@ TEST_F(AnalyticsTest, CustomScriptResultsAndErrors) {
 
     // A text that does not compile is reported with the compiler's message.
     data.Expression.valueText = "return (";
-    RunAnalytics(*lists[2], frame);
+    lists[2]->RunAnalytics(frame);
     const auto compileLines = posts.TakeLogLines();
     ASSERT_EQ(compileLines.size(), 1u);
     EXPECT_NE(compileLines[0].find("unexpected symbol"), std::string::npos) << compileLines[0];

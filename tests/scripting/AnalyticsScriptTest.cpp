@@ -39,7 +39,7 @@ TEST_F(AnalyticsScriptTest, DefaultCustomScriptRunsAndScriptsReadItsResults) {
     auto& analytics = static_cast<FilterAnalytics_cls&>(Add(FILTER_ANALYTICS));
     analytics.AnalyticsData()->AnalyticsType.value = FilterAnalyticsData_cls::CUSTOM;
     FilterCtrl& world = ListOf(FILTER_ANALYTICS);
-    RunAnalytics(world, frame);
+    world.RunAnalytics(frame);
     EXPECT_TRUE(posts.LogLines().empty()) << posts.LogLines()[0];
     EXPECT_EQ(world.AnalyticsValues, (std::array<float, 6>{2, 4, -1, 0, 0, 0}));
 

@@ -147,7 +147,7 @@ protected:
                          [this](const std::string& body) { analytics->AnalyticsData()->Expression.valueText = body; },
                          [this] {
                              CurrentSnapFrame = frame.get();  // a frame build may have replaced it
-                             RunAnalytics(*lists[2], frame.get());
+                             lists[2]->RunAnalytics(frame.get());
                          }});
         return kinds;
     }
