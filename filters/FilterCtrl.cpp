@@ -265,6 +265,14 @@ void FilterCtrl::RunAnalytics(const SnapFrame_cls* displayedFrame) {
     }
 }
 
+void FilterCtrl::QueueParticleLabels(const SnapFrame_cls& frame, const SortKey* records, std::int32_t recordCount,
+                                     const InfoLabelSink& addTag) {
+    for (const auto& filter : filters) {
+        const auto job = KindJobs(filter->Kind()).queueLabels;
+        if (job) job(*filter, frame, records, recordCount, addTag);
+    }
+}
+
 void FilterCtrl::PublishAnalyticsValues() {
     const std::lock_guard<std::mutex> lock(analyticsMutex);
     publishedAnalytics = AnalyticsValues;

@@ -14,6 +14,7 @@
 
 #include "core/PovText.h"
 #include "filters/FilterDrawing.h"
+#include "filters/FilterKind.h"
 
 class FilterBase_cls;
 class FilterData_cls;
@@ -100,6 +101,9 @@ public:
     // displayed frame (none, or no frame: nothing is computed) and its results become
     // AnalyticsValues, published.
     void RunAnalytics(const SnapFrame_cls* displayedFrame);
+    // The labels the list's filters put next to the frame's visible records, in list order.
+    void QueueParticleLabels(const SnapFrame_cls& frame, const SortKey* records, std::int32_t recordCount,
+                             const InfoLabelSink& addTag);
 
     // --- values addressed by text ---
     // "FilterName::Key" of the item whose value lives at the address (the last filter in

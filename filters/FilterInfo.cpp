@@ -35,20 +35,14 @@ void FilterInfo_cls::Draw(const SortKey* records, const float* positions, const 
     }
 }
 
-void QueueInfoLabels(const SnapFrame_cls& frame, const SortKey* records, std::int32_t recordCount,
-                     const InfoLabelSink& addTag) {
-    FilterCtrl* list = FilterCtrlForKind(FILTER_INFO);
-    if (list == nullptr) return;
-    for (const auto& filter : list->filters) {
-        if (filter->Kind() != FILTER_INFO) continue;
-        static_cast<FilterInfo_cls&>(*filter).Draw(records, frame.Positions, frame.Ids, frame.LongIds, frame.Count,
-                                                   recordCount, addTag);
-    }
-}
-
 FilterKindJobs InfoKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterInfoData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterInfo_cls>(owner)); };
+    jobs.queueLabels = [](FilterBase_cls& filter, const SnapFrame_cls& frame, const SortKey* records,
+                          std::int32_t recordCount, const InfoLabelSink& addTag) {
+        static_cast<FilterInfo_cls&>(filter).Draw(records, frame.Positions, frame.Ids, frame.LongIds, frame.Count,
+                                                  recordCount, addTag);
+    };
     return jobs;
 }

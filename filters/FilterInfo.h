@@ -2,17 +2,14 @@
 // The Info filter: a label with the particle's index or ID next to every visible particle
 // its list names ("all": every one), queued with the view's label pass.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "filters/FilterBase.h"
+#include "filters/FilterKind.h"
 #include "filters/ParserNumeric.h"
 
 struct SortKey;
-
-// Where the labels go: the view's TagRenderer::AddTag (text, x, y, z).
-using InfoLabelSink = std::function<void(const std::string& text, float x, float y, float z)>;
 
 class FilterInfoData_cls : public FilterData_cls {
 public:
@@ -37,9 +34,3 @@ public:
 
     ParserNumeric_cls parser;
 };
-
-class SnapFrame_cls;
-// Every Info filter of list 0, in list order, queues its labels for the frame's visible
-// records.
-void QueueInfoLabels(const SnapFrame_cls& frame, const SortKey* records, std::int32_t recordCount,
-                     const InfoLabelSink& addTag);

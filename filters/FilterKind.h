@@ -6,6 +6,8 @@
 // filters/Filter<Kind>Pov.* (POV-Ray text), filters/gui/Filter<Kind>GL.* (GL drawing) and
 // filters/gui/Filter<Kind>GUI.* (panel).
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +15,11 @@ class FilterBase_cls;
 class FilterCtrl;
 class FilterData_cls;
 class SnapFrame_cls;
+struct SortKey;
 struct VisibilityRecords;
+
+// Where a view's particle labels go: its TagRenderer::AddTag (text, x, y, z).
+using InfoLabelSink = std::function<void(const std::string& text, float x, float y, float z)>;
 
 enum FilterKind : int {
     FILTER_BOOLEAN = 0,
@@ -73,6 +79,11 @@ struct FilterKindJobs {
     // The render's analytics (FilterCtrl::RunAnalytics)
     // Computes on the displayed frame and gives the six results (the first valid filter with this job only).
     const std::array<float, 6>& (*analyze)(FilterBase_cls& filter, const SnapFrame_cls& frame) = nullptr;
+
+    // The view's particle labels (FilterCtrl::QueueParticleLabels)
+    // Labels of the frame's visible records (every filter of the kind, in list order).
+    void (*queueLabels)(FilterBase_cls& filter, const SnapFrame_cls& frame, const SortKey* records,
+                        std::int32_t recordCount, const InfoLabelSink& addTag) = nullptr;
 };
 
 // The jobs of a kind 0..15; an empty row for any other number.

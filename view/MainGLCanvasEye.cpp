@@ -10,7 +10,6 @@
 #include "filters/FilterBG.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterFog.h"
-#include "filters/FilterInfo.h"
 #include "params/TimeLine.h"
 #include "pov/PovFocalBlur.h"
 #include "pov/PovRayCtrl.h"
@@ -281,9 +280,10 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
     glColor4f(1, 1, 1, 1);
     // The Info filters' labels of this pass's frame, at the positions drawn.
     tagRenderer.Clear();
-    if (DisplayedFrame != nullptr && DisplayedSortKeys) {
-        QueueInfoLabels(*DisplayedFrame, DisplayedSortKeys.get(), DrawCount,
-                        [this](const std::string& text, float x, float y, float z) { tagRenderer.AddTag(text, x, y, z); });
+    if (DisplayedFrame != nullptr && DisplayedSortKeys && services.filterLists[0]) {
+        services.filterLists[0]->QueueParticleLabels(
+            *DisplayedFrame, DisplayedSortKeys.get(), DrawCount,
+            [this](const std::string& text, float x, float y, float z) { tagRenderer.AddTag(text, x, y, z); });
     }
     tagRenderer.ProjectTags();
     tagRenderer.DrawTags(faceSize[0], faceSize[1]);

@@ -864,7 +864,7 @@ TEST_F(SelectionFiltersTest, InfoLabelsTheListedVisibleParticles) {
     SnapData_cls snap;
     SnapFrame_cls* frame = BuildFrame(snap, attributes, positions);
     labels.clear();
-    QueueInfoLabels(*frame, visible.data(), 3, sink);
+    lists[0]->QueueParticleLabels(*frame, visible.data(), 3, sink);
     EXPECT_EQ(labels, (std::vector<Label>{{"1", 1.f, 1.f, 1.f}, {"1", 1.f, 1.f, 1.f}}));
     SnapFrame_cls::Release(frame);
 }
