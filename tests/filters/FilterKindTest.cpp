@@ -1,5 +1,5 @@
-// The filter kind table's add-filter menus: each id of the range adds one kind, each list's
-// menu holds its kinds in their places.
+// The filter kind table: its add-filter menus (each id of the range adds one kind, each
+// list's menu holds its kinds in their places) and its rows of jobs.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/MainMenuId.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
+#include "params/EditRecording.h"
 
 namespace {
 
@@ -43,6 +46,50 @@ TEST(FilterKind, AddFilterMenusInTheirOrder) {
     FilterKind none[kFilterKindCount];
     EXPECT_EQ(AddFilterMenuKinds(3, none), 0);
     EXPECT_EQ(AddFilterMenuKinds(-1, none), 0);
+}
+
+TEST(FilterKind, EveryKindMakesItsOwnDataAndFilterAndNoOtherNumberMakesAny) {
+    RecordEditHistory = false;
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        const FilterKindJobs& jobs = KindJobs(kind);
+        ASSERT_NE(jobs.makeData, nullptr) << kind;
+        ASSERT_NE(jobs.makeFilter, nullptr) << kind;
+        const std::unique_ptr<FilterData_cls> data = jobs.makeData();
+        ASSERT_NE(data, nullptr) << kind;
+        EXPECT_EQ(data->filterKind, kind);
+        FilterCtrl list(FilterListOfKind(kind));
+        std::unique_ptr<FilterBase_cls> filter = jobs.makeFilter(&list);
+        ASSERT_NE(filter, nullptr) << kind;
+        EXPECT_EQ(filter->Kind(), kind);
+        EXPECT_EQ(filter->GetData()->filterKind, kind);
+        EXPECT_EQ(filter->owner, &list);
+        DestroyFilter(std::move(filter));
+    }
+    RecordEditHistory = true;
+    for (int kind : {-1, kFilterKindCount, 100}) {
+        const FilterKindJobs& jobs = KindJobs(kind);
+        EXPECT_EQ(jobs.makeData, nullptr) << kind;
+        EXPECT_EQ(jobs.makeFilter, nullptr) << kind;
+        EXPECT_EQ(jobs.applyVisibility, nullptr) << kind;
+        EXPECT_EQ(jobs.wrapFrame, nullptr) << kind;
+        EXPECT_EQ(jobs.markFrame, nullptr) << kind;
+        EXPECT_EQ(jobs.analyze, nullptr) << kind;
+        EXPECT_EQ(jobs.queueLabels, nullptr) << kind;
+    }
+}
+
+// The passes read one list each: a job in a kind of another list would never run.
+TEST(FilterKind, EachListJobBelongsToAKindOfTheListThatRunsIt) {
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        const FilterKindJobs& jobs = KindJobs(kind);
+        const int list = FilterListOfKind(kind);
+        const bool selection = jobs.applyVisibility || jobs.visibilitySignature || jobs.softWeights || jobs.wrapFrame ||
+                               jobs.markFrame || jobs.queueLabels;
+        if (selection) EXPECT_EQ(list, 0) << kind;
+        if (jobs.analyze) EXPECT_EQ(list, 2) << kind;
+        // The visibility pass redoes its sort on the signature: a kind that weighs gives one.
+        EXPECT_EQ(jobs.applyVisibility != nullptr, jobs.visibilitySignature != nullptr) << kind;
+    }
 }
 
 }  // namespace
