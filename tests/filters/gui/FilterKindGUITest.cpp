@@ -26,7 +26,7 @@ TEST(FilterKindGUI, EveryKindGetsItsPanelAndEachDrawingKindItsDrawing) {
     SetFilterLists({lists[0].get(), lists[1].get(), lists[2].get()});
     {
         wxFrame frame(nullptr, wxID_ANY, "kinds");
-        for (auto& list : lists) new FilterPanelPain_cls(&frame, list.get());
+        for (auto& list : lists) (new FilterPanelPain_cls(&frame, list.get()))->SetSize(0, 0, 400, 800);
         // The kinds with a drawing of their own so far.
         const std::set<int> drawingKinds = {FILTER_BOOLEAN, FILTER_DATABOX, FILTER_PERIODIC, FILTER_BOX_CULLING};
         for (int kind = 0; kind < kFilterKindCount; ++kind) {

@@ -1,10 +1,13 @@
-// The panels of the selection list's filters in the main frame: the Boolean wedge rows by
+// The panels of the selection list's filters on their page: the Boolean wedge rows by
 // region and fold state, the boundary buttons of the Periodic and BoxCulling panels.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "core/CommandItem.h"
@@ -14,26 +17,43 @@
 #include "filters/FilterCtrl.h"
 #include "filters/gui/FilterBooleanGUI.h"
 #include "filters/gui/FilterBoxCullingGUI.h"
+#include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterPanelPain.h"
 #include "filters/gui/FilterPeriodicGUI.h"
-#include "tests/app/InProcessCoreTest.h"
+#include "params/EditRecording.h"
+#include "tests/support/EventPump.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "widgets/MultiInputPanel.h"
 
 namespace {
 
-class SelectionFilterPanelsTest : public InProcessCoreTest {
+// The three lists, each with its page on a frame of its own: the panels need no core.
+class SelectionFilterPanelsTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        ResetEditHistory();
+        SetMainFrameExists(true);
+        RecordEditHistory = true;
+        for (int i = 0; i < 3; ++i) lists[i] = std::make_unique<FilterCtrl>(i);
+        SetFilterLists({lists[0].get(), lists[1].get(), lists[2].get()});
+        frame = new wxFrame(nullptr, wxID_ANY, "filters", wxDefaultPosition, wxSize(400, 800));
+        for (auto& list : lists) (new FilterPanelPain_cls(frame, list.get()))->SetSize(0, 0, 400, 800);
+        frame->Show();
+    }
     void TearDown() override {
-        ClearEditHistory();
-        for (auto& list : core_->filterLists) list->DeleteAll();
-        Pump();
+        ResetEditHistory();
+        for (auto& list : lists) list->DeleteAll();
+        frame->Destroy();
+        tv3test::PumpEvents();
+        SetFilterLists({});
+        for (auto& list : lists) list.reset();
+        ResetEditHistory();
+        SetMainFrameExists(false);
     }
-    FilterCtrl& List0() { return *core_->filterLists[0]; }
-    FilterBase_cls& AddToList0(int kind) {
-        frame_->AddFilter(0, kind);
-        return *List0().At(List0().Count() - 1);
-    }
+    static void Pump() { tv3test::PumpEvents(); }
+    FilterCtrl& List0() { return *lists[0]; }
+    FilterBase_cls& AddToList0(int kind) { return *List0().At(List0().Create(kind, -1)); }
     // The row's first control is shown (the page itself need not be on screen).
     static bool RowShown(MultiInputPanel_cls& form, int row) {
         const wxWindow* control = form.Item(row + 1).control;
@@ -48,6 +68,9 @@ protected:
         button->GetEventHandler()->ProcessEvent(event);
         Pump();
     }
+
+    std::array<std::unique_ptr<FilterCtrl>, 3> lists;
+    wxFrame* frame = nullptr;
 };
 
 TEST_F(SelectionFilterPanelsTest, BooleanWedgeRowsFollowTheRegionAndTheFold) {
