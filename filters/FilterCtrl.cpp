@@ -11,14 +11,12 @@
 #include "core/TextUtil.h"
 #include "data/FilterMutex.h"
 #include "filters/FilterBase.h"
-#include "filters/FilterLocus.h"
 #include "filters/FilterObject.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCopy.h"
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFactory.h"
-#include "filters/FilterGrid.h"
-#include "filters/FilterText.h"
+#include "filters/FilterKind.h"
 #include "render/GLAttribute.h"
 #include "params/EditRecording.h"
 #include "params/KeyTiming.h"
@@ -357,7 +355,17 @@ void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const std::array<cons
 
 void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose,
                                  const PovSceneContext& context) {
+    FilterPovObjectsRequest kindRequest;
+    kindRequest.time = time;
+    kindRequest.shifted = shifted;
+    kindRequest.indent = indent;
+    kindRequest.camera = &pose;
+    kindRequest.context = &context;
     for (const auto& filter : filters) {
+        if (const auto write = KindJobs(filter->Kind()).writePovObjects) {
+            write(*filter, out, kindRequest);
+            continue;
+        }
         if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) {
             ObjectPovRequest request;
             request.time = time;
@@ -367,20 +375,6 @@ void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, in
             object->WritePov(out, request, context);
             continue;
         }
-        if (filter->Kind() == FILTER_GRID) {
-            static_cast<FilterGrid_cls&>(*filter).WritePov(out, shifted, PovTabs(indent), pose);
-            continue;
-        }
-        if (filter->Kind() == FILTER_TEXT) {
-            static_cast<FilterText_cls&>(*filter).WritePov(out, time, shifted, pose);
-            continue;
-        }
-        if (filter->Kind() != FILTER_LOCUS || !IsValid(*filter)) continue;
-        const auto& locus = static_cast<const FilterLocus_cls&>(*filter);
-        // A trail fixed in world space belongs to the unshifted cell alone; a trail that
-        // declared nothing in this scene has no union to place.
-        if ((locus.LocusData()->WorldCoord.value && shifted) || locus.unionName.empty()) continue;
-        out += "object {\t\n" + locus.unionName + "\n}\n";
     }
 }
 

@@ -170,5 +170,7 @@ FilterKindJobs GridKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterGridData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterGrid_cls>(owner)); };
+    jobs.writePovObjects = WriteGridPovObjects;
+    jobs.callsPovTubeMacros = true;
     return jobs;
 }

@@ -20,6 +20,7 @@
 #include "render/SceneObjTexture.h"
 
 class FilterText_cls;
+struct FilterPovObjectsRequest;
 class Pose;
 
 enum GridType : std::uint32_t {
@@ -82,7 +83,7 @@ private:
 
 class FilterGrid_cls : public FilterBase_cls {
 public:
-    // GUI-only: Draw uses GL (filters/gui/FilterGridGL.cpp).
+    // Drawn by FilterGridGL (filters/gui/FilterGridGL.*).
 
     explicit FilterGrid_cls(FilterCtrl* ownerList);
     ~FilterGrid_cls() override;
@@ -101,9 +102,6 @@ public:
     // becomes a blank, "|" a broken bar and "//" (a comment) "/ /".
     static std::string LabelListText(const GridLabelList& labels, float scale);
 
-    // The grid at normalised time t, seen from the camera, with its labels, once per pass
-    // of the view's exposure level (GL).
-    void Draw(double t, const Pose& camera, double exposureLevel);
     // The ranges as a POV-Ray union each; nothing in a shifted copy or for a disabled
     // filter.
     void WritePov(std::string& out, bool shiftedCopy, const std::string& indent, const Pose& camera);
@@ -116,3 +114,6 @@ public:
     std::unique_ptr<FilterText_cls> labelText;
     PovGridTubeWriter tubeWriter;
 };
+
+// The kind's writePovObjects row: the grid written in the scene.
+void WriteGridPovObjects(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request);

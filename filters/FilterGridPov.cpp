@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "core/PovText.h"
 #include "filters/FilterGrid.h"
+#include "filters/FilterKind.h"
 #include "viewmodel/Pose.h"
 
 void PovGridTubeWriter::WritePovGridXY(std::string& out, double a, double b, int n, double h, float radius) const {
@@ -86,4 +87,8 @@ void FilterGrid_cls::WritePov(std::string& out, bool shiftedCopy, const std::str
         if (grid.texture.CastShadow.value == 0) out += "\tno_shadow\n";
         out += "}\n";
     }
+}
+
+void WriteGridPovObjects(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request) {
+    static_cast<FilterGrid_cls&>(filter).WritePov(out, request.shifted, PovTabs(request.indent), *request.camera);
 }

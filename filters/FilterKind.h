@@ -20,6 +20,8 @@ struct VisibilityRecords;
 
 // Where a view's particle labels go: its TagRenderer::AddTag (text, x, y, z).
 using InfoLabelSink = std::function<void(const std::string& text, float x, float y, float z)>;
+class Pose;
+struct PovSceneContext;
 
 enum FilterKind : int {
     FILTER_BOOLEAN = 0,
@@ -56,6 +58,15 @@ struct FilterKindInfo {
     int addMenuPlace;             // its place in the add-filter menu of its list
 };
 
+// What FilterCtrl::WritePovObjects hands each filter of its list.
+struct FilterPovObjectsRequest {
+    double time = 0.0;      // normalised time
+    bool shifted = false;   // in a shifted copy of the periodic cell
+    int indent = 0;         // tabs before the objects' lines
+    const Pose* camera = nullptr;
+    const PovSceneContext* context = nullptr;
+};
+
 // What a kind does, filled by the kind's own files (Filter<Kind>KindJobs()); a job left
 // null is one the kind has no part in.
 struct FilterKindJobs {
@@ -84,6 +95,15 @@ struct FilterKindJobs {
     // Labels of the frame's visible records (every filter of the kind, in list order).
     void (*queueLabels)(FilterBase_cls& filter, const SnapFrame_cls& frame, const SortKey* records,
                         std::int32_t recordCount, const InfoLabelSink& addTag) = nullptr;
+    // The scene writer's objects (FilterCtrl::WritePovObjects)
+    // The filter's objects in the scene (or in one shifted copy of it).
+    void (*writePovObjects)(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request) = nullptr;
+
+    // The scene writer's declarations before the objects (PovSceneWriter::WritePovFilterObjects)
+    // The kind's objects call the tube macros: the scene declares them while a valid filter of such a kind is listed.
+    bool callsPovTubeMacros = false;
+    // The filter's declarations for the displayed snapshot, `offset` time units past it.
+    void (*writePovDeclarations)(FilterBase_cls& filter, std::string& out, int snapshotIndex, float offset) = nullptr;
 };
 
 // The jobs of a kind 0..15; an empty row for any other number.

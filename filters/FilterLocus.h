@@ -24,14 +24,12 @@
 #include "render/SceneObjTexture.h"
 
 class PeriodicBoundary_cls;
+struct FilterPovObjectsRequest;
 class SnapData_cls;
 
 // The capture of one snapshot.
 class LocusSample {
 public:
-    // GUI-only: BuildSegmentBuffers and DrawSegment draw through GL buffers
-    // (filters/gui/FilterLocusGL.cpp).
-
     LocusSample() = default;
     ~LocusSample();
     LocusSample(const LocusSample&) = delete;
@@ -48,7 +46,7 @@ public:
     // snapshot without velocities (read without interpolation) adds none; the sample is
     // marked refreshed all the same, so it is not asked again.
     void Refresh(const SnapData_cls& source, const std::vector<std::int64_t>& list, bool idMode);
-    // Back to empty, its GL buffers deleted.
+    // Back to empty, a new generation: what was drawn of it goes.
     void Release();
     // Invalidates the entries that jumped by more than half a cell edge towards `next`
     // (they left the periodic cell and came back on the other side); once per sample.
@@ -59,16 +57,6 @@ public:
     // This position of entry j moved `scale` along its velocity.
     void Advanced(std::int32_t j, float scale, float out[3]) const;
 
-    // Builds the vertex and index buffers towards `next` once (GL).
-    void BuildSegmentBuffers(const LocusSample& next);
-    // Draws the segment buffers: in c0 alone (single colour), or c0 at this end and c1 at
-    // the next one, the colour buffer refilled only when the two colours change (GL).
-    void DrawSegment(const float c0[4], const float c1[4], bool singleColor);
-
-    // Deletes GL buffer names; installed by the GL side when it makes the first buffers.
-    using BufferDeleter = void (*)(std::uint32_t* names, int count);
-    static BufferDeleter bufferDeleter;
-
     std::int32_t count = 0;
     std::vector<float> positions;   // 3 per entry
     std::vector<float> velocities;  // 3 per entry, or none
@@ -77,11 +65,8 @@ public:
     std::uint8_t refreshed = 0;
     double t0 = 0.0;
     double t1 = 1.0;
-    float rememberedColors[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
-    std::uint32_t indexBuffer = 0;
-    std::uint32_t vertexBuffer = 0;
-    std::uint32_t colorBuffer = 0;
-    std::int32_t segmentCount = 0;
+    // Counts the releases: the drawing's buffers of an older generation are stale.
+    std::uint32_t generation = 0;
 
 private:
     // Particle index of every entry in `source` (-1: not there).
@@ -122,8 +107,8 @@ struct LocusTrailSpan {
 
 class FilterLocus_cls : public FilterBase_cls {
 public:
-    // GUI-only: Draw draws the trail (filters/gui/FilterLocusGL.cpp); EditExpression opens
-    // the script editor (filters/gui/FilterLocusGUI.cpp).
+    // Drawn by FilterLocusGL (filters/gui/FilterLocusGL.*); the panel edits the expression
+    // (filters/gui/FilterLocusGUI.cpp).
 
     static constexpr int kSampleCount = 10000;
     static constexpr int kWorkerSlots = 16;
@@ -156,14 +141,10 @@ public:
     void TrailColor(double u, float rgba[4]) const;
     bool SingleColor() const;
 
-    // The trail ending at snapshot i, offset x (GL).
-    void Draw(std::int32_t index, float offset, bool shifted, std::int32_t enabled);
     // "#declare <union name>=union{...}" of the trail ending at snapshot i, offset x.
     // Nothing while "FilterValid=" is off: the scene declares the tube macros its tubes
     // call only for a valid trail or Grid.
     void WritePov(std::string& text, std::int32_t index, float offset);
-    // The script editor for "LocusExpression=" (GUI).
-    void EditExpression();
 
     LocusSample& Sample(int index) { return samples[static_cast<std::size_t>(index)]; }
     const std::vector<std::int64_t>& ChosenList() const { return chosen; }
@@ -192,6 +173,11 @@ private:
     std::array<float, 15> cachedMatrix{};
     bool listChosen = false;
 };
+
+// The kind's writePovObjects row: the trail's union placed in the scene (declared first by
+// the writePovDeclarations row, FilterLocus_cls::WritePov).
+void WriteLocusPovObjects(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request);
+void WriteLocusPovDeclarations(FilterBase_cls& filter, std::string& out, int snapshotIndex, float offset);
 
 // The view's per-frame work for every Locus filter of the list, in list order.
 void UpdateLocusFilters(FilterCtrl& list, const SnapData_cls& source, double normalizedTime, float offset);

@@ -156,10 +156,8 @@ int TextLabel::LineCount() const { return static_cast<int>(std::count(text.begin
 // The filter
 
 FilterText_cls::FilterText_cls(FilterCtrl* ownerList)
-    : FilterBase_cls(ownerList, FILTER_TEXT, std::make_unique<FilterTextData_cls>()),
-      cameraPose(std::make_unique<Pose>()) {}
+    : FilterBase_cls(ownerList, FILTER_TEXT, std::make_unique<FilterTextData_cls>()) {}
 
-// The GL state goes with `gl`: its textures are deleted by their records.
 FilterText_cls::~FilterText_cls() = default;
 
 // The lines of a label list:
@@ -302,5 +300,6 @@ FilterKindJobs TextKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterTextData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterText_cls>(owner)); };
+    jobs.writePovObjects = WriteTextPovObjects;
     return jobs;
 }

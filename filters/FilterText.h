@@ -22,6 +22,7 @@
 #include "render/SceneObjTexture.h"
 
 class ColorCurve_cls;
+struct FilterPovObjectsRequest;
 class Pose;
 
 // The size rule of the labels with their distance from the camera.
@@ -83,15 +84,10 @@ struct TextLabel {
     int LineCount() const;
 };
 
-// What the views keep for a Text filter in their GL context: a texture per label and the
-// background image (filters/gui/FilterTextGL.cpp).
-struct TextGLState;
-
 class FilterText_cls : public FilterBase_cls {
 public:
-    // GUI-only: UpdateTextures, RebuildTextures, ApplyLabelMatrix, DrawHandle and Draw use GL
-    // (filters/gui/FilterTextGL.cpp); EditText, EditListFile and ChooseFont open dialogs
-    // (filters/gui/FilterTextGUI.cpp).
+    // The labels are drawn by FilterTextGL (filters/gui/FilterTextGL.*); the panel's
+    // dialogs edit the text, the list file and the font (filters/gui/FilterTextGUI.cpp).
 
     explicit FilterText_cls(FilterCtrl* ownerList);
     ~FilterText_cls() override;
@@ -122,25 +118,9 @@ public:
     // file is missing or unreadable.
     bool ListFileText(std::string& text) const;
 
-    // Rebuilds the labels and their textures when NeedsRebuild says so (GL).
-    void UpdateTextures();
-    // BuildLabels, a texture per label, MarkBuilt when every texture was made (GL).
-    void RebuildTextures();
-    // Multiplies the GL matrix by label i's frame and returns its texture's aspect (GL).
-    float ApplyLabelMatrix(int index);
-    // The pick handle: an outline of every label's panel (GL).
-    void DrawHandle();
-    // Every label with its background and rim, once per pass of the view's exposure level
-    // (ExposureLevel's second value); nothing in a shifted copy (GL).
-    void Draw(bool shiftedCopy, const Pose& camera, double exposureLevel);
     // Labels that annotate the view rather than belong to the scene (a Grid's axis names):
     // an exposure that gives no pass still draws them once.
     bool drawnWithoutExposure = false;
-
-    // The dialogs of the panel's buttons (GUI).
-    void EditText();
-    void EditListFile();
-    void ChooseFont();
 
     // --- POV-Ray text ---
     // Every label as a union of text objects at time t; nothing in a shifted copy, for a
@@ -165,12 +145,12 @@ public:
     void UnplaceLabelPose(const TextLabel& label);
 
     std::vector<TextLabel> labels;
-    std::shared_ptr<TextGLState> gl;
     // The inputs of the last build.
     std::uint8_t builtMode = 0;
     std::string builtText;
     std::string builtFont;
     std::string builtListPath;
-    // The pose of the camera handed to the last draw (the pick-handle pass uses it).
-    std::unique_ptr<Pose> cameraPose;
 };
+
+// The kind's writePovObjects row: the labels written in the scene.
+void WriteTextPovObjects(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request);

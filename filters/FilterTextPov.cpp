@@ -7,6 +7,7 @@
 #include "core/PovText.h"
 #include "core/TextUtil.h"
 #include "filters/FilterText.h"
+#include "filters/FilterKind.h"
 #include "params/ParamGroup.h"
 #include "viewmodel/Pose.h"
 
@@ -128,4 +129,8 @@ void FilterText_cls::WritePov(std::string& out, double t, bool shiftedCopy, cons
         if (!text.TextCastShadow.value) out += "\tno_shadow\n";
         out += "}\n";
     }
+}
+
+void WriteTextPovObjects(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request) {
+    static_cast<FilterText_cls&>(filter).WritePov(out, request.time, request.shifted, *request.camera);
 }

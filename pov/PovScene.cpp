@@ -1,5 +1,6 @@
 #include "pov/PovScene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -16,7 +17,6 @@
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFog.h"
 #include "filters/FilterKind.h"
-#include "filters/FilterLocus.h"
 #include "filters/FilterStick.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -338,8 +338,10 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
     }
     bool hasObjects = false;
     if (objects) {
-        for (const int kind : {FILTER_OBJECT, FILTER_GRID, FILTER_TEXT, FILTER_LOCUS}) {
-            hasObjects = hasObjects || objects->HasValidKind(kind);
+        for (const auto& filter : objects->filters) {
+            const int kind = filter->Kind();
+            const bool writes = KindJobs(kind).writePovObjects != nullptr || kind == FILTER_OBJECT;
+            hasObjects = hasObjects || (writes && filter->GetData()->FilterValid.value);
         }
     }
     if (hasObjects) {
@@ -402,11 +404,14 @@ void PovSceneWriter::WritePovFilterObjects(std::string& body, double nt, int ind
     double t0, t1, fraction;
     SnapshotTimes(t0, t1, fraction);
     const double delta = (t1 - t0) * fraction;
-    if (objects->HasValidKind(FILTER_LOCUS) || objects->HasValidKind(FILTER_GRID)) {
-        body += PovTubeMacros(s_.ctrl->advanced->PovLineType.value);
-    }
+    const bool tubes = std::any_of(objects->filters.begin(), objects->filters.end(), [](const auto& filter) {
+        return KindJobs(filter->Kind()).callsPovTubeMacros && filter->GetData()->FilterValid.value;
+    });
+    if (tubes) body += PovTubeMacros(s_.ctrl->advanced->PovLineType.value);
     for (const auto& filter : objects->filters) {
-        if (filter->Kind() == FILTER_LOCUS) static_cast<FilterLocus_cls&>(*filter).WritePov(body, d, static_cast<float>(delta));
+        if (const auto declare = KindJobs(filter->Kind()).writePovDeclarations) {
+            declare(*filter, body, d, static_cast<float>(delta));
+        }
     }
     const Pose& pose = viewPose_;
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;

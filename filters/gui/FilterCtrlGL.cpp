@@ -6,10 +6,7 @@
 #include "data/PeriodicBoundary.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
-#include "filters/FilterGrid.h"
-#include "filters/FilterLocus.h"
 #include "filters/FilterObject.h"
-#include "filters/FilterText.h"
 #include "filters/gui/FilterGL.h"
 #include "view/GLProcAddress.h"
 #include "params/ParamGroup.h"
@@ -52,17 +49,6 @@ void DrawFilterListHandles(FilterCtrl& list, const LightDataBox* dataBox) {
             glPopMatrix();
             break;
         }
-        case FILTER_LOCUS: {
-            const auto& locus = static_cast<FilterLocusData_cls&>(data);
-            glPushMatrix();
-            MultDataBoxFrameFor(dataBox, locus.DataBoxCoord.value);
-            if (shown && locus.LocusListType.value != 0) data.DrawGizmo(GIZMO_BOX, 1.0f);
-            glPopMatrix();
-            break;
-        }
-        case FILTER_TEXT:
-            if (shown) static_cast<FilterText_cls&>(filter).DrawHandle();
-            break;
         default:
             break;
         }
@@ -106,27 +92,30 @@ void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double 
                          bool shiftedCopy, int drawPass, const Pose& pose, double exposureLevel) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_LOCUS);
     if (!list) return;
+    FilterDrawContext context;
+    context.dataBox = dataBox;
+    context.snapshotIndex = snapshotIndex;
+    context.time = time;
+    context.timeOffset = timeOffset;
+    context.lightCount = lightCount;
+    context.shiftedCopy = shiftedCopy;
+    context.drawPass = drawPass;
+    context.pose = &pose;
+    context.exposureLevel = exposureLevel;
     for (int position = 0; position < list->Count(); ++position) {
         FilterBase_cls& filter = *list->At(position);
+        context.listPosition = position;
+        FilterDrawing* drawing = filter.Drawing();
+        if (drawing && drawing->Draw(FilterDrawPass::Geometry, context)) continue;
         if (auto* object = dynamic_cast<FilterObject_cls*>(&filter)) {
             glPushMatrix();
             MultDataBoxFrameFor(dataBox, object->ObjectData()->DataBoxCoord.value);
             object->DrawDisplayLists(time, lightCount, shiftedCopy, drawPass);
             glPopMatrix();
-            continue;
         }
-        if (filter.Kind() != FILTER_LOCUS) continue;
-        auto& locus = static_cast<FilterLocus_cls&>(filter);
-        glPushMatrix();
-        MultDataBoxFrameFor(dataBox, locus.LocusData()->DataBoxCoord.value);
-        locus.Draw(snapshotIndex, static_cast<float>(timeOffset), shiftedCopy, drawPass);
-        glPopMatrix();
     }
     // The labels after the trails, blended over what the pass drew.
-    for (int position = 0; position < list->Count() && drawPass == 1; ++position) {
-        FilterBase_cls& filter = *list->At(position);
-        if (filter.Kind() == FILTER_TEXT) static_cast<FilterText_cls&>(filter).Draw(shiftedCopy, pose, exposureLevel);
-    }
+    if (drawPass == 1) list->DrawPass(FilterDrawPass::Labels, context);
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     if (gl.BindBuffer) {
         gl.BindBuffer(GL_ARRAY_BUFFER, 0);
@@ -137,9 +126,9 @@ void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double 
 void DrawGridFilters(double time, const Pose& pose, double exposureLevel) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_GRID);
     if (!list) return;
-    for (int position = 0; position < list->Count(); ++position) {
-        FilterBase_cls& filter = *list->At(position);
-        if (filter.Kind() != FILTER_GRID) continue;
-        static_cast<FilterGrid_cls&>(filter).Draw(time, pose, exposureLevel);
-    }
+    FilterDrawContext context;
+    context.time = time;
+    context.pose = &pose;
+    context.exposureLevel = exposureLevel;
+    list->DrawPass(FilterDrawPass::Grid, context);
 }

@@ -1,5 +1,7 @@
 // The Grid filter in OpenGL: its ranges drawn once per exposure pass in the filter's own
 // transform, then the coordinate and axis labels through its Text part.
+#include "filters/gui/FilterGridGL.h"
+
 #include <GL/gl.h>
 
 #include "filters/FilterGrid.h"
@@ -33,8 +35,17 @@ GridLabelStyle ViewLabelStyle() {
 
 }  // namespace
 
-void FilterGrid_cls::Draw(double t, const Pose& camera, double exposureLevel) {
-    FilterGridData_cls& grid = *GridData();
+FilterGridGL::FilterGridGL(FilterGrid_cls& grid) : FilterKindGL(grid), labelDrawing(*grid.labelText) {}
+
+bool FilterGridGL::Draw(FilterDrawPass pass, const FilterDrawContext& context) {
+    if (pass != FilterDrawPass::Grid) return false;
+    DrawGrid(context.time, context.pose ? *context.pose : Pose(), context.exposureLevel);
+    return true;
+}
+
+void FilterGridGL::DrawGrid(double t, const Pose& camera, double exposureLevel) {
+    FilterGridData_cls& grid = *filter.GridData();
+    const std::vector<GridRange>& ranges = filter.ranges;
     if (!grid.FilterValid.value) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushMatrix();
@@ -58,7 +69,7 @@ void FilterGrid_cls::Draw(double t, const Pose& camera, double exposureLevel) {
     float colour[4];
     grid.LineColor(0.0, colour);
     glEnable(GL_NORMALIZE);
-    BuildRanges();
+    filter.BuildRanges();
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
 
@@ -87,17 +98,21 @@ void FilterGrid_cls::Draw(double t, const Pose& camera, double exposureLevel) {
         }
     }
     if (grid.GridAxis.value) {
-        const GridLabelList axes = AxisLabels();
+        const GridLabelList axes = filter.AxisLabels();
         labels.insert(labels.end(), axes.begin(), axes.end());
     }
     if (!labels.empty()) {
         const GridLabelStyle style = ViewLabelStyle();
-        FilterTextData_cls& text = *labelText->TextData();
+        FilterTextData_cls& text = *filter.labelText->TextData();
         for (int c = 0; c < 4; ++c) text.colorParams.front()->ConstantColor.values[c] = style.colour[c];
-        text.TextText.valueText = LabelListText(labels, style.scale);
+        text.TextText.valueText = FilterGrid_cls::LabelListText(labels, style.scale);
         text.TextFontDesc.valueText = style.font;
-        labelText->Draw(false, camera, exposureLevel);
+        labelDrawing.DrawLabels(false, camera, exposureLevel);
     }
     glPopMatrix();
     glPopAttrib();
+}
+
+std::unique_ptr<FilterDrawing> MakeGridDrawing(FilterBase_cls& filter) {
+    return std::make_unique<FilterGridGL>(static_cast<FilterGrid_cls&>(filter));
 }

@@ -5,6 +5,7 @@
 
 #include "filters/FilterGrid.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "filters/gui/FilterGridGL.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -90,5 +91,6 @@ FilterKindGUIJobs GridKindGUIJobs() {
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterGridGUI_cls>(filter, page));
     };
+    jobs.makeDrawing = MakeGridDrawing;
     return jobs;
 }

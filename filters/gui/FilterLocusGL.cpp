@@ -1,5 +1,7 @@
 // The Locus filter in OpenGL: full segments from buffers built once per sample, the
 // partial first segment and the head in immediate mode.
+#include "filters/gui/FilterLocusGL.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterLocus.h"
+#include "params/ParamGroup.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
 #include "view/ShaderCtrl.h"
@@ -15,12 +18,18 @@
 
 namespace {
 
-void DeleteLocusBuffers(std::uint32_t* names, int count) {
+// GIZMO_BOX of the handles.
+constexpr int kGizmoBox = 0;
+
+void DeleteBuffers(FilterLocusGL::SegmentBuffers& record) {
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
-    if (!gl.DeleteBuffers || !glproc::HasCurrentContext()) return;
-    for (int i = 0; i < count; ++i) {
-        if (names[i] != 0) gl.DeleteBuffers(1, &names[i]);
+    if (gl.DeleteBuffers && glproc::HasCurrentContext()) {
+        for (std::uint32_t* name : {&record.indexBuffer, &record.vertexBuffer, &record.colorBuffer}) {
+            if (*name != 0) gl.DeleteBuffers(1, name);
+        }
     }
+    record.indexBuffer = record.vertexBuffer = record.colorBuffer = 0;
+    record.segmentCount = 0;
 }
 
 bool BuffersAvailable() {
@@ -30,29 +39,83 @@ bool BuffersAvailable() {
 
 }  // namespace
 
-void LocusSample::BuildSegmentBuffers(const LocusSample& next) {
-    if (vertexBuffer != 0 || !BuffersAvailable()) return;
-    const std::vector<float> vertices = SegmentVertices(next);
+FilterLocusGL::~FilterLocusGL() {
+    for (auto& entry : buffers) DeleteBuffers(entry.second);
+}
+
+bool FilterLocusGL::Draw(FilterDrawPass pass, const FilterDrawContext& context) {
+    const FilterLocusData_cls& locus = *filter.LocusData();
+    if (pass == FilterDrawPass::Handle) {
+        const bool shown = locus.rootGroup && locus.rootGroup->eye;
+        glPushMatrix();
+        MultDataBoxFrameFor(context.dataBox, locus.DataBoxCoord.value);
+        if (shown && locus.LocusListType.value != 0) filter.GetData()->DrawGizmo(kGizmoBox, 1.0f);
+        glPopMatrix();
+        return true;
+    }
+    if (pass == FilterDrawPass::Geometry) {
+        glPushMatrix();
+        MultDataBoxFrameFor(context.dataBox, locus.DataBoxCoord.value);
+        DrawTrail(context.snapshotIndex, static_cast<float>(context.timeOffset), context.shiftedCopy, context.drawPass);
+        glPopMatrix();
+        return true;
+    }
+    return false;
+}
+
+const FilterLocusGL::SegmentBuffers* FilterLocusGL::Buffers(int index) const {
+    const auto found = buffers.find(index);
+    if (found == buffers.end() || found->second.vertexBuffer == 0) return nullptr;
+    return &found->second;
+}
+
+FilterLocusGL::SegmentBuffers& FilterLocusGL::CurrentBuffers(int index) {
+    const std::uint32_t generation = filter.Sample(index).generation;
+    SegmentBuffers& record = buffers[index];
+    if (record.generation != generation) {
+        DeleteBuffers(record);
+        record.generation = generation;
+    }
+    return record;
+}
+
+void FilterLocusGL::DropStaleBuffers() {
+    for (auto entry = buffers.begin(); entry != buffers.end();) {
+        if (entry->second.generation == filter.Sample(entry->first).generation) {
+            ++entry;
+            continue;
+        }
+        DeleteBuffers(entry->second);
+        entry = buffers.erase(entry);
+    }
+}
+
+void FilterLocusGL::BuildSegmentBuffers(SegmentBuffers& record, const LocusSample& sample, const LocusSample& next) {
+    if (record.vertexBuffer != 0 || !BuffersAvailable()) return;
+    const std::vector<float> vertices = sample.SegmentVertices(next);
+    std::int32_t& segmentCount = record.segmentCount;
     segmentCount = static_cast<std::int32_t>(vertices.size() / 6);
     if (segmentCount == 0) return;
     std::vector<GLuint> indices(2 * static_cast<std::size_t>(segmentCount));
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<GLuint>(i);
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
-    bufferDeleter = &DeleteLocusBuffers;
-    gl.GenBuffers(1, &vertexBuffer);
-    gl.GenBuffers(1, &indexBuffer);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    gl.GenBuffers(1, &record.vertexBuffer);
+    gl.GenBuffers(1, &record.indexBuffer);
+    gl.BindBuffer(GL_ARRAY_BUFFER, record.vertexBuffer);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                   GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, record.indexBuffer);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                   GL_STATIC_DRAW);
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void LocusSample::DrawSegment(const float c0[4], const float c1[4], bool singleColor) {
-    if (vertexBuffer == 0 || segmentCount == 0) return;
+void FilterLocusGL::DrawSegment(SegmentBuffers& record, const float c0[4], const float c1[4], bool singleColor) {
+    if (record.vertexBuffer == 0 || record.segmentCount == 0) return;
+    const std::int32_t segmentCount = record.segmentCount;
+    std::uint32_t& colorBuffer = record.colorBuffer;
+    float (&rememberedColors)[2][4] = record.rememberedColors;
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     const GLsizei vertexCount = 2 * segmentCount;
     if (singleColor) {
@@ -76,10 +139,10 @@ void LocusSample::DrawSegment(const float c0[4], const float c1[4], bool singleC
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_FLOAT, 0, nullptr);
     }
-    gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    gl.BindBuffer(GL_ARRAY_BUFFER, record.vertexBuffer);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, record.indexBuffer);
     glDrawElements(GL_LINES, vertexCount, GL_UNSIGNED_INT, nullptr);
     if (!singleColor) glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -87,10 +150,11 @@ void LocusSample::DrawSegment(const float c0[4], const float c1[4], bool singleC
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void FilterLocus_cls::Draw(std::int32_t index, float offset, bool shifted, std::int32_t enabled) {
-    FilterLocusData_cls& locus = *LocusData();
+void FilterLocusGL::DrawTrail(std::int32_t index, float offset, bool shifted, std::int32_t enabled) {
+    DropStaleBuffers();
+    FilterLocusData_cls& locus = *filter.LocusData();
     if (enabled == 0 || (locus.WorldCoord.value && shifted) || !locus.FilterValid.value) return;
-    const LocusTrailSpan span = TrailSpan(index, offset);
+    const LocusTrailSpan span = filter.TrailSpan(index, offset);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glEnable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
@@ -107,24 +171,25 @@ void FilterLocus_cls::Draw(std::int32_t index, float offset, bool shifted, std::
         }
     }
     glDepthMask(blend == 0 ? GL_TRUE : GL_FALSE);
-    tailPosition = static_cast<float>(span.tail);
-    headPosition = static_cast<float>(span.head);
+    filter.tailPosition = static_cast<float>(span.tail);
+    filter.headPosition = static_cast<float>(span.head);
     const std::uint32_t dissolve = locus.texture.UseDissolveLine.value;
     if (dissolve != 0) UseBasicLineShader(static_cast<int>(dissolve));
 
-    const bool single = SingleColor();
+    const bool single = filter.SingleColor();
+    const FilterCtrl* owner = filter.owner;
     const PeriodicBoundary_cls* cell = locus.LocusCheckBoundary.value ? owner ? owner->periodicBoundary : nullptr
                                                                        : nullptr;
     const bool buffers = BuffersAvailable();
     const std::int32_t first = std::max(span.start, 1);
     float c0[4], c1[4];
-    for (std::int32_t k = first; k <= index && k < kSampleCount; ++k) {
-        LocusSample& a = Sample(k - 1);
-        LocusSample& b = Sample(k);
+    for (std::int32_t k = first; k <= index && k < FilterLocus_cls::kSampleCount; ++k) {
+        LocusSample& a = filter.Sample(k - 1);
+        LocusSample& b = filter.Sample(k);
         if (a.Empty() || b.Empty()) continue;
         const bool partial = k == first && span.start >= 1 && span.fraction != 0;
-        TrailColor(TrailParameter(span, k - 1 + (partial ? static_cast<double>(span.fraction) : 0.0)), c0);
-        TrailColor(TrailParameter(span, k), c1);
+        filter.TrailColor(FilterLocus_cls::TrailParameter(span, k - 1 + (partial ? static_cast<double>(span.fraction) : 0.0)), c0);
+        filter.TrailColor(FilterLocus_cls::TrailParameter(span, k), c1);
         const std::int32_t n = std::min(a.count, b.count);
         if (partial && a.HasVelocities()) {
             const float scale = static_cast<float>((a.t1 - a.t0) * span.fraction);
@@ -143,8 +208,9 @@ void FilterLocus_cls::Draw(std::int32_t index, float offset, bool shifted, std::
         }
         if (!partial && cell) a.CheckBoundary(b, *cell);
         if (buffers) {
-            a.BuildSegmentBuffers(b);
-            a.DrawSegment(c0, c1, single);
+            SegmentBuffers& record = CurrentBuffers(k - 1);
+            BuildSegmentBuffers(record, a, b);
+            DrawSegment(record, c0, c1, single);
         } else {
             const std::vector<float> vertices = a.SegmentVertices(b);
             glBegin(GL_LINES);
@@ -155,11 +221,11 @@ void FilterLocus_cls::Draw(std::int32_t index, float offset, bool shifted, std::
             glEnd();
         }
     }
-    if (offset != 0 && index >= 0 && index < kSampleCount && !Sample(index).Empty() &&
-        Sample(index).HasVelocities()) {
-        const LocusSample& head = Sample(index);
-        TrailColor(TrailParameter(span, index), c0);
-        TrailColor(TrailParameter(span, span.head), c1);
+    if (offset != 0 && index >= 0 && index < FilterLocus_cls::kSampleCount && !filter.Sample(index).Empty() &&
+        filter.Sample(index).HasVelocities()) {
+        const LocusSample& head = filter.Sample(index);
+        filter.TrailColor(FilterLocus_cls::TrailParameter(span, index), c0);
+        filter.TrailColor(FilterLocus_cls::TrailParameter(span, span.head), c1);
         glBegin(GL_LINES);
         for (std::int32_t j = 0; j < head.count; ++j) {
             if (!head.valid[j]) continue;
@@ -174,4 +240,8 @@ void FilterLocus_cls::Draw(std::int32_t index, float offset, bool shifted, std::
     }
     if (dissolve != 0 && TheShaderCtrl && TheShaderCtrl->currentProgram != 0) UnbindShaderProgram();
     glPopAttrib();
+}
+
+std::unique_ptr<FilterDrawing> MakeLocusDrawing(FilterBase_cls& filter) {
+    return std::make_unique<FilterLocusGL>(static_cast<FilterLocus_cls&>(filter));
 }

@@ -10,6 +10,7 @@
 #include "filters/FilterCommands.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterLocus.h"
+#include "filters/gui/FilterLocusGL.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "scripting/gui/TextEntryDialogEX.h"
@@ -104,21 +105,21 @@ void FilterLocusGUI_cls::UpdateRows() {
     EndRowUpdate();
 }
 
-void FilterLocusGUI_cls::OnHook0(std::int32_t, void*) { static_cast<FilterLocus_cls*>(filter)->EditExpression(); }
+void FilterLocusGUI_cls::OnHook0(std::int32_t, void*) { EditExpression(); }
 
 void FilterLocusGUI_cls::OnHook1(std::int32_t, void*) { UpdateRows(); }
 
 void FilterLocusGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
 
-void FilterLocus_cls::EditExpression() {
-    auto* gui = dynamic_cast<FilterGUI_cls*>(panel.get());
-    FilterLocusData_cls& locus = *LocusData();
+void FilterLocusGUI_cls::EditExpression() {
+    FilterCtrl* owner = filter->owner;
+    FilterLocusData_cls& locus = *static_cast<FilterLocus_cls*>(filter)->LocusData();
     const wxString help = "-----" + wxGetTranslation("Predefined Variables") + "\n" +
                           "flag = predefined flag (1 or 0)\n" + "x, y, z = particle position\n" +
                           "type = particle type\n" + "index = particle index\n" + "id = particle id\n" +
                           "value1 = particle value1\n" + "radius = particle radius\n" + "-----" +
                           wxGetTranslation("Return Value") + "\n" + "flag = whether to show locus\n";
-    TextEntryDialogEX_cls dialog(gui ? static_cast<wxWindow*>(gui->form) : nullptr, help,
+    TextEntryDialogEX_cls dialog(static_cast<wxWindow*>(form), help,
                                  wxGetTranslation("Expression Editor"),
                                  wxString::FromUTF8(locus.LocusExpression.valueText), 1, 12);
     if (dialog.ShowModal() != wxID_OK) return;
@@ -136,5 +137,6 @@ FilterKindGUIJobs LocusKindGUIJobs() {
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterLocusGUI_cls>(filter, page));
     };
+    jobs.makeDrawing = MakeLocusDrawing;
     return jobs;
 }

@@ -17,8 +17,10 @@ public:
     // The region rows while the choice type is Region (and their toggle is open), the list
     // row otherwise; nothing while the panel is folded.
     void UpdateRows() override;
-    // "Editor": FilterLocus_cls::EditExpression.
+    // "Editor": EditExpression.
     void OnHook0(std::int32_t id, void* data) override;
+    // The script editor for "LocusExpression="; the edited body as one undo step.
+    void EditExpression();
     // The region toggle was clicked.
     void OnHook1(std::int32_t id, void* data) override;
     // The choice type changed.

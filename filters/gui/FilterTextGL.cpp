@@ -1,5 +1,7 @@
 // The Text filter in OpenGL: a texture per label rendered with the filter's font, drawn as
 // a quad in the label's frame with its background panel and rim, once per exposure pass.
+#include "filters/gui/FilterTextGL.h"
+
 #include <GL/gl.h>
 
 #include <wx/bitmap.h>
@@ -13,17 +15,13 @@
 #include "core/CommandPost.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
+#include "filters/gui/FilterKindGUI.h"
 #include "params/TimeLine.h"
 #include "view/GLProcAddress.h"
 #include "view/GLTexture.h"
 #include "view/ShaderCtrl.h"
 #include "view/ShaderSelect.h"
 #include "viewmodel/Pose.h"
-
-struct TextGLState {
-    std::vector<GLTexture> labelTextures;
-    GLTexture background;
-};
 
 namespace {
 
@@ -129,16 +127,30 @@ void SetBlendForPass(int pass) {
 
 }  // namespace
 
-void FilterText_cls::UpdateTextures() {
-    if (NeedsRebuild()) RebuildTextures();
+bool FilterTextGL::Draw(FilterDrawPass pass, const FilterDrawContext& context) {
+    if (pass == FilterDrawPass::Handle) {
+        const FilterData_cls& data = *filter.GetData();
+        if (data.rootGroup && data.rootGroup->eye) DrawHandle();
+        return true;
+    }
+    if (pass == FilterDrawPass::Labels) {
+        DrawLabels(context.shiftedCopy, context.pose ? *context.pose : Pose(), context.exposureLevel);
+        return true;
+    }
+    return false;
 }
 
-void FilterText_cls::RebuildTextures() {
-    if (!gl) gl = std::make_shared<TextGLState>();
-    const wxFont font = LabelFont(TextData()->TextFontDesc.valueText);
-    gl->labelTextures.clear();
-    BuildLabels();
-    gl->labelTextures.resize(labels.size());
+void FilterTextGL::UpdateTextures() {
+    // A drawing made after the labels were built has no textures of them yet.
+    if (filter.NeedsRebuild() || labelTextures.size() != filter.labels.size()) RebuildTextures();
+}
+
+void FilterTextGL::RebuildTextures() {
+    std::vector<TextLabel>& labels = filter.labels;
+    const wxFont font = LabelFont(filter.TextData()->TextFontDesc.valueText);
+    labelTextures.clear();
+    filter.BuildLabels();
+    labelTextures.resize(labels.size());
     const int limit = LabelEdgeLimit();
     bool made = true;
     bool reduced = false;
@@ -147,7 +159,7 @@ void FilterText_cls::RebuildTextures() {
     measure.SetFont(font);
     for (std::size_t i = 0; i < labels.size(); ++i) {
         TextLabel& label = labels[i];
-        GLTexture& texture = gl->labelTextures[i];
+        GLTexture& texture = labelTextures[i];
         const LabelLayout layout = MeasureLabel(measure, wxString::FromUTF8(label.text));
         const double width = std::max(layout.width, 1.0);
         const double height = std::max(layout.lineHeight * static_cast<double>(layout.lines.size()), 1.0);
@@ -170,32 +182,33 @@ void FilterText_cls::RebuildTextures() {
     }
     if (reduced) {
         commandpost::PostLog("Text: labels larger than " + std::to_string(limit) + " pixels are drawn smaller (" +
-                             TextData()->FilterName.valueText + ")");
+                             filter.TextData()->FilterName.valueText + ")");
     }
     // A texture that could not be made is tried again at the next draw.
-    if (made) MarkBuilt();
+    if (made) filter.MarkBuilt();
 }
 
-float FilterText_cls::ApplyLabelMatrix(int index) {
+float FilterTextGL::ApplyLabelMatrix(int index) {
+    const std::vector<TextLabel>& labels = filter.labels;
     if (index < 0 || index >= static_cast<int>(labels.size())) return 1.0f;
     const TextLabel& label = labels[static_cast<std::size_t>(index)];
-    PlaceLabelPose(label, *cameraPose);
-    Pose& pose = data->worldPose;
+    filter.PlaceLabelPose(label, cameraPose);
+    Pose& pose = filter.GetData()->worldPose;
     double m[16];
     pose.ToMatrix(m);
     glMultMatrixd(m);
     glScaled(pose.scale[0], pose.scale[1], pose.scale[2]);
-    UnplaceLabelPose(label);
+    filter.UnplaceLabelPose(label);
     const float half = 0.5f * static_cast<float>(label.LineCount());
     const float aspect = label.height > 0 ? static_cast<float>(label.width) / static_cast<float>(label.height) : 1.0f;
     glScalef(half * label.sx * aspect, half * label.sy, half * label.sz);
     return aspect;
 }
 
-void FilterText_cls::DrawHandle() {
-    FilterTextData_cls& text = *TextData();
+void FilterTextGL::DrawHandle() {
+    FilterTextData_cls& text = *filter.TextData();
     UpdateTextures();
-    for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(filter.labels.size()); ++i) {
         glPushMatrix();
         ApplyLabelMatrix(i);
         glScalef(text.PaintScaleX.value, text.PaintScaleY.value, 1.0f);
@@ -210,13 +223,14 @@ void FilterText_cls::DrawHandle() {
     }
 }
 
-void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera, double exposureLevel) {
+void FilterTextGL::DrawLabels(bool shiftedCopy, const Pose& camera, double exposureLevel) {
     if (shiftedCopy) return;
-    *cameraPose = camera;
-    FilterTextData_cls& text = *TextData();
+    cameraPose = camera;
+    FilterTextData_cls& text = *filter.TextData();
     if (!text.FilterValid.value) return;
     UpdateTextures();
-    if (labels.empty() || !gl || gl->labelTextures.size() != labels.size()) return;
+    const std::vector<TextLabel>& labels = filter.labels;
+    if (labels.empty() || labelTextures.size() != labels.size()) return;
 
     glPushAttrib(0xfffff);
     glPushMatrix();
@@ -243,7 +257,7 @@ void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera, double exposureL
     float colours[3][4];
     for (int layer = 0; layer < 3; ++layer) text.LayerColor(layer, colours[layer]);
     float exposure = static_cast<float>(exposureLevel);
-    if (exposure <= 0.0f && drawnWithoutExposure) exposure = 1.0f;
+    if (exposure <= 0.0f && filter.drawnWithoutExposure) exposure = 1.0f;
     glDepthMask(GL_FALSE);
     const std::string& image = text.texture.TexFormat0.valueText;
     for (int pass = 0; static_cast<float>(pass) < exposure; ++pass) {
@@ -264,12 +278,13 @@ void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera, double exposureL
             if (text.PaintBG.value) {
                 glColor4fv(colours[1]);
                 if (image != "NONE") {
+                    const FilterCtrl* owner = filter.owner;
                     const std::string file = owner && owner->timeLine
                                                  ? text.texture.GetSequenceImage(0, 0, *owner->timeLine)
                                                  : image;
-                    if (!file.empty()) gl->background.LoadFile(wxString::FromUTF8(file), false);
+                    if (!file.empty()) background.LoadFile(wxString::FromUTF8(file), false);
                     glEnable(GL_TEXTURE_2D);
-                    glBindTexture(GL_TEXTURE_2D, gl->background.Name());
+                    glBindTexture(GL_TEXTURE_2D, background.Name());
                 } else {
                     glBindTexture(GL_TEXTURE_2D, WhiteTexture.Name());
                 }
@@ -296,7 +311,7 @@ void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera, double exposureL
                 glPopMatrix();
             }
             glColor4fv(colours[0]);
-            glBindTexture(GL_TEXTURE_2D, gl->labelTextures[static_cast<std::size_t>(i)].Name());
+            glBindTexture(GL_TEXTURE_2D, labelTextures[static_cast<std::size_t>(i)].Name());
             LabelQuad(0.0f, true);
             glPopMatrix();
         }
@@ -307,4 +322,8 @@ void FilterText_cls::Draw(bool shiftedCopy, const Pose& camera, double exposureL
         TheShaderCtrl->fogModeCache = -1;
     }
     glPopAttrib();
+}
+
+std::unique_ptr<FilterDrawing> MakeTextDrawing(FilterBase_cls& filter) {
+    return std::make_unique<FilterTextGL>(static_cast<FilterText_cls&>(filter));
 }

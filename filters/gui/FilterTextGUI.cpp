@@ -19,6 +19,7 @@
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
 #include "filters/gui/FilterPanelPain.h"
+#include "filters/gui/FilterTextGL.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "scripting/gui/ScriptEditorHooks.h"
 #include "scripting/gui/TextEntryDialogEX.h"
@@ -160,11 +161,10 @@ void FilterTextGUI_cls::UpdateRows() {
 void FilterTextGUI_cls::OnHook6(std::int32_t, void*) { UpdateRows(); }
 
 void FilterTextGUI_cls::OnHook0(std::int32_t id, void*) {
-    auto& text = static_cast<FilterText_cls&>(*filter);
-    if (id == form->GetItemId(textEditorButton)) text.EditText();
+    if (id == form->GetItemId(textEditorButton)) EditText();
     if (id == form->GetItemId(listSelectButton)) SelectListFile();
-    if (id == form->GetItemId(listEditorButton)) text.EditListFile();
-    if (id == form->GetItemId(fontButton)) text.ChooseFont();
+    if (id == form->GetItemId(listEditorButton)) EditListFile();
+    if (id == form->GetItemId(fontButton)) ChooseFont();
     UpdateRows();
 }
 
@@ -186,36 +186,39 @@ void FilterTextGUI_cls::SelectListFile() {
     if (lastTextFile) lastTextFile->valueText = path;
 }
 
-void FilterText_cls::EditText() {
-    FilterTextData_cls& settings = *TextData();
-    TextEntryDialogEX_cls dialog(PanelWindow(panel.get()), wxEmptyString, wxGetTranslation("Text Editor"),
+void FilterTextGUI_cls::EditText() {
+    auto& text = static_cast<FilterText_cls&>(*filter);
+    FilterTextData_cls& settings = *text.TextData();
+    TextEntryDialogEX_cls dialog(PanelWindow(this), wxEmptyString, wxGetTranslation("Text Editor"),
                                  wxString::FromUTF8(settings.TextText.valueText), kLabelEditorMode, kNoSnippets);
     if (dialog.ShowModal() != wxID_OK) return;
-    SetFilterText(*this, settings.TextText.valueText, TrimRight(dialog.GetText().utf8_string()), kTextRefreshFlags);
+    SetFilterText(text, settings.TextText.valueText, TrimRight(dialog.GetText().utf8_string()), kTextRefreshFlags);
 }
 
-void FilterText_cls::EditListFile() {
+void FilterTextGUI_cls::EditListFile() {
+    auto& text = static_cast<FilterText_cls&>(*filter);
     std::string current;
-    if (!ListFileText(current)) return;
-    TextEntryDialogEX_cls dialog(PanelWindow(panel.get()), wxEmptyString, wxGetTranslation("Text Editor"),
+    if (!text.ListFileText(current)) return;
+    TextEntryDialogEX_cls dialog(PanelWindow(this), wxEmptyString, wxGetTranslation("Text Editor"),
                                  wxString::FromUTF8(current), kLabelEditorMode, kNoSnippets);
     if (dialog.ShowModal() != wxID_OK) return;
     std::string error;
-    if (!WriteListFile(dialog.GetText().utf8_string(), &error)) {
+    if (!text.WriteListFile(dialog.GetText().utf8_string(), &error)) {
         commandpost::PostLog("Text: " + error);
-        ShowInfoBox(PanelWindow(panel.get()), wxString::FromUTF8(error), wxGetTranslation("Text Editor"));
+        ShowInfoBox(PanelWindow(this), wxString::FromUTF8(error), wxGetTranslation("Text Editor"));
         return;
     }
     commandpost::Post(ID_REDRAW_VIEWS);
 }
 
-void FilterText_cls::ChooseFont() {
-    FilterTextData_cls& settings = *TextData();
+void FilterTextGUI_cls::ChooseFont() {
+    auto& text = static_cast<FilterText_cls&>(*filter);
+    FilterTextData_cls& settings = *text.TextData();
     wxFont initial;
     initial.SetNativeFontInfoUserDesc(wxString::FromUTF8(settings.TextFontDesc.valueText));
-    const wxFont chosen = wxGetFontFromUser(PanelWindow(panel.get()), initial.IsOk() ? initial : wxNullFont, wxEmptyString);
+    const wxFont chosen = wxGetFontFromUser(PanelWindow(this), initial.IsOk() ? initial : wxNullFont, wxEmptyString);
     if (!chosen.IsOk()) return;
-    SetFilterText(*this, settings.TextFontDesc.valueText, chosen.GetNativeFontInfoUserDesc().utf8_string(),
+    SetFilterText(text, settings.TextFontDesc.valueText, chosen.GetNativeFontInfoUserDesc().utf8_string(),
                   kTextRefreshFlags);
 }
 
@@ -224,5 +227,6 @@ FilterKindGUIJobs TextKindGUIJobs() {
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterTextGUI_cls>(filter, page));
     };
+    jobs.makeDrawing = MakeTextDrawing;
     return jobs;
 }

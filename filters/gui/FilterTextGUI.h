@@ -22,6 +22,11 @@ public:
     void OnHook6(std::int32_t id, void* data) override;
     // The shared file dialog for the list file; the chosen path as one undo step.
     void SelectListFile();
+    // The label text's editor, the list file's editor (written over the file on "OK") and
+    // the font chooser; each change one undo step.
+    void EditText();
+    void EditListFile();
+    void ChooseFont();
 
     int textRow = -1, textEditorButton = -1;
     int listRow = -1, listSelectButton = -1, listEditorButton = -1;

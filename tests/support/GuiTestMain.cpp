@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "filters/gui/FilterKindGUI.h"
 #include "tests/support/BatchReport.h"
 #include "tests/support/EventPump.h"
 
@@ -31,6 +32,8 @@ public:
             std::exit(2);
         }
         wxInitAllImageHandlers();
+        // The filters' drawings, as the program makes them.
+        InstallFilterKindGUI();
         started_ = true;
     }
     void TearDown() override { wxEntryCleanup(); }

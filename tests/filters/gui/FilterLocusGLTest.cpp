@@ -4,6 +4,7 @@
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterLocus.h"
+#include "filters/gui/FilterLocusGL.h"
 #include "render/ColorCurve.h"
 #include "tests/filters/LocusTestSupport.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
@@ -18,6 +19,8 @@ protected:
     void SetUp() override {
         FilterListsGLTest::SetUp();
         locus = &static_cast<FilterLocus_cls&>(Add(FILTER_LOCUS));
+        drawing = dynamic_cast<FilterLocusGL*>(locus->Drawing());
+        ASSERT_NE(drawing, nullptr);
         // Two particles over three snapshots, in the view's unit square: particle 0 along
         // y = 0.5, particle 1 along y = -0.5, from x = -0.8 to x = 0.4.
         for (int i = 0; i < 3; ++i) {
@@ -44,6 +47,7 @@ protected:
 
     SnapChain chain{3};
     FilterLocus_cls* locus = nullptr;
+    FilterLocusGL* drawing = nullptr;
 };
 
 TEST_F(LocusGLTest, TrailLightsItsSegmentsInTheCurvesColours) {
@@ -65,19 +69,22 @@ TEST_F(LocusGLTest, TrailLightsItsSegmentsInTheCurvesColours) {
     }
     EXPECT_EQ(At(-0.2f, 0.0f), (tv3test::RGBA8{0, 0, 0, 255}));
     // Each full segment came from its sample's buffers; the colours went to a colour buffer.
-    EXPECT_NE(locus->Sample(0).vertexBuffer, 0u);
-    EXPECT_NE(locus->Sample(0).colorBuffer, 0u);
-    EXPECT_EQ(locus->Sample(0).segmentCount, 2);
-    EXPECT_EQ(locus->Sample(2).vertexBuffer, 0u);  // the head sample starts no segment
+    const FilterLocusGL::SegmentBuffers* first = drawing->Buffers(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->vertexBuffer, 0u);
+    EXPECT_NE(first->colorBuffer, 0u);
+    EXPECT_EQ(first->segmentCount, 2);
+    EXPECT_EQ(drawing->Buffers(2), nullptr);  // the head sample starts no segment
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    // Released, a sample gives its buffers back and its segment goes.
+    // Released, a sample gives its buffers back at the next draw and its segment goes.
     locus->Sample(0).Release();
-    EXPECT_EQ(locus->Sample(0).vertexBuffer, 0u);
     glClear(GL_COLOR_BUFFER_BIT);
-    locus->Draw(2, 0.0f, false, 1);
+    drawing->DrawTrail(2, 0.0f, false, 1);
+    EXPECT_EQ(drawing->Buffers(0), nullptr);
     EXPECT_EQ(At(-0.75f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
     EXPECT_GT(At(0.35f, 0.5f).r, 200);
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(LocusGLTest, SubFrameDrawsTheHeadAlongTheVelocitiesInOneColour) {
@@ -86,20 +93,20 @@ TEST_F(LocusGLTest, SubFrameDrawsTheHeadAlongTheVelocitiesInOneColour) {
     for (int j = 0; j < 2; ++j) chain[2].Velocities[3 * j] = 1.0f;
     locus->UpdateForFrame(chain[2], 0.0, 0.2f);
     ASSERT_TRUE(locus->Sample(2).HasVelocities());
-    locus->Draw(2, 0.2f, false, 1);
+    drawing->DrawTrail(2, 0.2f, false, 1);
     const tv3test::RGBA8 head = At(0.5f, 0.5f);
     EXPECT_GT(head.r, 180);  // the constant colour 0.8 grey
     EXPECT_NEAR(head.r, head.g, 3);
     EXPECT_EQ(At(0.75f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
     // A world-fixed trail is not drawn in a shifted copy, an invalid one never.
     glClear(GL_COLOR_BUFFER_BIT);
-    locus->Draw(2, 0.2f, true, 1);
+    drawing->DrawTrail(2, 0.2f, true, 1);
     data().WorldCoord.value = false;
     data().FilterValid.value = false;
-    locus->Draw(2, 0.2f, true, 1);
+    drawing->DrawTrail(2, 0.2f, true, 1);
     EXPECT_EQ(At(0.0f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
     data().FilterValid.value = true;
-    locus->Draw(2, 0.2f, true, 1);
+    drawing->DrawTrail(2, 0.2f, true, 1);
     EXPECT_GT(At(0.0f, 0.5f).r, 180);
 }
 

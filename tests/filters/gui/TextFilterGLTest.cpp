@@ -10,6 +10,7 @@
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
+#include "filters/gui/FilterTextGL.h"
 #include "render/ColorCurve.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
 #include "viewmodel/Pose.h"
@@ -30,6 +31,8 @@ protected:
     void SetUp() override {
         FilterListsGLTest::SetUp();
         text = &static_cast<FilterText_cls&>(Add(FILTER_TEXT));
+        drawing = dynamic_cast<FilterTextGL*>(text->Drawing());
+        ASSERT_NE(drawing, nullptr);
         Colour(0, {1, 1, 0, 1});
         Colour(1, {0, 0, 1, 1});
         Colour(2, {1, 0, 0, 1});
@@ -39,6 +42,7 @@ protected:
     }
     void TearDown() override {
         text = nullptr;
+        drawing = nullptr;
         FilterListsGLTest::TearDown();
     }
     FilterTextData_cls& Data() { return *text->TextData(); }
@@ -67,7 +71,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         camera.LoadViewMatrix();
-        text->Draw(shifted, camera, exposureLevel);
+        drawing->DrawLabels(shifted, camera, exposureLevel);
         glLoadIdentity();
         pixels = ReadPixels(0, 0, kWidth, kHeight);
     }
@@ -110,6 +114,7 @@ protected:
     }
 
     FilterText_cls* text = nullptr;
+    FilterTextGL* drawing = nullptr;
     double exposureLevel = 1.0;  // the view's, as without exposure settings
     std::vector<RGBA8> pixels;
 };
@@ -260,7 +265,7 @@ TEST_F(TextGLTest, HugeLabelsAreDrawnSmallerWithinTheLimits) {
     };
     for (const auto& c : cases) {
         Data().TextText.valueText = c.text;
-        text->RebuildTextures();
+        drawing->RebuildTextures();
         ASSERT_EQ(text->labels.size(), 1u) << c.what;
         // The texture is the one the rebuild left bound.
         GLint width = 0, height = 0;
@@ -279,7 +284,7 @@ TEST_F(TextGLTest, HugeLabelsAreDrawnSmallerWithinTheLimits) {
 TEST_F(TextGLTest, PickHandleOutlinesEveryLabelsPanel) {
     Data().TextText.valueText = "A | -1,0,0\nB | 1,1,0";
     Data().PaintScaleY.value = 2;
-    const auto primitives = CaptureFeedback([&] { text->DrawHandle(); });
+    const auto primitives = CaptureFeedback([&] { drawing->DrawHandle(); });
     std::vector<std::array<float, 3>> corners;
     for (const auto& primitive : primitives) {
         for (const auto& vertex : primitive.vertices) corners.push_back(vertex);
