@@ -234,9 +234,17 @@ const LightDataBox* FilterCtrl::FindValidDataBox() const {
 std::vector<FilterBase_cls*> FilterCtrl::CollectValidSticks() const {
     std::vector<FilterBase_cls*> sticks;
     for (const auto& filter : filters) {
-        if (filter->Kind() == FILTER_STICK && IsValid(*filter)) sticks.push_back(filter.get());
+        if (KindJobs(filter->Kind()).writePovSticks && IsValid(*filter)) sticks.push_back(filter.get());
     }
     return sticks;
+}
+
+void FilterCtrl::PrepareFrame(const SnapData_cls& source, double normalizedTime, float offset) {
+    for (int position = 0; position < Count(); ++position) {
+        FilterBase_cls* filter = At(position);
+        if (!filter) continue;
+        if (const auto prepare = KindJobs(filter->Kind()).prepareFrame) prepare(*filter, source, normalizedTime, offset);
+    }
 }
 
 std::vector<std::string> FilterCtrl::GetObjectParamGroupNames() const {

@@ -24,6 +24,7 @@ class FilterPanelPain_cls;
 class LightSRC_cls;
 class ParamGroup_cls;
 class SnapFrame_cls;
+class SnapData_cls;
 class PeriodicBoundary_cls;
 class Preference_cls;
 class TimeLine_cls;
@@ -91,6 +92,9 @@ public:
     // The first valid DataBox as the lights, handles and drawers see it, or none.
     const LightDataBox* FindValidDataBox() const;
     std::vector<FilterBase_cls*> CollectValidSticks() const;
+    // The view's work before it draws the displayed snapshot `source`, `offset` time units
+    // past it: each filter's prepareFrame job, in list order.
+    void PrepareFrame(const SnapData_cls& source, double normalizedTime, float offset);
     std::vector<std::string> GetObjectParamGroupNames() const;
     // The values last published, safe to read from any thread.
     std::vector<float> GetAnalyticsValues() const;

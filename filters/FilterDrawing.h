@@ -13,6 +13,7 @@ class Pose;
 class Preference_cls;
 class TimeLine_cls;
 struct LightDataBox;
+struct StickViewPass;
 
 // The places in a view's frame where filters draw or set GL state.
 enum class FilterDrawPass : int {
@@ -25,6 +26,7 @@ enum class FilterDrawPass : int {
     Fog,            // GL fog for the pass (Fog)
     Overlay,        // over the finished picture (Overlay)
     VisibleBoxes,   // before the particles: the sub-boxes the current GL view can see (BoxCulling)
+    Sticks,         // with the particles, once per copy and shadow pass (Stick)
 };
 
 // What a pass hands the filters; a pass fills what its kinds read.
@@ -47,6 +49,8 @@ struct FilterDrawContext {
     const TimeLine_cls* timeLine = nullptr;
     const float* randomTable = nullptr;
     const Preference_cls* preferences = nullptr;
+    // The view's pass of the Stick filters.
+    const StickViewPass* stickPass = nullptr;
 };
 
 class FilterDrawing {

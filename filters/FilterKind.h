@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,11 @@ struct VisibilityRecords;
 // Where a view's particle labels go: its TagRenderer::AddTag (text, x, y, z).
 using InfoLabelSink = std::function<void(const std::string& text, float x, float y, float z)>;
 class Pose;
+class SnapData_cls;
+class SnapFrame_cls;
+class TextPieces;
 struct PovSceneContext;
+struct SortKey;
 
 enum FilterKind : int {
     FILTER_BOOLEAN = 0,
@@ -95,6 +100,10 @@ struct FilterKindJobs {
     // Labels of the frame's visible records (every filter of the kind, in list order).
     void (*queueLabels)(FilterBase_cls& filter, const SnapFrame_cls& frame, const SortKey* records,
                         std::int32_t recordCount, const InfoLabelSink& addTag) = nullptr;
+    // The view's work before it draws a frame (FilterCtrl::PrepareFrame)
+    // Brings the filter to the displayed snapshot `source`, `offset` time units past it.
+    void (*prepareFrame)(FilterBase_cls& filter, const SnapData_cls& source, double normalizedTime, float offset) = nullptr;
+
     // The scene writer's objects (FilterCtrl::WritePovObjects)
     // The filter's objects in the scene (or in one shifted copy of it).
     void (*writePovObjects)(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request) = nullptr;
@@ -104,6 +113,11 @@ struct FilterKindJobs {
     bool callsPovTubeMacros = false;
     // The filter's declarations for the displayed snapshot, `offset` time units past it.
     void (*writePovDeclarations)(FilterBase_cls& filter, std::string& out, int snapshotIndex, float offset) = nullptr;
+
+    // The scene writer's particles (PovSceneWriter::WriteParticlesAndSticks, FilterCtrl::CollectValidSticks)
+    // The filter's sticks between the frame's particles (a kind with this job is collected as sticks); `suffix` names its macro.
+    void (*writePovSticks)(FilterBase_cls& filter, TextPieces& text, const SnapFrame_cls* frame, const SortKey* drawList,
+                           std::int32_t drawCount, const std::string& suffix) = nullptr;
 };
 
 // The jobs of a kind 0..15; an empty row for any other number.

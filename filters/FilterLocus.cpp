@@ -470,15 +470,6 @@ std::int32_t FilterLocus_cls::CompileWorkerExpression(int worker) {
 // ---------------------------------------------------------------------------------------
 // Trail span and colours
 
-void UpdateLocusFilters(FilterCtrl& list, const SnapData_cls& source, double normalizedTime, float offset) {
-    for (int position = 0; position < list.Count(); ++position) {
-        FilterBase_cls* filter = list.At(position);
-        if (filter && filter->Kind() == FILTER_LOCUS) {
-            static_cast<FilterLocus_cls*>(filter)->UpdateForFrame(source, normalizedTime, offset);
-        }
-    }
-}
-
 LocusTrailSpan FilterLocus_cls::TrailSpan(std::int32_t index, float offset) const {
     LocusTrailSpan span;
     span.index = index;
@@ -522,6 +513,9 @@ FilterKindJobs LocusKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterLocusData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterLocus_cls>(owner)); };
+    jobs.prepareFrame = [](FilterBase_cls& filter, const SnapData_cls& source, double normalizedTime, float offset) {
+        static_cast<FilterLocus_cls&>(filter).UpdateForFrame(source, normalizedTime, offset);
+    };
     jobs.writePovObjects = WriteLocusPovObjects;
     jobs.callsPovTubeMacros = true;
     jobs.writePovDeclarations = WriteLocusPovDeclarations;

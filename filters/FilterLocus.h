@@ -179,9 +179,6 @@ private:
 void WriteLocusPovObjects(FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& request);
 void WriteLocusPovDeclarations(FilterBase_cls& filter, std::string& out, int snapshotIndex, float offset);
 
-// The view's per-frame work for every Locus filter of the list, in list order.
-void UpdateLocusFilters(FilterCtrl& list, const SnapData_cls& source, double normalizedTime, float offset);
-
 // The particle arrays an expression reads; any but the positions may be absent.
 struct LocusExpressionInputs {
     const float* positions = nullptr;

@@ -104,26 +104,10 @@ bool FilterStick_cls::PrepareSticks(const StickViewPass& pass, const StickFrameI
     return list.Size() > 0;
 }
 
-std::string FilterStick_cls::WritePov(const std::string& suffix) {
-    FilterStickData_cls& stick = *StickData();
-    const std::string reflection = stick.texture.WritePovReflection(false);
-    const std::string normal = stick.texture.WritePovNormal(1);
-    stick.sticks->povFormFlag = 0;
-    MaterialColors colors;
-    stick.GetMaterialColors(colors, stick.texture);
-    std::string text = "#macro CY" + suffix + "(VPos0,VPos1,FilterAlpha)\n";
-    text += "cylinder{ VPos0,VPos1," + numfmt::Float(stick.StickRadius.value) + " open\n";
-    AppendPovTexture(text, "\t", ThePovTextOptions().FastColoring() ? 1 : 0, colors, 0.024336f, normal, reflection, "",
-                     "", true, false);
-    stick.texture.WritePovInterior(text);
-    if (stick.texture.CastShadow.value == 0) text += "\tno_shadow\n";
-    text += "}\n#end\n\n";
-    return text;
-}
-
 FilterKindJobs StickKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterStickData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterStick_cls>(owner)); };
+    jobs.writePovSticks = WriteStickPovSticks;
     return jobs;
 }

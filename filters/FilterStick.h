@@ -14,6 +14,8 @@
 #include "render/SceneObjTexture.h"
 
 class SnapFrame_cls;
+class TextPieces;
+struct SortKey;
 class TimeLine_cls;
 
 // "StickType=".
@@ -76,7 +78,7 @@ struct StickViewPass {
 
 class FilterStick_cls : public FilterBase_cls {
 public:
-    // GUI-only: Draw draws with GL (filters/gui/FilterStickGL.cpp).
+    // Drawn by FilterStickGL (filters/gui/FilterStickGL.*).
 
     explicit FilterStick_cls(FilterCtrl* ownerList);
     FilterStickData_cls* StickData() const { return static_cast<FilterStickData_cls*>(data.get()); }
@@ -90,11 +92,13 @@ public:
     // What the engine draws with in a view pass: the filter's type, opacity, sizes,
     // colours at 0 and material, the pass's edge mask, eye and ensemble.
     StickDrawInput DrawInput(const StickViewPass& pass) const;
-    // One draw of a view pass over the displayed frame and draw list (filters/gui).
-    void Draw(const StickViewPass& pass);
 
     // "#macro CY<suffix>(VPos0,VPos1,FilterAlpha)": a cylinder of "StickRadius=" with the
     // material's texture, then "#end". The engine's lines that follow carry their alpha; a
     // scene's later Stick filters take a suffix of their own, so each keeps its material.
     std::string WritePov(const std::string& suffix = std::string());
 };
+
+// The kind's writePovSticks row: the filter's "CY<suffix>" macro, then its sticks.
+void WriteStickPovSticks(FilterBase_cls& filter, TextPieces& text, const SnapFrame_cls* frame, const SortKey* drawList,
+                         std::int32_t drawCount, const std::string& suffix);

@@ -90,8 +90,7 @@ private:
 
 class StickList_cls {
 public:
-    // GUI-only: DrawGL, DrawShadowVolume and DrawShadowTubes draw with GL
-    // (filters/gui/StickListGL.cpp).
+    // Drawn with GL by filters/gui/StickListGL.*.
 
     static constexpr int kRingPoints = 13;
     static constexpr int kTubePoints = 28;
@@ -163,16 +162,6 @@ public:
     }
     // Whether stick i casts its shadow in this pass (the ensemble's thinning).
     bool CastsShadowInPass(std::int32_t i, const StickDrawInput& input) const;
-
-    // --- GL (filters/gui) ---
-    // Lines or cylinders in the order PrepareDraw leaves; sticks whose particle has weight 0
-    // are left out.
-    void DrawGL(const StickFrameInput& frame, const StickDrawInput& input);
-    // The stencil passes of the shadow tubes, when the material casts shadows and the
-    // sticks are cylinders.
-    void DrawShadowVolume(const StickFrameInput& frame, const StickDrawInput& input);
-    // One closed tube with adjacency per stick, weights not consulted.
-    void DrawShadowTubes(const StickFrameInput& frame, const StickDrawInput& input);
 
     // The unit vectors u and w across the stick from a to b: u = (z - d d.z) normalised,
     // w = d x u; a stick parallel to z takes x as reference axis. False for a stick of zero

@@ -17,7 +17,6 @@
 #include "filters/FilterDataBox.h"
 #include "filters/FilterFog.h"
 #include "filters/FilterKind.h"
-#include "filters/FilterStick.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "pov/PovAdvanced.h"
@@ -234,12 +233,9 @@ bool PovSceneWriter::WriteParticlesAndSticks(TextPieces& text, const PovParticle
                                              const std::vector<FilterBase_cls*>& sticks) {
     const bool particles = scene.frame && scene.frame->Count > 0;
     if (particles) WriteParticlesUnion(*s_.ctrl, text, scene);
-    const StickFrameInput frame = FilterStick_cls::FrameInput(scene.frame, scene.drawList, scene.drawCount);
     for (std::size_t n = 0; n < sticks.size(); ++n) {
-        auto* stick = static_cast<FilterStick_cls*>(sticks[n]);
-        const std::string suffix = StickSuffix(n);
-        text += stick->WritePov(suffix);
-        stick->StickData()->sticks->WritePovSticks(text, frame, suffix);
+        KindJobs(sticks[n]->Kind()).writePovSticks(*sticks[n], text, scene.frame, scene.drawList, scene.drawCount,
+                                                   StickSuffix(n));
     }
     return particles;
 }

@@ -316,11 +316,13 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool
     pass.shadowPass = shadowPass;
     pass.SetShadowEnsemble(services.timeLine, services.randomTable, sample);
     pass.twoPassShadow = services.preferences && services.preferences->shadowVolumeType.value != 0;
+    FilterDrawContext context;
+    context.stickPass = &pass;
     for (FilterBase_cls* filter : sticks) {
-        auto* stick = dynamic_cast<FilterStick_cls*>(filter);
-        if (!stick) continue;
+        FilterDrawing* drawing = filter->Drawing();
+        if (!drawing) continue;
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        stick->Draw(pass);
+        drawing->Draw(FilterDrawPass::Sticks, context);
         glPopAttrib();
     }
     if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();

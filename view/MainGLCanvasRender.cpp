@@ -11,7 +11,6 @@
 #include "data/SnapFrame.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterDataBox.h"
-#include "filters/FilterLocus.h"
 #include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
 #include "params/TimeLine.h"
@@ -207,7 +206,7 @@ bool MainGLCanvas_cls::RenderScene() {
     if (DisplayedFrame && DisplayedFrame->Source && services.filterLists[1]) {
         const SnapData_cls& source = *DisplayedFrame->Source;
         const double offset = DisplayedFrame->Time - SnapFrame_cls::TimeOf(&source, 0.0f);
-        UpdateLocusFilters(*services.filterLists[1], source, normalizedTime, static_cast<float>(offset));
+        services.filterLists[1]->PrepareFrame(source, normalizedTime, static_cast<float>(offset));
     }
 
     if (FBOSupported) navigator.DrawGizmo(renderPose);

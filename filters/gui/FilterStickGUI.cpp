@@ -9,6 +9,7 @@
 #include "filters/FilterCommands.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterStick.h"
+#include "filters/gui/FilterStickGL.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "render/ColorCurve.h"
 #include "data/SnapFrame.h"
@@ -123,5 +124,6 @@ FilterKindGUIJobs StickKindGUIJobs() {
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterStickGUI_cls>(filter, page));
     };
+    jobs.makeDrawing = MakeStickDrawing;
     return jobs;
 }

@@ -1,4 +1,6 @@
 // The sticks in OpenGL: lines, lit open cylinders and the stencil shadow tubes.
+#include "filters/gui/StickListGL.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -18,17 +20,17 @@ void ReleaseStickProgram() {
 
 }  // namespace
 
-void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& input) {
-    if (first.empty() || !frame.positions) return;
+void DrawStickListGL(StickList_cls& list, const StickFrameInput& frame, const StickDrawInput& input) {
+    if (list.first.empty() || !frame.positions) return;
     // Millions of sticks take seconds: the gauge shows how far the draw is, and Abort ends it.
     StickPassProgress progress;
-    if (progress.Step(0, Size())) return;
-    PrepareDraw(frame, input);
-    const std::int32_t n = Size();
+    if (progress.Step(0, list.Size())) return;
+    list.PrepareDraw(frame, input);
+    const std::int32_t n = list.Size();
     const float* positions = frame.positions;
-    const auto weightOf = [this](std::int32_t particle) {
-        return particle >= 0 && particle < static_cast<std::int32_t>(particleWeight.size())
-                   ? particleWeight[static_cast<std::size_t>(particle)]
+    const auto weightOf = [&list](std::int32_t particle) {
+        return particle >= 0 && particle < static_cast<std::int32_t>(list.particleWeight.size())
+                   ? list.particleWeight[static_cast<std::size_t>(particle)]
                    : 0.0f;
     };
     if (input.stickType == 0) {
@@ -53,18 +55,18 @@ void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& i
                 if (!open) break;
                 glBegin(GL_LINES);
             }
-            const std::int32_t i = order[static_cast<std::size_t>(r)].index;
-            const float wA = weightOf(first[static_cast<std::size_t>(i)]);
-            const float wB = weightOf(second[static_cast<std::size_t>(i)]);
-            if (wA == 0.0f || wB == 0.0f || !InMask(i, input.edgeMask)) continue;
-            const float f = wA * value[static_cast<std::size_t>(i)] * wB;
+            const std::int32_t i = list.order[static_cast<std::size_t>(r)].index;
+            const float wA = weightOf(list.first[static_cast<std::size_t>(i)]);
+            const float wB = weightOf(list.second[static_cast<std::size_t>(i)]);
+            if (wA == 0.0f || wB == 0.0f || !list.InMask(i, input.edgeMask)) continue;
+            const float f = wA * list.value[static_cast<std::size_t>(i)] * wB;
             if (f != lastF) {
                 glColor4f(input.diffuse[0], input.diffuse[1], input.diffuse[2], f * input.alpha);
                 lastF = f;
             }
             float end[3];
-            SecondEnd(positions, i, end);
-            glVertex3fv(positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]));
+            list.SecondEnd(positions, i, end);
+            glVertex3fv(positions + 3 * static_cast<std::int64_t>(list.first[static_cast<std::size_t>(i)]));
             glVertex3fv(end);
         }
         if (open) glEnd();
@@ -77,11 +79,11 @@ void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& i
     float lastG = -1.0f;
     for (std::int32_t r = 0; r < n; ++r) {
         if (r % kSticksPerPoll == 0 && r > 0 && progress.Step(r, n)) break;
-        const std::int32_t i = order[static_cast<std::size_t>(r)].index;
-        const float wA = weightOf(first[static_cast<std::size_t>(i)]);
-        const float wB = weightOf(second[static_cast<std::size_t>(i)]);
-        if (wA == 0.0f || wB == 0.0f || !InMask(i, input.edgeMask)) continue;
-        const float g = wA * value[static_cast<std::size_t>(i)] * wB;
+        const std::int32_t i = list.order[static_cast<std::size_t>(r)].index;
+        const float wA = weightOf(list.first[static_cast<std::size_t>(i)]);
+        const float wB = weightOf(list.second[static_cast<std::size_t>(i)]);
+        if (wA == 0.0f || wB == 0.0f || !list.InMask(i, input.edgeMask)) continue;
+        const float g = wA * list.value[static_cast<std::size_t>(i)] * wB;
         const float j = g * input.alpha;
         if (g != lastG) {
             const GLfloat ambient[4] = {input.ambient[0], input.ambient[1], input.ambient[2], j};
@@ -94,15 +96,16 @@ void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& i
             lastG = g;
         }
         if (j < 0.01f) continue;
-        const float* a = positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]);
+        const float* a = positions + 3 * static_cast<std::int64_t>(list.first[static_cast<std::size_t>(i)]);
         float b[3];
-        SecondEnd(positions, i, b);
+        list.SecondEnd(positions, i, b);
         float u[3], w[3];
-        if (!TubeBasis(a, b, u, w)) continue;
+        if (!StickList_cls::TubeBasis(a, b, u, w)) continue;
         glBegin(GL_QUAD_STRIP);
-        for (int k = 0; k < kRingPoints; ++k) {
-            const float normal[3] = {u[0] * ringCos[k] + w[0] * ringSin[k], u[1] * ringCos[k] + w[1] * ringSin[k],
-                                     u[2] * ringCos[k] + w[2] * ringSin[k]};
+        for (int k = 0; k < StickList_cls::kRingPoints; ++k) {
+            const float normal[3] = {u[0] * list.ringCos[k] + w[0] * list.ringSin[k],
+                                     u[1] * list.ringCos[k] + w[1] * list.ringSin[k],
+                                     u[2] * list.ringCos[k] + w[2] * list.ringSin[k]};
             glNormal3fv(normal);
             glVertex3f(a[0] + input.radius * normal[0], a[1] + input.radius * normal[1],
                        a[2] + input.radius * normal[2]);
@@ -114,8 +117,8 @@ void StickList_cls::DrawGL(const StickFrameInput& frame, const StickDrawInput& i
     }
 }
 
-void StickList_cls::DrawShadowVolume(const StickFrameInput& frame, const StickDrawInput& input) {
-    if (!input.material || input.material->CastShadow.value == 0 || input.stickType == 0 || first.empty()) return;
+void DrawStickShadowVolume(StickList_cls& list, const StickFrameInput& frame, const StickDrawInput& input) {
+    if (!input.material || input.material->CastShadow.value == 0 || input.stickType == 0 || list.first.empty()) return;
     if (!frame.positions) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -142,23 +145,23 @@ void StickList_cls::DrawShadowVolume(const StickFrameInput& frame, const StickDr
         } else {
             glDisable(GL_DEPTH_TEST);
         }
-        DrawShadowTubes(frame, input);
+        DrawStickShadowTubes(list, frame, input);
     }
     ReleaseStickProgram();
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void StickList_cls::DrawShadowTubes(const StickFrameInput& frame, const StickDrawInput& input) {
-    const std::int32_t n = Size();
+void DrawStickShadowTubes(StickList_cls& list, const StickFrameInput& frame, const StickDrawInput& input) {
+    const std::int32_t n = list.Size();
     StickPassProgress progress;
-    glVertexPointer(3, GL_FLOAT, 0, tube.data());
+    glVertexPointer(3, GL_FLOAT, 0, list.tube.data());
     for (std::int32_t i = 0; i < n; ++i) {
         if (i % kSticksPerPoll == 0 && progress.Step(i, n)) break;
-        if (!CastsShadowInPass(i, input) || !InMask(i, input.edgeMask)) continue;
-        const float* a = frame.positions + 3 * static_cast<std::int64_t>(first[static_cast<std::size_t>(i)]);
+        if (!list.CastsShadowInPass(i, input) || !list.InMask(i, input.edgeMask)) continue;
+        const float* a = frame.positions + 3 * static_cast<std::int64_t>(list.first[static_cast<std::size_t>(i)]);
         float b[3];
-        SecondEnd(frame.positions, i, b);
-        if (!FillTube(a, b, input.radius)) continue;
-        glDrawElements(GL_TRIANGLES_ADJACENCY, kTubeIndices, GL_UNSIGNED_INT, tubeIndices.data());
+        list.SecondEnd(frame.positions, i, b);
+        if (!list.FillTube(a, b, input.radius)) continue;
+        glDrawElements(GL_TRIANGLES_ADJACENCY, StickList_cls::kTubeIndices, GL_UNSIGNED_INT, list.tubeIndices.data());
     }
 }

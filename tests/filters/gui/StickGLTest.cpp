@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "filters/StickList.h"
+#include "filters/gui/StickListGL.h"
 #include "tests/support/AbortState.h"
 #include "render/SceneObjTexture.h"
 #include "tests/view/ShaderTestSupport.h"
@@ -99,7 +100,7 @@ TEST_F(StickGLTest, LinesAndCylindersBetweenTheirParticles) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);  // as in the views: the near side of a cylinder shows
         glEnable(GL_LIGHT0);      // default: white, from the viewer
-        list.DrawGL(frame.Input(), WhiteInput(type));
+        DrawStickListGL(list, frame.Input(), WhiteInput(type));
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_LIGHTING);
         // On the horizontal stick (screen y 300), inside its ends (x 200 .. 600).
@@ -137,7 +138,7 @@ TEST_F(StickGLTest, HiddenParticlesShiftsAndFaintCylinders) {
             glEnable(GL_LIGHT0);
             StickDrawInput input = WhiteInput(type);
             input.edgeMask = mask;
-            list.DrawGL(frame.Input(), input);
+            DrawStickListGL(list, frame.Input(), input);
             glDisable(GL_LIGHTING);
             EXPECT_TRUE(Lit(PixelAt(400, 300)));
             EXPECT_FALSE(Lit(PixelAt(400, 460)));  // the hidden particle's stick
@@ -153,7 +154,7 @@ TEST_F(StickGLTest, HiddenParticlesShiftsAndFaintCylinders) {
         glBlendFunc(GL_ONE, GL_ZERO);  // the colour as it comes, to see that it came
         StickDrawInput input = WhiteInput(type);
         input.alpha = 0.005f;
-        list.DrawGL(frame.Input(), input);
+        DrawStickListGL(list, frame.Input(), input);
         glDisable(GL_LIGHTING);
         glDisable(GL_BLEND);
         EXPECT_EQ(Lit(PixelAt(400, 300)), type == 0) << type;
@@ -195,7 +196,7 @@ TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
             SetDrawProgressRange(0.5f, 0.75f);  // the sticks' step of the paint
             RenderProgress.percent = 37;        // where the particle draw before left it
             tv3test::ScriptedAbortButton button(pressAt);  // the second poll: after the first batch
-            list.DrawGL(frame.Input(), WhiteInput(type));
+            DrawStickListGL(list, frame.Input(), WhiteInput(type));
             glDisable(GL_LIGHTING);
             EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
             EXPECT_TRUE(Lit(PixelAt(180, 300)));
@@ -244,7 +245,7 @@ TEST_F(StickGLTest, ShadowOfAStickAlongZEvenWhenItsParticleIsHidden) {
             glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             glEnable(GL_STENCIL_TEST);
             glStencilFunc(GL_ALWAYS, 0, ~0u);
-            list.DrawShadowVolume(frame.Input(), input);
+            DrawStickShadowVolume(list, frame.Input(), input);
             glDisable(GL_STENCIL_TEST);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glDepthMask(GL_TRUE);
@@ -268,7 +269,7 @@ TEST_F(StickGLTest, ShadowOfAStickAlongZEvenWhenItsParticleIsHidden) {
         glEnable(GL_STENCIL_TEST);
         StickDrawInput input = WhiteInput(which == 0 ? 0 : 1);
         material.CastShadow.value = which == 0 ? 1 : 0;
-        list.DrawShadowVolume(frame.Input(), input);
+        DrawStickShadowVolume(list, frame.Input(), input);
         glDisable(GL_STENCIL_TEST);
         EXPECT_EQ(StencilAt(400, 300), 0) << which;
     }
