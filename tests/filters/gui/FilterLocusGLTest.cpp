@@ -84,6 +84,12 @@ TEST_F(LocusGLTest, TrailLightsItsSegmentsInTheCurvesColours) {
     EXPECT_EQ(drawing->Buffers(0), nullptr);
     EXPECT_EQ(At(-0.75f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
     EXPECT_GT(At(0.35f, 0.5f).r, 200);
+    // A trail not drawn (here: disabled) still gives the buffers of released samples back.
+    ASSERT_NE(drawing->Buffers(1), nullptr);
+    locus->Sample(1).Release();
+    data().FilterValid.value = false;
+    drawing->DrawTrail(2, 0.0f, false, 1);
+    EXPECT_EQ(drawing->Buffers(1), nullptr);
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -230,6 +230,22 @@ TEST_F(TextGLTest, ShiftedCopyAndDisabledFilterDrawNothing) {
     EXPECT_GT(Drawn().Width(), 0);
 }
 
+TEST_F(TextGLTest, ADrawingMadeAfterTheLabelsWereBuiltRendersThemAgain) {
+    // The labels are the filter's, their textures the drawing's: a drawing made anew (its
+    // filter kept) must not take the built labels for textured ones.
+    Data().TextText.valueText = "MMMM";
+    Draw();
+    const int width = Drawn().Width();
+    ASSERT_GT(width, 0);
+    ASSERT_FALSE(text->NeedsRebuild());
+    text->drawing.reset();
+    drawing = dynamic_cast<FilterTextGL*>(text->Drawing());
+    ASSERT_NE(drawing, nullptr);
+    Draw();
+    EXPECT_EQ(Drawn().Width(), width);
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TextGLTest, FontsOfOtherSystemsStillDrawAndChangesRebuild) {
     Data().TextText.valueText = "MMMM";
     Data().TextFontDesc.valueText = "Meiryo 24 windows-932";
