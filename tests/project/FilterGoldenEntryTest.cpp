@@ -100,8 +100,8 @@ TEST_F(FilterGoldenEntryTest, SnapshotOfTheLastFrameIsAsRecorded) {
         ASSERT_NE(shown, nullptr);
         ASSERT_NE(shown->Source, nullptr);
         const double offset = shown->Time - SnapFrame_cls::TimeOf(shown->Source, 0.0f);
-        UpdateLocusFilters(*scene.lists[1], *shown->Source, scene.timeLine.GetNormalizedTime(frame, 0, 0),
-                           static_cast<float>(offset));
+        scene.lists[1]->PrepareFrame(*shown->Source, scene.timeLine.GetNormalizedTime(frame, 0, 0),
+                                     static_cast<float>(offset));
     }
 
     const std::string work = dir.File("pov");
