@@ -336,6 +336,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
     if (objects) {
         for (const auto& filter : objects->filters) {
             const int kind = filter->Kind();
+            // Object filters write through their own branch of WritePovObjects.
             const bool writes = KindJobs(kind).writePovObjects != nullptr || kind == FILTER_OBJECT;
             hasObjects = hasObjects || (writes && filter->GetData()->FilterValid.value);
         }
