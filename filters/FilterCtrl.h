@@ -21,12 +21,10 @@ class FilterData_cls;
 class FilterListHost;
 class GLAttribute_cls;
 class FilterPanelPain_cls;
-class LightSRC_cls;
 class ParamGroup_cls;
 class SnapFrame_cls;
 class SnapData_cls;
 class PeriodicBoundary_cls;
-class Preference_cls;
 class TimeLine_cls;
 class Pose;
 struct LightDataBox;
@@ -190,12 +188,8 @@ void SetFilterHandlesDrawer(FilterHandlesDrawer drawer);
 // The valid BG filters of list 2, in order.
 std::vector<FilterBase_cls*> CollectValidBGFilters();
 // The views call these at their places in a pass (filters/gui; Object, Text and Grid filled by those filters),
-// with what they hold of the application: the light the shadow volumes point away from (null: none), the time
-// line, random table and preferences of the Object filters' stencil passes, and the exposure level
-// (ExposureLevel's second value, 1 without exposure settings) the labels and grids are drawn with.
-void DrawObjectStencilPasses(const LightDataBox* dataBox, double time, LightSRC_cls* light, int sampleIndex,
-                             bool inCopy, const TimeLine_cls* line, const float* randomTable,
-                             const Preference_cls* preferences);
+// with the exposure level (ExposureLevel's second value, 1 without exposure settings) the labels and grids are
+// drawn with.
 void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double time, double timeOffset,
                          int lightCount, bool shiftedCopy, int drawPass, const Pose& pose, double exposureLevel);
 void DrawGridFilters(double time, const Pose& pose, double exposureLevel);

@@ -133,13 +133,11 @@ void FilterObjectData_cls::AffineMatrix(float m[16]) const {
 // The filter
 
 FilterObject_cls::FilterObject_cls(FilterCtrl* ownerList)
-    : FilterBase_cls(ownerList, FILTER_OBJECT, std::make_unique<FilterObjectData_cls>()) {
-    for (auto& scale : builtScales) scale = {-1.0, -1.0, -1.0};
-}
+    : FilterBase_cls(ownerList, FILTER_OBJECT, std::make_unique<FilterObjectData_cls>()) {}
 
 FilterObject_cls::~FilterObject_cls() {
-    // The GL side first: its lists and buffers belong to this filter's meshes.
-    gl.reset();
+    // The drawing first: its lists and buffers belong to this filter's meshes.
+    drawing.reset();
 }
 
 void FilterObject_cls::CompileScript() {
@@ -219,6 +217,10 @@ bool FilterObject_cls::CastsShadowInSample(const TimeLine_cls* line, const float
     return !(randomTable[entry] > threshold);
 }
 
+FilterObject_cls::ListBuild::ListBuild() {
+    for (auto& scale : scales) scale = {-1.0, -1.0, -1.0};
+}
+
 FilterObject_cls::BuiltSettings FilterObject_cls::CurrentSettings() const {
     const FilterObjectData_cls& d = *ObjectData();
     BuiltSettings s;
@@ -242,27 +244,27 @@ void FilterObject_cls::PoseOf(int k, double t, double matrix[16], double scale[3
     for (int c = 0; c < 3; ++c) scale[c] = d.worldPose.scale[c];
 }
 
-bool FilterObject_cls::ListsStale(double t) {
-    if (!(CurrentSettings() == built)) return true;
+bool FilterObject_cls::ListsStale(const ListBuild& built, double t) {
+    if (!(CurrentSettings() == built.settings)) return true;
     const int side = GetMeshGridSize();
     bool stale = false;
     for (int k = 0; k < side * side && !stale; ++k) {
         double m[16], scale[3];
         PoseOf(k, t, m, scale);
-        stale = !std::equal(m, m + 16, builtMatrices[static_cast<std::size_t>(k)].begin()) ||
-                !std::equal(scale, scale + 3, builtScales[static_cast<std::size_t>(k)].begin());
+        stale = !std::equal(m, m + 16, built.matrices[static_cast<std::size_t>(k)].begin()) ||
+                !std::equal(scale, scale + 3, built.scales[static_cast<std::size_t>(k)].begin());
     }
     ObjectData()->EvaluateWorldTransform(t, 0, {});
     return stale;
 }
 
-void FilterObject_cls::RecordBuild(int k, double t) {
+void FilterObject_cls::RecordBuild(ListBuild& built, int k, double t) {
     if (k < 0 || k >= kMeshSlots) return;
-    if (k == 0) built = CurrentSettings();
+    if (k == 0) built.settings = CurrentSettings();
     double m[16], scale[3];
     PoseOf(k, t, m, scale);
-    std::copy(m, m + 16, builtMatrices[static_cast<std::size_t>(k)].begin());
-    std::copy(scale, scale + 3, builtScales[static_cast<std::size_t>(k)].begin());
+    std::copy(m, m + 16, built.matrices[static_cast<std::size_t>(k)].begin());
+    std::copy(scale, scale + 3, built.scales[static_cast<std::size_t>(k)].begin());
 }
 
 void FilterObject_cls::CheckIdentityTransform() {

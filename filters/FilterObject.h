@@ -39,8 +39,6 @@ enum ObjectForm : std::uint32_t {
 
 class FilterObjectData_cls : public FilterData_cls {
 public:
-    // GUI-only: ApplyTextureMatrix sets the GL texture matrix (filters/gui/FilterObjectGL.cpp).
-
     FilterObjectData_cls();
     ~FilterObjectData_cls() override;
 
@@ -52,9 +50,6 @@ public:
     std::string AffineMatrixText() const;
     // The linear map as a column-major 4 x 4 matrix: the array vectors are its columns.
     void AffineMatrix(float m[16]) const;
-    // With 1 and "TextureMatrix=" set: the texture matrix becomes the texture's scale and
-    // translate; with 0 the identity comes back (GL).
-    void ApplyTextureMatrix(int on);
 
     ConfItemUINT_cls ObjectType;          // "ObjectType=": ObjectForm
     ConfItemUINT_cls MaterialType;        // "MaterialType=": 0 the filter's colours, 1 the mesh's own
@@ -68,16 +63,6 @@ public:
     ConfItemSTR_cls SubIndexExpression;   // "SubIndexExpression=": body of script(t, nt, i)
     std::array<ConfItemFLOATARRAY_cls, 3> ArrayVector;  // "ArrayVector0=" .. "ArrayVector2="
     SceneObjTexture texture;
-
-    // The matrix mode ApplyTextureMatrix(1) left (0: none).
-    std::uint32_t rememberedMatrixMode = 0;
-};
-
-// The GL side of an Object filter (display lists, GL meshes, the texture): made and used by
-// the drawing code (filters/gui), released with the filter.
-class FilterObjectGLState {
-public:
-    virtual ~FilterObjectGLState() = default;
 };
 
 // What WritePov writes for one caller.
@@ -91,7 +76,6 @@ struct ObjectPovRequest {
     bool close = true;        // the closing "} //" line
 };
 
-class Preference_cls;
 class TimeLine_cls;
 
 // Told of a mesh file the Import form could not use in whole: its path and what was
@@ -100,12 +84,10 @@ class TimeLine_cls;
 using MeshProblemReporter = std::function<void(const std::string& path, const std::string& problem)>;
 void SetMeshProblemReporter(MeshProblemReporter reporter);
 
+// The Object filter's model; its display lists, GL meshes and texture are its drawing's
+// (FilterObjectGL, filters/gui/FilterObjectGL.*).
 class FilterObject_cls : public FilterBase_cls {
 public:
-    // GUI-only: Update, NeedsRebuild, BuildDisplayList, UpdateTexture, SetGLMaterial,
-    // LoadMeshTextures, DrawDisplayLists, DrawStencilPass, DrawMeshShadowVolume and
-    // DisplayList draw and build with GL (filters/gui/FilterObjectGL.cpp).
-
     static constexpr int kMeshSlots = 16;
 
     explicit FilterObject_cls(FilterCtrl* ownerList);
@@ -149,14 +131,22 @@ public:
         std::string importPath;
         bool operator==(const BuiltSettings& other) const;
     };
+    // The settings and the sub-mesh poses the lists were last built with; the drawing that
+    // holds the lists holds it (nothing built yet when new).
+    struct ListBuild {
+        ListBuild();
+        BuiltSettings settings;
+        std::array<std::array<double, 16>, kMeshSlots> matrices{};
+        std::array<std::array<double, 3>, kMeshSlots> scales;
+    };
     BuiltSettings CurrentSettings() const;
     // The lists are stale: a setting differs from the last build of list 0, or the pose or
     // scale of a tested sub-mesh (n = grid side squared) differs from the one list k was
     // built with. Evaluates the transform for index 0 again at the end.
-    bool ListsStale(double t);
+    bool ListsStale(const ListBuild& built, double t);
     // Records the pose and scale of index k at t (and the settings when k is 0), as a
     // build of list k does.
-    void RecordBuild(int k, double t);
+    void RecordBuild(ListBuild& built, int k, double t);
     // The identity flag: set when the current pose is exactly the identity with scale 1;
     // the sub-transforms test clears it when a tested sub-mesh's pose is not.
     void CheckIdentityTransform();
@@ -193,32 +183,11 @@ public:
     // The declaration of the Import form's mesh (slot 0 loaded first when it is empty).
     void WriteMeshInclude(std::string& out, const PovSceneContext& context);
 
-    // --- GL (filters/gui) ---
-    void Update();
-    bool NeedsRebuild(double t);
-    void BuildDisplayList(int k, double t, std::uint32_t mode);
-    void UpdateTexture();
-    void SetGLMaterial(const float* rgba = nullptr);
-    void LoadMeshTextures(int k);
-    void DrawDisplayLists(double t, int lightCount, bool inCopy, int pass);
-    // The shadow volume of ensemble sample `sampleIndex` into the stencil (CastsShadowInSample
-    // with the view's time line and random table; the stencil operations by the preferences'
-    // shadow volume type).
-    void DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex, const TimeLine_cls* line,
-                         const float* randomTable, const Preference_cls* preferences);
-    int DrawMeshShadowVolume();
-    // The GL name of list k (0: none).
-    std::uint32_t DisplayList(int k) const;
-
     LuaBase_cls lua;
     std::array<PovObjectMesh_cls, kMeshSlots> meshes;
     int importState = -1;
     int importFileCount = -1;
-    BuiltSettings built;
-    std::array<std::array<double, 16>, kMeshSlots> builtMatrices{};
-    std::array<std::array<double, 3>, kMeshSlots> builtScales;
     std::uint8_t identity = 0;
-    std::unique_ptr<FilterObjectGLState> gl;
     // Told when the import state changes (the panel marks its path entry).
     std::function<void(int state)> importStateChanged;
     // The last problem reported, as "<path>\n<problem>".

@@ -335,9 +335,19 @@ void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, 
     LightSRC_cls* light = lights && lightIndex >= 0 && lightIndex < LightSRCCtrl_cls::kSlotCount
                               ? lights->lights[static_cast<std::size_t>(lightIndex)]
                               : nullptr;
+    FilterCtrl* objects = services.filterLists[1];
+    FilterDrawContext context;
+    context.dataBox = dataBox;
+    context.time = normalizedTime;
+    context.light = light;
+    context.sampleIndex = sample;
+    context.timeLine = services.timeLine;
+    context.randomTable = services.randomTable;
+    context.preferences = services.preferences;
     const auto drawPasses = [&](bool inCopy) {
-        DrawObjectStencilPasses(dataBox, normalizedTime, light, sample, inCopy, services.timeLine, services.randomTable,
-                                services.preferences);
+        if (!objects) return;
+        context.inCopy = inCopy;
+        objects->DrawPass(FilterDrawPass::ObjectStencil, context);
     };
     FilterCtrl* world = services.filterLists[2];
     auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;

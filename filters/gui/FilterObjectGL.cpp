@@ -5,16 +5,24 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "filters/gui/FilterObjectGL.h"
+
+#include <vector>
+
 #include "core/CommandPost.h"
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterObject.h"
+#include "filters/gui/FilterObjectGUI.h"
 #include "params/KeyTiming.h"
+#include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/GLAttribute.h"
+#include "render/ShadowCylinder.h"
 #include "render/ShadowSettings.h"
 #include "render/gui/GLAttributeGL.h"
+#include "scene/LightSRCCtrl.h"
 #include "view/GLMesh.h"
 #include "view/GLInfo.h"
 #include "view/GL20Functions.h"
@@ -24,36 +32,6 @@
 #include "view/ShaderSelect.h"
 
 namespace {
-
-class ObjectGL : public FilterObjectGLState {
-public:
-    ~ObjectGL() override {
-        if (!glproc::HasCurrentContext()) return;
-        for (GLuint& list : lists) {
-            if (list != 0) glDeleteLists(list, 1);
-            list = 0;
-        }
-    }
-    void DeleteLists() {
-        for (GLuint& list : lists) {
-            if (list != 0) glDeleteLists(list, 1);
-            list = 0;
-        }
-    }
-
-    std::array<GLuint, FilterObject_cls::kMeshSlots> lists{};
-    std::array<GLMesh_cls, FilterObject_cls::kMeshSlots> meshes;
-    std::array<GLMesh_cls, FilterObject_cls::kMeshSlots> adjacency;
-    std::array<std::uint64_t, FilterObject_cls::kMeshSlots> adjacencyStamps{};
-    GLTexture texture;
-    // The image name the texture editor's thumbnail of slot 0 was last made for.
-    std::string thumbnailFor;
-};
-
-ObjectGL& GLOf(FilterObject_cls& filter) {
-    if (!filter.gl) filter.gl = std::make_unique<ObjectGL>();
-    return static_cast<ObjectGL&>(*filter.gl);
-}
 
 const TimeLine_cls& TimeLineOf(const FilterObject_cls& filter) {
     static const TimeLine_cls defaultTimeLine;
@@ -65,21 +43,6 @@ const TimeLine_cls& TimeLineOf(const FilterObject_cls& filter) {
 std::string CurrentImage(FilterObject_cls& filter) {
     const std::string name = filter.ObjectData()->texture.GetSequenceImage(0, -1, TimeLineOf(filter));
     return name == "NONE" ? std::string() : name;
-}
-
-// The texture editor's thumbnail of slot 0: the image at 64 x 64, or none for an empty
-// image; the editor is told when it changed.
-void ShowThumbnail(SceneObjTexture& texture, ObjectGL& g, const PixelImage& image, const std::string& name) {
-    g.thumbnailFor = name;
-    bool changed = false;
-    if (image.HasData()) {
-        changed = texture.MakeThumbnail(0, image, 64, 64, name);
-    } else {
-        changed = texture.thumbnails[0].HasData() || !texture.thumbnailNames[0].empty();
-        texture.thumbnails[0] = PixelImage();
-        texture.thumbnailNames[0].clear();
-    }
-    if (changed) commandpost::Post(ID_REFRESH_TEXTURE_EDITOR);
 }
 
 void BuildPrimitive(GLMesh_cls& mesh, GLMesh_cls& adjacency, std::uint32_t form) {
@@ -129,17 +92,45 @@ void LeaveShaderProgram() {
 
 }  // namespace
 
-void FilterObjectData_cls::ApplyTextureMatrix(int on) {
+FilterObjectGL::~FilterObjectGL() {
+    if (glproc::HasCurrentContext()) DeleteLists();
+}
+
+void FilterObjectGL::DeleteLists() {
+    for (GLuint& list : lists) {
+        if (list != 0) glDeleteLists(list, 1);
+        list = 0;
+    }
+}
+
+// The texture editor's thumbnail of slot 0: the image at 64 x 64, or none for an empty
+// image; the editor is told when it changed.
+void FilterObjectGL::ShowThumbnail(const PixelImage& image, const std::string& name) {
+    SceneObjTexture& material = filter.ObjectData()->texture;
+    thumbnailFor = name;
+    bool changed = false;
+    if (image.HasData()) {
+        changed = material.MakeThumbnail(0, image, 64, 64, name);
+    } else {
+        changed = material.thumbnails[0].HasData() || !material.thumbnailNames[0].empty();
+        material.thumbnails[0] = PixelImage();
+        material.thumbnailNames[0].clear();
+    }
+    if (changed) commandpost::Post(ID_REFRESH_TEXTURE_EDITOR);
+}
+
+void FilterObjectGL::ApplyTextureMatrix(int on) {
+    const SceneObjTexture& material = filter.ObjectData()->texture;
     if (on == 1) {
         rememberedMatrixMode = 0;
-        if (texture.TextureMatrix.value == 0) return;
+        if (material.TextureMatrix.value == 0) return;
         GLint mode = GL_MODELVIEW;
         glGetIntegerv(GL_MATRIX_MODE, &mode);
         rememberedMatrixMode = static_cast<std::uint32_t>(mode);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
-        const float* s = texture.TextureScale.values;
-        const float* t = texture.TextureTranslate.values;
+        const float* s = material.TextureScale.values;
+        const float* t = material.TextureTranslate.values;
         const float m[16] = {s[0], 0, 0, 0, 0, s[1], 0, 0, 0, 0, s[2], 0, t[0], t[1], t[2], 1};
         glMultMatrixf(m);
         return;
@@ -151,114 +142,112 @@ void FilterObjectData_cls::ApplyTextureMatrix(int on) {
     rememberedMatrixMode = 0;
 }
 
-std::uint32_t FilterObject_cls::DisplayList(int k) const {
-    if (!gl || k < 0 || k >= kMeshSlots) return 0;
-    return static_cast<const ObjectGL&>(*gl).lists[static_cast<std::size_t>(k)];
+std::uint32_t FilterObjectGL::DisplayList(int k) const {
+    if (k < 0 || k >= FilterObject_cls::kMeshSlots) return 0;
+    return lists[static_cast<std::size_t>(k)];
 }
 
-bool FilterObject_cls::NeedsRebuild(double t) {
-    if (!ListsStale(t)) {
-        CountImportFiles();
+bool FilterObjectGL::NeedsRebuild(double t) {
+    if (!filter.ListsStale(built, t)) {
+        filter.CountImportFiles();
         return false;
     }
-    GLOf(*this).DeleteLists();
-    importFileCount = -1;
-    if (importState != -1) SetImportState(-1);
-    CountImportFiles();
+    DeleteLists();
+    filter.importFileCount = -1;
+    if (filter.importState != -1) filter.SetImportState(-1);
+    filter.CountImportFiles();
     return true;
 }
 
-void FilterObject_cls::BuildDisplayList(int k, double t, std::uint32_t mode) {
-    if (k < 0 || k >= kMeshSlots) return;
-    ObjectGL& g = GLOf(*this);
-    FilterObjectData_cls& d = *ObjectData();
+void FilterObjectGL::BuildDisplayList(int k, double t, std::uint32_t mode) {
+    if (k < 0 || k >= FilterObject_cls::kMeshSlots) return;
+    FilterObjectData_cls& d = *filter.ObjectData();
     const std::size_t slot = static_cast<std::size_t>(k);
     const std::uint32_t form = d.ObjectType.value > OBJECT_IMPORT ? OBJECT_CUBE : d.ObjectType.value;
     const bool ownColors = d.MaterialType.value == 1;
     if (form == OBJECT_IMPORT) {
-        LoadMeshSlot(k, k);
-        PovObjectMesh_cls& mesh = meshes[slot];
+        filter.LoadMeshSlot(k, k);
+        PovObjectMesh_cls& mesh = filter.meshes[slot];
         if (mesh.arrays.positions.empty()) {
-            if (importState != 1) SetImportState(1);
+            if (filter.importState != 1) filter.SetImportState(1);
             return;
         }
         mesh.currentMaterial = -1;
         mesh.useMaterialColors = ownColors;
-        mesh.materialList.textureOverride = CurrentImage(*this);
+        mesh.materialList.textureOverride = CurrentImage(filter);
         mesh.ApplyMaterialTexture(-1, ownColors);
     }
-    if (g.lists[slot] != 0) glDeleteLists(g.lists[slot], 1);
-    g.lists[slot] = glGenLists(1);
+    if (lists[slot] != 0) glDeleteLists(lists[slot], 1);
+    lists[slot] = glGenLists(1);
     commandpost::PostLog("NewList meshIndex=" + std::to_string(k));
     // The shadow's adjacency mesh may still hold an imported mesh: both follow the form.
-    if (form != OBJECT_IMPORT && (g.meshes[slot].shapeBuilt != static_cast<int>(form) ||
-                                  g.adjacency[slot].shapeBuilt != static_cast<int>(form))) {
-        BuildPrimitive(g.meshes[slot], g.adjacency[slot], form);
+    if (form != OBJECT_IMPORT && (meshes[slot].shapeBuilt != static_cast<int>(form) ||
+                                  adjacency[slot].shapeBuilt != static_cast<int>(form))) {
+        BuildPrimitive(meshes[slot], adjacency[slot], form);
     }
-    glNewList(g.lists[slot], static_cast<GLenum>(mode));
-    RecordBuild(k, t);
+    glNewList(lists[slot], static_cast<GLenum>(mode));
+    filter.RecordBuild(built, k, t);
     d.MultGLMatrix();
-    d.ApplyTextureMatrix(1);
+    ApplyTextureMatrix(1);
     if (form == OBJECT_IMPORT) {
-        g.meshes[slot].textureSetInUse = 0;
-        meshes[slot].DrawGL(ownColors);
+        meshes[slot].textureSetInUse = 0;
+        filter.meshes[slot].DrawGL(ownColors);
     } else {
         const int set = form == OBJECT_PLANE ? 0 : static_cast<int>(std::min<std::uint32_t>(d.texture.Mapping.value, 3));
-        g.meshes[slot].textureSetInUse = set;
-        DrawMeshBuffers(g.meshes[slot], set, GL_TRIANGLES);
+        meshes[slot].textureSetInUse = set;
+        DrawMeshBuffers(meshes[slot], set, GL_TRIANGLES);
     }
-    d.ApplyTextureMatrix(0);
-    if (!identity) {
+    ApplyTextureMatrix(0);
+    if (!filter.identity) {
         d.EvaluateWorldTransform(t, k, {});
         d.MultGLInverseMatrix();
     }
-    if (importState != 0) SetImportState(0);
+    if (filter.importState != 0) filter.SetImportState(0);
     glEndList();
     d.EvaluateWorldTransform(t, 0, {});
 }
 
-void FilterObject_cls::Update() {
+void FilterObjectGL::Update() {
     const double t = CurrentNormalizedTime;
-    CheckIdentityTransform();
-    CheckIdentitySubTransforms(t);
+    filter.CheckIdentityTransform();
+    filter.CheckIdentitySubTransforms(t);
     const bool rebuild = NeedsRebuild(t);
     UpdateTexture();
     if (!rebuild) return;
-    for (int k = 0; k < kMeshSlots; ++k) BuildDisplayList(k, t, GL_COMPILE);
+    for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) BuildDisplayList(k, t, GL_COMPILE);
 }
 
-void FilterObject_cls::UpdateTexture() {
-    ObjectGL& g = GLOf(*this);
-    FilterObjectData_cls& d = *ObjectData();
-    const std::string name = CurrentImage(*this);
+void FilterObjectGL::UpdateTexture() {
+    FilterObjectData_cls& d = *filter.ObjectData();
+    const std::string name = CurrentImage(filter);
     if (!name.empty()) {
-        const GLenum filter = d.texture.TextureInterpolate.value == 1 ? GL_LINEAR : GL_NEAREST;
-        g.texture.minFilter = g.texture.magFilter = filter;
-        g.texture.wrap = d.texture.TextureWrap.value == 1 ? GL_REPEAT : GL_CLAMP;
+        const GLenum interpolation = d.texture.TextureInterpolate.value == 1 ? GL_LINEAR : GL_NEAREST;
+        texture.minFilter = texture.magFilter = interpolation;
+        texture.wrap = d.texture.TextureWrap.value == 1 ? GL_REPEAT : GL_CLAMP;
         wxLogNull quiet;  // a file that does not read leaves the texture white, every frame
         wxImage image;
-        if (g.texture.LoadFile(TextureFilePath(name), true, image)) {
-            ShowThumbnail(d.texture, g, ToPixelImage(image), name);
-        } else if (g.thumbnailFor != name) {
-            ShowThumbnail(d.texture, g, PixelImage(), name);  // the file did not read
+        if (texture.LoadFile(TextureFilePath(name), true, image)) {
+            ShowThumbnail(ToPixelImage(image), name);
+        } else if (thumbnailFor != name) {
+            ShowThumbnail(PixelImage(), name);  // the file did not read
         }
-    } else if (!g.thumbnailFor.empty()) {
-        ShowThumbnail(d.texture, g, PixelImage(), name);
+    } else if (!thumbnailFor.empty()) {
+        ShowThumbnail(PixelImage(), name);
     }
     if (d.ObjectType.value == OBJECT_IMPORT) {
         glEnable(GL_TEXTURE_2D);
     } else if (!name.empty()) {
         glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, g.texture.Name());
+        glBindTexture(GL_TEXTURE_2D, texture.Name());
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     } else {
         glDisable(GL_TEXTURE_2D);
     }
 }
 
-void FilterObject_cls::SetGLMaterial(const float* rgba) {
+void FilterObjectGL::SetGLMaterial(const float* rgba) {
     MaterialColors colors;
-    GetMaterialColors(colors, 0.0);
+    filter.GetMaterialColors(colors, 0.0);
     if (rgba) {
         for (auto& color : colors.rgba) {
             for (int c = 0; c < 4; ++c) color[c] *= rgba[c];
@@ -269,7 +258,7 @@ void FilterObject_cls::SetGLMaterial(const float* rgba) {
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colors.rgba[2]);
     // The shading programs light the current colour.
     glColor4fv(colors.rgba[1]);
-    const FilterObjectData_cls& d = *ObjectData();
+    const FilterObjectData_cls& d = *filter.ObjectData();
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128.0f / static_cast<float>(d.texture.Shininess.value + 1));
     if (d.CullFace.value) {
         glEnable(GL_CULL_FACE);
@@ -278,18 +267,19 @@ void FilterObject_cls::SetGLMaterial(const float* rgba) {
     }
 }
 
-void FilterObject_cls::LoadMeshTextures(int k) {
-    if (k < 0 || k >= kMeshSlots) return;
-    PovObjectMesh_cls& mesh = meshes[static_cast<std::size_t>(k)];
-    const bool repeat = ObjectData()->texture.TextureWrap.value == 1;
+void FilterObjectGL::LoadMeshTextures(int k) {
+    if (k < 0 || k >= FilterObject_cls::kMeshSlots) return;
+    const FilterObjectData_cls& d = *filter.ObjectData();
+    PovObjectMesh_cls& mesh = filter.meshes[static_cast<std::size_t>(k)];
+    const bool repeat = d.texture.TextureWrap.value == 1;
     for (MeshMaterial& material : mesh.materialList.materials) material.repeatTexture = repeat;
-    if (ObjectData()->ObjectType.value != OBJECT_IMPORT) return;
-    mesh.materialList.textureOverride = CurrentImage(*this);
-    mesh.ApplyMaterialTexture(-1, ObjectData()->MaterialType.value == 1);
+    if (d.ObjectType.value != OBJECT_IMPORT) return;
+    mesh.materialList.textureOverride = CurrentImage(filter);
+    mesh.ApplyMaterialTexture(-1, d.MaterialType.value == 1);
 }
 
-void FilterObject_cls::DrawDisplayLists(double t, int lightCount, bool inCopy, int pass) {
-    FilterObjectData_cls& d = *ObjectData();
+void FilterObjectGL::DrawDisplayLists(double t, int lightCount, bool inCopy, int pass) {
+    FilterObjectData_cls& d = *filter.ObjectData();
     if (!d.FilterValid.value || d.texture.CastShadow.value == 3 || (d.WorldCoord.value && inCopy)) return;
     if ((pass == 0 && d.DrawLater.value) || (pass == 1 && !d.DrawLater.value)) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -300,18 +290,19 @@ void FilterObject_cls::DrawDisplayLists(double t, int lightCount, bool inCopy, i
     UseShadingProgram(&d.texture, lightCount, false);
     glEnable(GL_BLEND);
     glEnable(GL_NORMALIZE);
-    const int k = ObjectMeshIndex();
+    const int k = filter.ObjectMeshIndex();
     float linear[16];
     d.AffineMatrix(linear);
     glMultMatrixf(linear);
-    ObjectGL& g = GLOf(*this);
-    if (g.lists[static_cast<std::size_t>(k)] != 0) {
+    if (lists[static_cast<std::size_t>(k)] != 0) {
         LoadMeshTextures(k);
-        glCallList(g.lists[static_cast<std::size_t>(k)]);
+        glCallList(lists[static_cast<std::size_t>(k)]);
     } else {
-        CheckIdentityTransform();
+        filter.CheckIdentityTransform();
         if (d.MultipleMesh.value) {
-            for (int m = 0; m < kMeshSlots; ++m) BuildDisplayList(m, t, m == k ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
+            for (int m = 0; m < FilterObject_cls::kMeshSlots; ++m) {
+                BuildDisplayList(m, t, m == k ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
+            }
         } else {
             BuildDisplayList(0, t, GL_COMPILE_AND_EXECUTE);
         }
@@ -323,28 +314,27 @@ void FilterObject_cls::DrawDisplayLists(double t, int lightCount, bool inCopy, i
     glPopAttrib();
 }
 
-int FilterObject_cls::DrawMeshShadowVolume() {
-    FilterObjectData_cls& d = *ObjectData();
-    const int k = ObjectMeshIndex();
-    ObjectGL& g = GLOf(*this);
+int FilterObjectGL::DrawMeshShadowVolume() {
+    FilterObjectData_cls& d = *filter.ObjectData();
+    const int k = filter.ObjectMeshIndex();
     const std::size_t slot = static_cast<std::size_t>(k);
-    if (g.lists[slot] == 0) return k;
-    GLMesh_cls& adjacency = g.adjacency[slot];
+    if (lists[slot] == 0) return k;
+    GLMesh_cls& volume = adjacency[slot];
     if (d.ObjectType.value == OBJECT_IMPORT) {
-        const PovObjectMesh_cls& mesh = meshes[slot];
-        if (g.adjacencyStamps[slot] != mesh.arrays.loadStamp || adjacency.shapeBuilt != OBJECT_IMPORT) {
-            adjacency.DeleteBuffers();
-            adjacency.GenBuffers(1);
+        const PovObjectMesh_cls& mesh = filter.meshes[slot];
+        if (adjacencyStamps[slot] != mesh.arrays.loadStamp || volume.shapeBuilt != OBJECT_IMPORT) {
+            volume.DeleteBuffers();
+            volume.GenBuffers(1);
             const std::vector<std::uint32_t>& list = mesh.arrays.adjacency;
-            adjacency.UploadAdjacency(mesh.arrays.positions.data(), static_cast<int>(mesh.arrays.VertexCount()),
-                                      list.data(), static_cast<int>(list.size() / 6));
+            volume.UploadAdjacency(mesh.arrays.positions.data(), static_cast<int>(mesh.arrays.VertexCount()),
+                                   list.data(), static_cast<int>(list.size() / 6));
             glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
             if (gl.BindBuffer) {
                 gl.BindBuffer(GL_ARRAY_BUFFER, 0);
                 gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
             }
-            adjacency.shapeBuilt = OBJECT_IMPORT;
-            g.adjacencyStamps[slot] = mesh.arrays.loadStamp;
+            volume.shapeBuilt = OBJECT_IMPORT;
+            adjacencyStamps[slot] = mesh.arrays.loadStamp;
         }
     }
     const float length = d.texture.ShadowLength.value;
@@ -375,19 +365,19 @@ int FilterObject_cls::DrawMeshShadowVolume() {
         } else {
             glDisable(GL_DEPTH_TEST);
         }
-        DrawMeshBuffers(adjacency, -1, GL_TRIANGLES_ADJACENCY);
+        DrawMeshBuffers(volume, -1, GL_TRIANGLES_ADJACENCY);
     }
     LeaveShaderProgram();
     glPopMatrix();
     return k;
 }
 
-void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex, const TimeLine_cls* line,
-                                       const float* randomTable, const Preference_cls* preferences) {
-    FilterObjectData_cls& d = *ObjectData();
+void FilterObjectGL::DrawStencilPass(bool inCopy, int filterIndex, int sampleIndex, const TimeLine_cls* line,
+                                     const float* randomTable, const Preference_cls* preferences) {
+    FilterObjectData_cls& d = *filter.ObjectData();
     const std::uint32_t cast = d.texture.CastShadow.value;
     if (!d.FilterValid.value || cast == 0 || (d.WorldCoord.value && inCopy)) return;
-    if (!CastsShadowInSample(line, randomTable, filterIndex, sampleIndex)) return;
+    if (!filter.CastsShadowInSample(line, randomTable, filterIndex, sampleIndex)) return;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glEnable(GL_NORMALIZE);
@@ -431,11 +421,80 @@ void FilterObject_cls::DrawStencilPass(bool inCopy, int filterIndex, int sampleI
     CheckShaderErrorOnce();
 }
 
+FilterObjectGL& ObjectDrawingOf(FilterObject_cls& filter) {
+    if (!filter.drawing) filter.drawing = std::make_unique<FilterObjectGL>(filter);
+    return static_cast<FilterObjectGL&>(*filter.drawing);
+}
+
+bool FilterObjectGL::Draw(FilterDrawPass pass, const FilterDrawContext& context) {
+    switch (pass) {
+    case FilterDrawPass::Handle: DrawHandle(context); return true;
+    case FilterDrawPass::ObjectStencil: DrawStencil(context); return true;
+    case FilterDrawPass::Geometry: DrawGeometry(context); return true;
+    default: return false;
+    }
+}
+
+// The solid's gizmo by form, in the data box's frame when the object is placed there.
+void FilterObjectGL::DrawHandle(const FilterDrawContext& context) {
+    FilterObjectData_cls& data = *filter.ObjectData();
+    const bool shown = data.rootGroup && data.rootGroup->eye;
+    glPushMatrix();
+    MultDataBoxFrameFor(context.dataBox, data.DataBoxCoord.value);
+    if (shown) {
+        switch (data.ObjectType.value) {
+        case OBJECT_PLANE: data.DrawGizmo(GIZMO_SQUARE, 2.0f); break;
+        case OBJECT_SPHERE: data.DrawGizmo(GIZMO_SPHERE, 1.0f); break;
+        default: data.DrawGizmo(GIZMO_BOX, 2.0f); break;
+        }
+    }
+    glPopMatrix();
+}
+
+void FilterObjectGL::DrawStencil(const FilterDrawContext& context) {
+    const LightDataBox* dataBox = context.dataBox;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushMatrix();
+    FilterObjectData_cls& data = *filter.ObjectData();
+    const bool inBox = dataBox && data.DataBoxCoord.value;
+    MultDataBoxFrameFor(dataBox, data.DataBoxCoord.value);
+    if (LightSRC_cls* light = context.light) {
+        // The spherical volume points away from the light as the object's own frame
+        // (and the data box's, when it turns the geometry) sees it.
+        std::vector<SceneObj_cls*> turning;
+        if (inBox && dataBox->influence == 1) turning.push_back(dataBox->object);
+        turning.push_back(&data);
+        float place[4], angles[2];
+        light->ComputePosition(context.time, context.sampleIndex, place, angles, true, turning,
+                               inBox && dataBox->influence == 2 ? dataBox : nullptr);
+        const ShadowSettings& shadows = TheShadowSettings();
+        BuildShadowCylinderArrays(-angles[0] * 3.14159f / 180.0f, angles[1] * 3.14159f / 180.0f,
+                                  shadows.ShadowQuality.value, shadows.ShadowLength.value, 1.0f, 1.0f, 1.0f);
+    }
+    DrawStencilPass(context.inCopy, context.listPosition, context.sampleIndex, context.timeLine, context.randomTable,
+                    context.preferences);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void FilterObjectGL::DrawGeometry(const FilterDrawContext& context) {
+    glPushMatrix();
+    MultDataBoxFrameFor(context.dataBox, filter.ObjectData()->DataBoxCoord.value);
+    DrawDisplayLists(context.time, context.lightCount, context.shiftedCopy, context.drawPass);
+    glPopMatrix();
+}
+
 namespace {
 
 FilterObject_cls* ObjectAt(int objectIndex) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
     return list ? dynamic_cast<FilterObject_cls*>(list->GetObjectAt(objectIndex)) : nullptr;
+}
+
+// The drawing of the Object filter at the index, or null.
+FilterObjectGL* DrawingAt(int objectIndex) {
+    FilterObject_cls* object = ObjectAt(objectIndex);
+    return object ? &ObjectDrawingOf(*object) : nullptr;
 }
 
 class ObjectMeshes : public ObjectMeshService {
@@ -458,7 +517,7 @@ public:
         if (!object) return false;
         UseMaterial(objectIndex, rgba, lightCount);
         PrepareLists(objectIndex, nt);
-        object->UpdateTexture();
+        ObjectDrawingOf(*object).UpdateTexture();
         multiple = object->ObjectData()->MultipleMesh.value;
         return true;
     }
@@ -466,7 +525,7 @@ public:
         FilterObject_cls* object = ObjectAt(objectIndex);
         if (!object) return 0;
         const int k = multiple ? FilterObject_cls::ClampMeshIndex(object->EvalSubIndex(particle, time, nt)) : 0;
-        return object->DisplayList(k);
+        return ObjectDrawingOf(*object).DisplayList(k);
     }
     void EndParticles(int objectIndex) override {
         if (FilterObject_cls* object = ObjectAt(objectIndex)) object->identity = 0;
@@ -479,21 +538,23 @@ public:
         if (!object) return false;
         object->CheckIdentityTransform();
         object->CheckIdentitySubTransforms(nt);
-        if (object->NeedsRebuild(nt)) {
-            for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) object->BuildDisplayList(k, nt, GL_COMPILE);
+        FilterObjectGL& drawing = ObjectDrawingOf(*object);
+        if (drawing.NeedsRebuild(nt)) {
+            for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) drawing.BuildDisplayList(k, nt, GL_COMPILE);
         }
         return true;
     }
     void UseMaterial(int objectIndex, const float* rgba, int lightCount) override {
         FilterObject_cls* object = ObjectAt(objectIndex);
         if (!object) return;
-        object->UpdateTexture();
-        object->SetGLMaterial(rgba);
+        FilterObjectGL& drawing = ObjectDrawingOf(*object);
+        drawing.UpdateTexture();
+        drawing.SetGLMaterial(rgba);
         UseShadingProgram(&object->ObjectData()->texture, lightCount, false);
     }
     std::uint32_t MeshList(int objectIndex, int k) override {
-        FilterObject_cls* object = ObjectAt(objectIndex);
-        return object ? object->DisplayList(FilterObject_cls::ClampMeshIndex(k)) : 0;
+        FilterObjectGL* drawing = DrawingAt(objectIndex);
+        return drawing ? drawing->DisplayList(FilterObject_cls::ClampMeshIndex(k)) : 0;
     }
     bool BeginBake(int objectIndex, double nt, BakePlan& plan) override {
         FilterObject_cls* object = ObjectAt(objectIndex);
@@ -504,22 +565,23 @@ public:
         plan.multipleMesh = d.MultipleMesh.value;
         object->CheckIdentityTransform();
         object->CheckIdentitySubTransforms(nt);
-        object->NeedsRebuild(nt);
+        ObjectDrawingOf(*object).NeedsRebuild(nt);
         return true;
     }
     void DrawBakeTile(int objectIndex, int j, int pass, int lightCount, double nt) override {
         FilterObject_cls* object = ObjectAt(objectIndex);
         if (!object || j < 0 || j >= FilterObject_cls::kMeshSlots) return;
-        if (object->DisplayList(j) == 0) object->BuildDisplayList(j, nt, GL_COMPILE);
-        object->SetGLMaterial();
-        object->UpdateTexture();
+        FilterObjectGL& drawing = ObjectDrawingOf(*object);
+        if (drawing.DisplayList(j) == 0) drawing.BuildDisplayList(j, nt, GL_COMPILE);
+        drawing.SetGLMaterial();
+        drawing.UpdateTexture();
         if (pass == 1) {
             UseBaseColorShader();
         } else {
             UseShadingProgram(&object->ObjectData()->texture, lightCount, false);
         }
-        if (const GLuint list = object->DisplayList(j)) {
-            object->LoadMeshTextures(j);
+        if (const GLuint list = drawing.DisplayList(j)) {
+            drawing.LoadMeshTextures(j);
             glCallList(list);
         }
     }

@@ -13,6 +13,7 @@
 #include "filters/FilterCommands.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterObject.h"
+#include "filters/gui/FilterObjectGL.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "render/gui/ColorCurveBtn.h"
 #include "scripting/gui/TextEntryDialogEX.h"
@@ -248,6 +249,9 @@ FilterKindGUIJobs ObjectKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterObjectGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterObjectGL>(static_cast<FilterObject_cls&>(filter)));
     };
     return jobs;
 }

@@ -140,17 +140,18 @@ TEST_F(ObjectFilterTest, SubIndexScriptTable) {
 }
 
 TEST_F(ObjectFilterTest, WhatMakesTheListsStale) {
-    EXPECT_TRUE(object->ListsStale(0.0));  // nothing built yet
-    const auto buildAll = [this] {
-        for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) object->RecordBuild(k, 0.0);
+    FilterObject_cls::ListBuild built;
+    EXPECT_TRUE(object->ListsStale(built, 0.0));  // nothing built yet
+    const auto buildAll = [this, &built] {
+        for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) object->RecordBuild(built, k, 0.0);
     };
     buildAll();
-    EXPECT_FALSE(object->ListsStale(0.0));
+    EXPECT_FALSE(object->ListsStale(built, 0.0));
     // Colours and culling are not compiled into the lists.
     Data().colorParams[1]->ConstantColor.values[0] = 1.0f;
     Data().CullFace.value = false;
     Data().texture.Shininess.value = 3;
-    EXPECT_FALSE(object->ListsStale(0.0));
+    EXPECT_FALSE(object->ListsStale(built, 0.0));
     struct Change {
         const char* name;
         std::function<void(FilterObjectData_cls&)> apply;
@@ -166,9 +167,9 @@ TEST_F(ObjectFilterTest, WhatMakesTheListsStale) {
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         change.apply(Data());
-        EXPECT_TRUE(object->ListsStale(0.0));
+        EXPECT_TRUE(object->ListsStale(built, 0.0));
         buildAll();
-        EXPECT_FALSE(object->ListsStale(0.0));
+        EXPECT_FALSE(object->ListsStale(built, 0.0));
     }
     // Sub-meshes moved by their index expression: tested on the grid of several meshes.
     Data().translateGroup->SetKeyFrame({0.0, 0.0, 0.0}, 0.0, -1);
@@ -180,9 +181,9 @@ TEST_F(ObjectFilterTest, WhatMakesTheListsStale) {
     EXPECT_EQ(object->identity, 1);
     Data().translateGroup->strExpression.valueText = "return index, 0, 0";
     Data().translateGroup->expression.value = true;
-    EXPECT_TRUE(object->ListsStale(0.0)) << "sub-mesh 1 moved";
+    EXPECT_TRUE(object->ListsStale(built, 0.0)) << "sub-mesh 1 moved";
     buildAll();
-    EXPECT_FALSE(object->ListsStale(0.0)) << "built with the moved sub-meshes";
+    EXPECT_FALSE(object->ListsStale(built, 0.0)) << "built with the moved sub-meshes";
     object->CheckIdentityTransform();
     EXPECT_EQ(object->identity, 1) << "index 0 stays in place";
     object->CheckIdentitySubTransforms(0.0);

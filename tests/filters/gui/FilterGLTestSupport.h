@@ -6,6 +6,7 @@
 
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
+#include "filters/gui/FilterKindGUI.h"
 #include "params/EditRecording.h"
 #include "tests/support/GLTestHarness.h"
 
@@ -18,6 +19,7 @@ protected:
         RecordEditHistory = false;
         for (int i = 0; i < 3; ++i) lists[i] = std::make_unique<FilterCtrl>(i);
         SetFilterLists({lists[0].get(), lists[1].get(), lists[2].get()});
+        InstallFilterKindGUI();  // the filters' drawings, as at start-up
     }
     void TearDown() override {
         SetFilterLists({});

@@ -11,6 +11,7 @@
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterObject.h"
+#include "filters/gui/FilterObjectGL.h"
 #include "filters/gui/FilterObjectGUI.h"
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
@@ -232,7 +233,7 @@ TEST_F(ObjectGLTest, ImportedMeshDrawsItsMaterialImage) {
     }
     // Lists compiled without drawing (as for the particles), then called.
     Data().texture.Mapping.value ^= 1;
-    object->Update();
+    ObjectDrawingOf(*object).Update();
     Draw();
     EXPECT_TRUE(Near(At(-0.5f, 0), 0, 255, 0)) << At(-0.5f, 0);
     EXPECT_TRUE(Near(At(0.5f, 0), 0, 0, 255)) << At(0.5f, 0);
@@ -315,7 +316,7 @@ TEST_F(ObjectGLTest, MeshIndexOfSeveralMeshesIsClamped) {
             if (line.rfind("NewList meshIndex=", 0) == 0) built.push_back(line);
         }
         EXPECT_EQ(built.size(), 16u) << "all sixteen built once";
-        EXPECT_NE(object->DisplayList(c.index), 0u);
+        EXPECT_NE(ObjectDrawingOf(*object).DisplayList(c.index), 0u);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "data/SnapFrame.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterObject.h"
+#include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterObjectGL.h"
 #include "filters/gui/FilterObjectGUI.h"
 #include "params/EditRecording.h"
 #include "params/TimeLine.h"
@@ -52,6 +54,7 @@ protected:
         objects.InitParamGroup(object->ObjectData()->FilterName.valueText, "Filter Scale", {1, 1, 1});
         objects.EvaluateAll(0.0);
         InstallObjectFilterServices();
+        InstallFilterKindGUI();
     }
     void TearDown() override {
         GLAttribute_cls::objectMeshes = nullptr;
@@ -301,7 +304,7 @@ TEST_F(ObjectBakeTest, TheFiltersMeshesFillTheTextureOneTilePerMesh) {
     EXPECT_GT(centre.r, 60) << centre;
     EXPECT_EQ(centre.a, 255);
     EXPECT_EQ(Baked(2, 2).a, 0) << "outside the sphere: clear";
-    EXPECT_NE(object->DisplayList(0), 0u);
+    EXPECT_NE(ObjectDrawingOf(*object).DisplayList(0), 0u);
 
     // Several meshes on a 2 x 2 grid: a sphere in each 64 x 64 tile, the tiles' corners clear.
     Data().MultipleMesh.value = true;
@@ -312,7 +315,7 @@ TEST_F(ObjectBakeTest, TheFiltersMeshesFillTheTextureOneTilePerMesh) {
         EXPECT_GT(Baked(x, y).r, 60) << x << "," << y << " " << Baked(x, y);
     }
     EXPECT_EQ(Baked(64, 64).a, 0) << "where four tiles meet";
-    for (int k = 0; k < 4; ++k) EXPECT_NE(object->DisplayList(k), 0u) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_NE(ObjectDrawingOf(*object).DisplayList(k), 0u) << k;
 }
 
 TEST_F(ObjectBakeTest, WithoutAnObjectFilterNothingIsBaked) {
@@ -402,12 +405,12 @@ protected:
         WallInPerspective();
         const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, light);
-        object->Update();
+        ObjectDrawingOf(*object).Update();
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, 0, ~0u);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        object->DrawStencilPass(false, 0, 0, nullptr, nullptr, nullptr);
+        ObjectDrawingOf(*object).DrawStencilPass(false, 0, 0, nullptr, nullptr, nullptr);
         glPopAttrib();
     }
     void TearDownBeforeLists() override {
@@ -553,7 +556,7 @@ TEST_F(ObjectShaderTest, ASphericalShadowMarksTheWallBehindTheObject) {
         glStencilFunc(GL_ALWAYS, 0, ~0u);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushMatrix();
-        object->DrawStencilPass(false, 0, sample, ensemble, table.data(), nullptr);
+        ObjectDrawingOf(*object).DrawStencilPass(false, 0, sample, ensemble, table.data(), nullptr);
         glPopMatrix();
         glPopAttrib();
         glDisable(GL_STENCIL_TEST);
