@@ -528,6 +528,57 @@ TEST_F(ObjectShaderTest, APolygonShadowFollowsTheFormBackFromAnImport) {
     EXPECT_EQ(shadowedPixels(OBJECT_CUBE), cube) << "the cube's own volume again";
 }
 
+// The Object list's stencil pass, as the view runs it: each Object filter casts with its
+// own place in the list (its entry of the ensemble's random table) and the pass's sample,
+// a world-fixed filter casts nothing in a copy, and the list's other kinds take no part.
+TEST_F(ObjectShaderTest, TheListsStencilPassCastsEachObjectAtItsPlaceInTheList) {
+    Register();
+    Data().texture.CastShadow.value = 0;  // position 0: no shadow of its own
+    FilterCtrl& objects = *lists[1];
+    objects.Create(FILTER_GRID, -1);
+    auto& second = static_cast<FilterObject_cls&>(*objects.At(objects.Create(FILTER_OBJECT, -1)));
+    ASSERT_EQ(objects.PositionOf(&second), 2);
+    FilterObjectData_cls& d = *second.ObjectData();
+    objects.InitParamGroup(d.FilterName.valueText, "Filter Scale", {0.5, 0.5, 0.5});
+    objects.InitParamGroup(d.FilterName.valueText, "Filter Translate", {0.0, 0.0, -5.0});
+    objects.EvaluateAll(0.0);
+    d.texture.CastShadow.value = 2;
+    d.texture.ShadowLength.value = 30;
+    d.texture.TransmitType.value = 1;
+    d.texture.Alpha.value = 0.5f;
+    TimeLine_cls line;
+    line.TimeUseEnsemble.value = true;
+    line.TimeUseTransparentShadowEnsemble.value = true;
+    std::vector<float> table(4096, 1.0f);
+    table[200] = 0.4f;  // position 2, sample 0: casts; every other entry is above its opacity
+    const auto marked = [&](int sample, bool inCopy) {
+        WallInPerspective();
+        const GLfloat light[4] = {1.5f, 0.0f, 0.0f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        ObjectDrawingOf(second).Update();
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 0, ~0u);
+        FilterDrawContext context;
+        context.sampleIndex = sample;
+        context.inCopy = inCopy;
+        context.timeLine = &line;
+        context.randomTable = table.data();
+        EXPECT_TRUE(objects.DrawPass(FilterDrawPass::ObjectStencil, context));
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
+        std::vector<GLubyte> stencil(static_cast<std::size_t>(kWidth) * kHeight, 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+        return std::count_if(stencil.begin(), stencil.end(), [](GLubyte s) { return s != 0; });
+    };
+    EXPECT_GT(marked(0, false), 4000) << "entry 200 lets it cast";
+    EXPECT_EQ(marked(1, false), 0) << "entry 201 does not";
+    EXPECT_EQ(marked(0, true), 0) << "world-fixed: not in a copy";
+    d.WorldCoord.value = false;
+    EXPECT_GT(marked(0, true), 4000) << "placed with the data: in the copy too";
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A spherical shadow: the tube of one point at the object's centre (half-size 0.5 at z -5),
 // turned away from a light at (1.5, 0, 0) as the view turns it, reaches the wall at z -10
 // around x -1.5 (pixel 276). "Shadow Only" shows the tube drawn once, the stencil untouched;
