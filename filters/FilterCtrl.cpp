@@ -351,38 +351,28 @@ void FilterCtrl::CloseScripts() {
 void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const std::array<const GLAttribute_cls*, 4>& attributes,
                                          const PovSceneContext& context) {
     for (std::size_t i = 0; i < filters.size(); ++i) {
-        auto* object = dynamic_cast<FilterObject_cls*>(filters[i].get());
-        if (!object) continue;
+        FilterBase_cls& filter = *filters[i];
+        const auto write = KindJobs(filter.Kind()).writePovMeshInclude;
+        if (!write) continue;
         const bool used = std::any_of(attributes.begin(), attributes.end(), [i](const GLAttribute_cls* a) {
             return a && (a->DrawType.value == DRAW_OBJECT || a->DrawType.value == DRAW_PSEUDO_OBJECT) &&
                    a->ObjectIndex.value == static_cast<std::int32_t>(i);
         });
-        if (used || IsValid(*object)) object->WriteMeshInclude(out, context);
+        if (used || IsValid(filter)) write(filter, out, context);
     }
 }
 
 void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, int indent, const Pose& pose,
                                  const PovSceneContext& context) {
-    FilterPovObjectsRequest kindRequest;
-    kindRequest.time = time;
-    kindRequest.shifted = shifted;
-    kindRequest.indent = indent;
-    kindRequest.camera = &pose;
-    kindRequest.context = &context;
+    FilterPovObjectsRequest request;
+    request.time = time;
+    request.shifted = shifted;
+    request.indent = indent;
+    request.camera = &pose;
+    request.copyTranslate = PovCopyTranslate;
+    request.context = &context;
     for (const auto& filter : filters) {
-        if (const auto write = KindJobs(filter->Kind()).writePovObjects) {
-            write(*filter, out, kindRequest);
-            continue;
-        }
-        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) {
-            ObjectPovRequest request;
-            request.time = time;
-            request.extra = PovCopyTranslate;
-            request.inCopy = shifted;
-            request.indent = PovTabs(indent);
-            object->WritePov(out, request, context);
-            continue;
-        }
+        if (const auto write = KindJobs(filter->Kind()).writePovObjects) write(*filter, out, request);
     }
 }
 

@@ -69,6 +69,15 @@ struct FilterPovObjectsRequest {
     bool shifted = false;   // in a shifted copy of the periodic cell
     int indent = 0;         // tabs before the objects' lines
     const Pose* camera = nullptr;
+    std::string copyTranslate;  // the copy's placement (the list's PovCopyTranslate)
+    const PovSceneContext* context = nullptr;
+};
+
+// What a particle type's POV-Ray macro hands the filter whose shape its particles take.
+struct FilterPovParticleCall {
+    double time = 0.0;          // normalised time
+    std::string placement;      // the particle's scale and translate, added last
+    bool colorModulation = false;  // the macro's "clrMod" argument tints the shape
     const PovSceneContext* context = nullptr;
 };
 
@@ -118,6 +127,10 @@ struct FilterKindJobs {
     // The filter's sticks between the frame's particles (a kind with this job is collected as sticks); `suffix` names its macro.
     void (*writePovSticks)(FilterBase_cls& filter, TextPieces& text, const SnapFrame_cls* frame, const SortKey* drawList,
                            std::int32_t drawCount, const std::string& suffix) = nullptr;
+    // What the objects and the particle macros place, declared before them (FilterCtrl::WriteObjectMeshIncludes).
+    void (*writePovMeshInclude)(FilterBase_cls& filter, std::string& out, const PovSceneContext& context) = nullptr;
+    // The shape of a particle drawn as the filter, in its macro (written even when the filter is off; the macro closes it).
+    void (*writePovParticleShape)(FilterBase_cls& filter, std::string& out, const FilterPovParticleCall& call) = nullptr;
 };
 
 // The jobs of a kind 0..15; an empty row for any other number.

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* kSubIndexArguments = "t, nt, i";
-constexpr float kObjectRoughness = 0.024336f;
 
 std::string SubIndexWrapper(const std::string& body) {
     return ScriptFunctionText(kSubIndexArguments, body);
@@ -62,22 +61,6 @@ bool IsIdentityPose(const double m[16], const double scale[3]) {
         if (m[i] != ((i % 5 == 0) ? 1.0 : 0.0)) return false;
     }
     return scale[0] == 1.0 && scale[1] == 1.0 && scale[2] == 1.0;
-}
-
-// The texture placement of a primitive form with an image, by "Mapping=".
-std::string TexturePlacement(std::uint32_t mapping, std::uint32_t form, bool& spherical) {
-    spherical = false;
-    switch (mapping) {
-    case 0: return "translate<-0.5, -0.5, -0.5> rotate <90, 0, 0> rotate <0, 0, 90> scale 2";
-    case 1: return "translate<-0.5, -0.5, -0.5> rotate <90, 0, 0> scale 2";
-    case 2: return "translate<-0.5, -0.5, -0.5> scale 2";
-    default:
-        if (form == OBJECT_SPHERE) {
-            spherical = true;
-            return "rotate <90, 0, 0>";
-        }
-        return "translate<-0.5, -0.5, -0.5>";
-    }
 }
 
 }  // namespace
@@ -368,117 +351,6 @@ void FilterObject_cls::GetMaterialColors(MaterialColors& colors, double x) const
     for (int i = 0; i < 3; ++i) colors.rgba[i][3] = alpha;
 }
 
-// ---------------------------------------------------------------------------------------
-// POV-Ray
-
-std::string FilterObject_cls::PovMeshName() const {
-    FilterObjectData_cls& d = *ObjectData();
-    d.TranslateKindWords(0);
-    const std::string name = d.FilterName.valueText;
-    d.TranslateKindWords(1);
-    return PovIdentifier("MESH_" + name);
-}
-
-void FilterObject_cls::WriteMeshInclude(std::string& out, const PovSceneContext& context) {
-    FilterObjectData_cls& d = *ObjectData();
-    if (d.ObjectType.value != OBJECT_IMPORT) return;
-    PovObjectMesh_cls& mesh = meshes[0];
-    if (mesh.arrays.positions.empty()) LoadMeshSlot(0, 0);
-    MaterialColors colors;
-    GetMaterialColors(colors, 0.0);
-    d.TranslateKindWords(0);
-    const std::string name = d.FilterName.valueText;
-    d.TranslateKindWords(1);
-    mesh.WritePov(out, name, d.MaterialType.value == 1, colors, d.texture.WritePovReflection(false),
-                  d.texture.WritePovNormal(1), context);
-    // A mesh2 source that is gone declares nothing: an empty union keeps the scene whole.
-    if (mesh.povName.empty() || out.find("#declare " + mesh.povName + "=") == std::string::npos) {
-        out += "#declare " + PovMeshName() + "=union{};\n";
-    }
-}
-
-void FilterObject_cls::WritePovMaterialDeclarations(std::string& out, const std::string& name,
-                                                    const MaterialColors& colors, bool sphericalMap,
-                                                    const std::string& reflection, const std::string& normal,
-                                                    bool colorModulation) {
-    const SceneObjTexture& texture = ObjectData()->texture;
-    out += "#declare " + name + "_PIGMENT=pigment{";
-    AppendPovImageMap(out, texture.TexFormat0.valueText, texture.TextureInterpolate.value == 1, false,
-                      sphericalMap ? 1 : 0, 1.0f);
-    out += "}\n";
-    std::string transform;
-    texture.WritePovTextureTransform(transform);
-    if (ThePovTextOptions().FastColoring()) {
-        out += "#declare " + name + "_TEXTURE=\n";
-        AppendPovTexture(out, "", 1, colors, kObjectRoughness, normal, reflection, transform, name + "_PIGMENT", false,
-                         colorModulation);
-        return;
-    }
-    out += "#declare " + name + "_DIFFUSE=\n";
-    AppendPovDiffuseTexture(out, name + "_PIGMENT", colors, reflection, normal);
-    out += ";\n#declare " + name + "_AMBIENT_SPECULAR=\n";
-    AppendPovAmbientSpecularTexture(out, name + "_PIGMENT", colors, reflection, normal);
-    out += ";\n#declare " + name + "_TEXTURE=\ntexture {\n\taverage\n\ttexture_map {\n\t\t[ " + name +
-           "_DIFFUSE ]\n\t\t[ " + name + "_AMBIENT_SPECULAR ]\n\t}\n";
-    if (!transform.empty()) out += "\t" + transform + (transform.back() == '\n' ? "" : "\n");
-    out += "};\n";
-}
-
-void FilterObject_cls::WritePov(std::string& out, const ObjectPovRequest& request, const PovSceneContext& context) {
-    FilterObjectData_cls& d = *ObjectData();
-    if (!d.FilterValid.value && !request.force) return;
-    if (d.WorldCoord.value && request.inCopy) return;
-    const std::string& I = request.indent;
-    d.TranslateKindWords(0);
-    const std::string name = PovIdentifier(d.FilterName.valueText);
-    d.TranslateKindWords(1);
-
-    const SceneObjTexture& texture = d.texture;
-    const std::string reflection = texture.WritePovReflection(false);
-    const std::string normal = texture.WritePovNormal(1);
-    MaterialColors colors;
-    d.GetMaterialColors(colors, texture);
-    const bool hasImage = texture.TexFormat0.valueText != "NONE" && !texture.TexFormat0.valueText.empty();
-    const std::uint32_t form = d.ObjectType.value > OBJECT_IMPORT ? OBJECT_CUBE : d.ObjectType.value;
-
-    std::string placement;
-    if (form != OBJECT_IMPORT && hasImage) {
-        bool spherical = false;
-        placement = TexturePlacement(texture.Mapping.value, form, spherical);
-        WritePovMaterialDeclarations(out, name, colors, spherical, reflection, normal, request.colorModulation);
-    }
-    switch (form) {
-    case OBJECT_CUBE: out += I + "box { <-1, -1, -1>, <1, 1, 1>\n"; break;
-    case OBJECT_PLANE: out += I + "polygon { 4, <-1, -1, 0>, <1, -1, 0>, <1, 1, 0>, <-1, 1, 0>\n"; break;
-    case OBJECT_SPHERE: out += I + "sphere { <0, 0, 0>, 1\n"; break;
-    case OBJECT_CYLINDER: out += I + "cylinder { <0, 0, -1>, <0, 0, 1>, 1\n"; break;
-    case OBJECT_CONE: out += I + "cone { <0, 0, -1>, 1, <0, 0, 1>, 0\n"; break;
-    case OBJECT_TORUS: out += I + "torus { 1, 0.35\n" + I + "\trotate <90, 0, 0>\n"; break;
-    default: out += "object {\n\t" + PovMeshName() + "\n"; break;
-    }
-    if (form != OBJECT_IMPORT && d.MaterialType.value == 0) {
-        if (hasImage) {
-            out += I + "\ttexture{ " + name + "_TEXTURE " + placement + "}\n";
-        } else {
-            AppendPovTexture(out, I + "\t", ThePovTextOptions().FastColoring() ? 1 : 0, colors, kObjectRoughness,
-                             normal, reflection, "", "", false, request.colorModulation);
-        }
-    }
-    if (form == OBJECT_IMPORT && d.MaterialType.value == 0 && request.colorModulation) {
-        out += I + "\ttexture { pigment { rgb clrMod filter 1} }\n";
-    }
-    texture.WritePovInterior(out);
-    const float alpha = texture.TransmitType.value != 0 ? texture.Alpha.value : 1.0f;
-    AppendPovObjectPhotons(out, context.photons, alpha, texture.ReflectMin.value, texture.ReflectMax.value,
-                           texture.PhotonTarget.value, texture.PhotonCollect.value);
-    out += I + d.AffineMatrixText() + "\n";
-    out += I;
-    d.WritePovTransform(out, request.time, {}, 0);
-    if (!request.extra.empty()) out += I + "\t" + request.extra + "\n";
-    if (texture.CastShadow.value == 0) out += I + "no_shadow\n";
-    if (request.close) out += I + "} //\n";
-}
-
 namespace {
 
 FilterObject_cls* ObjectFilterAt(int objectIndex) {
@@ -545,5 +417,26 @@ FilterKindJobs ObjectKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterObjectData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterObject_cls>(owner)); };
+    jobs.writePovObjects = [](FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& objects) {
+        ObjectPovRequest request;
+        request.time = objects.time;
+        request.extra = objects.copyTranslate;
+        request.inCopy = objects.shifted;
+        request.indent = PovTabs(objects.indent);
+        static_cast<FilterObject_cls&>(filter).WritePov(out, request, *objects.context);
+    };
+    jobs.writePovMeshInclude = [](FilterBase_cls& filter, std::string& out, const PovSceneContext& context) {
+        static_cast<FilterObject_cls&>(filter).WriteMeshInclude(out, context);
+    };
+    jobs.writePovParticleShape = [](FilterBase_cls& filter, std::string& out, const FilterPovParticleCall& call) {
+        ObjectPovRequest request;
+        request.time = call.time;
+        request.extra = call.placement;
+        request.indent = "\t";
+        request.force = true;
+        request.colorModulation = call.colorModulation;
+        request.close = false;
+        static_cast<FilterObject_cls&>(filter).WritePov(out, request, *call.context);
+    };
     return jobs;
 }

@@ -169,7 +169,7 @@ public:
     // alpha "Alpha=" when "TransmitType=" is not 0, else 1.
     void GetMaterialColors(MaterialColors& colors, double x) const;
 
-    // --- POV-Ray ---
+    // --- POV-Ray (FilterObjectPov.cpp) ---
     // The name the mesh of slot 0 is declared under: "MESH_" and the filter's name (kind
     // words in English) as an identifier. The particle macros of the scene writer place it.
     std::string PovMeshName() const;

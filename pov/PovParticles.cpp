@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "filters/FilterCtrl.h"
-#include "filters/FilterObject.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterKind.h"
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 #include "core/ParallelFor.h"
@@ -299,18 +300,16 @@ void PovRayCtrl_cls::WriteParticleMacros(std::string& body, const PovParticleSce
             // The Object filter at "ObjectIndex=", written even when it is off; the macro
             // closes the statement itself.
             FilterCtrl* objects = FilterCtrlForKind(FILTER_OBJECT);
-            if (auto* object = objects ? dynamic_cast<FilterObject_cls*>(objects->GetObjectAt(attributes->ObjectIndex.value))
-                                       : nullptr) {
-                ObjectPovRequest request;
-                request.time = scene.normalizedTime;
-                request.extra = placement;
-                request.indent = "\t";
-                request.force = true;
-                request.colorModulation = type.colorModifier;
-                request.close = false;
+            FilterBase_cls* object = objects ? objects->GetObjectAt(attributes->ObjectIndex.value) : nullptr;
+            if (const auto write = object ? KindJobs(object->Kind()).writePovParticleShape : nullptr) {
                 PovSceneContext context;
                 context.photons = photons && photons->PovPhotonsType.value != 0;
-                object->WritePov(body, request, context);
+                FilterPovParticleCall call;
+                call.time = scene.normalizedTime;
+                call.placement = placement;
+                call.colorModulation = type.colorModifier;
+                call.context = &context;
+                write(*object, body, call);
             } else {
                 body += "\tunion {\n";  // no Object filter there: an empty shape keeps the braces paired
             }

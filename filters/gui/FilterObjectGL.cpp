@@ -438,7 +438,7 @@ bool FilterObjectGL::Draw(FilterDrawPass pass, const FilterDrawContext& context)
 // The solid's gizmo by form, in the data box's frame when the object is placed there.
 void FilterObjectGL::DrawHandle(const FilterDrawContext& context) {
     FilterObjectData_cls& data = *filter.ObjectData();
-    const bool shown = data.rootGroup && data.rootGroup->eye;
+    const bool shown = IsHandleShown(data);
     glPushMatrix();
     MultDataBoxFrameFor(context.dataBox, data.DataBoxCoord.value);
     if (shown) {
