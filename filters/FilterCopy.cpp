@@ -258,5 +258,10 @@ FilterKindJobs CopyKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterCopyData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterCopy_cls>(owner)); };
+    jobs.compileScripts = [](FilterBase_cls& filter) {
+        auto& copy = static_cast<FilterCopy_cls&>(filter);
+        if (copy.CopyData()->UseExpression.value) copy.CompileScript();
+    };
+    jobs.closeScripts = [](FilterBase_cls& filter) { static_cast<FilterCopy_cls&>(filter).CloseScript(); };
     return jobs;
 }

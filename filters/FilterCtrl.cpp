@@ -335,16 +335,13 @@ void FilterCtrl::EvaluateAll(double normalizedTime) {
 
 void FilterCtrl::CompileScripts() {
     for (const auto& filter : filters) {
-        auto* copy = dynamic_cast<FilterCopy_cls*>(filter.get());
-        if (copy && copy->CopyData()->UseExpression.value) copy->CompileScript();
-        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) object->CompileScript();
+        if (const auto compile = KindJobs(filter->Kind()).compileScripts) compile(*filter);
     }
 }
 
 void FilterCtrl::CloseScripts() {
     for (const auto& filter : filters) {
-        if (auto* copy = dynamic_cast<FilterCopy_cls*>(filter.get())) copy->CloseScript();
-        if (auto* object = dynamic_cast<FilterObject_cls*>(filter.get())) object->CloseScript();
+        if (const auto close = KindJobs(filter->Kind()).closeScripts) close(*filter);
     }
 }
 

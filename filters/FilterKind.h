@@ -127,6 +127,13 @@ struct FilterKindJobs {
     // The filter's sticks between the frame's particles (a kind with this job is collected as sticks); `suffix` names its macro.
     void (*writePovSticks)(FilterBase_cls& filter, TextPieces& text, const SnapFrame_cls* frame, const SortKey* drawList,
                            std::int32_t drawCount, const std::string& suffix) = nullptr;
+
+    // The lists' scripts (FilterCtrl::CompileScripts, FilterCtrl::CloseScripts)
+    // Compiles the filter's scripts for the frames to come.
+    void (*compileScripts)(FilterBase_cls& filter) = nullptr;
+    // Closes them.
+    void (*closeScripts)(FilterBase_cls& filter) = nullptr;
+
     // What the objects and the particle macros place, declared before them (FilterCtrl::WriteObjectMeshIncludes).
     void (*writePovMeshInclude)(FilterBase_cls& filter, std::string& out, const PovSceneContext& context) = nullptr;
     // The shape of a particle drawn as the filter, in its macro (written even when the filter is off; the macro closes it).

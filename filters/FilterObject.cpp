@@ -417,6 +417,8 @@ FilterKindJobs ObjectKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterObjectData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterObject_cls>(owner)); };
+    jobs.compileScripts = [](FilterBase_cls& filter) { static_cast<FilterObject_cls&>(filter).CompileScript(); };
+    jobs.closeScripts = [](FilterBase_cls& filter) { static_cast<FilterObject_cls&>(filter).CloseScript(); };
     jobs.writePovObjects = [](FilterBase_cls& filter, std::string& out, const FilterPovObjectsRequest& objects) {
         ObjectPovRequest request;
         request.time = objects.time;

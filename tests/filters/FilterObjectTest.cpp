@@ -12,6 +12,7 @@
 #include "data/DrawTypes.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
+#include "filters/FilterCopy.h"
 #include "filters/FilterObject.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -137,6 +138,29 @@ TEST_F(ObjectFilterTest, SubIndexScriptTable) {
     EXPECT_EQ(object->ObjectMeshIndex(), 0);
     EXPECT_EQ(FilterObject_cls::ClampMeshIndex(std::nan("")), 0);
     EXPECT_EQ(FilterObject_cls::ClampMeshIndex(1e300), 15);
+}
+
+// The lists compile and close the scripts of the kinds that have them: every Object
+// filter's sub-index script, a Copy filter's only while it uses its expression.
+TEST_F(ObjectFilterTest, TheListsCompileAndCloseTheObjectAndCopyScripts) {
+    Data().SubIndexExpression.valueText = "return i + 3";
+    Add(FILTER_GRID);  // a kind without scripts in the same list
+    EXPECT_EQ(object->EvalSubIndex(2, 0.0, 0.0), 0) << "not compiled yet";
+    lists[1]->CompileScripts();
+    EXPECT_EQ(object->EvalSubIndex(2, 0.0, 0.0), 5);
+    lists[1]->CloseScripts();
+    EXPECT_EQ(object->lua.State(), nullptr);
+    EXPECT_EQ(object->EvalSubIndex(2, 0.0, 0.0), 0);
+
+    auto& copy = static_cast<FilterCopy_cls&>(Add(FILTER_COPY));
+    copy.CopyData()->Expression.valueText = "return nx, ny, nz, false, true";  // copies hidden
+    lists[2]->CompileScripts();
+    EXPECT_TRUE(copy.IsCopyVisible(1, 0, false, false)) << "the expression is off: not compiled";
+    copy.CopyData()->UseExpression.value = true;
+    lists[2]->CompileScripts();
+    EXPECT_FALSE(copy.IsCopyVisible(1, 0, false, false));
+    lists[2]->CloseScripts();
+    EXPECT_TRUE(copy.IsCopyVisible(1, 0, false, false)) << "closed";
 }
 
 TEST_F(ObjectFilterTest, WhatMakesTheListsStale) {
