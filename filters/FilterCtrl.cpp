@@ -9,6 +9,7 @@
 #include "core/ConfItem.h"
 #include "core/NumberPattern.h"
 #include "core/TextUtil.h"
+#include "data/DrawTypes.h"
 #include "data/FilterMutex.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterObject.h"
@@ -352,8 +353,7 @@ void FilterCtrl::WriteObjectMeshIncludes(std::string& out, const std::array<cons
         const auto write = KindJobs(filter.Kind()).writePovMeshInclude;
         if (!write) continue;
         const bool used = std::any_of(attributes.begin(), attributes.end(), [i](const GLAttribute_cls* a) {
-            return a && (a->DrawType.value == DRAW_OBJECT || a->DrawType.value == DRAW_PSEUDO_OBJECT) &&
-                   a->ObjectIndex.value == static_cast<std::int32_t>(i);
+            return a && DrawTypeRow(a->DrawType.value).meshGrid && a->ObjectIndex.value == static_cast<std::int32_t>(i);
         });
         if (used || IsValid(filter)) write(filter, out, context);
     }

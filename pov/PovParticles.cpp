@@ -20,6 +20,7 @@
 #include "core/Platform.h"
 #include "core/PovText.h"
 #include "core/TextPieces.h"
+#include "data/DrawTypes.h"
 #include "data/SnapFrame.h"
 #include "render/GLAttribute.h"
 #include "render/GLAttributePov.h"
@@ -41,7 +42,7 @@ PovParticleType PovParticleTypeOf(const GLAttribute_cls* attributes, SnapFrame_c
     type.drawType = drawType == DRAW_PSEUDO_SPHERE ? static_cast<std::uint32_t>(DRAW_SPHERE) : drawType;
     type.constantRadius = attributes->RadiusType.value == 1;
     type.radius = (type.constantRadius ? attributes->RadiusFactorForConst.value : attributes->RadiusFactor.value) * factor;
-    const bool object = drawType == DRAW_OBJECT || drawType == DRAW_PSEUDO_OBJECT;
+    const bool object = DrawTypeRow(drawType).meshGrid;  // drawn as an Object filter's mesh
     type.allConstant = object || !(attributes->Curve(CURVE_AMBIENT).UseColorCurve.value ||
                                    attributes->Curve(CURVE_DIFFUSE).UseColorCurve.value ||
                                    attributes->Curve(CURVE_SPECULAR).UseColorCurve.value);
@@ -292,7 +293,7 @@ void PovRayCtrl_cls::WriteParticleMacros(std::string& body, const PovParticleSce
         // The four endings: constant radius, with clrMod, radius parameter, with both.
         const int ending = (type.constantRadius ? 0 : 2) + (type.colorModifier ? 1 : 0);
 
-        if (drawType == DRAW_OBJECT || drawType == DRAW_PSEUDO_OBJECT) {
+        if (DrawTypeRow(drawType).meshGrid) {
             static const char* const kObjectHeads[4] = {"(Vpos)", "(Vpos,clrMod)", "(Vpos,Radi)", "(Vpos,Radi,clrMod)"};
             body += "#macro SP" + number + kObjectHeads[ending] + "\n";
             std::string placement = type.constantRadius ? "scale " + numfmt::Float(type.radius) : "scale Radi";
