@@ -1,11 +1,12 @@
 // The Object filter in OpenGL: sixteen display lists built from the primitive meshes or the
-// meshes read from files, the filter's texture and material, and the shadow volume.
+// meshes read from files, the filter's texture and material, the shadow volume, its passes,
+// and the mesh service the particle drawer places the lists with.
+#include "filters/gui/FilterObjectGL.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <wx/image.h>
 #include <wx/log.h>
-
-#include "filters/gui/FilterObjectGL.h"
 
 #include <vector>
 
