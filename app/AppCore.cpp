@@ -54,7 +54,7 @@
 #include "dataio/gui/DataLoaderGUI.h"
 #include "filters/gui/FilterKindGUI.h"
 #include "filters/gui/FilterObjectGUI.h"
-#include "filters/FilterBoxCulling.h"
+#include "filters/FilterKind.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
 #include "filters/FilterVisibility.h"
@@ -493,11 +493,14 @@ void AppCore::MakeParticleData() {
         drawer->services.boxCulling = [] {
             BoxCullingView view;
             FilterCtrl* list = FilterCtrlForKind(FILTER_BOX_CULLING);
-            const auto* culling =
-                static_cast<const FilterBoxCulling_cls*>(list != nullptr ? list->FindValidBoxCulling() : nullptr);
-            if (culling != nullptr && !culling->visibleBoxes.empty()) {
-                view.visible = culling->visibleBoxes.data();
-                view.boxCount = static_cast<std::int32_t>(culling->visibleBoxes.size());
+            const FilterBase_cls* culling = list != nullptr ? list->FindValidBoxCulling() : nullptr;
+            const auto boxesOf = culling != nullptr ? KindJobs(culling->Kind()).visibleBoxes : nullptr;
+            if (boxesOf != nullptr) {
+                const std::vector<std::uint8_t>& boxes = boxesOf(*culling);
+                if (!boxes.empty()) {
+                    view.visible = boxes.data();
+                    view.boxCount = static_cast<std::int32_t>(boxes.size());
+                }
             }
             return view;
         };

@@ -308,5 +308,8 @@ FilterKindJobs BGKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterBGData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterBG_cls>(owner)); };
+    jobs.writePovBackground = [](FilterBase_cls& filter, std::string& out, double t, const std::string& workFolder) {
+        static_cast<FilterBG_cls&>(filter).WritePov(out, t, workFolder);
+    };
     return jobs;
 }

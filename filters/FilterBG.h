@@ -4,8 +4,8 @@
 // sphere (two fisheye images, one dual-fisheye image or one equirectangular image,
 // optionally numbered sequences), or a sphere coloured by the "BGColor" curve. The views
 // draw every valid BG filter of the World list right after clearing, before the lights
-// and the scene; the background stays put in the world when the camera moves. The same
-// settings are written as POV-Ray text (filters/FilterBGPov.cpp).
+// and the scene (filters/gui/FilterBGGL.*); the background stays put in the world when the
+// camera moves. The same settings are written as POV-Ray text (filters/FilterBGPov.cpp).
 //
 // Star list files come from outside: lines are cut at kStarListLineLength characters,
 // NUL bytes are dropped, characters outside ASCII read as "_", numbers are read in the
@@ -97,15 +97,8 @@ std::string StarListProblem(const std::string& path);
 // images stay as they are. rgb: 3 bytes a pixel, alpha: 1 byte a pixel, row after row.
 void FillFisheyeRim(unsigned char* rgb, unsigned char* alpha, int width, int height);
 
-// What the views keep for a BG filter in their GL context (filters/gui/FilterBGGL.cpp).
-struct BGGLState;
-
 class FilterBG_cls : public FilterBase_cls {
 public:
-    // GUI-only: Draw, UpdateTextureA, UpdateTextureB, UpdateColorCurveTexture,
-    // DrawFisheyeDome, DrawDualFisheyeDome and DrawSphereMap use GL
-    // (filters/gui/FilterBGGL.cpp).
-
     explicit FilterBG_cls(FilterCtrl* ownerList);
     ~FilterBG_cls() override;
     FilterBGData_cls* BGData() const { return static_cast<FilterBGData_cls*>(data.get()); }
@@ -123,19 +116,6 @@ public:
     // -1 no file ("NONE"), 0 read, 1 missing, 2 there but unreadable; the panel shows 1 in
     // pink.
     int starFileState = -1;
-
-    // Draws the background at normalised time t, with the view's modelview current
-    // (filters/gui); nothing when the filter is not valid.
-    void Draw(double t);
-    // Parts of Draw (filters/gui): images A and B loaded when their resolved paths
-    // changed, the colour texture when the curve's table changed, and the three drawings
-    // of images (mode 0 of DrawSphereMap: image A, mode 1: the colour curve).
-    void UpdateTextureA();
-    void UpdateTextureB();
-    void UpdateColorCurveTexture();
-    void DrawFisheyeDome();
-    void DrawDualFisheyeDome();
-    void DrawSphereMap(int mode);
 
     // Appends the POV-Ray text at time t: declarations, then the background object, for a
     // static transform through the include file "Common<NAME>.pov" in workFolder (written
@@ -155,8 +135,6 @@ public:
     std::string WritePovBackgroundObject(double t);
     // "Common" + the name (kind words in English) as an identifier + ".pov".
     std::string IncludeFileName() const;
-
-    std::shared_ptr<BGGLState> gl;
 
 private:
     ImageSequenceFrames framesA, framesB;

@@ -64,6 +64,15 @@ bool FilterCopy_cls::Acts() {
     return false;
 }
 
+long long FilterCopy_cls::BlockCount() const {
+    const FilterCopyData_cls& data = *CopyData();
+    long long n = 1;
+    for (int a = 0; a < 3; ++a) n *= static_cast<long long>(data.CopyArrayMax[a].value) - data.CopyArrayMin[a].value;
+    return n;
+}
+
+CopyBlockGL* FilterCopy_cls::PlacementGL() { return dynamic_cast<CopyBlockGL*>(Drawing()); }
+
 int FilterCopy_cls::GetCopyCount() {
     if (!Acts()) return 1;
     const std::array<std::int32_t, 3> n = Ranges();

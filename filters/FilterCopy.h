@@ -2,8 +2,9 @@
 // The Copy filter: the scene content repeated in a block of neighbouring copies of the
 // periodic cell, each shifted by whole cell vectors or by offsets a Lua script computes.
 // It draws nothing itself: the view and the POV-Ray writer ask the first valid Copy filter
-// of the World list how many copies there are, where each sits, which are visible, in
-// which order to draw them and whether a copy's box is on screen.
+// of the World list, as a CopyBlock, how many copies there are, where each sits, which are
+// visible, in which order to draw them and (filters/gui/FilterCopyGL.*) whether a copy's
+// box is on screen.
 //
 // Copy i has the local cell indices ix = i mod nx, iy = (i / nx) mod ny, iz = i / (nx ny)
 // (x fastest), and the cell coordinate (Min0 + ix, Min1 + iy, Min2 + iz); (0, 0, 0) is the
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/LuaBase.h"
+#include "filters/CopyBlock.h"
 #include "filters/FilterBase.h"
 
 class FilterCopyData_cls : public FilterData_cls {
@@ -29,18 +31,10 @@ public:
     ConfItemSTR_cls Expression;       // "Expression=": body of script(index,nx,ny,nz,t,nt)
 };
 
-class FilterCopy_cls : public FilterBase_cls {
+class FilterCopy_cls : public FilterBase_cls, public CopyBlock {
 public:
-    // GUI-only: GLTranslateCopy and CullCopies use the GL matrices (filters/gui/FilterCopyGL.cpp);
-    // EditExpression opens the script editor (filters/gui/FilterCopyGUI.cpp).
-
     // More copies than this (or than 32 bits count) are refused: the scene is drawn once.
     static constexpr std::int64_t kMaxCopies = 1000000;
-
-    struct SortedCopy {
-        std::int32_t index = 0;
-        float key = 0;
-    };
 
     explicit FilterCopy_cls(FilterCtrl* ownerList);
     ~FilterCopy_cls() override;
@@ -59,9 +53,10 @@ public:
     // x, y, z; none when the filter does not act.
     std::optional<std::array<float, 3>> GetCopyOffset(int index, double time);
     // Bit k set: the copy has a neighbour copy on its positive side along cell vector k.
-    int GetEdgeMask(int index);
-    bool IsShiftedCopy(int index, bool sorted);
-    bool IsCopyVisible(int index, double time, bool sorted, bool objects);
+    int GetEdgeMask(int index) override;
+    bool IsShiftedCopy(int index, bool sorted) override;
+    bool IsCopyVisible(int index, double time, bool sorted, bool objects) override;
+    long long BlockCount() const override;
 
     // --- the script (open from CompileScripts to CloseScripts of one pass) ---
     void CompileScript();
@@ -72,12 +67,10 @@ public:
 
     // --- the drawing pass ---
     // The copies ordered back to front along the view direction.
-    void SortCopiesByDepth(const double direction[3], double time);
-    const std::vector<SortedCopy>& SortedCopies() const { return sortedCopies; }
-    // Multiplies the modelview by the offset of the copy at the sorted position (filters/gui).
-    void GLTranslateCopy(int position, double time);
-    // The screen test of the box of the copy whose translation is current (filters/gui).
-    bool CullCopies();
+    void SortCopiesByDepth(const double direction[3], double time) override;
+    const std::vector<SortedCopy>& SortedCopies() const override { return sortedCopies; }
+    // The filter's drawing (filters/gui/FilterCopyGL.*).
+    CopyBlockGL* PlacementGL() override;
     // Whether the box whose eight corners projected to `window` (x, y, depth each) may be on
     // screen in the viewport (x0, y0, width, height).
     static bool BoxMayBeOnScreen(const double window[8][3], const int viewport[4]);
@@ -85,10 +78,7 @@ public:
     std::array<double, 3> BoxHalfExtents() const;
 
     // "translate<x,y,z>" of the copy's offset with 8 decimals; empty without an offset.
-    std::string GetPovTranslate(int index, double time);
-
-    // The script editor on the filter's form; OK pushes the new text as a filter value step.
-    void EditExpression();
+    std::string GetPovTranslate(int index, double time) override;
 
 private:
     std::array<std::int32_t, 3> LocalIndices(int index, const std::array<std::int32_t, 3>& n) const;

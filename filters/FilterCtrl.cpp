@@ -11,11 +11,12 @@
 #include "core/TextUtil.h"
 #include "data/DrawTypes.h"
 #include "data/FilterMutex.h"
+#include "filters/CopyBlock.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterObject.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterCopy.h"
-#include "filters/FilterDataBox.h"
+#include "filters/FilterKind.h"
 #include "filters/FilterFactory.h"
 #include "filters/FilterKind.h"
 #include "render/GLAttribute.h"
@@ -218,6 +219,14 @@ FilterBase_cls* FilterCtrl::GetObjectAt(int position) const {
 }
 
 FilterBase_cls* FilterCtrl::FindValidCopy() const { return FirstValid(*this, FILTER_COPY); }
+
+CopyBlock* FilterCtrl::FindValidCopyBlock() const {
+    for (const auto& filter : filters) {
+        if (!IsValid(*filter)) continue;
+        if (auto* block = dynamic_cast<CopyBlock*>(filter.get())) return block;
+    }
+    return nullptr;
+}
 FilterBase_cls* FilterCtrl::FindValidFog() const { return FirstValid(*this, FILTER_FOG); }
 FilterBase_cls* FilterCtrl::FindValidBoxCulling() const { return FirstValid(*this, FILTER_BOX_CULLING); }
 FilterBase_cls* FilterCtrl::FindValidOverlay() const { return FirstValid(*this, FILTER_OVERLAY); }
@@ -228,8 +237,11 @@ FilterData_cls* FilterCtrl::FindValidDataBoxData() const {
 }
 
 const LightDataBox* FilterCtrl::FindValidDataBox() const {
-    auto* box = dynamic_cast<FilterDataBox_cls*>(FirstValid(*this, FILTER_DATABOX));
-    return box ? box->BoxData()->Record() : nullptr;
+    for (const auto& filter : filters) {
+        if (!IsValid(*filter)) continue;
+        if (const auto record = KindJobs(filter->Kind()).dataBoxRecord) return record(*filter);
+    }
+    return nullptr;
 }
 
 std::vector<FilterBase_cls*> FilterCtrl::CollectValidSticks() const {
@@ -371,16 +383,6 @@ void FilterCtrl::WritePovObjects(std::string& out, double time, bool shifted, in
     for (const auto& filter : filters) {
         if (const auto write = KindJobs(filter->Kind()).writePovObjects) write(*filter, out, request);
     }
-}
-
-std::vector<FilterBase_cls*> CollectValidBGFilters() {
-    std::vector<FilterBase_cls*> found;
-    FilterCtrl* world = g_lists[2];
-    if (!world) return found;
-    for (const auto& filter : world->filters) {
-        if (filter->Kind() == FILTER_BG && IsValid(*filter)) found.push_back(filter.get());
-    }
-    return found;
 }
 
 // --- sections ---

@@ -16,6 +16,7 @@
 #include "filters/FilterDrawing.h"
 #include "filters/FilterKind.h"
 
+class CopyBlock;
 class FilterBase_cls;
 class FilterData_cls;
 class FilterListHost;
@@ -83,6 +84,8 @@ public:
     // The filter at the position when it is an Object filter.
     FilterBase_cls* GetObjectAt(int position) const;
     FilterBase_cls* FindValidCopy() const;
+    // The first valid filter that repeats the scene in a block of copies, or none.
+    CopyBlock* FindValidCopyBlock() const;
     FilterBase_cls* FindValidFog() const;
     FilterBase_cls* FindValidBoxCulling() const;
     FilterBase_cls* FindValidOverlay() const;
@@ -184,9 +187,6 @@ private:
 // drawing's Handle pass (filters/gui). GUI thread only.
 using FilterHandlesDrawer = void (*)(FilterCtrl& list, const LightDataBox* dataBox);
 void SetFilterHandlesDrawer(FilterHandlesDrawer drawer);
-
-// The valid BG filters of list 2, in order.
-std::vector<FilterBase_cls*> CollectValidBGFilters();
 // The views call these at their places in a pass (filters/gui; Object, Text and Grid filled by those filters),
 // with the exposure level (ExposureLevel's second value, 1 without exposure settings) the labels and grids are
 // drawn with.

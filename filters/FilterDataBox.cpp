@@ -48,6 +48,7 @@ FilterDataBoxData_cls::FilterDataBoxData_cls() : FilterData_cls(FILTER_DATABOX) 
     config.Add(RotateOrder, "RotateOrder=", "0");
     record.object = this;
     record.anchor = anchorGroup.get();
+    record.frame = this;
 }
 
 FilterDataBoxData_cls::~FilterDataBoxData_cls() {
@@ -150,5 +151,6 @@ FilterKindJobs DataBoxKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterDataBoxData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterDataBox_cls>(owner)); };
+    jobs.dataBoxRecord = [](FilterBase_cls& filter) { return static_cast<FilterDataBox_cls&>(filter).BoxData()->Record(); };
     return jobs;
 }

@@ -21,7 +21,7 @@ using SceneObjLiveDragReader = bool (*)(const SceneObj_cls* object, SceneObjLive
 // Returns the previous reader.
 SceneObjLiveDragReader SetSceneObjLiveDragReader(SceneObjLiveDragReader reader);
 
-class FilterDataBoxData_cls : public FilterData_cls {
+class FilterDataBoxData_cls : public FilterData_cls, public DataBoxFrame {
 public:
     FilterDataBoxData_cls();
     ~FilterDataBoxData_cls() override;
@@ -32,12 +32,15 @@ public:
 
     // The data-box frame at normalised time t into the world pose (MultGLMatrix draws it):
     // a data point p goes to T + A + Rot (S p - A).
-    void Evaluate(double t);
+    void Evaluate(double t) override;
     // The world pose is the data-box frame, whoever evaluates the filter lists.
     bool EvaluateWorldTransform(double t, int index, std::vector<SceneObj_cls*> visited) override;
     // A camera pose carried into the frame at t: the exact inverse of the frame for the
     // position, the inverse turn for the three axes. Angles and scale stay.
-    void TransformCamera(Pose& pose, double t);
+    void TransformCamera(Pose& pose, double t) override;
+    // The scene writer's transform of the particles (and objects) at t, about the anchor
+    // (filters/FilterDataBoxPov.cpp).
+    void WritePovMove(std::string& out, double t) override;
 
     // The frame at t without storing it.
     Pose FrameAt(double t);

@@ -51,6 +51,12 @@ struct FilterDrawContext {
     const Preference_cls* preferences = nullptr;
     // The view's pass of the Stick filters.
     const StickViewPass* stickPass = nullptr;
+    // The Overlay pass: the picture's size in pixels, whether it is the output buffer images
+    // are saved from, the round pictures' square offset and the equirectangular band.
+    int viewWidth = 0, viewHeight = 0;
+    bool outputBuffer = false;
+    int squareOffset = 0;
+    bool halfHeight = false;
 };
 
 class FilterDrawing {

@@ -2,8 +2,6 @@
 #include "filters/FilterKind.h"
 
 #include "core/CommandItem.h"
-#include "core/NumberFormat.h"
-#include "core/PovText.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
@@ -90,35 +88,15 @@ bool FilterFog_cls::BlendBackground(double t, float colour[4]) const {
     return true;
 }
 
-std::string FilterFog_cls::WritePov(double t) const {
-    FilterFogData_cls& fog = *FogData();
-    if (!fog.FilterValid.value) return std::string();
-    float color[4];
-    fog.FogColor(color);
-    const std::vector<double> values = fog.parameterGroup->GetValues(t, -1, 0);
-    const double density = values[0];
-    const double alpha = values[1];
-    double distance = 1;
-    if (fog.FogType.value == 0 || fog.FogType.value == 1) {
-        if (density == 0) return std::string();
-        distance = 1 / density;
-    } else if (fog.FogType.value == 2) {
-        distance = fog.FogEnd.value * 0.5;
-    }
-    const float fogTransmit = static_cast<float>(1 - alpha);
-    const float backgroundTransmit = alpha < 1 ? 1.0f : fogTransmit;
-    std::string text = "background {";
-    text += PovVector4f("rgbt ", color[0], color[1], color[2], backgroundTransmit, 4) + "}\n";
-    text += "fog { \n";
-    text += "\tdistance " + numfmt::Float(distance) + "\n";
-    text += "\tcolor " + PovVector4f("rgbt ", color[0], color[1], color[2], fogTransmit, 4) + "\n";
-    text += "}\n";
-    return text;
-}
-
 FilterKindJobs FogKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterFogData_cls>()); };
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterFog_cls>(owner)); };
+    jobs.blendClearColour = [](const FilterBase_cls& filter, double t, float colour[4]) {
+        return static_cast<const FilterFog_cls&>(filter).BlendBackground(t, colour);
+    };
+    jobs.writePovFog = [](const FilterBase_cls& filter, double t) {
+        return static_cast<const FilterFog_cls&>(filter).WritePov(t);
+    };
     return jobs;
 }

@@ -38,22 +38,18 @@ struct FogGLState {
 
 class FilterFog_cls : public FilterBase_cls {
 public:
-    // GUI-only: ApplyGLFog sets the GL fog (filters/gui/FilterFogGL.cpp).
-
     static constexpr std::uint32_t kGLExp = 0x0800, kGLExp2 = 0x0801, kGLLinear = 0x2601;
 
     explicit FilterFog_cls(FilterCtrl* ownerList);
     FilterFogData_cls* FogData() const { return static_cast<FilterFogData_cls*>(data.get()); }
 
-    // The state ApplyGLFog sets at normalised time t; false for an invalid filter.
+    // The state the views' fog pass sets at normalised time t (filters/gui/FilterFogGL.cpp);
+    // false for an invalid filter.
     bool GLFogAt(double t, FogGLState& state) const;
-    // Sets the GL fog from the filter at t and enables fog; an invalid filter leaves the
-    // caller's fog state (filters/gui).
-    void ApplyGLFog(double t) const;
     // The views' clear colour: the fog colour weighted by alpha over the background,
     // alpha 1. False, `colour` unchanged, for an invalid filter or with "FogEffectBG=" off.
     bool BlendBackground(double t, float colour[4]) const;
     // "background {...}" and "fog {...}" at t; empty for an invalid filter and for
-    // exponential fog of density 0.
+    // exponential fog of density 0 (filters/FilterFogPov.cpp).
     std::string WritePov(double t) const;
 };

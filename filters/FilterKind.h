@@ -8,25 +8,24 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FilterBase_cls;
 class FilterCtrl;
 class FilterData_cls;
+class Pose;
+class SnapData_cls;
 class SnapFrame_cls;
+class TextPieces;
+struct LightDataBox;
+struct PovSceneContext;
 struct SortKey;
 struct VisibilityRecords;
 
 // Where a view's particle labels go: its TagRenderer::AddTag (text, x, y, z).
 using InfoLabelSink = std::function<void(const std::string& text, float x, float y, float z)>;
-class Pose;
-class SnapData_cls;
-class SnapFrame_cls;
-class TextPieces;
-struct PovSceneContext;
-struct SortKey;
 
 enum FilterKind : int {
     FILTER_BOOLEAN = 0,
@@ -138,6 +137,21 @@ struct FilterKindJobs {
     void (*writePovMeshInclude)(FilterBase_cls& filter, std::string& out, const PovSceneContext& context) = nullptr;
     // The shape of a particle drawn as the filter, in its macro (written even when the filter is off; the macro closes it).
     void (*writePovParticleShape)(FilterBase_cls& filter, std::string& out, const FilterPovParticleCall& call) = nullptr;
+
+    // The views' clear colour (MainGLCanvas_cls::ClearFaceBackground)
+    // Blends the filter's colour at normalised time t into `colour`; false, unchanged, when it does not.
+    bool (*blendClearColour)(const FilterBase_cls& filter, double t, float colour[4]) = nullptr;
+    // The particle drawer's box culling (the application's drawer services)
+    // One byte a sub-box, nonzero when it may be seen; empty before the first culling.
+    const std::vector<std::uint8_t>& (*visibleBoxes)(const FilterBase_cls& filter) = nullptr;
+    // The lights', handles', views' and scene writer's data box (FilterCtrl::FindValidDataBox)
+    // The box as they read it, its influence taken from the filter's item.
+    const LightDataBox* (*dataBoxRecord)(FilterBase_cls& filter) = nullptr;
+    // The scene writer's atmosphere (PovSceneWriter::WritePovScene): the first valid fog, then every background
+    // The fog text at normalised time t.
+    std::string (*writePovFog)(const FilterBase_cls& filter, double t) = nullptr;
+    // Appends the background text at normalised time t, its include files in the work folder.
+    void (*writePovBackground)(FilterBase_cls& filter, std::string& out, double t, const std::string& workFolder) = nullptr;
 };
 
 // The jobs of a kind 0..15; an empty row for any other number.

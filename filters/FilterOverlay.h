@@ -64,8 +64,6 @@ struct OverlayQuad {
 
 class FilterOverlay_cls : public FilterBase_cls {
 public:
-    // GUI-only: Draw draws with GL (filters/gui/FilterOverlayGL.cpp).
-
     explicit FilterOverlay_cls(FilterCtrl* ownerList);
     ~FilterOverlay_cls() override;
     FilterOverlayData_cls* OverlayData() const { return static_cast<FilterOverlayData_cls*>(data.get()); }
@@ -78,15 +76,6 @@ public:
     // equirectangular band.
     static OverlayQuad QuadFor(int viewWidth, int viewHeight, bool fit, int squareOffset, bool halfHeight,
                                int textureWidth, int textureHeight);
-
-    // Loads the image of the current time when its path changed and draws it blended over
-    // the current target (filters/gui). The view's GL context must be current.
-    void Draw(int viewWidth, int viewHeight, bool outputBuffer, bool fit, int squareOffset, bool halfHeight);
-    // The texture (deleted with the filter); null until an image has loaded.
-    std::shared_ptr<void> texture;
-    // The resolved path last tried, so a failed load is not retried until it changes.
-    std::string loadedPath;
-    bool triedLoad = false;
 
 private:
     ImageSequenceFrames frames;

@@ -11,11 +11,8 @@
 #include "core/TextPieces.h"
 #include "core/TextUtil.h"
 #include "data/SnapFrame.h"
-#include "filters/FilterBG.h"
-#include "filters/FilterCopy.h"
+#include "filters/CopyBlock.h"
 #include "filters/FilterCtrl.h"
-#include "filters/FilterDataBox.h"
-#include "filters/FilterFog.h"
 #include "filters/FilterKind.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -54,24 +51,6 @@ public:
 private:
     std::array<FilterCtrl*, 3> lists_;
 };
-
-FilterDataBoxData_cls* ValidDataBox(FilterCtrl* world) {
-    return world ? dynamic_cast<FilterDataBoxData_cls*>(world->FindValidDataBoxData()) : nullptr;
-}
-
-// The data box's move of the particles (and objects) at time t.
-void WriteDataBoxTransform(std::string& body, FilterDataBoxData_cls& box, double t) {
-    const std::vector<double> pivot = box.anchorGroup ? box.anchorGroup->GetValues(t, -1, 0) : std::vector<double>();
-    box.WritePovTransform(body, t, pivot, static_cast<RotationAxisOrder>(box.RotateOrder.value));
-}
-
-// The number of copies of a Copy filter: the product of its three ranges; below 1 none.
-long long CopyCount(FilterCopy_cls& copy) {
-    const FilterCopyData_cls& data = *copy.CopyData();
-    long long n = 1;
-    for (int a = 0; a < 3; ++a) n *= static_cast<long long>(data.CopyArrayMax[a].value) - data.CopyArrayMin[a].value;
-    return n;
-}
 
 // What the Object filters' mesh and object texts read of the export.
 PovSceneContext SceneContext(const PovRayCtrl_cls& ctrl) {
@@ -277,10 +256,12 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
 
     std::string atmosphere;
     if (world) {
-        if (auto* fog = dynamic_cast<FilterFog_cls*>(world->FindValidFog())) atmosphere += fog->WritePov(nt);
+        if (const FilterBase_cls* fog = world->FindValidFog()) {
+            if (const auto writeFog = KindJobs(fog->Kind()).writePovFog) atmosphere += writeFog(*fog, nt);
+        }
         for (const auto& filter : world->filters) {
-            if (filter->Kind() == FILTER_BG) {
-                static_cast<FilterBG_cls&>(*filter).WritePov(atmosphere, nt, ctrl.PathPovWork.valueText);
+            if (const auto writeBackground = KindJobs(filter->Kind()).writePovBackground) {
+                writeBackground(*filter, atmosphere, nt, ctrl.PathPovWork.valueText);
             }
         }
     }
@@ -320,7 +301,8 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
         particles = WriteParticlesAndSticks(file, scene, sticks);
     }
 
-    FilterDataBoxData_cls* box = ValidDataBox(world);
+    // The data box's frame moves the particles (and, with an influence, the objects).
+    DataBoxFrame* box = dataBox ? dataBox->frame : nullptr;
     const int stickCount = static_cast<int>(sticks.size());
     if (particles) {
         if (!box) {
@@ -328,7 +310,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
         } else {
             body += "union {\n";
             WritePovParticleObjects(body, 1, stickCount);
-            WriteDataBoxTransform(body, *box, nt);
+            box->WritePovMove(body, nt);
             body += "}\n";
         }
     }
@@ -347,7 +329,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
         } else {
             body += "union {\n";
             WritePovFilterObjects(body, nt, 1);
-            if (box->DataBoxInfluence.value != 0) WriteDataBoxTransform(body, *box, nt);
+            if (dataBox->influence != 0) box->WritePovMove(body, nt);
             body += "}\n";
         }
     }
@@ -362,7 +344,7 @@ void PovSceneWriter::WritePovParticleObjects(std::string& body, int indent, int 
     PovRayCtrl_cls& ctrl = *s_.ctrl;
     ctrl.PovObjectIndent = indent;
     FilterCtrl* world = s_.filterLists[2];
-    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    CopyBlock* copy = world ? world->FindValidCopyBlock() : nullptr;
     const auto sticks = [&](int code) {
         for (int n = 0; n < stickCount; ++n) {
             body += ctrl.WriteObjectRef("STICKS" + numfmt::Int(code) + StickSuffix(static_cast<std::size_t>(n)));
@@ -377,7 +359,7 @@ void PovSceneWriter::WritePovParticleObjects(std::string& body, int indent, int 
     double t0, t1, fraction;
     SnapshotTimes(t0, t1, fraction);
     const double t = t0 + (t1 - t0) * fraction;
-    const long long n = CopyCount(*copy);
+    const long long n = copy->BlockCount();
     for (long long i = 0; i < n; ++i) {
         const int index = static_cast<int>(i);
         if (!copy->IsCopyVisible(index, t, false, true)) continue;
@@ -411,13 +393,13 @@ void PovSceneWriter::WritePovFilterObjects(std::string& body, double nt, int ind
         }
     }
     const Pose& pose = viewPose_;
-    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    CopyBlock* copy = world ? world->FindValidCopyBlock() : nullptr;
     if (!copy) {
         objects->PovCopyTranslate.clear();
         objects->WritePovObjects(body, nt, false, indent, pose, SceneContext(*s_.ctrl));
         return;
     }
-    const long long n = CopyCount(*copy);
+    const long long n = copy->BlockCount();
     for (long long i = 0; i < n; ++i) {
         const int index = static_cast<int>(i);
         if (!copy->IsCopyVisible(index, t0 + delta, false, true)) continue;

@@ -43,6 +43,21 @@ std::uint32_t GLLightEnum(int slot);
 // (scene/gui/LightSRCGL.cpp).
 void ResetGLLights();
 
+// What the views and the scene writer do with the data box's frame beyond reading its
+// pose; the DataBox filter fills it in.
+class DataBoxFrame {
+public:
+    // The frame at normalised time t stored as the data object's pose.
+    virtual void Evaluate(double t) = 0;
+    // A camera pose carried into the frame at t.
+    virtual void TransformCamera(Pose& pose, double t) = 0;
+    // The POV-Ray move of the particles (and objects) into the frame at t.
+    virtual void WritePovMove(std::string& out, double t) = 0;
+
+protected:
+    ~DataBoxFrame() = default;
+};
+
 // The data box as the light code sees it: the data object of the first valid DataBox
 // filter, the pivot of its mapping, and its DataBoxInfluence= (2 maps the lights into
 // the box). Callers pass none until that filter exists.
@@ -50,6 +65,7 @@ struct LightDataBox {
     SceneObj_cls* object = nullptr;
     ParamGroup_cls* anchor = nullptr;
     std::uint32_t influence = 0;
+    DataBoxFrame* frame = nullptr;
 };
 
 // The area-light sample table shared by all lights: 256 points of the Halton sequence in

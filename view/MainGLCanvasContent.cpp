@@ -12,9 +12,8 @@
 #include "core/StatusBarText.h"
 #include "data/SnapFrame.h"
 #include "data/SnapSlot.h"
-#include "filters/FilterCopy.h"
+#include "filters/CopyBlock.h"
 #include "filters/FilterCtrl.h"
-#include "filters/FilterFog.h"
 #include "filters/FilterStick.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -111,6 +110,14 @@ void LightPlaceAndDirection(LightSRC_cls& light, double t, int sample, const Lig
 // ExposureLevel's second value, the passes of the labels and grids; 1 without exposure settings.
 double ExposureLevel(const ExposureSettings* exposure) { return exposure ? exposure->ExposureLevel.values[1] : 1.0; }
 
+// The block of copies the scene is drawn in, with its GL side; none without either (the
+// scene is drawn once).
+CopyBlock* CopiesToDraw(const FilterCtrl* world, CopyBlockGL*& placement) {
+    CopyBlock* copies = world ? world->FindValidCopyBlock() : nullptr;
+    placement = copies ? copies->PlacementGL() : nullptr;
+    return placement ? copies : nullptr;
+}
+
 void DrawFilterHandles(const std::array<FilterCtrl*, 3>& filterLists, const LightDataBox* dataBox) {
     for (FilterCtrl* list : filterLists) {
         if (list) list->DrawHandles(dataBox);
@@ -136,11 +143,11 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         LightPlaceAndDirection(*lights->lights[particleShadowLight], normalizedTime, sample, dataBox, lightPosition,
                                lightDirection);
     }
-    if (auto* fog = world ? dynamic_cast<FilterFog_cls*>(world->FindValidFog()) : nullptr) {
-        fog->ApplyGLFog(normalizedTime);
-    } else {
-        glDisable(GL_FOG);
-    }
+    FilterBase_cls* fog = world ? world->FindValidFog() : nullptr;
+    FilterDrawing* fogDrawing = fog ? fog->Drawing() : nullptr;
+    FilterDrawContext fogContext;
+    fogContext.time = normalizedTime;
+    if (!fogDrawing || !fogDrawing->Draw(FilterDrawPass::Fog, fogContext)) glDisable(GL_FOG);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
     if (services.setSortView) services.setSortView(dataRenderPose, dataRenderPose);
@@ -241,7 +248,8 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
     if (!canvasSettings.ShowData.value) return;
     if (dataBox && dataBox->object) dataBox->object->MultGLMatrix();
     FilterCtrl* world = services.filterLists[2];
-    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    CopyBlockGL* copyGL = nullptr;
+    CopyBlock* copy = CopiesToDraw(world, copyGL);
     // The sub-boxes in view: once, or per copy inside its translation.
     if (!copy) MarkVisibleSubBoxes(services.filterLists);
     if (DrawParticlePass) {
@@ -275,8 +283,8 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                 ++copiesDrawn;
                 glPushAttrib(GL_ALL_ATTRIB_BITS);
                 glPushMatrix();
-                copy->GLTranslateCopy(position, dataTime);
-                if (copy->CullCopies()) {
+                copyGL->TranslateCopy(position, dataTime);
+                if (copyGL->CopyMayBeOnScreen()) {
                     MarkVisibleSubBoxes(services.filterLists);
                     DrawParticlePass(call);
                     DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), sample, lightCount, shadowPass);
@@ -350,7 +358,8 @@ void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, 
         objects->DrawPass(FilterDrawPass::ObjectStencil, context);
     };
     FilterCtrl* world = services.filterLists[2];
-    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    CopyBlockGL* copyGL = nullptr;
+    CopyBlock* copy = CopiesToDraw(world, copyGL);
     if (!copy) {
         drawPasses(false);
     } else {
@@ -358,7 +367,7 @@ void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, 
         for (int position = 0; position < count; ++position) {
             if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
             glPushMatrix();
-            copy->GLTranslateCopy(position, dataTime);
+            copyGL->TranslateCopy(position, dataTime);
             drawPasses(copy->IsShiftedCopy(position, true));
             glPopMatrix();
         }
@@ -382,7 +391,8 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
     const double offset = source ? DisplayedFrame->Time - SnapFrame_cls::TimeOf(source, 0.0f) : 0.0;
     const int pass = secondPass ? 1 : 0;
     FilterCtrl* world = services.filterLists[2];
-    auto* copy = world ? dynamic_cast<FilterCopy_cls*>(world->FindValidCopy()) : nullptr;
+    CopyBlockGL* copyGL = nullptr;
+    CopyBlock* copy = CopiesToDraw(world, copyGL);
     if (!copy) {
         DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount, false, pass, renderPose,
                             ExposureLevel(services.exposure));
@@ -392,7 +402,7 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
     for (int position = 0; position < count; ++position) {
         if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
         glPushMatrix();
-        copy->GLTranslateCopy(position, dataTime);
+        copyGL->TranslateCopy(position, dataTime);
         DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount,
                             copy->IsShiftedCopy(position, true), pass, renderPose, ExposureLevel(services.exposure));
         glPopMatrix();

@@ -7,9 +7,8 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
-#include "filters/FilterBG.h"
 #include "filters/FilterCtrl.h"
-#include "filters/FilterFog.h"
+#include "filters/FilterKind.h"
 #include "params/TimeLine.h"
 #include "pov/PovFocalBlur.h"
 #include "pov/PovRayCtrl.h"
@@ -99,8 +98,8 @@ void MainGLCanvas_cls::ClearFaceBackground() {
     if (TheCanvasSettings) TheCanvasSettings->BGColor->GetColor(colour, 0.0f);
     colour[3] = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1 ? 0.0f : 1.0f;
     FilterCtrl* world = services.filterLists[2];
-    if (auto* fog = world ? dynamic_cast<FilterFog_cls*>(world->FindValidFog()) : nullptr) {
-        fog->BlendBackground(normalizedTime, colour);
+    if (const FilterBase_cls* fog = world ? world->FindValidFog() : nullptr) {
+        if (const auto blend = KindJobs(fog->Kind()).blendClearColour) blend(*fog, normalizedTime, colour);
     }
     glClearColor(colour[0], colour[1], colour[2], colour[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ACCUM_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -212,7 +211,11 @@ namespace {
 
 // The BG filters of the World list, in list order, after the clear and before the lights.
 void DrawBackgroundFilters(double normalizedTime) {
-    for (FilterBase_cls* filter : CollectValidBGFilters()) static_cast<FilterBG_cls*>(filter)->Draw(normalizedTime);
+    FilterCtrl* world = FilterCtrlForKind(FILTER_BG);
+    if (!world) return;
+    FilterDrawContext context;
+    context.time = normalizedTime;
+    world->DrawPass(FilterDrawPass::Background, context);
 }
 
 // The pose of sample k of the face pass: the POV-Ray focal-blur camera of that sample

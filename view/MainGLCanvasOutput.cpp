@@ -11,7 +11,7 @@
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
 #include "filters/FilterCtrl.h"
-#include "filters/FilterOverlay.h"
+#include "filters/FilterBase.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
@@ -42,9 +42,19 @@ void MainGLCanvas_cls::DrawOverlays(bool intoOutputTarget) {
         if (GLAttribute_cls* attribute = services.renderAttribute(type)) curves[type] = &attribute->Curve(CURVE_COLOR);
     }
     FilterCtrl* world = services.filterLists[2];
-    auto* overlayFilter = world ? dynamic_cast<FilterOverlay_cls*>(world->FindValidOverlay()) : nullptr;
-    const bool fit = overlayFilter && overlayFilter->OverlayData()->OverlayFit.value;
+    FilterBase_cls* overlayFilter = world ? world->FindValidOverlay() : nullptr;
+    FilterDrawing* overlayDrawing = overlayFilter ? overlayFilter->Drawing() : nullptr;
     const bool halfHeight = IsEquirectangular();
+    const auto drawOverlayFilter = [&](int pictureWidth, int pictureHeight, bool outputBuffer, int squareOffset) {
+        if (!overlayDrawing) return;
+        FilterDrawContext context;
+        context.viewWidth = pictureWidth;
+        context.viewHeight = pictureHeight;
+        context.outputBuffer = outputBuffer;
+        context.squareOffset = squareOffset;
+        context.halfHeight = halfHeight;
+        overlayDrawing->Draw(FilterDrawPass::Overlay, context);
+    };
     if (saveImageRequest && intoOutputTarget) {
         if (CurrentImgSequence) {
             eyeProjection.outputWidth = CurrentImgSequence->outputWidth;
@@ -75,7 +85,7 @@ void MainGLCanvas_cls::DrawOverlays(bool intoOutputTarget) {
                 const int column = eyeProjection.tileIndex % n, row = eyeProjection.tileIndex / n;
                 SetOrtho2DOrigin(-column * outputWidth, -row * outputHeight);
             }
-            if (overlayFilter) overlayFilter->Draw(pictureWidth, pictureHeight, true, fit, 0, halfHeight);
+            drawOverlayFilter(pictureWidth, pictureHeight, true, 0);
             DrawTimeOverlay(dataTime, pictureWidth, pictureHeight);
             DrawLegendOverlays(curves, pictureWidth, pictureHeight);
             SetOrtho2DOrigin(0, 0);
@@ -84,7 +94,7 @@ void MainGLCanvas_cls::DrawOverlays(bool intoOutputTarget) {
     }
     if (overlayFilter && !saveImageRequest) {
         const bool round = IsFisheyeProjection() || IsSphericalFisheye();
-        overlayFilter->Draw(width, height, false, fit, round ? (width - height) / 2 : 0, halfHeight);
+        drawOverlayFilter(width, height, false, round ? (width - height) / 2 : 0);
     }
     DrawTimeOverlay(dataTime, width, height);
     DrawLegendOverlays(curves, width, height);

@@ -10,7 +10,6 @@
 #include "core/StatusBarText.h"
 #include "data/SnapFrame.h"
 #include "filters/FilterCtrl.h"
-#include "filters/FilterDataBox.h"
 #include "params/CurrentTime.h"
 #include "params/KeyTiming.h"
 #include "params/TimeLine.h"
@@ -196,7 +195,7 @@ bool MainGLCanvas_cls::RenderScene() {
     nextDataRenderPose = nextRenderPose;
     FilterCtrl* world = services.filterLists[2];
     const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
-    if (auto* box = dataBox ? dynamic_cast<FilterDataBoxData_cls*>(dataBox->object) : nullptr) {
+    if (DataBoxFrame* box = dataBox ? dataBox->frame : nullptr) {
         box->Evaluate(nextNormalizedTime);
         box->TransformCamera(nextDataRenderPose, nextNormalizedTime);
         box->Evaluate(normalizedTime);

@@ -1,5 +1,7 @@
 // The BG filter in OpenGL: the star list, the fisheye dome list, the image and colour
 // curve textures, and the drawing of the background behind the scene.
+#include "filters/gui/FilterBGGL.h"
+
 #include <GL/gl.h>
 
 #include <wx/filefn.h>
@@ -10,30 +12,8 @@
 #include <cstring>
 
 #include "core/CommandPost.h"
-#include "filters/FilterBG.h"
 #include "render/ColorCurve.h"
 #include "view/GLMesh.h"
-#include "view/GLTexture.h"
-
-struct BGGLState {
-    GLTexture star;
-    bool starLoaded = false;
-    GLTexture imageA, imageB;
-    std::string loadedPathA, loadedPathB;  // resolved paths last tried
-    bool triedA = false, triedB = false;
-    GLTexture colorCurve;
-    std::vector<std::uint8_t> colorTable;  // the table the colour texture holds
-    GLuint starList = 0;
-    GLuint domeList = 0;
-
-    BGGLState() {
-        for (GLTexture* texture : {&imageA, &imageB, &colorCurve}) texture->wrap = GL_CLAMP_TO_EDGE;
-    }
-    ~BGGLState() {
-        if (starList != 0) glDeleteLists(starList, 1);
-        if (domeList != 0) glDeleteLists(domeList, 1);
-    }
-};
 
 namespace {
 
@@ -170,11 +150,23 @@ void UpdateImage(GLTexture& texture, std::string& loadedPath, bool& tried, const
 
 }  // namespace
 
-void FilterBG_cls::Draw(double t) {
-    FilterBGData_cls& bg = *BGData();
-    if (!bg.FilterValid.value) return;
-    if (!gl) gl = std::make_shared<BGGLState>();
-    BGGLState& state = *gl;
+FilterBGGL::FilterBGGL(FilterBG_cls& drawnFilter) : FilterKindGL(drawnFilter) {
+    for (GLTexture* texture : {&imageA, &imageB, &colorCurve}) texture->wrap = GL_CLAMP_TO_EDGE;
+}
+
+FilterBGGL::~FilterBGGL() {
+    if (starList != 0) glDeleteLists(starList, 1);
+    if (domeList != 0) glDeleteLists(domeList, 1);
+}
+
+bool FilterBGGL::Draw(FilterDrawPass pass, const FilterDrawContext& context) {
+    if (pass != FilterDrawPass::Background || !filter.BGData()->FilterValid.value) return false;
+    DrawBackground(context.time);
+    return true;
+}
+
+void FilterBGGL::DrawBackground(double t) {
+    FilterBGData_cls& bg = *filter.BGData();
     const float brightness = bg.BGBrightness.value;
 
     glMatrixMode(GL_MODELVIEW);
@@ -192,18 +184,18 @@ void FilterBG_cls::Draw(double t) {
 
     if (bg.BGType.value == BG_STAR_FIELD) {
         std::vector<BGStar> stars;
-        if (PrepareStars(stars)) CompileStarList(state.starList, stars);
-        if (!state.starLoaded) {
-            state.star.LoadFile(TextureFilePath("Texture/Star.png"), false);  // missing: plain white quads
-            state.starLoaded = true;
+        if (filter.PrepareStars(stars)) CompileStarList(starList, stars);
+        if (!starLoaded) {
+            star.LoadFile(TextureFilePath("Texture/Star.png"), false);  // missing: plain white quads
+            starLoaded = true;
         }
-        if (state.starList != 0) {
+        if (starList != 0) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, state.star.Name());
+            glBindTexture(GL_TEXTURE_2D, star.Name());
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            for (int i = 0; static_cast<float>(i) < brightness; ++i) glCallList(state.starList);
+            for (int i = 0; static_cast<float>(i) < brightness; ++i) glCallList(starList);
         }
     } else if (bg.BGType.value == BG_TEXTURE_MAP) {
         switch (bg.BGMappingType.value) {
@@ -223,24 +215,24 @@ void FilterBG_cls::Draw(double t) {
     glPopMatrix();
 }
 
-void FilterBG_cls::UpdateTextureA() {
-    UpdateImage(gl->imageA, gl->loadedPathA, gl->triedA, BGData()->BGTectureA.valueText, GetTexturePathA(-1));
+void FilterBGGL::UpdateTextureA() {
+    UpdateImage(imageA, loadedPathA, triedA, filter.BGData()->BGTectureA.valueText, filter.GetTexturePathA(-1));
 }
 
-void FilterBG_cls::UpdateTextureB() {
-    UpdateImage(gl->imageB, gl->loadedPathB, gl->triedB, BGData()->BGTectureB.valueText, GetTexturePathB(-1));
+void FilterBGGL::UpdateTextureB() {
+    UpdateImage(imageB, loadedPathB, triedB, filter.BGData()->BGTectureB.valueText, filter.GetTexturePathB(-1));
 }
 
-void FilterBG_cls::UpdateColorCurveTexture() {
-    const FilterBGData_cls& bg = *BGData();
+void FilterBGGL::UpdateColorCurveTexture() {
+    const FilterBGData_cls& bg = *filter.BGData();
     const std::unique_ptr<std::uint8_t[]> table = bg.BGColor().MakeColorTable(static_cast<int>(bg.BGColorMap.value));
     const std::size_t bytes = 256 * 4;
     // Rebuilt exactly when the table changes: keys, on flag, mode or constant colour.
-    if (gl->colorCurve.Name() != 0 && gl->colorTable.size() == bytes &&
-        std::memcmp(gl->colorTable.data(), table.get(), bytes) == 0) {
+    if (colorCurve.Name() != 0 && colorTable.size() == bytes &&
+        std::memcmp(colorTable.data(), table.get(), bytes) == 0) {
         return;
     }
-    gl->colorTable.assign(table.get(), table.get() + bytes);
+    colorTable.assign(table.get(), table.get() + bytes);
     // One texel wide, 256 high: row i (t = (i + 0.5) / 256) is entry i.
     wxImage image(1, 256, false);
     image.SetAlpha();
@@ -249,44 +241,44 @@ void FilterBG_cls::UpdateColorCurveTexture() {
         image.SetRGB(0, i, entry[0], entry[1], entry[2]);
         image.SetAlpha(0, i, entry[3]);
     }
-    gl->colorCurve.Upload(image);
+    colorCurve.Upload(image);
 }
 
-void FilterBG_cls::DrawFisheyeDome() {
-    const FilterBGData_cls& bg = *BGData();
+void FilterBGGL::DrawFisheyeDome() {
+    const FilterBGData_cls& bg = *filter.BGData();
     UpdateTextureA();
     UpdateTextureB();
-    if (gl->domeList == 0) BuildDomeList(gl->domeList);
+    if (domeList == 0) BuildDomeList(domeList);
     RotateDomeToDirection(bg.BGDirection.value);
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    if (gl->imageA.Name() != 0) {
-        BindClampedTexture(gl->imageA, GL_CLAMP_TO_EDGE);
-        BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, gl->domeList, true);
+    if (imageA.Name() != 0) {
+        BindClampedTexture(imageA, GL_CLAMP_TO_EDGE);
+        BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, domeList, true);
     }
-    if (gl->imageB.Name() != 0) {
-        BindClampedTexture(gl->imageB, GL_CLAMP_TO_EDGE);
+    if (imageB.Name() != 0) {
+        BindClampedTexture(imageB, GL_CLAMP_TO_EDGE);
         glPushMatrix();
         glRotatef(180, 1, 0, 0);
-        BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, gl->domeList, true);
+        BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, domeList, true);
         glPopMatrix();
     }
 }
 
-void FilterBG_cls::DrawDualFisheyeDome() {
-    const FilterBGData_cls& bg = *BGData();
+void FilterBGGL::DrawDualFisheyeDome() {
+    const FilterBGData_cls& bg = *filter.BGData();
     UpdateTextureA();
-    if (gl->domeList == 0) BuildDomeList(gl->domeList);
+    if (domeList == 0) BuildDomeList(domeList);
     RotateDomeToDirection(bg.BGDirection.value);
-    if (gl->imageA.Name() == 0) return;
+    if (imageA.Name() == 0) return;
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
-    BindClampedTexture(gl->imageA, GL_CLAMP_TO_EDGE);
+    BindClampedTexture(imageA, GL_CLAMP_TO_EDGE);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glScalef(0.5f, 1, 1);  // the left half
     glMatrixMode(GL_MODELVIEW);
-    BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, gl->domeList, true);
+    BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, domeList, true);
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     // The right half, turned by half a turn, on the opposite hemisphere.
@@ -297,22 +289,22 @@ void FilterBG_cls::DrawDualFisheyeDome() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glRotatef(180, 1, 0, 0);
-    BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, gl->domeList, true);
+    BrightnessPasses(bg.BGBrightness.value, bg.BGScale.value, domeList, true);
     glPopMatrix();
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
 }
 
-void FilterBG_cls::DrawSphereMap(int mode) {
-    const FilterBGData_cls& bg = *BGData();
+void FilterBGGL::DrawSphereMap(int mode) {
+    const FilterBGData_cls& bg = *filter.BGData();
     const GLTexture* texture = nullptr;
     if (mode == 0) {
         UpdateTextureA();
-        texture = &gl->imageA;
+        texture = &imageA;
     } else {
         UpdateColorCurveTexture();
-        texture = &gl->colorCurve;
+        texture = &colorCurve;
     }
     const std::uint32_t direction = bg.BGDirection.value;
     // s' = -0.5 - s - k: the image's centre column faces the direction.

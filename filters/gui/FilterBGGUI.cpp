@@ -1,5 +1,6 @@
 #include "filters/gui/FilterBGGUI.h"
 #include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterBGGL.h"
 
 #include <wx/translation.h>
 
@@ -181,6 +182,9 @@ FilterKindGUIJobs BGKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterBGGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterBGGL>(static_cast<FilterBG_cls&>(filter)));
     };
     return jobs;
 }

@@ -1,5 +1,6 @@
 #include "filters/gui/FilterCopyGUI.h"
 #include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterCopyGL.h"
 
 #include <wx/translation.h>
 
@@ -49,18 +50,18 @@ void FilterCopyGUI_cls::Build() {
 
 void FilterCopyGUI_cls::OnHook0(std::int32_t, void*) { OnBoundaryButton(); }
 
-void FilterCopyGUI_cls::OnHook1(std::int32_t, void*) { static_cast<FilterCopy_cls*>(filter)->EditExpression(); }
+void FilterCopyGUI_cls::OnHook1(std::int32_t, void*) { EditExpression(); }
 
-void FilterCopy_cls::EditExpression() {
-    auto* gui = dynamic_cast<FilterGUI_cls*>(panel.get());
-    FilterCopyData_cls& copy = *CopyData();
+void FilterCopyGUI_cls::EditExpression() {
+    FilterCopyData_cls& copy = static_cast<FilterCopyData_cls&>(*filter->GetData());
+    FilterCtrl* owner = filter->owner;
     const wxString predefined = wxGetTranslation("Predefined Variables");
     const wxString returned = wxGetTranslation("Return Value");
     const wxString help = "-----" + predefined + "\n" + "t = time\n" + "nt = normalized time\n" + "index = copy index\n" +
                           "(nx, ny, nz) = coordinate index\n" + "-----" + returned + "\n" +
                           "x, y, z, (visibility paticles, visibility objects)\n" + "x, y, z is normalize by box size\n" +
                           "visibility (true or false)";
-    TextEntryDialogEX_cls dialog(gui ? static_cast<wxWindow*>(gui->form) : nullptr, help,
+    TextEntryDialogEX_cls dialog(form, help,
                                  wxGetTranslation("Expression Editor"), wxString::FromUTF8(copy.Expression.valueText), 1, 7);
     if (dialog.ShowModal() != wxID_OK) return;
     const std::string text = TrimRight(dialog.GetText().utf8_string());
@@ -76,6 +77,9 @@ FilterKindGUIJobs CopyKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterCopyGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterCopyGL>(static_cast<FilterCopy_cls&>(filter)));
     };
     return jobs;
 }

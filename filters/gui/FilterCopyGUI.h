@@ -9,8 +9,10 @@ public:
     void Build() override;
     // "Boundary Size": the periodic boundary dialog.
     void OnHook0(std::int32_t id, void* data) override;
-    // "Editor": FilterCopy_cls::EditExpression.
+    // "Editor": EditExpression.
     void OnHook1(std::int32_t id, void* data) override;
+    // The script editor on the form; OK pushes the new text as a filter value step.
+    void EditExpression();
 
     int boundaryButton = -1;
     int editorButton = -1;

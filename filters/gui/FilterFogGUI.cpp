@@ -4,6 +4,7 @@
 #include <wx/translation.h>
 
 #include "filters/FilterFog.h"
+#include "filters/gui/FilterFogGL.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "params/ParamGroup.h"
 #include "render/gui/ColorCurveBtn.h"
@@ -62,6 +63,9 @@ FilterKindGUIJobs FogKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterFogGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterFogGL>(static_cast<FilterFog_cls&>(filter)));
     };
     return jobs;
 }

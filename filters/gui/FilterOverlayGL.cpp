@@ -1,26 +1,32 @@
 // The Overlay filter in OpenGL: the image of the current time, loaded when its path
 // changes, drawn blended over the current target.
+#include "filters/gui/FilterOverlayGL.h"
+
 #include <GL/gl.h>
 
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "filters/FilterOverlay.h"
 #include "view/GLDrawUtil.h"
 #include "view/GLProcAddress.h"
 #include "view/GLTexture.h"
 
-namespace {
+FilterOverlayGL::FilterOverlayGL(FilterOverlay_cls& drawnFilter) : FilterKindGL(drawnFilter) {}
 
-GLTexture* TextureOf(const std::shared_ptr<void>& holder) { return static_cast<GLTexture*>(holder.get()); }
+FilterOverlayGL::~FilterOverlayGL() = default;
 
-}  // namespace
+bool FilterOverlayGL::Draw(FilterDrawPass pass, const FilterDrawContext& context) {
+    if (pass != FilterDrawPass::Overlay) return false;
+    DrawOverlay(context.viewWidth, context.viewHeight, context.outputBuffer, context.squareOffset, context.halfHeight);
+    return true;
+}
 
-void FilterOverlay_cls::Draw(int viewWidth, int viewHeight, bool outputBuffer, bool fit, int squareOffset,
-                             bool halfHeight) {
-    const FilterOverlayData_cls& overlay = *OverlayData();
-    const std::string path = GetTexturePath(-1);
+void FilterOverlayGL::DrawOverlay(int viewWidth, int viewHeight, bool outputBuffer, int squareOffset,
+                                  bool halfHeight) {
+    const FilterOverlayData_cls& overlay = *filter.OverlayData();
+    const bool fit = overlay.OverlayFit.value;
+    const std::string path = filter.GetTexturePath(-1);
     if (!triedLoad || path != loadedPath) {
         if (overlay.OverlayTecture.valueText != "NONE") {
             wxImage image;
@@ -31,10 +37,8 @@ void FilterOverlay_cls::Draw(int viewWidth, int viewHeight, bool outputBuffer, b
                 loaded = image.LoadFile(file) && image.IsOk();
             }
             if (loaded) {
-                if (!texture) {
-                    texture = std::shared_ptr<void>(new GLTexture(), [](void* p) { delete static_cast<GLTexture*>(p); });
-                }
-                TextureOf(texture)->Upload(image.Mirror(false));
+                if (!texture) texture = std::make_unique<GLTexture>();
+                texture->Upload(image.Mirror(false));
             }
         } else {
             texture.reset();
@@ -44,7 +48,7 @@ void FilterOverlay_cls::Draw(int viewWidth, int viewHeight, bool outputBuffer, b
     }
     if (!texture || overlay.OverlayAlpha.value == 0) return;
 
-    const GLTexture& glTexture = *TextureOf(texture);
+    const GLTexture& glTexture = *texture;
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
     glEnable(GL_BLEND);
     glColor4f(1, 1, 1, overlay.OverlayAlpha.value);
@@ -54,8 +58,8 @@ void FilterOverlay_cls::Draw(int viewWidth, int viewHeight, bool outputBuffer, b
     } else {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    const OverlayQuad quad =
-        QuadFor(viewWidth, viewHeight, fit, squareOffset, halfHeight, glTexture.Width(), glTexture.Height());
+    const OverlayQuad quad = FilterOverlay_cls::QuadFor(viewWidth, viewHeight, fit, squareOffset, halfHeight,
+                                                        glTexture.Width(), glTexture.Height());
     DrawTextureQuad2D(glTexture, viewWidth, viewHeight, quad.width, quad.height, quad.x, quad.y, true);
     glPopAttrib();
     glDisable(GL_BLEND);

@@ -1,5 +1,6 @@
 #include "filters/gui/FilterOverlayGUI.h"
 #include "filters/gui/FilterKindGUI.h"
+#include "filters/gui/FilterOverlayGL.h"
 
 #include <wx/translation.h>
 
@@ -80,6 +81,9 @@ FilterKindGUIJobs OverlayKindGUIJobs() {
     FilterKindGUIJobs jobs;
     jobs.makePanel = [](FilterBase_cls& filter, FilterPanelPain_cls* page) {
         return std::unique_ptr<FilterGUI_cls>(std::make_unique<FilterOverlayGUI_cls>(filter, page));
+    };
+    jobs.makeDrawing = [](FilterBase_cls& filter) {
+        return std::unique_ptr<FilterDrawing>(std::make_unique<FilterOverlayGL>(static_cast<FilterOverlay_cls&>(filter)));
     };
     return jobs;
 }

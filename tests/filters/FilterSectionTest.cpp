@@ -1,6 +1,8 @@
 // The lists' project sections and clipboard text.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,15 @@ using filtertest::FilterListsTest;
 
 class FilterSectionTest : public FilterListsTest {
 protected:
+    // The first valid BG filter's settings.
+    FilterBGData_cls& FirstValidBG() {
+        for (const auto& filter : ListOf(FILTER_BG).filters) {
+            if (filter->Kind() == FILTER_BG && filter->GetData()->FilterValid.value) {
+                return static_cast<FilterBGData_cls&>(*filter->GetData());
+            }
+        }
+        throw std::logic_error("no valid BG filter");
+    }
     // One filter of every kind in its list: some folded, some keyed, one with a colour
     // curve with keys among the lines its kind keeps.
     void AddOneOfEachKind() {
@@ -43,7 +54,7 @@ protected:
         grid->keptItemLines += "KeptItem=2\n";
         grid->keptGroupLines += curve.ToText();
         // The BG kind's own items and its keyed "BGColor" curve.
-        auto& background = static_cast<FilterBGData_cls&>(*CollectValidBGFilters().at(0)->GetData());
+        auto& background = FirstValidBG();
         background.BGType.value = 2;
         background.BGColor().UseColorCurve.value = true;
         background.BGColor().tracks->tracks[2].keys.back().value = 0.5;
@@ -68,7 +79,7 @@ TEST_F(FilterSectionTest, AProjectReadWrittenAndReadAgainIsByteIdentical) {
     MakeLists();
     ReadProject(first);
     EXPECT_TRUE(ProjectText() == first);
-    EXPECT_EQ(static_cast<FilterBGData_cls&>(*CollectValidBGFilters().at(0)->GetData()).BGType.value, 2u);
+    EXPECT_EQ(FirstValidBG().BGType.value, 2u);
     for (int kind = 0; kind < kFilterKindCount; ++kind) {
         const FilterCtrl& list = ListOf(kind);
         FilterBase_cls* filter = nullptr;

@@ -59,6 +59,12 @@ protected:
         FilterListsGLTest::TearDown();
     }
 
+    // The filter's part of the views' background pass at time 0; whether it drew.
+    bool DrawBackground() {
+        FilterDrawContext context;
+        context.time = 0.0;
+        return bg->Drawing()->Draw(FilterDrawPass::Background, context);
+    }
     // The view's centre pixel looking from the origin along the direction (a narrow
     // perspective view reaching past the sphere), after a clear and the filter's Draw.
     RGBA8 Look(const Direction& d, int x = kWidth / 2, int y = kHeight / 2) {
@@ -70,7 +76,7 @@ protected:
         glLoadIdentity();
         const bool vertical = std::fabs(d.z) > 0.9;
         gluLookAt(0, 0, 0, d.x, d.y, d.z, 0, vertical ? 1 : 0, vertical ? 0 : 1);
-        bg->Draw(0.0);
+        DrawBackground();
         glLoadIdentity();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -85,7 +91,7 @@ protected:
         glOrtho(-1500, 1500, -1500, 1500, -2000, 2000);  // every star inside
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        auto quads = CaptureFeedback([&] { bg->Draw(0.0); });
+        auto quads = CaptureFeedback([&] { DrawBackground(); });
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -132,6 +138,7 @@ TEST_F(BGFilterGLTest, BrightnessZeroLeavesTheClearColourForEveryType) {
 TEST_F(BGFilterGLTest, AnInvalidFilterDrawsNothing) {
     data->BGType.value = BG_COLOR_CURVE;
     data->FilterValid.value = false;
+    EXPECT_FALSE(DrawBackground());
     Look(kMinusX);
     for (const RGBA8& pixel : ReadPixels(0, 0, kWidth, kHeight)) ASSERT_EQ(pixel, Clear());
 }

@@ -12,6 +12,8 @@
 #include "filters/FilterCtrl.h"
 #include "filters/FilterFog.h"
 #include "filters/FilterOverlay.h"
+#include "filters/gui/FilterFogGL.h"
+#include "filters/gui/FilterOverlayGL.h"
 #include "params/ParamGroup.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -58,7 +60,9 @@ TEST_F(WorldFiltersGLTest, FogMovesAFarSurfaceTowardTheFogColour) {
     const tv3test::RGBA8 clear = PixelAt(400, 300);
     EXPECT_EQ(clear.r, 255);
     glClear(GL_COLOR_BUFFER_BIT);
-    fog.ApplyGLFog(0.0);
+    FilterDrawContext context;
+    EXPECT_FALSE(fog.Drawing()->Draw(FilterDrawPass::Geometry, context));
+    EXPECT_TRUE(fog.Drawing()->Draw(FilterDrawPass::Fog, context));
     EXPECT_TRUE(glIsEnabled(GL_FOG));
     GLfloat density = 0;
     glGetFloatv(GL_FOG_DENSITY, &density);
@@ -75,43 +79,51 @@ TEST_F(WorldFiltersGLTest, FogMovesAFarSurfaceTowardTheFogColour) {
 TEST_F(WorldFiltersGLTest, OverlayCoversTheViewByItsRules) {
     auto& overlay = static_cast<FilterOverlay_cls&>(Add(FILTER_OVERLAY));
     FilterOverlayData_cls& data = *overlay.OverlayData();
+    auto* drawing = dynamic_cast<FilterOverlayGL*>(overlay.Drawing());
+    ASSERT_NE(drawing, nullptr);
+    const auto draw = [drawing](int width, int height) {
+        FilterDrawContext context;
+        context.viewWidth = width;
+        context.viewHeight = height;
+        EXPECT_TRUE(drawing->Draw(FilterDrawPass::Overlay, context));
+    };
     data.OverlayTecture.valueText = Image("wide.png", 400, 200, 255, 0, 0);
     data.OverlayAlpha.value = 1;
     // 400 x 200 on 600 x 800: 600 x 300 at (0, 250).
-    overlay.Draw(600, 800, false, false, 0, false);
+    draw(600, 800);
     EXPECT_EQ(PixelAt(300, 260).r, 255);
     EXPECT_EQ(PixelAt(300, 240).r, 0);
     EXPECT_EQ(PixelAt(590, 400).r, 255);
     EXPECT_EQ(PixelAt(610, 400).r, 0);
     // On 800 x 600 it covers the whole view (1200 x 600 at (-200, 0)).
     glClear(GL_COLOR_BUFFER_BIT);
-    overlay.Draw(800, 600, false, false, 0, false);
+    draw(800, 600);
     EXPECT_EQ(PixelAt(1, 1).r, 255);
     EXPECT_EQ(PixelAt(798, 598).r, 255);
     // Alpha 0 draws nothing.
     glClear(GL_COLOR_BUFFER_BIT);
     data.OverlayAlpha.value = 0;
-    overlay.Draw(800, 600, false, false, 0, false);
+    draw(800, 600);
     EXPECT_EQ(PixelAt(400, 300).r, 0);
     // A path that does not load keeps the image, and is not retried.
     data.OverlayAlpha.value = 1;
     data.OverlayTecture.valueText = dir.File("missing.png");
-    overlay.Draw(800, 600, false, false, 0, false);
+    draw(800, 600);
     EXPECT_EQ(PixelAt(400, 300).r, 255);
-    EXPECT_EQ(overlay.loadedPath, data.OverlayTecture.valueText);
+    EXPECT_EQ(drawing->LoadedPath(), data.OverlayTecture.valueText);
     // Half alpha blends over the picture.
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(0, 0, 0, 0);
     data.OverlayAlpha.value = 0.5f;
-    overlay.Draw(800, 600, false, false, 0, false);
+    draw(800, 600);
     EXPECT_NEAR(PixelAt(400, 300).r, 128, 2);
     EXPECT_NEAR(PixelAt(400, 300).b, 127, 2);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     // "NONE" lets the texture go.
     data.OverlayTecture.valueText = "NONE";
-    overlay.Draw(800, 600, false, false, 0, false);
-    EXPECT_EQ(overlay.texture, nullptr);
+    draw(800, 600);
+    EXPECT_EQ(drawing->Texture(), nullptr);
 }
 
 TEST_F(WorldFiltersGLTest, CopyTranslationAndBoxTestWithRealMatrices) {
@@ -120,6 +132,8 @@ TEST_F(WorldFiltersGLTest, CopyTranslationAndBoxTestWithRealMatrices) {
     lists[2]->periodicBoundary = &cell;
     auto& copy = static_cast<FilterCopy_cls&>(Add(FILTER_COPY));
     FilterCopyData_cls& data = *copy.CopyData();
+    CopyBlockGL* placement = copy.PlacementGL();
+    ASSERT_NE(placement, nullptr);
     data.CopyArrayMax[0].value = 3;
     data.UseBoxCulling.value = true;
     const double direction[3] = {0, 0, -1};
@@ -130,21 +144,21 @@ TEST_F(WorldFiltersGLTest, CopyTranslationAndBoxTestWithRealMatrices) {
     glMatrixMode(GL_MODELVIEW);
     for (int position = 0; position < 3; ++position) {
         glPushMatrix();
-        copy.GLTranslateCopy(position, 0);
+        placement->TranslateCopy(position, 0);
         EXPECT_DOUBLE_EQ(Matrix(GL_MODELVIEW_MATRIX)[12], 10.0 * copy.SortedCopies()[position].index);
         // Boxes at x 0 and 10 reach into the view; the one at 20 lies beyond its right edge
         // from x 15 on, but its left half is in view.
-        EXPECT_TRUE(copy.CullCopies()) << position;
+        EXPECT_TRUE(placement->CopyMayBeOnScreen()) << position;
         glPopMatrix();
     }
     glPushMatrix();
     glTranslatef(40, 0, 0);
-    EXPECT_FALSE(copy.CullCopies());
+    EXPECT_FALSE(placement->CopyMayBeOnScreen());
     glPopMatrix();
     data.UseBoxCulling.value = false;
     glPushMatrix();
     glTranslatef(40, 0, 0);
-    EXPECT_TRUE(copy.CullCopies());
+    EXPECT_TRUE(placement->CopyMayBeOnScreen());
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
