@@ -42,6 +42,7 @@
 #include "data/DataSequenceList.h"
 #include "data/SnapData.h"
 #include "data/SnapSlot.h"
+#include "render/gui/GLAttributeGL.h"
 #include "render/CanvasSettings.h"
 #include "render/SequenceAttributes.h"
 #include "params/gui/ParamGUICtrl.h"
@@ -279,6 +280,7 @@ void FrameMain_cls::ConnectViews() {
     services.renderAttribute = [owner](int type) -> GLAttribute_cls* {
         return owner && owner->renderAttributes ? &(*owner->renderAttributes)[type] : nullptr;
     };
+    ConnectGLAttributeViews(services);
     services.selectFilter = [owner](int list, int position) {
         if (!owner || list < 0 || list > 2 || !owner->filterLists[list]) return;
         if (FilterBase_cls* filter = owner->filterLists[list]->At(position)) owner->SelectFilter(filter, true);

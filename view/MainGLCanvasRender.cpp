@@ -115,8 +115,8 @@ bool MainGLCanvas_cls::RenderScene() {
     bool textureReloaded = false;
     for (int type = 0; type < 4; ++type) {
         GLAttribute_cls* attribute = services.renderAttribute ? services.renderAttribute(type) : nullptr;
-        if (!attribute) continue;
-        for (int slot = 0; slot < 2; ++slot) textureReloaded = attribute->UpdateTexture(slot) || textureReloaded;
+        if (!attribute || !services.updateTexture) continue;
+        for (int slot = 0; slot < 2; ++slot) textureReloaded = services.updateTexture(*attribute, slot) || textureReloaded;
     }
     if (textureReloaded && mainFrame) SendMenuEvent(mainFrame, ID_REFRESH_TEXTURE_EDITOR);
 
@@ -211,7 +211,9 @@ bool MainGLCanvas_cls::RenderScene() {
     if (FBOSupported) navigator.DrawGizmo(renderPose);
     for (int type = 0; type < 4; ++type) {
         GLAttribute_cls* attribute = services.renderAttribute ? services.renderAttribute(type) : nullptr;
-        if (attribute) attribute->BakePseudoTextures(Pose(renderPose), lights, normalizedTime, dataBox);
+        if (attribute && services.bakePseudoTextures) {
+            services.bakePseudoTextures(*attribute, Pose(renderPose), lights, normalizedTime, dataBox);
+        }
     }
     if (TheShaderCtrl) TheShaderCtrl->currentProgram = 0;
 

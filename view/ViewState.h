@@ -28,6 +28,7 @@ class wxMenu;
 class wxStopWatch;
 class wxWindow;
 struct IdleDataAccess;
+struct LightDataBox;
 
 // While set, the frame's key handlers give Backspace, Enter, Esc, '-', '.' and the digits
 // to the active view's numeric entry instead of the shortcut map; the view clears it when
@@ -140,6 +141,14 @@ struct ViewServices {
     // The render attributes of particle type 0 to 3 of the current data sequence; null when
     // there are none.
     std::function<GLAttribute_cls*(int type)> renderAttribute;
+    // The GL side of the render attributes (above the views), installed with them: a texture
+    // slot's image loaded when its settings changed (true when it was reloaded), and the
+    // Pseudo Sphere and Pseudo Object textures rendered for the frame, seen from the view's
+    // camera.
+    std::function<bool(GLAttribute_cls& attribute, int slot)> updateTexture;
+    std::function<void(GLAttribute_cls& attribute, const Pose& viewCamera, LightSRCCtrl_cls* lights,
+                       double normalizedTime, const LightDataBox* dataBox)>
+        bakePseudoTextures;
     // A picked scene object selected in the parameter rows by its id; a picked filter
     // handle selected by list and position.
     std::function<void(int id)> selectObjectById;

@@ -482,3 +482,11 @@ void GLAttribute_cls::BakePseudoSphere(int c, int d, int passes, const Pose& vie
     }
     gluDeleteQuadric(sphere);
 }
+
+void ConnectGLAttributeViews(ViewServices& services) {
+    services.updateTexture = [](GLAttribute_cls& attribute, int slot) { return attribute.UpdateTexture(slot); };
+    services.bakePseudoTextures = [](GLAttribute_cls& attribute, const Pose& viewCamera, LightSRCCtrl_cls* lights,
+                                     double normalizedTime, const LightDataBox* dataBox) {
+        attribute.BakePseudoTextures(viewCamera, lights, normalizedTime, dataBox);
+    };
+}

@@ -5,6 +5,7 @@ class FrameBufferObject;
 class GLAttribute_cls;
 class wxImage;
 struct PixelImage;
+struct ViewServices;
 
 // An image's pixels (and alpha) as the texture dialog's thumbnails take them.
 PixelImage ToPixelImage(const wxImage& image);
@@ -14,3 +15,6 @@ PixelImage ToPixelImage(const wxImage& image);
 // that bake nothing.
 const FrameBufferObject* BakedTexture(const GLAttribute_cls& attribute, int pass);
 const FrameBufferObject* BakeWorkBuffer(const GLAttribute_cls& attribute);
+
+// Gives the views the render attributes' GL side (texture slots, baked pseudo textures).
+void ConnectGLAttributeViews(ViewServices& services);

@@ -228,6 +228,7 @@ TEST_F(RenderPassTest, EachFrameUpdatesTheTextureSlotsAndBakesThePseudoSpheresOf
     records[1]->texture.TexFormat0.valueText = dir.File("a.png");
     records[2]->DrawType.value = DRAW_PSEUDO_SPHERE;
     services.renderAttribute = [&records](int type) { return records[type].get(); };
+    ConnectGLAttributeViews(services);
     int refreshes = 0;
     const auto count = [&refreshes](wxCommandEvent&) { ++refreshes; };
     frame->Bind(wxEVT_MENU, count, ID_REFRESH_TEXTURE_EDITOR);
@@ -254,6 +255,8 @@ TEST_F(RenderPassTest, EachFrameUpdatesTheTextureSlotsAndBakesThePseudoSpheresOf
 
     frame->Unbind(wxEVT_MENU, count, ID_REFRESH_TEXTURE_EDITOR);
     services.renderAttribute = nullptr;
+    services.updateTexture = nullptr;
+    services.bakePseudoTextures = nullptr;
     ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
     for (auto& record : records) record.reset();  // their GL objects go in the views' context
 }
