@@ -6,8 +6,8 @@
 //
 // Here: the light record, the shared area-light sample table, the controller with its
 // undoable adding and removing, the lights' settings section, the position of a light at
-// a time and its POV-Ray text. The OpenGL settings and the gizmo are defined with the GUI
-// (scene/gui/LightSRCGL.cpp); the editor is a window of its own (LightSRCCtrlHost). GUI
+// a time and its POV-Ray text. The OpenGL settings and the gizmo are defined with the views
+// (view/LightSRCGL.cpp); the editor is a window of its own (LightSRCCtrlHost). GUI
 // thread only.
 #include <array>
 #include <cstdint>
@@ -40,7 +40,7 @@ constexpr std::uint32_t kGLLight0 = 0x4000;
 // GL_LIGHT1 to GL_LIGHT6 for 1 to 6, GL_LIGHT0 for every other slot.
 std::uint32_t GLLightEnum(int slot);
 // GL_LIGHT0 .. GL_LIGHT6 disabled with black ambient, diffuse and specular
-// (scene/gui/LightSRCGL.cpp).
+// (view/LightSRCGL.cpp).
 void ResetGLLights();
 
 // What the views and the scene writer do with the data box's frame beyond reading its
@@ -94,7 +94,7 @@ protected:
 class LightSRC_cls : public SceneObj_cls, public Halton_cls {
 public:
     // GUI-only: ApplyAttenuation, ApplySpot, ApplyGL, ApplyGLForPass and DrawGizmo use GL
-    // (scene/gui/LightSRCGL.cpp).
+    // (view/LightSRCGL.cpp).
 
     // Keys the start placement and strength (slot 1 dim and opposite, the others at
     // (2, 2, 2.83) with strength 1) and registers the items under the light's name.
@@ -118,7 +118,7 @@ public:
     // (s, s, s, 0) with s the strength at t.
     void GetStrengthColor(double t, float colour[4]);
 
-    // --- OpenGL (scene/gui/LightSRCGL.cpp); `light` is GL_LIGHT0 .. GL_LIGHT6 ---
+    // --- OpenGL (view/LightSRCGL.cpp); `light` is GL_LIGHT0 .. GL_LIGHT6 ---
     // Constant, linear and quadratic attenuation from Fade= and FadeDistance=; a Fade=
     // outside 0..2 leaves them as they are.
     void ApplyAttenuation(std::uint32_t light);
@@ -175,7 +175,7 @@ public:
 
 class LightSRCCtrl_cls {
 public:
-    // GUI-only: ApplyGLLights and ApplyGLLightsForPass set the GL lights (scene/gui/LightSRCGL.cpp).
+    // GUI-only: ApplyGLLights and ApplyGLLightsForPass set the GL lights (view/LightSRCGL.cpp).
 
     static constexpr int kSlotCount = 7;
 
@@ -191,7 +191,7 @@ public:
     // The lowest slot in use whose Enable= is on; -1 when none.
     int FirstEnabledLight() const;
 
-    // --- OpenGL (scene/gui/LightSRCGL.cpp) ---
+    // --- OpenGL (view/LightSRCGL.cpp) ---
     // The lighting of a normal pass: every light in use, the first shining one with the
     // ambient term.
     void ApplyGLLights(double t, int k, const LightDataBox* dataBox);

@@ -8,7 +8,7 @@
 // turning. Angles are degrees. GUI thread only.
 //
 // The OpenGL members (MultGLMatrix, MultGLInverseMatrix, DrawPath, DrawGizmo) are defined
-// with the GUI (scene/gui/SceneObjGL.cpp).
+// with the views (view/SceneObjGL.cpp).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -38,7 +38,7 @@ constexpr std::uint64_t SCENE_OBJECT_TRACK_REFRESH_FLAGS = 67590;
 class SceneObj_cls : public PovSerialize_cls, public ParamGroupObject {
 public:
     // GUI-only: MultGLMatrix, MultGLInverseMatrix, DrawPath and DrawGizmo use GL
-    // (scene/gui/SceneObjGL.cpp).
+    // (view/SceneObjGL.cpp).
 
     // With `listed` the transform groups are the root's children (shown in the parameter
     // rows and saved with it); without, the root is not listed and has no children.
@@ -90,7 +90,7 @@ public:
     // Appends a "matrix <...>" block of the world pose, third axis as stored.
     void WritePovMatrix(std::string& out) const;
 
-    // --- OpenGL (scene/gui/SceneObjGL.cpp) ---
+    // --- OpenGL (view/SceneObjGL.cpp) ---
     // Multiplies the current matrix by the world frame, then the world scale.
     void MultGLMatrix();
     // Multiplies by the inverse: the inverse scale, then the inverse frame.
