@@ -11,8 +11,10 @@
 #include "data/PeriodicBoundary.h"
 #include "data/SnapData.h"
 #include "data/SnapFrame.h"
+#include "filters/CopyBlock.h"
 #include "filters/FilterFactory.h"
 #include "params/ParamGroup.h"
+#include "scene/LightSRCCtrl.h"
 #include "tests/data/FrameAttributesFixture.h"
 #include "tests/filters/FilterTestSupport.h"
 
@@ -86,10 +88,20 @@ TEST_F(FilterListsTest, FindersTakeTheFirstValidFilterOfTheirKind) {
     FilterBase_cls& second = Add(FILTER_COPY);
     first.GetData()->FilterValid.value = false;
     EXPECT_EQ(lists[2]->FindValidCopy(), &second);
+    EXPECT_EQ(lists[2]->FindValidCopyBlock(), dynamic_cast<CopyBlock*>(&second));
     EXPECT_TRUE(lists[2]->HasValidKind(FILTER_COPY));
     EXPECT_EQ(lists[2]->FindValidFog(), nullptr);
+    EXPECT_EQ(lists[2]->FindValidDataBox(), nullptr);
     FilterBase_cls& box = Add(FILTER_DATABOX);
     EXPECT_EQ(lists[2]->FindValidDataBoxData(), box.GetData());
+    // The data box as the lights, views and scene writer read it: the filter's frame.
+    const LightDataBox* record = lists[2]->FindValidDataBox();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->object, box.GetData());
+    EXPECT_EQ(record->frame, dynamic_cast<DataBoxFrame*>(box.GetData()));
+    box.GetData()->FilterValid.value = false;
+    EXPECT_EQ(lists[2]->FindValidDataBox(), nullptr);
+    box.GetData()->FilterValid.value = true;
     EXPECT_EQ(lists[2]->FindByName("CopyBox01"), &second);
     EXPECT_EQ(lists[2]->FindByName("copybox01"), nullptr);
     EXPECT_EQ(lists[2]->FindByData(first.GetData()), &first);

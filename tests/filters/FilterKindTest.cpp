@@ -92,4 +92,20 @@ TEST(FilterKind, EachListJobBelongsToAKindOfTheListThatRunsIt) {
     }
 }
 
+// The rows the views and the scene writer look the World kinds up by: a consumer skips a
+// kind whose row is missing, so each belongs to exactly its kind.
+TEST(FilterKind, WorldJobsBelongToTheirKinds) {
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        const FilterKindJobs& jobs = KindJobs(kind);
+        EXPECT_EQ(jobs.blendClearColour != nullptr, kind == FILTER_FOG) << kind;
+        EXPECT_EQ(jobs.writePovFog != nullptr, kind == FILTER_FOG) << kind;
+        EXPECT_EQ(jobs.writePovBackground != nullptr, kind == FILTER_BG) << kind;
+        EXPECT_EQ(jobs.dataBoxRecord != nullptr, kind == FILTER_DATABOX) << kind;
+        EXPECT_EQ(jobs.visibleBoxes != nullptr, kind == FILTER_BOX_CULLING) << kind;
+    }
+    const FilterKindJobs& none = KindJobs(kFilterKindCount);
+    EXPECT_EQ(none.writePovBackground, nullptr);
+    EXPECT_EQ(none.dataBoxRecord, nullptr);
+}
+
 }  // namespace

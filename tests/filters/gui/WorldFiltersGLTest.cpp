@@ -74,6 +74,10 @@ TEST_F(WorldFiltersGLTest, FogMovesAFarSurfaceTowardTheFogColour) {
     EXPECT_LT(fogged.r, 150);
     EXPECT_GT(fogged.g, 100);
     EXPECT_NEAR(fogged.g, fogged.b, 2);
+    // An invalid filter has no part in the pass and leaves the fog as it was.
+    fog.GetData()->FilterValid.value = false;
+    EXPECT_FALSE(fog.Drawing()->Draw(FilterDrawPass::Fog, context));
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
 }
 
 TEST_F(WorldFiltersGLTest, OverlayCoversTheViewByItsRules) {
