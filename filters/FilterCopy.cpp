@@ -9,7 +9,6 @@
 #include "core/CommandPost.h"
 #include "core/LuaSandbox.h"
 #include "core/NumberFormat.h"
-#include "core/PovText.h"
 #include "data/PeriodicBoundary.h"
 #include "filters/FilterCtrl.h"
 #include "params/KeyTiming.h"
@@ -255,12 +254,6 @@ bool FilterCopy_cls::BoxMayBeOnScreen(const double w[8][3], const int viewport[4
         farSide = farSide && wz >= 1;
     }
     return !(left || rightSide || bottom || topSide || nearSide || farSide);
-}
-
-std::string FilterCopy_cls::GetPovTranslate(int index, double time) {
-    const auto offset = GetCopyOffset(index, time);
-    if (!offset) return std::string();
-    return PovVector3f("translate", (*offset)[0], (*offset)[1], (*offset)[2], 8);
 }
 
 FilterKindJobs CopyKindJobs() {

@@ -77,7 +77,8 @@ public:
     // The box's half extents: half the sums of the cell vectors' absolute components.
     std::array<double, 3> BoxHalfExtents() const;
 
-    // "translate<x,y,z>" of the copy's offset with 8 decimals; empty without an offset.
+    // "translate<x,y,z>" of the copy's offset with 8 decimals; empty without an offset
+    // (filters/FilterCopyPov.cpp).
     std::string GetPovTranslate(int index, double time) override;
 
 private:
