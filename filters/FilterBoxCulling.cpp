@@ -172,6 +172,7 @@ FilterKindJobs BoxCullingKindJobs() {
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterBoxCulling_cls>(owner)); };
     jobs.markFrame = [](const FilterBase_cls& filter, SnapFrame_cls& frame) {
         static_cast<const FilterBoxCulling_cls&>(filter).MarkParticles(frame);
+    };
     jobs.visibleBoxes = [](const FilterBase_cls& filter) -> const std::vector<std::uint8_t>& {
         return static_cast<const FilterBoxCulling_cls&>(filter).visibleBoxes;
     };

@@ -27,8 +27,11 @@ TEST(FilterKindGUI, EveryKindGetsItsPanelAndEachDrawingKindItsDrawing) {
     {
         wxFrame frame(nullptr, wxID_ANY, "kinds");
         for (auto& list : lists) (new FilterPanelPain_cls(&frame, list.get()))->SetSize(0, 0, 400, 800);
-        // The kinds with a drawing of their own so far.
-        const std::set<int> drawingKinds = {FILTER_BOOLEAN, FILTER_DATABOX, FILTER_PERIODIC, FILTER_BOX_CULLING};
+        // The kinds that draw; Filtering, Analytics and Info draw nothing.
+        const std::set<int> drawingKinds = {FILTER_BOOLEAN, FILTER_DATABOX, FILTER_OBJECT, FILTER_GRID,
+                                            FILTER_TEXT,    FILTER_FOG,     FILTER_COPY,   FILTER_STICK,
+                                            FILTER_BG,      FILTER_PERIODIC, FILTER_BOX_CULLING, FILTER_LOCUS,
+                                            FILTER_OVERLAY};
         for (int kind = 0; kind < kFilterKindCount; ++kind) {
             ASSERT_NE(KindGUIJobs(kind).makePanel, nullptr) << kind;
             FilterCtrl& list = *FilterCtrlForKind(kind);
