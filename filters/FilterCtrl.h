@@ -21,7 +21,6 @@ class FilterBase_cls;
 class FilterData_cls;
 class FilterListHost;
 class GLAttribute_cls;
-class FilterPanelPain_cls;
 class ParamGroup_cls;
 class SnapFrame_cls;
 class SnapData_cls;
@@ -163,9 +162,8 @@ public:
 
     int index = 0;
     std::vector<std::unique_ptr<FilterBase_cls>> filters;
-    // The notebook page that shows the list's filters (filters/gui), set by the page, and
-    // the windows' side of creation and removal; both null without windows.
-    FilterPanelPain_cls* ownerPage = nullptr;
+    // The windows' side of creation and removal (the notebook page that shows the list's
+    // filters, filters/gui), set by the page; null without windows.
     FilterListHost* host = nullptr;
     // The periodic cell (handles, centering, copies); set by the core.
     const PeriodicBoundary_cls* periodicBoundary = nullptr;

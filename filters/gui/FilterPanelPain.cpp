@@ -24,7 +24,6 @@ FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* notebook, FilterCtrl* list)
     SetScrollbars(kScrollUnit, kScrollUnit, 50, 50, 0, 0);
     EnableScrolling(true, true);
     if (filterList) {
-        filterList->ownerPage = this;
         filterList->host = this;
     }
     InstallFilterValueRecorder();
@@ -81,7 +80,6 @@ FilterPanelPain_cls::~FilterPanelPain_cls() {
     }
     if (filterList->host == this) {
         filterList->host = nullptr;
-        filterList->ownerPage = nullptr;
     }
 }
 

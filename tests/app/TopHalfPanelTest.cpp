@@ -187,7 +187,7 @@ TEST_F(TopHalfPanelTest, FilterNotebookTakesTheTallestPageAndThePagesScrollOverI
     SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
     Pump();
     EXPECT_EQ(top_->filterPages[2]->filterList, core_->filterLists[2].get());
-    EXPECT_EQ(core_->filterLists[2]->ownerPage, top_->filterPages[2]);
+    EXPECT_EQ(core_->filterLists[2]->host, static_cast<FilterListHost*>(top_->filterPages[2]));
 }
 
 // The wheel over a filter's choice that has not the focus scrolls the page, as over the

@@ -40,7 +40,7 @@ TEST(FilterKindGUI, EveryKindGetsItsPanelAndEachDrawingKindItsDrawing) {
             ASSERT_NE(panel, nullptr) << kind;
             EXPECT_EQ(panel->filter, &filter) << kind;
             ASSERT_NE(panel->form, nullptr) << kind;
-            EXPECT_EQ(panel->form->GetParent(), list.ownerPage) << kind;
+            EXPECT_EQ(panel->form->GetParent(), dynamic_cast<FilterPanelPain_cls*>(list.host)) << kind;
             EXPECT_EQ(filter.Drawing() != nullptr, drawingKinds.count(kind) == 1) << kind;
             EXPECT_EQ(KindGUIJobs(kind).makeDrawing != nullptr, drawingKinds.count(kind) == 1) << kind;
         }
