@@ -85,12 +85,6 @@ is_model() { layer_of "$1"; [ -n "$layer" ] && [ -n "${rank[$layer]+x}" ] && [ "
 is_view() { layer_of "$1"; local v; for v in "${view_layers[@]}"; do [ "$layer" = "$v" ] && return 0; done; return 1; }
 is_gui_class_layer() { layer_of "$1"; { [[ "$layer" == */gui ]] || [ "$layer" = app ]; } && ! is_view "$1"; }
 
-# Model headers that still name a GUI class while their folder is being reshaped, "header
-# class" each: reported without failing. Take a line out once its header is mended.
-tolerated_gui_names=(
-  "filters/FilterCtrl.h FilterPanelPain_cls"
-)
-
 model_headers=() view_headers=() gui_class_headers=() gui_sources=()
 while IFS= read -r -d '' file; do
   rel="${file#"$root"/}"
@@ -122,13 +116,11 @@ gui_types="$(defined_types "${gui_class_headers[@]}")"
 if [ ${#model_headers[@]} -gt 0 ]; then
   while IFS= read -r problem; do
     echo "$problem"
-    case "$problem" in *", let pass for now"*) ;; *) failures=$((failures + 1)) ;; esac
-  done < <(cd "$root" && awk -v viewTypes="$view_types" -v guiTypes="$gui_types" \
-             -v tolerated="$(printf '%s\n' "${tolerated_gui_names[@]}")" -v wxBase="$wx_base" -v wxHeaders="$wx_base_headers" '
+    failures=$((failures + 1))
+  done < <(cd "$root" && awk -v viewTypes="$view_types" -v guiTypes="$gui_types" -v wxBase="$wx_base" -v wxHeaders="$wx_base_headers" '
     BEGIN {
       n = split(viewTypes, a, " "); for (i = 1; i <= n; i++) { split(a[i], t, "="); view[t[1]] = 1 }
       n = split(guiTypes, a, " "); for (i = 1; i <= n; i++) { split(a[i], t, "="); gui[t[1]] = t[2] }
-      n = split(tolerated, a, "\n"); for (i = 1; i <= n; i++) if (a[i] != "") toleratedName[a[i]] = 1
       n = split(wxBase, a, /[ \t\n\\]+/); for (i = 1; i <= n; i++) base[a[i]] = 1
       n = split(wxHeaders, a, " "); for (i = 1; i <= n; i++) baseHeader["wx/" a[i] ".h"] = 1
     }
@@ -159,10 +151,7 @@ if [ ${#model_headers[@]} -gt 0 ]; then
         else if (w ~ /^GL(enum|boolean|bitfield|byte|short|int|sizei|ubyte|ushort|uint|float|clampf|double|clampd|void|char|intptr|sizeiptr|int64|uint64|sync|half)$/ || w ~ /^GLU[a-z]/ || w ~ /^GLX[A-Z]/ || w ~ /^GL_[A-Z0-9_]+$/) what = "a GL name"
         else if (w ~ /^gl[A-Z]/ && rest ~ /^[ \t]*\(/) what = "a GL call"
         else if (w in view) what = "a type of the views"
-        else if (w in gui) {
-          what = "a GUI class (" gui[w] ")"
-          if ((FILENAME " " w) in toleratedName) what = what ", let pass for now (scripts/check-layers.sh, tolerated_gui_names)"
-        }
+        else if (w in gui) what = "a GUI class (" gui[w] ")"
         if (what != "" && !((FILENAME, w) in seen)) { seen[FILENAME, w] = 1; print FILENAME ":" FNR ": the model header names " w ", " what }
       }
     }' "${model_headers[@]}")
@@ -200,6 +189,33 @@ if [ ${#model_headers[@]} -gt 0 ]; then
         }
       }' <(printf '%s\n' "${model_headers[@]}") "${model_headers[@]}" "${gui_sources[@]}")
   fi
+fi
+
+# A filter kind is reached through the kind table, its drawing and its roles: only the
+# kind's own files (filters/Filter<Kind>*, filters/gui/Filter<Kind>*) cast to its classes
+# Filter<Kind>_cls and Filter<Kind>Data_cls. The kinds are the table's (filters/FilterKind.cpp).
+kinds=""
+if [ -f "$root/filters/FilterKind.cpp" ]; then
+  kinds="$(grep -o '"Filter[A-Za-z0-9]*_cls"' "$root/filters/FilterKind.cpp" | sed 's/^"Filter//; s/_cls"$//' | tr '\n' ' ')"
+fi
+if [ -n "$kinds" ]; then
+  while IFS= read -r problem; do
+    echo "$problem"
+    failures=$((failures + 1))
+  done < <(find "$root" \( "${prune[@]}" \) -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort |
+    while IFS= read -r path; do
+      awk -v file="${path#"$root"/}" -v kinds="$kinds" '
+        BEGIN { n = split(kinds, k, " "); for (i = 1; i <= n; i++) kind[k[i]] = 1 }
+        { line = $0; sub(/\/\/.*/, "", line)
+          while (match(line, /_cast<[ \t]*(const[ \t]+)?Filter[A-Za-z0-9]+_cls[ \t]*[*&]/)) {
+            cls = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+            sub(/^_cast<[ \t]*(const[ \t]+)?Filter/, "", cls); sub(/_cls.*$/, "", cls)
+            name = cls; if (!(name in kind)) sub(/Data$/, "", name)
+            if (!(name in kind) || file ~ ("^filters/(gui/)?Filter" name "[A-Z.]")) continue
+            print file ":" FNR ": casts to Filter" cls "_cls outside the " name " kind'"'"'s own files (reach it through the kind table)"
+          }
+        }' "$path"
+    done)
 fi
 
 if [ "$failures" -gt 0 ]; then

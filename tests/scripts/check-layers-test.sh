@@ -91,11 +91,8 @@ check pass app/AppCore.h            'DataExporterGUI_cls* exporterDialog = nullp
 check pass dataio/Exporter.h         '// GUI-only: the dialog (DataExporterGUI_cls, dataio/gui) implements DataExporterDialog.' "${exporter_gui[@]}"
 check pass dataio/Exporter.h         'const char* kTitle = "DataExporterGUI_cls";' "${exporter_gui[@]}"
 check pass render/ColorCurve.h      'class ColorCurve_cls {' render/gui/ColorCurvePanel.h 'class ColorCurve_cls;'
-# A header whose folder is being reshaped may keep its listed name for now, and only that.
 filter_page=(filters/gui/FilterPanelPain.h 'class FilterPanelPain_cls : public wxPanel {')
-check pass filters/FilterCtrl.h     'class FilterPanelPain_cls;' "${filter_page[@]}"
-check fail filters/FilterCtrl.h     'class FilterPanelPain_cls; class DataExporterGUI_cls;' "${filter_page[@]}" "${exporter_gui[@]}"
-check fail filters/FilterBase.h     'class FilterPanelPain_cls;' "${filter_page[@]}"
+check fail filters/FilterCtrl.h     'class FilterPanelPain_cls;' "${filter_page[@]}"
 
 # The report says the file, the line, the name and the header that defines it.
 says() {
@@ -115,8 +112,18 @@ says() {
 }
 says 'dataio/Exporter.h:2: the model header names DataExporterGUI_cls, a GUI class (dataio/gui/DataExporterGUI.h)' \
   dataio/Exporter.h 'class DataExporterGUI_cls;' "${exporter_gui[@]}"
-says 'filters/FilterCtrl.h:2: the model header names FilterPanelPain_cls, a GUI class (filters/gui/FilterPanelPain.h), let pass for now' \
+says 'filters/FilterCtrl.h:2: the model header names FilterPanelPain_cls, a GUI class (filters/gui/FilterPanelPain.h)' \
   filters/FilterCtrl.h 'class FilterPanelPain_cls;' "${filter_page[@]}"
+
+# Only a kind's own files cast to its classes (the kinds are the table's).
+kind_table=(filters/FilterKind.cpp '{FILTER_OBJECT, "FilterObject_cls", "Object"},')
+check fail pov/PovScene.cpp          'auto* o = dynamic_cast<FilterObject_cls*>(f);' "${kind_table[@]}"
+check fail view/Canvas.cpp           'const auto& d = static_cast<const FilterObjectData_cls&>(data);' "${kind_table[@]}"
+check fail filters/FilterCtrl.cpp    'auto* o = dynamic_cast<FilterObject_cls*>(f);' "${kind_table[@]}"
+check pass filters/FilterObjectPov.cpp 'auto& o = static_cast<FilterObject_cls&>(f);' "${kind_table[@]}"
+check pass filters/gui/FilterObjectGL.cpp 'auto& d = static_cast<FilterObjectData_cls&>(data);' "${kind_table[@]}"
+check pass pov/PovScene.cpp          'auto* b = dynamic_cast<FilterBase_cls*>(f);  auto* d = static_cast<FilterData_cls*>(g);' "${kind_table[@]}"
+check pass pov/PovScene.cpp          '// no dynamic_cast<FilterObject_cls*>(f) here' "${kind_table[@]}"
 
 # A member of a model class defined in the GUI library is named in the header's "GUI-only" block.
 check fail render/Curve.h           'class Curve_cls {' render/gui/CurveGL.cpp 'void Curve_cls::Paint(int x) {'
