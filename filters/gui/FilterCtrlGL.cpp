@@ -1,14 +1,11 @@
-// The filter lists in the views: the pick handles of their filters.
+// The filter lists in the views: the pick handles of their filters and the passes of the
+// geometry and grid filters.
 #include <GL/gl.h>
 
-#include <vector>
-
-#include "data/PeriodicBoundary.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/gui/FilterGL.h"
 #include "view/GLProcAddress.h"
-#include "params/ParamGroup.h"
 
 void DrawFilterListHandles(FilterCtrl& list, const LightDataBox* dataBox) {
     FilterDrawContext context;
