@@ -12,6 +12,7 @@
 #include "core/TextUtil.h"
 #include "data/SnapFrame.h"
 #include "filters/CopyBlock.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
 #include "params/ParamGroup.h"

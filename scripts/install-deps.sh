@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
 TEST_PACKAGES=(
   xvfb xauth povray povray-includes openexr hdf5-tools imagemagick
   libmagickcore-6.q16-6-extra mesa-utils lua5.3 fontconfig fonts-dejavu-core x11-utils locales
-  openbox xdotool
+  openbox xdotool python3  # python3: the include check (scripts/check-includes.py)
   python3-numpy  # the ASCII load benchmark's reference (numpy's loadtxt)
 )
 

@@ -5,11 +5,13 @@
 #     UndefinedBehaviorSanitizer.
 # Both are unity builds (cmake/Unity.cmake); each test program runs its tests in one
 # process (tests/CMakeLists.txt).
-# First of all, no include may run upwards (README "Layout").
+# First of all, no include may run upwards (README "Layout"), and every file compiles on
+# its own: a unity batch would hide a missing include that breaks the default build.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bash "$TV3_ROOT/scripts/check-layers.sh"
 bash "$TV3_ROOT/scripts/install-deps.sh" --tests
+bash "$TV3_ROOT/scripts/check-includes.sh"
 
 tv3_configure "$TV3_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DTV3_BUILD_TESTS=ON -DTV3_BUILD_BENCH=ON -DTV3_PCH=OFF \
   -DTV3_UNITY=ON

@@ -7,6 +7,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
 #include "params/TimeLine.h"

@@ -26,6 +26,7 @@
 #include "view/FrameBufferObject.h"
 #include "view/GLInfo.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/ImgSequence.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"

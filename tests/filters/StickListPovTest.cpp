@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "filters/FilterStick.h"
 #include "filters/StickList.h"
+#include "render/ColorCurve.h"
 #include "tests/filters/FilterTestSupport.h"
 #include "tests/support/PovRender.h"
 

@@ -12,6 +12,7 @@ namespace {
 
 using loaderdialogtest::DialogUser;
 using loaderdialogtest::LoaderDialogTest;
+using loaderdialogtest::Texts;
 
 class GrammarFileButtonsTest : public LoaderDialogTest {
 protected:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Preference.h"
+#include "tests/support/TestSupport.h"
 #include "data/DrawTypes.h"
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
