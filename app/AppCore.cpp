@@ -740,10 +740,19 @@ void AppCore::RegisterSettingsOwners() {
     settings.SetReadStartHook([] { StartupInProgress = true; });
 }
 
-bool AppCore::WriteSettings(const std::string& path, SettingsFileKind kind) {
-    const SettingsFileResult result = settings.Write(path, kind);
+namespace {
+
+bool LogWriteFailure(const SettingsFileResult& result) {
     if (!result.ok && !result.detail.empty()) wxLogMessage("%s", wxString::FromUTF8(result.detail));
     return result.ok;
+}
+
+}  // namespace
+
+bool AppCore::WriteProject(const std::string& path) { return project && LogWriteFailure(project->Write(path)); }
+
+bool AppCore::WriteConfiguration(const std::string& path) {
+    return LogWriteFailure(settings.Write(path, SettingsFileKind::Configuration));
 }
 
 void AppCore::ReadSettings(const std::string& path) { ReportSettingsResult(settings.Read(path)); }

@@ -104,8 +104,11 @@ public:
     // Pushes settings just read into the windows; clears the edit history.
     void ApplySettingsToGui();
 
-    // The settings files (configuration, projects, recent list), through `settings`.
-    bool WriteSettings(const std::string& path, SettingsFileKind kind);
+    // The project, through the project entry (the one way a project is written); a failed
+    // write's detail goes to the log.
+    bool WriteProject(const std::string& path);
+    // The configuration file, through `settings`.
+    bool WriteConfiguration(const std::string& path);
     // A project that cannot be read is reported in a box (GUI thread) or the log.
     void ReadSettings(const std::string& path);
     // A failed read or write's message: a box on the GUI thread, else the log.

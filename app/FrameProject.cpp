@@ -91,7 +91,7 @@ void FrameMain_cls::OnOpenProject(wxCommandEvent&) {
 }
 
 bool FrameMain_cls::WriteProject(const std::string& path) {
-    return core && core->WriteSettings(path, SettingsFileKind::Project);
+    return core && core->WriteProject(path);
 }
 
 void FrameMain_cls::OnSaveProject(wxCommandEvent&) { SaveProject(); }

@@ -185,12 +185,6 @@ private:
 // drawing's Handle pass (filters/gui). GUI thread only.
 using FilterHandlesDrawer = void (*)(FilterCtrl& list, const LightDataBox* dataBox);
 void SetFilterHandlesDrawer(FilterHandlesDrawer drawer);
-// The views call these at their places in a pass (filters/gui; Object, Text and Grid filled by those filters),
-// with the exposure level (ExposureLevel's second value, 1 without exposure settings) the labels and grids are
-// drawn with.
-void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex, double time, double timeOffset,
-                         int lightCount, bool shiftedCopy, int drawPass, const Pose& pose, double exposureLevel);
-void DrawGridFilters(double time, const Pose& pose, double exposureLevel);
 
 // The list of the kind (0, 6, 10, 11, 14: list 0; 2, 3, 4, 8, 13: list 1; the rest of
 // 0..15: list 2) among the core's three; null for other numbers or before the core exists.

@@ -39,8 +39,8 @@ constexpr std::uint64_t LIGHT_REFRESH_FLAGS = 262;
 constexpr std::uint32_t kGLLight0 = 0x4000;
 // GL_LIGHT1 to GL_LIGHT6 for 1 to 6, GL_LIGHT0 for every other slot.
 std::uint32_t GLLightEnum(int slot);
-// GL_LIGHT0 .. GL_LIGHT6 disabled with black ambient, diffuse and specular
-// (view/LightSRCGL.cpp).
+// GUI-only: ResetGLLights disables GL_LIGHT0 .. GL_LIGHT6 with black ambient, diffuse
+// and specular (view/LightSRCGL.cpp).
 void ResetGLLights();
 
 // What the views and the scene writer do with the data box's frame beyond reading its

@@ -72,9 +72,9 @@ done < <(find "$root" \( "${prune[@]}" \) -prune -o -type f \
 # panels and the application (any other <folder>/gui/, app/), not even as a forward
 # declaration, so that its users need no display: a model reaches its panel through an
 # interface of its own that the panel implements. Comments and strings do not count. A
-# member of a model class defined in the GUI library is named in one comment block of the
-# class's header that starts with "GUI-only", so a reader of the model sees which calls
-# need a display.
+# member of a model class, or a free function a model header declares, defined in the GUI
+# library is named in one comment block of the header that starts with "GUI-only", so a
+# reader of the model sees which calls need a display.
 model_layers=$((rank[project] + 1))
 view_layers=(widgets scripting/gui view)
 wx_base="wxString wxFileName wxArrayString wxDateTime wxTimeSpan wxThread wxMutex wxMutexLocker \
@@ -157,7 +157,8 @@ if [ ${#model_headers[@]} -gt 0 ]; then
     }' "${model_headers[@]}")
 
   # GUI-only members: Class::Member definitions in the GUI library, for classes the model
-  # headers define, must be named in the header's "GUI-only" comment block.
+  # headers define, must be named in the header's "GUI-only" comment block; so must a free
+  # function a model header declares and the GUI library defines.
   if [ ${#gui_sources[@]} -gt 0 ]; then
     while IFS= read -r problem; do
       echo "$problem"
@@ -173,11 +174,27 @@ if [ ${#model_headers[@]} -gt 0 ]; then
           if ($0 ~ /GUI-only/) inList = 1
           if (inList) { s = $0; while (match(s, /[A-Za-z_~][A-Za-z0-9_]*/)) { listed[FILENAME, substr(s, RSTART, RLENGTH)] = 1; s = substr(s, RSTART + RLENGTH) } }
         } else inList = 0
+        # A free function declared at the top level of the header (members are indented);
+        # one the header defines itself (inline, constexpr, a template) is none of the GUI.
+        if (match($0, /^[A-Za-z_][^(=;{}"]*[ *&][A-Za-z_][A-Za-z0-9_]*\(/) && $0 !~ /^(class|struct|union|enum|using|typedef|namespace|template|friend|return|inline|constexpr|static)[ \t]/ && previous !~ /^template/) {
+          s = substr($0, 1, RSTART + RLENGTH - 2); sub(/^.*[ *&]/, "", s)
+          if (!(s in declared)) declared[s] = FILENAME
+        }
+        previous = $0
         next
       }
       !header && FILENAME !~ /\.(h|hpp)$/ && match($0, /^[A-Za-z].*[ *&]~?[A-Za-z_][A-Za-z0-9_]*::~?[A-Za-z_][A-Za-z0-9_]*\(/) {
         s = substr($0, 1, RSTART + RLENGTH - 2); sub(/^.*[ *&]/, "", s)
         split(s, part, "::"); defs[++count] = part[1] SUBSEP part[2] SUBSEP FILENAME SUBSEP FNR
+        next
+      }
+      # What an unnamed namespace of a source file defines is its own.
+      FNR == 1 { unnamed = 0 }
+      /^namespace[ \t]*\{/ { unnamed = 1 }
+      /^\}[ \t]*\/\/[ \t]*namespace[ \t]*$/ { unnamed = 0 }
+      !header && !unnamed && FILENAME !~ /\.(h|hpp)$/ && $0 !~ /;[ \t]*$/ && match($0, /^[A-Za-z_][^(=;{}"]*[ *&][A-Za-z_][A-Za-z0-9_]*\(/) && $0 !~ /^(return|else|static_assert)[ \t(]/ {
+        s = substr($0, 1, RSTART + RLENGTH - 2); sub(/^.*[ *&]/, "", s)
+        frees[++freeCount] = s SUBSEP FILENAME SUBSEP FNR
       }
       END {
         for (i = 1; i <= count; i++) {
@@ -186,6 +203,12 @@ if [ ${#model_headers[@]} -gt 0 ]; then
           if ((d[1], d[2]) in told) continue
           told[d[1], d[2]] = 1
           print owner[d[1]] ": " d[1] "::" d[2] " is defined in the GUI library (" d[3] ":" d[4] ") and not named in the header'"'"'s \"GUI-only\" comment block"
+        }
+        for (i = 1; i <= freeCount; i++) {
+          split(frees[i], d, SUBSEP)
+          if (!(d[1] in declared) || ((declared[d[1]], d[1]) in listed) || (d[1] in toldFree)) continue
+          toldFree[d[1]] = 1
+          print declared[d[1]] ": " d[1] " is declared in the model and defined in the GUI library (" d[2] ":" d[3] "); name it in a \"GUI-only\" comment block or declare it in the GUI library"
         }
       }' <(printf '%s\n' "${model_headers[@]}") "${model_headers[@]}" "${gui_sources[@]}")
   fi

@@ -14,6 +14,8 @@
 #include "data/SnapSlot.h"
 #include "filters/CopyBlock.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterDrawing.h"
+#include "filters/FilterKind.h"
 #include "filters/FilterStick.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
@@ -122,6 +124,31 @@ void DrawFilterHandles(const std::array<FilterCtrl*, 3>& filterLists, const Ligh
     for (FilterCtrl* list : filterLists) {
         if (list) list->DrawHandles(dataBox);
     }
+}
+
+// The Object list's solid geometry (Object meshes, Locus trails) and, in the second pass,
+// the Text labels blended over it; the buffers the kinds bound are let go after.
+void DrawGeometryFilters(const FilterDrawContext& context) {
+    FilterCtrl* objects = FilterCtrlForKind(FILTER_LOCUS);
+    if (!objects) return;
+    objects->DrawPass(FilterDrawPass::Geometry, context);
+    if (context.drawPass == 1) objects->DrawPass(FilterDrawPass::Labels, context);
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    if (gl.BindBuffer) {
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+}
+
+// The Grid filters' lines, with the exposure level the grids are drawn with.
+void DrawGridFilters(double time, const Pose& pose, double exposureLevel) {
+    FilterCtrl* objects = FilterCtrlForKind(FILTER_GRID);
+    if (!objects) return;
+    FilterDrawContext context;
+    context.time = time;
+    context.pose = &pose;
+    context.exposureLevel = exposureLevel;
+    objects->DrawPass(FilterDrawPass::Grid, context);
 }
 
 // The selection list's culling marks the sub-boxes the current GL view can see.
@@ -387,15 +414,20 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
     }
     // The displayed frame's snapshot and the data time past it (0 on whole frames).
     const SnapData_cls* source = DisplayedFrame ? DisplayedFrame->Source : nullptr;
-    const int snapshotIndex = source && source->Slot ? source->Slot->Index : -1;
-    const double offset = source ? DisplayedFrame->Time - SnapFrame_cls::TimeOf(source, 0.0f) : 0.0;
-    const int pass = secondPass ? 1 : 0;
+    FilterDrawContext context;
+    context.dataBox = dataBox;
+    context.snapshotIndex = source && source->Slot ? source->Slot->Index : -1;
+    context.time = normalizedTime;
+    context.timeOffset = source ? DisplayedFrame->Time - SnapFrame_cls::TimeOf(source, 0.0f) : 0.0;
+    context.lightCount = lightCount;
+    context.drawPass = secondPass ? 1 : 0;
+    context.pose = &renderPose;
+    context.exposureLevel = ExposureLevel(services.exposure);
     FilterCtrl* world = services.filterLists[2];
     CopyBlockGL* copyGL = nullptr;
     CopyBlock* copy = CopiesToDraw(world, copyGL);
     if (!copy) {
-        DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount, false, pass, renderPose,
-                            ExposureLevel(services.exposure));
+        DrawGeometryFilters(context);
         return;
     }
     const int count = static_cast<int>(copy->SortedCopies().size());
@@ -403,8 +435,8 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
         if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
         glPushMatrix();
         copyGL->TranslateCopy(position, dataTime);
-        DrawGeometryFilters(dataBox, snapshotIndex, normalizedTime, offset, lightCount,
-                            copy->IsShiftedCopy(position, true), pass, renderPose, ExposureLevel(services.exposure));
+        context.shiftedCopy = copy->IsShiftedCopy(position, true);
+        DrawGeometryFilters(context);
         glPopMatrix();
     }
 }

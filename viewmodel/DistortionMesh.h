@@ -35,5 +35,6 @@ void ReadObjFile(const std::string& path, DistortionMesh& mesh);
 // The orthographic camera the composite draws the mesh under into a target of that size:
 // from (0, -10, 0) along +y with +z up, 10 units high and 10 x width / height wide.
 void DistortionMeshPassCamera(int width, int height, ViewProjection& projection, Pose& camera);
-// Loads that camera: viewport, projection and view matrix. Defined with the views (GL).
+// GUI-only: BeginDistortionMeshPass loads that camera (viewport, projection and view
+// matrix) with GL (view/ViewMatrices.cpp).
 void BeginDistortionMeshPass(int width, int height);

@@ -288,7 +288,7 @@ TEST_F(AppCoreTest, ProjectTextRoundTripsThroughTheRegisteredOwners) {
     ASSERT_NE(ShadowColor, nullptr);
     TheShadowSettings().ShadowType.value = 3;
     ShadowColor->ConstantColor.values[0] = 0.5f;
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
 
     const std::string text = tv3test::ReadAll(path);
     const std::vector<std::string> inOrder = {

@@ -681,7 +681,7 @@ TEST_F(ToeInProjectTest, OpensWithItsFocusDrawnAndShown) {
     const double focus = 0.3 * 0.5 / std::tan(1.0 * kPosePi / 180);
     tv3test::TempDir dir;
     const std::string path = dir.File("toe-in.kvp");
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     // As a core that read no project has them.
     stereo.StereogramType.value = STEREO_MONOGRAM;
     stereo.StereogramEye.value = STEREO_NO_PARALLAX;

@@ -269,7 +269,7 @@ TEST_F(DataExportRunTest, SettingsSurviveARestart) {
     TypePattern(out.File("run%04d.dat"));
     const std::string path = out.File("Tessevar3Configure.txt");
     dialog->CopyListsToGrammar();  // what quitting does first
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Configuration));
+    ASSERT_TRUE(core_->WriteConfiguration(path));
     const std::string text = tv3test::ReadAll(path);
     EXPECT_NE(text.find("\nDataExportDataType=1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nDataExportGrammerBody=0 1 5 6 7 8 2\n"), std::string::npos) << text;
@@ -328,7 +328,7 @@ TEST_F(DataExporterFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsSet
     tv3test::TempDir dir;
     const std::string path = dir.File("exporter.kvp");
     setProjectValues(true);
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     setProjectValues(false);
     const std::string read = ReadProjectAndSaveSettled(path, [&] {
         ASSERT_EQ(exporter.DataExportInitNum.value, 17);
@@ -357,7 +357,7 @@ TEST_F(DataExporterFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsSet
 
     // What quitting does first with a dialog made.
     dialog->CopyListsToGrammar();
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "the dialog changed a setting";
 }
 

@@ -516,7 +516,7 @@ TEST_F(DialogLayoutTest, EveryFilterPageWithItsDependentRowsFitsTheMainWindow) {
     MarkOpening("the project opened again");
     tv3test::TempDir folder;
     const std::string project = folder.File("filters.tv3");
-    ASSERT_TRUE(core_->WriteSettings(project, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(project));
     frame_->LoadProject(wxString::FromUTF8(project));
     Pump();
     CheckFilterPages();

@@ -29,6 +29,7 @@
 #include "pov/PovFormat.h"
 #include "pov/PovRayCtrl.h"
 #include "pov/gui/PovRayGUI.h"
+#include "project/ProjectEntry.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/GoldenFile.h"
 #include "tests/support/GoldenImage.h"
@@ -62,7 +63,7 @@ protected:
         // What the core held before, read back after the test: a project's settings outlive
         // the core that read them, and the next suites expect the program's own.
         before = dir.File("before.kvp");
-        ASSERT_TRUE(core_->WriteSettings(before, SettingsFileKind::Project));
+        ASSERT_TRUE(core_->WriteProject(before));
         project = dir.File("every-filter.kvp");
         const std::string fixture = tv3test::ReadAll(tv3test::FixturePath("golden/every-filter.kvp"));
         ASSERT_FALSE(fixture.empty());
@@ -126,9 +127,22 @@ protected:
 TEST_F(FilterGoldenTest, SavedProjectIsAsRecordedAndStable) {
     EXPECT_TRUE(tv3test::MatchesGoldenText("every-filter-saved.kvp", Portable(saved)));
     const std::string again = dir.File("again.kvp");
-    ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(again));
     const std::string second = tv3test::ReplaceAll(tv3test::ReadAll(again), again, project);
     EXPECT_EQ(second, saved) << tv3test::FirstDifferingLine(second, saved);
+}
+
+// The File menu's Save writes the project the entry writes: the recorded one, over the
+// opened file, which it leaves bound.
+TEST_F(FilterGoldenTest, FileMenuSaveWritesTheRecordedProject) {
+    ASSERT_TRUE(tv3test::WriteAll(project, "stale"));
+    wxCommandEvent save(wxEVT_MENU, ID_SAVE_PROJECT);
+    frame_->GetEventHandler()->ProcessEvent(save);
+    const std::string written = tv3test::ReadAll(project);
+    EXPECT_TRUE(tv3test::MatchesGoldenText("every-filter-saved.kvp", Portable(written)));
+    EXPECT_EQ(written, core_->project->Text()) << tv3test::FirstDifferingLine(written, core_->project->Text());
+    EXPECT_EQ(frame_->LastFileKVP.valueText, project);
+    EXPECT_FALSE(EditHistoryChangedSinceSaved());
 }
 
 // The scene files the snapshot export writes for the last frame, after every frame was

@@ -121,7 +121,7 @@ protected:
     std::string Memo() const { return frame_->MemoString.valueText; }
     std::string SavedProjectText() {
         const std::string path = dir_.File("saved.kvp");
-        EXPECT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+        EXPECT_TRUE(core_->WriteProject(path));
         return tv3test::ReadAll(path);
     }
     void Command(int id) {
@@ -754,7 +754,7 @@ TEST_F(ProjectBeforeFirstShowTest, APageAndRowsFirstShownAfterAProjectReadShowIt
     translate.tracks[1].timeDepend.value = !translate.tracks[1].timeDepend.value;
     const std::vector<bool> timeDepend = {translate.tracks[0].timeDepend.value, translate.tracks[1].timeDepend.value,
                                           translate.tracks[2].timeDepend.value};
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     a.DrawType.value = DRAW_POINT;
     a.RadiusFactor.value = 1.0f;
     translate.link.value = true;

@@ -438,7 +438,7 @@ TEST_F(ImgSequenceFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsValu
     frame_->LastFileOUT.valueText = dir.File("snapshot.jpg");
     images.ImageJpegQuality.value = 70;
     images.ImageExrCompress.value = 2;
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     frame_->LastFileOUT.valueText = "None";
     images.ImageJpegQuality.value = 95;
     images.ImageExrCompress.value = 0;
@@ -470,7 +470,7 @@ TEST_F(ImgSequenceFirstOpenTest, ADialogFirstOpenedAfterAProjectReadShowsItsValu
     EXPECT_EQ(choice(dialog->exrRow + 2), "RLE");
     EXPECT_FALSE(form.Item(dialog->exrRow + 2).GetControl()->IsShown()) << "the OpenEXR row is for exr";
 
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "the dialog changed a setting";
 }
 

@@ -58,7 +58,7 @@ protected:
             return std::string();
         }
         tv3test::PumpEvents(6);
-        if (!core_->WriteSettings(path, SettingsFileKind::Project)) {
+        if (!core_->WriteProject(path)) {
             ADD_FAILURE() << "the project could not be saved";
             return std::string();
         }

@@ -291,7 +291,7 @@ TEST_F(LoaderRoadTest, DialogSettingsAreWrittenOnQuitAndShownAfterTheNextRead) {
 
     const std::string path = dir.File("Tessevar3Configure.txt");
     loader->EnsureLoaderDialog();
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Configuration));
+    ASSERT_TRUE(core_->WriteConfiguration(path));
     const std::string text = tv3test::ReadAll(path);
     EXPECT_NE(text.find("DataLoadGrammerBody=0 1 5 6 7 8 2\n"), std::string::npos);
     EXPECT_NE(text.find("SearchLimit=1\n"), std::string::npos);

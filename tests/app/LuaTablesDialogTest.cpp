@@ -69,7 +69,7 @@ TEST_F(LuaTablesDialogTest, AProjectReadRefreshesTheOpenDialog) {
     ASSERT_TRUE(tv3test::WriteAll(table, "0 2\n"));
     core_->luaTables->LuaTable[6].valueText = table;
     const std::string project = dir.File("tables.kvp");
-    ASSERT_TRUE(core_->WriteSettings(project, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(project));
     core_->luaTables->LuaTable[6].valueText = "None";
 
     core_->luaTableDialog->ShowDialog();
@@ -103,7 +103,7 @@ TEST_F(LuaTablesFirstOpenTest, TheFirstCommandMakesTheDialogWithTheProjectsPaths
     ASSERT_TRUE(tv3test::WriteAll(table, "0 2\n"));
     core_->luaTables->LuaTable[3].valueText = table;
     const std::string project = dir.File("tables.kvp");
-    ASSERT_TRUE(core_->WriteSettings(project, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(project));
     core_->luaTables->LuaTable[3].valueText = "None";
     frame_->LoadProject(wxString::FromUTF8(project));
     ASSERT_EQ(core_->luaTables->LuaTable[3].valueText, table);

@@ -36,7 +36,7 @@ TEST_F(OverlayProjectTest, NineLinesRoundTripThroughAProjectByteForByte) {
     const std::string path = dir.File("overlay.kvp");
 
     // Defaults first: the custom face is written empty.
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     EXPECT_EQ(OverlayLines(tv3test::ReadAll(path)),
               (std::vector<std::string>{"OverLayTimePos=4", "OverLayTimeFontFamily=2", "OverLayTimeFontPoint=18",
                                         "OverLayTimeCustomFont=", "OverLayTimeTag=Time=", "OverLayShowLegend=1 0 0 0",
@@ -53,7 +53,7 @@ TEST_F(OverlayProjectTest, NineLinesRoundTripThroughAProjectByteForByte) {
     settings.OverLayLegendPos.value = 0;
     settings.OverLayLegendIgnoreAlphe.value = 1;
     settings.OverLayLegendIgnoreTics.value = 1;
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     const std::vector<std::string> written = OverlayLines(tv3test::ReadAll(path));
     ASSERT_EQ(written.size(), 9u);
 
@@ -62,7 +62,7 @@ TEST_F(OverlayProjectTest, NineLinesRoundTripThroughAProjectByteForByte) {
     EXPECT_EQ(settings.OverLayTimeCustomFont.valueText, "DejaVu Sans Mono");
     EXPECT_EQ(settings.OverLayTimeTag.valueText, "t = ");
     const std::string again = dir.File("again.kvp");
-    ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(again));
     EXPECT_EQ(OverlayLines(tv3test::ReadAll(again)), written);
     Scramble(settings);
 }

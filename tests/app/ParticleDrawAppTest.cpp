@@ -881,7 +881,7 @@ TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilItsText
     EXPECT_NE(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
     // The program answers: the project, the looping text in it, is saved.
     const std::string project = dir.File("after-abort.tv3");
-    ASSERT_TRUE(core_->WriteSettings(project, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(project));
     EXPECT_NE(tv3test::ReadAll(project).find("ClassifyExpression=while true do end return 1"), std::string::npos);
 
     // A changed text runs again.

@@ -100,7 +100,7 @@ TEST_F(PeriodicBoundaryDialogTest, CtrlBShowsTheDefaultsAndAnEntryWritesTheProje
 
     tv3test::TempDir dir;
     const std::string path = dir.File("periodic.kvp");
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     const std::vector<std::string> written = PeriodicLines(tv3test::ReadAll(path));
     EXPECT_EQ(written, (std::vector<std::string>{"PeriodicType=0", "PeriodicSize=2.000000 1.000000 1.000000",
                                                  "PeriodicEffect=0", "PeriodicBaseVector0=10.000000 0.000000 0.000000",
@@ -117,7 +117,7 @@ TEST_F(PeriodicBoundaryDialogTest, SixBareLinesRoundTripThroughAProjectByteForBy
     cell_->PeriodicBaseVector[2].values[0] = -3.5f;
     tv3test::TempDir dir;
     const std::string path = dir.File("cell.kvp");
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     const std::vector<std::string> written = PeriodicLines(tv3test::ReadAll(path));
     ASSERT_EQ(written.size(), 6u);
 
@@ -126,7 +126,7 @@ TEST_F(PeriodicBoundaryDialogTest, SixBareLinesRoundTripThroughAProjectByteForBy
     EXPECT_EQ(cell_->PeriodicType.value, 2u);
     EXPECT_EQ(Values(cell_->PeriodicBaseVector[1]), (Vec{0, 20, 0}));
     const std::string again = dir.File("again.kvp");
-    ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(again));
     EXPECT_EQ(PeriodicLines(tv3test::ReadAll(again)), written);
 }
 
@@ -184,7 +184,7 @@ TEST_F(PeriodicBoundaryFirstOpenTest, CtrlBMakesTheDialogWithTheProjectsCell) {
     cell.PeriodicBaseVector[2].values[0] = -3.5f;
     tv3test::TempDir dir;
     const std::string path = dir.File("cell.kvp");
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     cell.InitConfig();
     const std::string read = ReadProjectAndSaveSettled(path, [&] {
         ASSERT_EQ(Values(cell.PeriodicBaseVector[2]), (Vec{-3.5f, 0, 10}));
@@ -206,7 +206,7 @@ TEST_F(PeriodicBoundaryFirstOpenTest, CtrlBMakesTheDialogWithTheProjectsCell) {
     }
     EXPECT_EQ(shown, (std::vector<wxString>{"1", "0.5", "1", "10", "0", "0.25", "0", "10", "0", "-3.5", "0", "10"}));
 
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "the dialog changed a setting";
 }
 

@@ -38,7 +38,7 @@ TEST_F(RenderAttributeProjectTest, FourChangedRecordsReadBackByteForByte) {
     tv3test::TempDir dir;
     const std::string path = dir.File("attributes.kvp");
     SetDrawTypes(attributes, 4);
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     const std::string written = AttributeLines(tv3test::ReadAll(path));
     ASSERT_NE(written.find("SEQ0TYPE3DrawType=7\n"), std::string::npos) << written.substr(0, 2000);
 
@@ -47,7 +47,7 @@ TEST_F(RenderAttributeProjectTest, FourChangedRecordsReadBackByteForByte) {
     EXPECT_EQ(attributes[2].DrawType.value, 6u);
     EXPECT_EQ(attributes[1].ExpAlpha.valueText, "return alpha * 1");
     const std::string again = dir.File("again.kvp");
-    ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(again));
     EXPECT_EQ(AttributeLines(tv3test::ReadAll(again)), written);
     SetDrawTypes(attributes, 0);
 }

@@ -183,7 +183,7 @@ TEST_F(ShortcutEditorTest, TakingCtrlOAsksConflictAndYesClearsOpenProject) {
 
     tv3test::TempDir dir;
     const std::string path = dir.File("configure.txt");
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Configuration));
+    ASSERT_TRUE(core_->WriteConfiguration(path));
     const std::string text = tv3test::ReadAll(path);
     EXPECT_NE(text.find("\nOpen Project\n0 0 0 0\n"), std::string::npos);
     EXPECT_NE(text.find("\nSave Project\n0 1 0 79\n"), std::string::npos);

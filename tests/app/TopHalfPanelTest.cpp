@@ -291,7 +291,7 @@ TEST_F(TopHalfPanelTest, ExtraViewCameraBlockReadsBackByteForByte) {
     const std::string path = dir.File("views.kvp");
     const auto places = core_->recentList.places;
     const std::string savedPath = frame_->LastFileKVP.valueText;
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     std::string text = tv3test::ReadAll(path);
     const size_t block = text.find("Panel4Camera\n");
     ASSERT_NE(block, std::string::npos);
@@ -309,7 +309,7 @@ TEST_F(TopHalfPanelTest, ExtraViewCameraBlockReadsBackByteForByte) {
     MainGLCanvas_cls* extra = frame_->extraFrame->view->view;
     EXPECT_FLOAT_EQ(extra->depthSettings.GLPersAngle.value, 47.5f);
     EXPECT_FLOAT_EQ(top_->views[0]->view->depthSettings.GLPersAngle.value, 35.0f);
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     EXPECT_EQ(ViewBlocks(tv3test::ReadAll(path)), ViewBlocks(text));
     EXPECT_NE(ViewBlocks(text).find("Panel4Camera"), std::string::npos);
 
@@ -415,7 +415,7 @@ TEST_F(OptionPagesFirstShowTest, PagesFirstChosenAfterAProjectReadShowItsValues)
     exposure.ExposureGamma.value = 2.5f;
     exposure.ExposureHueOffset.value = 40;
     exposure.ExposureSaturation.value = -30;
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     overlay.OverLayTimePos.value = 4;
     overlay.OverLayTimeTag.valueText = "Time=";
     overlay.OverLayTimeFontPoint.value = 18;
@@ -456,7 +456,7 @@ TEST_F(OptionPagesFirstShowTest, PagesFirstChosenAfterAProjectReadShowItsValues)
     Relayout();
     EXPECT_EQ(top.optionNotebook->GetSize().x, notebookSize.x) << "the filled pages fit the notebook";
     EXPECT_EQ(top.optionNotebook->GetSize().y, notebookSize.y) << "the filled pages fit the notebook";
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(path), read), "") << "a page changed a setting";
 }
 

@@ -59,7 +59,7 @@ TEST_F(ViewProjectTest, FiveViewsComeUpAndTheirSettingsReadBackByteForByte) {
     TheCanvasSettings->LineWidth.value = 2;
     TheCanvasSettings->BGColor->ConstantColor.values[2] = 0.75f;
     TheCanvasSettings->TagFontIndex.value = 1;
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
     const std::string first = ViewParts(tv3test::ReadAll(path));
     ASSERT_FALSE(first.empty());
 
@@ -79,7 +79,7 @@ TEST_F(ViewProjectTest, FiveViewsComeUpAndTheirSettingsReadBackByteForByte) {
     EXPECT_EQ(TheCanvasSettings->TagFontIndex.value, 1u);
 
     const std::string again = dir.File("again.kvp");
-    ASSERT_TRUE(core_->WriteSettings(again, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(again));
     EXPECT_EQ(ViewParts(tv3test::ReadAll(again)), first);
     backToDefaults();
 }
@@ -151,7 +151,7 @@ TEST_F(ViewProjectTest, ReopenedProjectPutsTheMovedViewBackPixelForPixel) {
     ASSERT_TRUE(saved.IsOk());
     tv3test::TempDir dir;
     const std::string path = dir.File("moved.kvp");
-    ASSERT_TRUE(core_->WriteSettings(path, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(path));
 
     startPlace();
     const wxImage started = paint();

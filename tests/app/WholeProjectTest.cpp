@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         InProcessCoreTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(core_->WriteSettings(before_, SettingsFileKind::Project));
+        ASSERT_TRUE(core_->WriteProject(before_));
     }
     void TearDown() override {
         frame_->LoadProject(wxString::FromUTF8(before_));
@@ -49,7 +49,7 @@ TEST_F(WholeProjectTest, EverySectionSavesAsItWasRead) {
     tv3test::InFolder folder(tv3test::FixturePath("project"));
     frame_->LoadProject("whole.kvp");
     Pump();
-    ASSERT_TRUE(core_->WriteSettings(saved, SettingsFileKind::Project));
+    ASSERT_TRUE(core_->WriteProject(saved));
     const std::string text = tv3test::ReadAll(saved);
     EXPECT_EQ(tv3test::FirstDifferingLine(text, expected), "");
     EXPECT_EQ(text, expected);

@@ -133,6 +133,19 @@ check pass render/Curve.h           $'class Curve_cls {\n    // GUI-only: Paint 
 check pass render/Curve.h           'class Curve_cls {' render/Curve.cpp 'void Curve_cls::Paint(int x) {'
 check pass render/Curve.h           'class Curve_cls {' render/gui/CurveGL.cpp 'void Other_cls::Paint(int x) {'
 
+# So is a free function a model header declares and the GUI library defines; one the GUI
+# keeps in an unnamed namespace, or a header's own inline one, only shares the name.
+check fail filters/FilterCtrl.h     'void DrawGridFilters(double time);' filters/gui/FilterCtrlGL.cpp 'void DrawGridFilters(double time) {'
+check fail filters/FilterCtrl.h     $'void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex,\n                         int drawPass);' view/Canvas.cpp $'void DrawGeometryFilters(const LightDataBox* dataBox, int snapshotIndex,\n                         int drawPass) {'
+check fail render/Curve.h           $'// Paints with GL.\nconst char* CurvePaint(int x);' app/Curves.cpp 'const char* CurvePaint(int x) {'
+check pass render/Curve.h           $'// GUI-only: PaintCurve draws with GL (render/gui).\nvoid PaintCurve(int x);' render/gui/CurveGL.cpp 'void PaintCurve(int x) {'
+check pass render/Curve.h           'void PaintCurve(int x);' render/Curve.cpp 'void PaintCurve(int x) {'
+check pass render/Curve.h           'void PaintCurve(int x);' render/gui/CurveGL.cpp $'namespace {\nvoid PaintCurve(int x) {\n}\n}  // namespace'
+check pass render/Curve.h           'inline double Number(int x) { return x; }' render/gui/CurveGL.cpp 'wxString Number(double value) {'
+check pass render/Curve.h           'void PaintCurve(int x);' render/gui/CurveGL.cpp $'void Other() {\n    PaintCurve(1);\n}'
+says 'filters/FilterCtrl.h: DrawGridFilters is declared in the model and defined in the GUI library (filters/gui/FilterCtrlGL.cpp:2)' \
+  filters/FilterCtrl.h 'void DrawGridFilters(double time);' filters/gui/FilterCtrlGL.cpp 'void DrawGridFilters(double time) {'
+
 if ! bash "$script" >"$work/real.log" 2>&1; then
   echo "FAILED: the source tree itself:"
   cat "$work/real.log"

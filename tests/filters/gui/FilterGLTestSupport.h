@@ -6,9 +6,12 @@
 
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterDrawing.h"
+#include "filters/FilterKind.h"
 #include "filters/gui/FilterKindGUI.h"
 #include "params/EditRecording.h"
 #include "tests/support/GLTestHarness.h"
+#include "viewmodel/Pose.h"
 
 namespace filtertest {
 
@@ -39,5 +42,23 @@ protected:
 
     std::array<std::unique_ptr<FilterCtrl>, 3> lists;
 };
+
+// One pass of the list that holds `kind`, as a view runs it; a context without a pose
+// looks from the origin.
+inline bool DrawListPass(int kind, FilterDrawPass pass, FilterDrawContext context = {}) {
+    static const Pose origin;
+    if (!context.pose) context.pose = &origin;
+    FilterCtrl* list = FilterCtrlForKind(kind);
+    return list && list->DrawPass(pass, context);
+}
+
+// The geometry pass of the Object list (0 first, 1 the second, blended one).
+inline void DrawGeometryPass(int drawPass, int snapshotIndex = 0, int lightCount = 1) {
+    FilterDrawContext context;
+    context.snapshotIndex = snapshotIndex;
+    context.lightCount = lightCount;
+    context.drawPass = drawPass;
+    DrawListPass(FILTER_OBJECT, FilterDrawPass::Geometry, context);
+}
 
 }  // namespace filtertest

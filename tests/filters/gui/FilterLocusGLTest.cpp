@@ -8,7 +8,6 @@
 #include "render/ColorCurve.h"
 #include "tests/filters/LocusTestSupport.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
-#include "viewmodel/Pose.h"
 
 namespace {
 
@@ -53,9 +52,9 @@ protected:
 TEST_F(LocusGLTest, TrailLightsItsSegmentsInTheCurvesColours) {
     data().colorParams[0]->UseColorCurve.value = true;  // green at the tail, red at the head
     // The list draws Locus filters in its second pass only.
-    DrawGeometryFilters(nullptr, 2, 0.0, 0.0, 0, false, 0, Pose(), 1.0);
+    filtertest::DrawGeometryPass(0, 2, 0);
     EXPECT_EQ(At(-0.75f, 0.5f), (tv3test::RGBA8{0, 0, 0, 255}));
-    DrawGeometryFilters(nullptr, 2, 0.0, 0.0, 0, false, 1, Pose(), 1.0);
+    filtertest::DrawGeometryPass(1, 2, 0);
     for (const float y : {0.5f, -0.5f}) {
         const tv3test::RGBA8 tail = At(-0.75f, y), middle = At(-0.2f, y), head = At(0.35f, y);
         EXPECT_GT(tail.g, 200) << y;

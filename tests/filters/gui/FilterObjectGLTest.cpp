@@ -20,7 +20,6 @@
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/PostRecorder.h"
 #include "tests/support/TestSupport.h"
-#include "viewmodel/Pose.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ protected:
     FilterObjectData_cls& Data() { return *object->ObjectData(); }
     void Draw() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 0, Pose(), 1.0);
+        filtertest::DrawGeometryPass(0);
     }
     // The pixel at scene coordinates.
     static tv3test::RGBA8 At(float x, float y) {
@@ -114,7 +113,7 @@ TEST_F(ObjectGLTest, ShadowOnlyAndSwitchedOffDrawNothing) {
     Data().DrawLater.value = true;
     Draw();  // pass 0 draws only the objects that are not drawn later
     EXPECT_EQ(At(0, 0), kObjectBlack);
-    DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 1, Pose(), 1.0);
+    filtertest::DrawGeometryPass(1);
     EXPECT_TRUE(Near(At(0, 0), 51, 153, 230));
 }
 

@@ -50,7 +50,10 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();
         camera.LoadViewMatrix();
-        DrawGridFilters(0.0, camera, exposureLevel);
+        FilterDrawContext context;
+        context.pose = &camera;
+        context.exposureLevel = exposureLevel;
+        filtertest::DrawListPass(FILTER_GRID, FilterDrawPass::Grid, context);
         glLoadIdentity();
         pixels = ReadPixels(0, 0, kWidth, kHeight);
         EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));

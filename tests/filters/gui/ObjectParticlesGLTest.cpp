@@ -26,6 +26,7 @@
 #include "render/ShadowCylinder.h"
 #include "render/ShadowSettings.h"
 #include "render/gui/GLAttributeGL.h"
+#include "tests/filters/gui/FilterGLTestSupport.h"
 #include "tests/render/gui/ParticleDrawerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/view/ShaderTestSupport.h"
@@ -457,7 +458,7 @@ TEST_F(ObjectShaderTest, TheShadingProgramDrawsTheMaterialNotTheLeftoverColour) 
         Data().ImportPath.valueText = dir.File("q.obj");
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glColor4f(1, 0, 1, 0.5f);  // what some earlier drawing left
-        DrawGeometryFilters(nullptr, 0, 0.0, 0.0, 1, false, 0, Pose(), 1.0);
+        filtertest::DrawGeometryPass(0);
         EXPECT_LE(tv3test::ChannelDistance(PixelAt(450, 350), c.want), 3) << PixelAt(450, 350);
     }
     glDisable(GL_LIGHTING);
