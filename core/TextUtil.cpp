@@ -275,8 +275,8 @@ void WrapParagraph(const std::string& paragraph, int maxWidth, const std::functi
         }
         if (!line.empty()) emit();
         // A word wider than a line is cut where it must be, keeping whole characters.
-        const auto step = [&word](std::size_t at) {
-            return std::max<std::size_t>(1, Utf8SequenceAt(word.data(), word.size(), at));
+        const auto step = [&word](std::size_t from) {
+            return std::max<std::size_t>(1, Utf8SequenceAt(word.data(), word.size(), from));
         };
         while (widthOf(word) > maxWidth && step(0) < word.size()) {
             std::size_t cut = step(0);
