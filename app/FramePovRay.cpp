@@ -178,6 +178,17 @@ void FrameMain_cls::InstallPovHooks() {
     pov->hooks.report = [](const std::string& message) {
         wxMessageBox(wxString::FromUTF8(message), wxGetTranslation("Warning"), wxOK | wxICON_WARNING);
     };
+    // The dialog's time text shows a failed run; a run started from the menu, with the
+    // dialog closed or never opened, would show it nowhere but the Log.
+    pov->hooks.runFailed = [this](const std::string& text) {
+        const PovRayGUI_cls* dialog = core && core->povRayDialog ? core->povRayDialog->Dialog() : nullptr;
+        if (dialog && dialog->IsShown()) return;
+        // After the idle poll that ended the run: the box's own loop runs the idle handler.
+        CallAfter([this, text] {
+            wxMessageBox(wxString::FromUTF8("POV-Ray: " + text), wxGetTranslation("Warning"), wxOK | wxICON_WARNING,
+                         this);
+        });
+    };
 }
 
 void FrameMain_cls::UpdatePovButtons() {

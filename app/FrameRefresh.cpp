@@ -3,6 +3,7 @@
 // does not exist yet do nothing; they run on the GUI thread in posting order.
 #include <algorithm>
 
+#include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
@@ -320,4 +321,11 @@ void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
         wxLog::OnLog(wxLOG_Message, "Log::" + event.GetString(), info);
     }
     logWindow->Flush();
+    // A problem whose line lands in the Log on screen is seen there: the status line has
+    // nothing left to point to.
+    const wxFrame* logFrame = logWindow->GetFrame();
+    if (logFrame && logFrame->IsShown() && !logFrame->IsIconized() && problemcount::Count() > 0) {
+        problemcount::LogShown();
+        UpdateStatusBar();
+    }
 }

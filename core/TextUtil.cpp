@@ -251,3 +251,63 @@ void HalvesToFloats(float* dest, const std::uint16_t* src, std::size_t count) {
         std::memcpy(&dest[i], &bits, sizeof bits);
     }
 }
+
+namespace {
+
+// Appends one paragraph (no line breaks) of `text`, wrapped, to `out`.
+void WrapParagraph(const std::string& paragraph, int maxWidth, const std::function<int(const std::string&)>& widthOf,
+                   std::string& out) {
+    std::string line;
+    const auto emit = [&out, &line] {
+        if (!out.empty() && out.back() != '\n') out += '\n';
+        out += line;
+        line.clear();
+    };
+    std::size_t at = 0;
+    while (at <= paragraph.size()) {
+        const std::size_t blank = std::min(paragraph.find(' ', at), paragraph.size());
+        std::string word = paragraph.substr(at, blank - at);
+        at = blank + 1;
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (widthOf(joined) <= maxWidth) {
+            line = joined;
+            continue;
+        }
+        if (!line.empty()) emit();
+        // A word wider than a line is cut where it must be, keeping whole characters.
+        const auto step = [&word](std::size_t from) {
+            return std::max<std::size_t>(1, Utf8SequenceAt(word.data(), word.size(), from));
+        };
+        while (widthOf(word) > maxWidth && step(0) < word.size()) {
+            std::size_t cut = step(0);
+            for (std::size_t next = cut; next < word.size();) {
+                next += step(next);
+                if (widthOf(word.substr(0, next)) > maxWidth) break;
+                cut = next;
+            }
+            line = word.substr(0, cut);
+            emit();
+            word.erase(0, cut);
+        }
+        line = word;
+    }
+    emit();
+}
+
+}  // namespace
+
+std::string WrapToWidth(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& widthOf) {
+    std::string out;
+    std::size_t at = 0;
+    bool first = true;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (!first) out += '\n';
+        first = false;
+        std::string wrapped;
+        WrapParagraph(text.substr(at, end - at), maxWidth, widthOf, wrapped);
+        out += wrapped;
+        at = end + 1;
+    }
+    return out;
+}

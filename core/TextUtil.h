@@ -4,6 +4,7 @@
 // decimal parser and the 32-bit float / 16-bit half float conversions. Texts are UTF-8.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -58,6 +59,11 @@ std::string TrimRight(const std::string& text);
 // Every occurrence of `from` replaced by `to`, left to right, never rescanning what was
 // put in. An empty `from` changes nothing.
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
+
+// `text` broken into lines no wider than `maxWidth` as `widthOf` measures a line: at blanks
+// where it can, inside a word (a long path) only where the word alone is wider, and always
+// at least one character a line. Line breaks of the text stay; the blank a break takes goes.
+std::string WrapToWidth(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& widthOf);
 
 // Fields of a range item "start", "start-end" or "start-step-end" (only the start may carry
 // its own minus sign), each trimmed. RangeFieldEnd gives "-" for an item without an end;

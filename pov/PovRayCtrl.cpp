@@ -259,9 +259,10 @@ void PovRayCtrl_cls::TakeRendererResult() {
 }
 
 void PovRayCtrl_cls::ShowRunFailure() {
-    if (!hooks.setTimeText) return;
-    hooks.setTimeText("Failed: " + numfmt::Int(runFailed_) + " of " + numfmt::Int(runCommands_) +
-                      " renders; last: " + runFailure_);
+    const std::string text =
+        "Failed: " + numfmt::Int(runFailed_) + " of " + numfmt::Int(runCommands_) + " renders; last: " + runFailure_;
+    if (hooks.setTimeText) hooks.setTimeText(text);
+    if (hooks.runFailed) hooks.runFailed(text);
 }
 
 void PovRayCtrl_cls::ClearStarMacroWritten() {

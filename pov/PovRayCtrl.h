@@ -67,6 +67,7 @@ struct PovRayCtrlHooks {
     std::function<void()> refreshStatusBar;  // after the output gauge changed
     std::function<PovEyeRange()> stereoEyes; // default: eye 0 only
     std::function<void(const std::string&)> report;  // shows a refusal (logged anyway)
+    std::function<void(const std::string&)> runFailed;  // a run ended with failed renders
     std::function<void()> workFolderMade;  // an export made the missing default work folder
 };
 
@@ -218,7 +219,8 @@ private:
     void StartRun();
     // Adds the ended renderer list's commands and failures to the run.
     void TakeRendererResult();
-    // "Failed: f of n renders; last: <.ini> ended with status s" into the time text.
+    // "Failed: f of n renders; last: <.ini> ended with status s" into the time text and to
+    // the runFailed hook, once at the run's end.
     void ShowRunFailure();
 
     std::string lastProblem;

@@ -53,7 +53,9 @@ void ThreadPovRay_cls::Entry() {
     outcome_ = Outcome();
     const auto failed = [this](const PovCommand& command, const platform::ProgramResult& result) {
         const std::string line = FailureText(command, result.ReturnValue(), result.error);
-        commandpost::PostLog(line);
+        // Counted on the status line: the run may have been started from the menu, with no
+        // dialog to show it.
+        commandpost::PostProblem(line);
         ++outcome_.failed;
         outcome_.lastFailure = line.substr(sizeof(kLogPrefix) - 1);
     };

@@ -200,7 +200,8 @@ LuaTableFileRead ReadLuaTableFile(const std::string& path) {
 bool LoadLuaTableFile(LuaTable_cls& /*tables*/, int n, const std::string& path) {
     if (n < 0 || n >= LuaTable_cls::kTableCount) return false;
     LuaTableFileRead read = ReadLuaTableFile(path);
-    if (!read.problem.empty()) commandpost::PostLog(read.problem);
+    // Tables come with projects and are read at a paint: the status line counts the problem.
+    if (!read.problem.empty()) commandpost::PostProblem(read.problem);
     if (!read.usable) return false;
     PublishTable(n, std::move(read.values));
     return true;

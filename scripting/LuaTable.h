@@ -59,7 +59,7 @@ extern LuaTable_cls* TheLuaTables;
 // since the frame on screen was classified and coloured with the old values. Returns
 // `force`. GUI thread.
 bool ReloadLuaTables(LuaTable_cls& tables, bool force);
-// Reads the file into table n; a problem with it goes to the log. A file that cannot be used
+// Reads the file into table n; a problem with it goes to the log and the status line's count. A file that cannot be used
 // (see above) leaves the table as it was (false). GUI thread.
 bool LoadLuaTableFile(LuaTable_cls& tables, int n, const std::string& path);
 

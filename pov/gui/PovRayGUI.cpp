@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "core/CommandPost.h"
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
+#include "core/TextUtil.h"
 #include "pov/PovAdvanced.h"
 #include "pov/PovFocalBlur.h"
 #include "pov/PovFormat.h"
@@ -250,7 +252,22 @@ void PovRayGUI_cls::SetGauge(int value) {
     gauge->SetValue(std::clamp(value, 0, 100));
 }
 
-void PovRayGUI_cls::SetTimeText(const wxString& text) { expectedTime->SetLabel(text); }
+void PovRayGUI_cls::SetTimeText(const wxString& text) {
+    // A failed render's reason runs long: wrapped to the dialog's width, not cut at its edge.
+    const int border = 4;
+    const int width = GetClientSize().x - 2 * border;
+    const wxString wrapped = wxString::FromUTF8(WrapToWidth(text.utf8_string(), width, [this](const std::string& line) {
+        return expectedTime->GetTextExtent(wxString::FromUTF8(line)).x;
+    }));
+    if (wrapped == expectedTime->GetLabel()) return;
+    const bool linesChanged = wrapped.Freq('\n') != expectedTime->GetLabel().Freq('\n');
+    expectedTime->SetLabel(wrapped);
+    if (!linesChanged) return;
+    // The dialog takes the lines' height and keeps its width.
+    Layout();
+    GetSizer()->SetSizeHints(this);
+    SetSize(wxSize(GetSize().x, std::max(GetMinSize().y, GetBestSize().y)));
+}
 
 void PovRayGUI_cls::OnChooseExe(wxCommandEvent&) {
     // The shared file dialog, unless it already shows for another command.

@@ -156,6 +156,31 @@ TEST_F(FrameIdleTest, StatusLineShowsProblemsUntilTheLogIsShown) {
     if (frame_->logWindow) frame_->logWindow->Show(false);
 }
 
+// A problem that arrives while the Log is on screen is read there, not counted; once the
+// Log is closed, the count starts again.
+TEST_F(FrameIdleTest, ProblemsThatLandInTheOpenLogAreNotCounted) {
+    ASSERT_TRUE(frame_->logWindow);
+    problemcount::LogShown();
+    frame_->UpdateStatusBar();
+    const wxString before = StatusField(0);
+    SendMenuEvent(frame_, ID_LOG_DIALOG);
+    Pump();
+    ASSERT_TRUE(frame_->logWindow->GetFrame()->IsShown());
+    commandpost::PostProblem("Lua table file t.txt: 1 of 2 lines hold no number and were dropped");
+    Pump();
+    EXPECT_EQ(StatusField(0), before);
+    EXPECT_EQ(problemcount::Count(), 0u);
+
+    frame_->logWindow->GetFrame()->Close();  // the Log's own close box hides it
+    Pump();
+    ASSERT_FALSE(frame_->logWindow->GetFrame()->IsShown());
+    commandpost::PostProblem("BG: the star list s.txt cannot be read");
+    Pump();
+    EXPECT_EQ(StatusField(0), before + "    1 problem in the Log: BG: the star list s.txt cannot be read");
+    EXPECT_EQ(problemcount::Count(), 1u);
+    problemcount::LogShown();
+}
+
 // Field 3 says "Reading XYZ" while the external position file is read; between draws
 // gauge 1 shows how far an image-sequence run has come, and a draw's own progress while it
 // draws.

@@ -6,12 +6,15 @@
 #include <wx/button.h>
 #include <wx/menuitem.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppCore.h"
 #include "app/FrameMain.h"
@@ -19,6 +22,7 @@
 #include "core/CommandItem.h"
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
+#include "core/ProblemCount.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
@@ -173,6 +177,73 @@ TEST_F(PovSceneCommandsTest, ConfigureCommandShowsTheDialogAndTheMenuFollowsIt) 
     pov.updateDialogButtons();
     for (wxMenuItem* item : frame_->povRayItems) EXPECT_TRUE(item->IsEnabled());
     dialog->Hide();
+}
+
+// A renderer that cannot start, run from the menu: with the dialog not on screen (never
+// opened, or closed) the run's end says so in a box and the status line counts it; with
+// the dialog on screen its time text says so, the whole reason wrapped to its width.
+TEST_F(PovSceneCommandsTest, AFailedRenderIsSeenWithoutTheLog) {
+    PovRayCtrl_cls& pov = *core_->povRayCtrl;
+    const std::string missing = dir.File("povray-missing-renderer-with-a-rather-long-name-for-the-line");
+    pov.PathPovRay.valueText = missing;
+    if (PovRayGUI_cls* dialog = core_->povRayDialog->Dialog()) {
+        dialog->LoadFields();
+        dialog->Hide();
+    }
+    std::vector<std::string> boxes;
+    const auto renderAnswering = [&] {
+        boxes.clear();
+        problemcount::LogShown();
+        widgettest::ModalAnswer answer([&boxes](wxDialog* shown) {
+            auto* box = dynamic_cast<wxMessageDialog*>(shown);
+            boxes.push_back(box ? box->GetMessage().utf8_string() : shown->GetTitle().utf8_string());
+            return wxID_OK;
+        });
+        Command(ID_POV_RENDER_SNAPSHOT);
+        EXPECT_TRUE(widgettest::PumpUntil([&] { return pov.RenderIdle == 1 && problemcount::Count() > 0; },
+                                          std::chrono::seconds(60)));
+        // The poll that ends the run, and whatever it leaves queued.
+        widgettest::PumpUntil([&] { return !boxes.empty(); }, std::chrono::seconds(2));
+        widgettest::PumpEvents();
+    };
+
+    renderAnswering();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("POV-Ray: Failed: 1 of 1 renders; last: " + work + "/povsnap0000.ini", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("Can't start"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(missing), std::string::npos) << boxes[0];
+    const std::string firstBox = boxes[0];
+    const wxString status = frame_->GetStatusBar()->GetStatusText(0);
+    EXPECT_NE(status.find("1 problem in the Log: POV-Ray: " + work + "/povsnap0000.ini"), wxString::npos) << status;
+
+    Command(ID_POVRAY_CONFIG);
+    widgettest::PumpEvents();
+    PovRayGUI_cls* dialog = core_->povRayDialog->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsShown());
+    renderAnswering();
+    EXPECT_EQ(boxes, std::vector<std::string>{}) << "the dialog on screen shows it";
+    const wxString shown = dialog->expectedTime->GetLabel();
+    wxString joined = shown;
+    joined.Replace("\n", "");
+    joined.Replace(" ", "");
+    // The same text the box showed, all of it: only blanks became line breaks, or breaks
+    // were put inside the long path.
+    wxString whole = wxString::FromUTF8(firstBox.substr(std::string("POV-Ray: ").size()));
+    whole.Replace(" ", "");
+    EXPECT_EQ(joined, whole) << shown;
+    EXPECT_GT(shown.Freq('\n'), 0) << shown;
+    // Every line within the dialog, and the text inside its client area.
+    for (const wxString& line : wxSplit(shown, '\n', '\0')) {
+        EXPECT_LE(dialog->expectedTime->GetTextExtent(line).x, dialog->GetClientSize().x - 8) << line;
+    }
+    const wxRect text = dialog->expectedTime->GetRect();
+    EXPECT_LE(text.GetBottom(), dialog->GetClientSize().y);
+    EXPECT_GE(text.GetHeight(), dialog->expectedTime->GetBestSize().y);
+    dialog->Hide();
+    pov.PathPovRay.valueText = "povray";
+    dialog->LoadFields();
+    problemcount::LogShown();
 }
 
 }  // namespace

@@ -90,6 +90,31 @@ TEST(TextCutting, TrimBlankSet) {
     for (const auto& c : cases) EXPECT_EQ(Trim(c.first), c.second) << ::testing::PrintToString(c.first);
 }
 
+// Widths counted in characters, as a fixed-width font would; "é" and "✓" are one each.
+TEST(TextWrapping, LinesFitTheWidthAndKeepEveryCharacter) {
+    const auto characters = [](const std::string& line) { return static_cast<int>(Utf8CharacterCount(line)); };
+    const struct {
+        const char* text;
+        int width;
+        const char* wrapped;
+    } cases[] = {
+        {"short", 20, "short"},
+        {"", 5, ""},
+        {"one two three", 7, "one two\nthree"},
+        {"one two three", 8, "one two\nthree"},
+        {"one two three", 13, "one two three"},
+        {"Failed: 1 of 1 renders", 10, "Failed: 1\nof 1\nrenders"},
+        // A path wider than a line is cut inside, the words around it at blanks.
+        {"last: /work/pov/povsnap0000.ini ended", 10, "last:\n/work/pov/\npovsnap000\n0.ini\nended"},
+        {"abcdefgh", 3, "abc\ndef\ngh"},
+        {"line one\nline two", 20, "line one\nline two"},
+        {"aa bb\ncc dd", 2, "aa\nbb\ncc\ndd"},
+        {"\u00e9\u00e9\u00e9\u00e9 \u2713", 2, "\u00e9\u00e9\n\u00e9\u00e9\n\u2713"},
+        {"abc", 0, "a\nb\nc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrapToWidth(c.text, c.width, characters), c.wrapped) << c.text << " / " << c.width;
+}
+
 TEST(RangeItems, FieldsOfEveryForm) {
     struct Case {
         const char* item;

@@ -16,6 +16,7 @@
 
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
+#include "core/ProblemCount.h"
 #include "core/StatusBarText.h"
 #include "params/TimeLine.h"
 #include "pov/PovFormat.h"
@@ -378,7 +379,7 @@ TEST(PovRayCtrlRender, FailedAndUnstartableCommandsAreLoggedAndTheListGoesOn) {
 
 // The real renderer on scenes it cannot parse, and a renderer that is not there: the time
 // text ends the run as failed with the count, the .ini and the exit status (never "100%"),
-// and every failure has its Log line.
+// every failure has its Log line and its count on the status line, and the run ends once.
 TEST(PovRayCtrlRender, FailedRendersEndTheRunAsFailedWithTheirStatus) {
     ASSERT_FALSE(platform::FindExecutable("povray").empty()) << "povray is needed";
     tv3test::TempDir dir;
@@ -408,6 +409,9 @@ TEST(PovRayCtrlRender, FailedRendersEndTheRunAsFailedWithTheirStatus) {
         ctrl.format->PovDisplay.value = false;
         std::vector<std::string> texts;
         ctrl.hooks.setTimeText = [&texts](const std::string& text) { texts.push_back(text); };
+        std::vector<std::string> runFailures;
+        ctrl.hooks.runFailed = [&runFailures](const std::string& text) { runFailures.push_back(text); };
+        problemcount::LogShown();
         for (const std::string name : {"povsnap0000", "povanim0000", "povanim0001"}) {
             ASSERT_TRUE(ctrl.WriteIniFile(work + "/" + name + ".ini", 0));
             ASSERT_TRUE(tv3test::WriteAll(work + "/" + name + ".pov", "sphere { <0, 0, 0>, 1 pigment {\n"));
@@ -428,6 +432,13 @@ TEST(PovRayCtrlRender, FailedRendersEndTheRunAsFailedWithTheirStatus) {
         const std::vector<std::string> lines = posts.LogLines();
         EXPECT_EQ(lines.size(), c.animation ? 2u : 1u);
         for (const std::string& line : lines) EXPECT_NE(line.find(c.status), std::string::npos) << line;
+        // Seen without the dialog or the Log: each failure on the status line's count, and
+        // the run's end once for the frame to show.
+        EXPECT_EQ(problemcount::Count(), lines.size());
+        EXPECT_EQ(problemcount::LastText(), lines.empty() ? std::string() : lines.back());
+        ctrl.PollRender();
+        EXPECT_EQ(runFailures, std::vector<std::string>{texts.back()});
+        problemcount::LogShown();
     }
 }
 

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "core/CommandItem.h"
 #include "core/LuaBase.h"
+#include "core/ProblemCount.h"
 #include "scripting/LuaReadFunctions.h"
 #include "scripting/LuaTable.h"
 #include "tests/support/PostRecorder.h"
@@ -150,8 +151,9 @@ TEST_F(LuaTableTest, FilesOfEveryEncodingAndLineEndGiveTheSameTable) {
 }
 
 // A file that cannot be used keeps the table's values; one whose lines give nothing loses
-// them; either way one log line names the file and what was refused or dropped.
-TEST_F(LuaTableTest, EveryRefusedFileOrDroppedLineIsLogged) {
+// them; either way one log line names the file and what was refused or dropped, and the
+// status line counts it (a project's table file is read where no box shows).
+TEST_F(LuaTableTest, EveryRefusedFileOrDroppedLineIsLoggedAndCounted) {
     const std::string fifo = dir.File("pipe.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
@@ -182,10 +184,14 @@ TEST_F(LuaTableTest, EveryRefusedFileOrDroppedLineIsLogged) {
         ReloadLuaTables(tables, false);
         tables.LuaTable[1].valueText = c.path;
         posts.Clear();
+        problemcount::LogShown();
         ReloadLuaTables(tables, false);
         EXPECT_EQ(Values(1), c.table);
         EXPECT_EQ(posts.TakeLogLines(), c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
+        EXPECT_EQ(problemcount::Count(), c.logged.empty() ? 0u : 1u);
+        EXPECT_EQ(problemcount::LastText(), c.logged);
     }
+    problemcount::LogShown();
 }
 
 TEST_F(LuaTableTest, AHugeFileIsRefusedBySizeWithOneLogLine) {
