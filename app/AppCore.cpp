@@ -1,6 +1,7 @@
 #include "app/AppCore.h"
 #include "render/CanvasSettings.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/gdicmn.h>
 #include <wx/stdpaths.h>
@@ -469,6 +470,14 @@ void AppCore::MakeParticleData() {
     particleData->hooks.classify = [this] { return drawOptions ? drawOptions->Classify.value : 1u; };
     particleData->hooks.warn = [this](const std::string& text, const std::string& caption) {
         ShowInfoBox(frame, wxGetTranslation(wxString::FromUTF8(text)), wxGetTranslation(wxString::FromUTF8(caption)));
+    };
+    particleData->hooks.showReadProblems = [](const std::string& text) {
+        // Reader threads report too, and a header is read while a view paints: the box
+        // waits for the GUI thread's next turn.
+        if (!wxTheApp) return;
+        wxTheApp->CallAfter([text] {
+            ShowInfoBox(wxTheApp->GetTopWindow(), wxString::FromUTF8(text), wxGetTranslation("Data File"));
+        });
     };
     pdcReader = particleData->pdcReader.get();
     hdf5Reader = particleData->hdf5Reader.get();

@@ -5,6 +5,7 @@
 // command before returning.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace commandpost {
 
@@ -29,5 +30,24 @@ void PostLog(const std::string& text);
 // thread, a paint): the Log line, and one more problem for the status line to show
 // (core/ProblemCount.h).
 void PostProblem(const std::string& text);
+
+// While one lives, the problems posted on its thread are also kept in it, so that a read
+// the user asked for can show them in a box. The innermost live one of a thread collects;
+// an inactive one collects nothing and hides nothing.
+class ProblemCollector {
+public:
+    explicit ProblemCollector(bool active = true);
+    ~ProblemCollector();
+    ProblemCollector(const ProblemCollector&) = delete;
+    ProblemCollector& operator=(const ProblemCollector&) = delete;
+
+    const std::vector<std::string>& Texts() const { return texts_; }
+
+private:
+    friend void PostProblem(const std::string& text);
+    std::vector<std::string> texts_;
+    ProblemCollector* outer_ = nullptr;
+    bool active_ = false;
+};
 
 }  // namespace commandpost

@@ -124,6 +124,9 @@ std::size_t FormatFixed6(float value, char* out) { return FormatFixedFloat(value
 
 std::string Int(long long value) { return Format("%lld", value); }
 std::string UInt(unsigned long long value) { return Format("%llu", value); }
+std::string Count(long long count, const char* one, const char* many) {
+    return Int(count) + " " + (count == 1 ? one : many);
+}
 std::string Float(double value) { return Format("%f", value); }
 std::string General(double value) { return Format("%g", value); }
 

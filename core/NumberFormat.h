@@ -23,6 +23,9 @@ std::string Float(double value);           // "%f" (six decimals)
 std::string General(double value);         // "%g"
 std::string Exact(double value);           // shortest text that reads back to the same double
 std::string ExactFloat(float value);       // the same for a float
+// A count in a message: "%lld", a space and `one` when the count is 1, else `many`
+// ("1 star is shown", "3 stars are shown").
+std::string Count(long long count, const char* one, const char* many);
 
 // "%.3f" of the float widened to double, exactly as printf writes it ("-0.000" included,
 // ties to even), without printf's cost for the common range: the float times 1000 is exact

@@ -272,7 +272,8 @@ void ReportProgress(std::atomic<std::int32_t>* progress, std::int32_t percent) {
 
 void LogShortFile(const std::string& path, std::int64_t readParticles, std::int64_t count) {
     commandpost::PostProblem("Binary snapshot file " + path + " ends early: " + Num(readParticles) + " of " +
-                         Num(count) + " particles have values from the file; missing bytes read as 0");
+                             numfmt::Count(count, "particle", "particles") + (readParticles == 1 ? " has" : " have") +
+                             " values from the file; missing bytes read as 0");
 }
 
 // Horizontal body from a stream (gzip), double-buffered: the next block is decompressed
@@ -553,12 +554,19 @@ BinaryHeaderInfo ReadBinaryHeader(const std::string& path, const BinaryLayout& l
     }
 
     if (hasNumber) {
+        // Not one whole particle behind a stated count: the file is no snapshot of this
+        // grammar (a text file, another layout), and its head's time is no time either.
+        if (stated > 0 && body < record) {
+            commandpost::PostProblem("Binary snapshot file " + path + " states " + numfmt::Count(stated, "particle", "particles") +
+                                     " but holds no whole particle; nothing is read");
+            return info;
+        }
         info.CountInFile = stated;
         const std::int64_t holds = (body + record - 1) / record;
         info.Count = std::min(stated, holds);
         if (info.Count < stated) {
-            commandpost::PostProblem("Binary snapshot file " + path + " states " + Num(stated) + " particles but holds only " +
-                                 Num(holds) + "; " + Num(holds) + " are read");
+            commandpost::PostProblem("Binary snapshot file " + path + " states " + numfmt::Count(stated, "particle", "particles") +
+                                     " but holds only " + Num(holds) + "; " + numfmt::Count(holds, "is read", "are read"));
         }
     } else {
         info.CountInFile = body / record;

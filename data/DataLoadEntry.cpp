@@ -31,6 +31,9 @@ DataLoadEntry::DataLoadEntry(std::int32_t memoryBudgetMB)
     // The reader slots in use are read when a load starts: the preference may change.
     Sequence().UseStandardServices(
         *loader, [this] { return hooks.ioThreads ? hooks.ioThreads() : 1; }, periodicBoundary.get());
+    Sequence().services.reportToUser = [this](const std::string& text) {
+        if (hooks.showReadProblems) hooks.showReadProblems(text);
+    };
 }
 
 DataLoadEntry::~DataLoadEntry() {
@@ -72,6 +75,7 @@ void DataLoadEntry::LoadParticleData(const std::string& path) {
     RedoCommand();
     PushCommand(std::make_unique<CommandLoadData_cls>(this, path), std::make_unique<CommandLoadData_cls>(this, ""));
     RedoCommand();
+    if (path != "EmptyFile") Sequence().ReportNextReadToUser(0);
 }
 
 void DataLoadEntry::CloseParticleData() {

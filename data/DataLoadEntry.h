@@ -45,6 +45,10 @@ public:
         std::function<std::uint32_t()> downsizeType; // PREF_DOWNSIZE_TYPE= (0)
         // The file-count warning box, untranslated; without it the text goes to the log.
         std::function<void(const std::string& text, const std::string& caption)> warn;
+        // Shows the problems met reading the first file of data the user loaded (one text,
+        // a line each), from any thread; without it they are only in the Log. The later
+        // files' problems go to the Log and the status line alone.
+        std::function<void(const std::string& text)> showReadProblems;
     };
     Hooks hooks;
 
@@ -52,7 +56,8 @@ public:
     // normalised time from it; null: neither.
     void UseTimeLine(TimeLine_cls* timeLine);
 
-    // Undoable as one block: close what is open, then open `path`.
+    // Undoable as one block: close what is open, then open `path`, whose read reports its
+    // problems to showReadProblems.
     void LoadParticleData(const std::string& path);
     // Opens without an undo step: sequence settings from the loader, the file-count guard,
     // the scene length, a redraw.

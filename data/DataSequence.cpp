@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <istream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/CommandPost.h"
 #include "core/FileUtil.h"
@@ -467,9 +469,21 @@ void DataSequence_cls::ApplyLoadSettings(SnapSlot_cls& slot) const {
     }
 }
 
+void DataSequence_cls::ReportNextReadToUser(std::int32_t index) {
+    if (!services.reportToUser || index < 0 || index >= kSlotCount) return;
+    slots_[static_cast<std::size_t>(index)]->ReadReport = [report = services.reportToUser](const std::vector<std::string>& problems) {
+        std::string text;
+        for (const std::string& problem : problems) text += (text.empty() ? "" : "\n") + problem;
+        if (!text.empty()) report(text);
+    };
+}
+
 void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName) {
     const std::vector<SnapSlot_cls*> group = FileGroup(slot);
     const bool emptyFile = fileName == kEmptyFile || fileName == kEmptyFileGz;
+    // The header's problems of a file the user chose wait for the body's, for one report.
+    const auto report = std::exchange(slot.ReadReport, nullptr);
+    const commandpost::ProblemCollector collected(static_cast<bool>(report));
     std::string name = fileName;
     if (!emptyFile && !CanOpenForReading(name)) {
         const std::string twin = SnapSlot_cls::GzTwinName(name);
@@ -493,11 +507,21 @@ void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName)
     }
     if (!headerOk) {
         MarkLoadedEmpty(slot);
+        if (report) report(collected.Texts());
         return;
     }
+    if (report) {
+        slot.ReadReport = [report, header = collected.Texts()](const std::vector<std::string>& body) {
+            std::vector<std::string> problems = header;
+            problems.insert(problems.end(), body.begin(), body.end());
+            report(problems);
+        };
+    }
     if (!services.startReader(slot, name)) {
+        slot.ReadReport = nullptr;
         // Nothing will fill the arrays: undo the request so a later one retries.
         commandpost::PostProblem("No reader could be started for " + name);
+        if (report) report(collected.Texts());
         for (SnapSlot_cls* s : group) {
             s->Snapshot->Free();
             s->ClearStateBytes();

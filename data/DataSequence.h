@@ -51,6 +51,9 @@ struct DataSequenceServices {
     // Number of snapshot groups in an HDF5 file; 0, after one log line saying why, when
     // they cannot be listed.
     std::function<std::int32_t(const std::string& firstFile)> hdf5GroupCount;
+    // Shows the problems met reading a file the user chose (one text, a line each) where
+    // the user sees them without opening the Log. Any thread.
+    std::function<void(const std::string& text)> reportToUser;
 
     // True while an interpolator runs.
     std::function<bool()> interpolatorRunning;
@@ -164,6 +167,9 @@ public:
     void PrepareSnap(std::int32_t index, double fraction, bool playing, bool wait);
     // index -2: every slot (and with clear the pattern); otherwise that slot only.
     void ResetSlots(std::int32_t index, bool clear);
+    // The file of the slot was chosen by the user: the problems of its next read also go to
+    // services.reportToUser, in one text when the read is over.
+    void ReportNextReadToUser(std::int32_t index);
     // Unloads the one snapshot the cache can best spare; false when there is none.
     bool FreeOneSnapshot(std::int32_t currentIndex, std::int32_t step);
     // Unloads every loaded snapshot j (with its file's other snapshots) whose j mod step

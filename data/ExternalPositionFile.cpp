@@ -201,8 +201,8 @@ std::int64_t ExternalPositionFile_cls::CopyPositionsTo(float* dest, std::int64_t
         const std::string key = loadedPath_ + "\n" + numfmt::Int(held) + "\n" + numfmt::Int(count);
         if (key != mismatchLogged_) {
             mismatchLogged_ = key;
-            Log(numfmt::Int(held) + " positions for a snapshot of " + numfmt::Int(count) +
-                " particles; the others are placed at 0");
+            Log(numfmt::Count(held, "position", "positions") + " for a snapshot of " +
+                numfmt::Count(count, "particle", "particles") + "; the others are placed at 0");
         }
     }
     return copied;

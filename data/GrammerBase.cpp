@@ -3,6 +3,7 @@
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -181,16 +182,6 @@ bool GrammarCodeArray_cls::ReadLine(const std::string& line) {
     return true;
 }
 
-GrammerBase_cls::GrammerBase_cls(const std::string& prefix) : Prefix(prefix) {
-    Group.applyDefaults = true;
-    Group.Add(DataType, Prefix + "DataType=", "0");
-    Group.Add(HeadCodes, Prefix + "GrammerHead=", "0 1");
-    Group.Add(BodyCodes, Prefix + "GrammerBody=", "0 1 5 6 7 8");
-    Group.Add(HeadPrecision, Prefix + "GrammerBaseHead=", "0");
-    Group.Add(BodyPrecision, Prefix + "GrammerBaseBody=", "0");
-    Group.Add(Direction, Prefix + "GrammerDirection=", "0");
-}
-
 void GrammerBase_cls::SetHeadCodes(std::vector<int> codes) { StoreCodes(HeadCodes, codes); }
 
 void GrammerBase_cls::SetBodyCodes(std::vector<int> codes) { StoreCodes(BodyCodes, codes); }
@@ -276,23 +267,53 @@ bool GrammarValuesInRange(const std::string& value, long long low, long long hig
     return !single || count == 1;
 }
 
+// The six grammar items with the values they may hold and their defaults, in registration
+// order.
+struct GrammarKeyRange {
+    const char* key;
+    long long high;
+    bool single;
+    const char* what;
+    const char* byDefault;
+};
+const GrammarKeyRange kGrammarRanges[] = {
+    {"DataType=", DataFormatKindCount - 1, true, "data type", "0"},
+    {"GrammerHead=", GrammarHeadCodeCount - 1, false, "head code", "0 1"},
+    {"GrammerBody=", GrammarItemCodeCount - 1, false, "body code", "0 1 5 6 7 8"},
+    {"GrammerBaseHead=", GrammarPrecisionCount - 1, true, "head precision", "0"},
+    {"GrammerBaseBody=", GrammarPrecisionCount - 1, true, "body precision", "0"},
+    {"GrammerDirection=", 1, true, "order", "0"},
+};
+
+std::string OutsideText(const GrammarKeyRange& range) {
+    return std::string(range.what) + " outside 0-" + numfmt::Int(range.high);
+}
+
 }  // namespace
 
+GrammerBase_cls::GrammerBase_cls(const std::string& prefix) : Prefix(prefix) {
+    Group.applyDefaults = true;
+    ConfItem_cls* const items[] = {&DataType, &HeadCodes, &BodyCodes, &HeadPrecision, &BodyPrecision, &Direction};
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        Group.Add(*items[i], Prefix + kGrammarRanges[i].key, kGrammarRanges[i].byDefault);
+    }
+}
+
+std::vector<std::string> GrammerBase_cls::DefaultValuesOutOfRange() {
+    std::vector<std::string> problems;
+    ConfItem_cls* const items[] = {&DataType, &HeadCodes, &BodyCodes, &HeadPrecision, &BodyPrecision, &Direction};
+    for (std::size_t i = 0; i < std::size(items); ++i) {
+        const GrammarKeyRange& range = kGrammarRanges[i];
+        const std::string value = items[i]->ValueText();
+        if (GrammarValuesInRange(value, 0, range.high, range.single)) continue;
+        problems.push_back(Prefix + range.key + value + ": " + OutsideText(range) + "; the default " +
+                           range.byDefault + " is used");
+        items[i]->Set(Prefix + range.key, range.byDefault);
+    }
+    return problems;
+}
+
 GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& prefix) {
-    struct KeyRange {
-        const char* key;
-        long long high;
-        bool single;
-        const char* what;
-    };
-    static const KeyRange kRanges[] = {
-        {"DataType=", DataFormatKindCount - 1, true, "data type"},
-        {"GrammerHead=", GrammarHeadCodeCount - 1, false, "head code"},
-        {"GrammerBody=", GrammarItemCodeCount - 1, false, "body code"},
-        {"GrammerBaseHead=", GrammarPrecisionCount - 1, true, "head precision"},
-        {"GrammerBaseBody=", GrammarPrecisionCount - 1, true, "body precision"},
-        {"GrammerDirection=", 1, true, "order"},
-    };
     const std::string begin = "-BeginConfItem";
     const std::string end = "-EndConfItem";
     GrammarTextCheck check;
@@ -304,6 +325,9 @@ GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& pr
         check.Problem = what;
         return check;
     };
+    // An item takes its key wherever it stands in a line: each line is offered to an item
+    // of every key, which takes the value as the loader's item would.
+    ConfItemSTR_cls probe;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -317,13 +341,12 @@ GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& pr
             openedAt = 0;
             continue;
         }
-        if (line.rfind(prefix, 0) != 0) continue;
-        for (const KeyRange& range : kRanges) {
-            const std::string key = prefix + range.key;
-            if (line.rfind(key, 0) != 0) continue;
+        for (const GrammarKeyRange& range : kGrammarRanges) {
+            probe.Set(prefix + range.key, std::string());
+            if (!probe.ReadLine(line)) continue;
             ++check.GrammarKeys;
-            if (!GrammarValuesInRange(line.substr(key.size()), 0, range.high, range.single)) {
-                return refuse(lineNumber, std::string(range.what) + " outside 0-" + numfmt::Int(range.high) + ": " + line);
+            if (!GrammarValuesInRange(probe.valueText, 0, range.high, range.single)) {
+                return refuse(lineNumber, OutsideText(range) + ": " + line);
             }
         }
     }

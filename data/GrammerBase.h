@@ -154,6 +154,11 @@ public:
     // Values a header stands for (also the header lines of an ASCII file).
     int HeadValueCount() const;
 
+    // Puts every grammar item whose value lies outside its range (as CheckGrammarText's)
+    // back to its default, so that what is saved loads again; one line per item put back,
+    // naming the value it had.
+    std::vector<std::string> DefaultValuesOutOfRange();
+
     GrammarPrecision HeadPrecisionKind() const { return GrammarPrecisionOf(HeadPrecision.value); }
     GrammarPrecision BodyPrecisionKind() const { return GrammarPrecisionOf(BodyPrecision.value); }
 

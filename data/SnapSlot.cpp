@@ -57,6 +57,7 @@ void SnapSlot_cls::Reset(bool clear) {
         FileName.clear();
         LoadedFileName.clear();
         FileExistsCache = kFileNotTested;
+        ReadReport = nullptr;
     }
 }
 

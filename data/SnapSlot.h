@@ -69,4 +69,8 @@ public:
     std::atomic<std::uint8_t> Loaded{0};
     std::atomic<std::uint8_t> Interpolating{0};
     std::atomic<std::uint8_t> Interpolated{0};
+    // Set on the slot of a file the user just chose: the next read of it (header and body
+    // together) hands it the problems it met, once, when it is over; empty for every other
+    // read. The GUI thread sets it; the read takes it.
+    std::function<void(const std::vector<std::string>& problems)> ReadReport;
 };

@@ -322,8 +322,8 @@ std::int64_t AsciiVerticalBlockCount(const std::vector<int>& bodyCodes) {
 namespace {
 
 void LogFewerLines(const std::string& path, std::int64_t stated, std::int64_t held) {
-    commandpost::PostProblem("ASCII snapshot file " + path + " states " + numfmt::Int(stated) +
-                         " particles but holds only " + numfmt::Int(held) + "; " + numfmt::Int(held) + " are read");
+    commandpost::PostProblem("ASCII snapshot file " + path + " states " + numfmt::Count(stated, "particle", "particles") +
+                             " but holds only " + numfmt::Int(held) + "; " + numfmt::Count(held, "is read", "are read"));
 }
 
 }  // namespace

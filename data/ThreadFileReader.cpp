@@ -165,6 +165,8 @@ void ThreadFileReader_cls::Init(int entry, SnapData_cls* snapshot, const std::st
     snapshot_ = snapshot;
     fileSnapshots_.clear();
     fileSnapshots_.push_back(snapshot);
+    readReport_ = nullptr;
+    if (snapshot && snapshot->Slot) readReport_ = std::exchange(snapshot->Slot->ReadReport, nullptr);
     if (snapshot && snapshot->Slot) {
         for (SnapSlot_cls* slot : snapshot->Slot->SameFileSlots) {
             if (slot && slot->Snapshot && slot->Snapshot.get() != snapshot) fileSnapshots_.push_back(slot->Snapshot.get());
@@ -211,6 +213,7 @@ std::atomic<std::int32_t>* ThreadFileReader_cls::ProgressCounter() {
 }
 
 void ThreadFileReader_cls::Entry() {
+    const commandpost::ProblemCollector collected(static_cast<bool>(readReport_));
     std::atomic<std::int32_t>* progress = ProgressCounter();
     progress->store(0);
     const int index = snapshot_ && snapshot_->Slot ? snapshot_->Slot->Index : 0;
@@ -255,6 +258,7 @@ void ThreadFileReader_cls::Entry() {
         }
     }
 
+    if (readReport_) readReport_(collected.Texts());
     progress->store(100);
     commandpost::Post(ID_UPDATE_STATUS);
     commandpost::Post(ID_REFRESH_TIME_CONTROLS);

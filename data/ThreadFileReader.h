@@ -11,6 +11,7 @@
 // its reader until it is reaped.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -118,6 +119,8 @@ private:
     bool sortById_ = false;
     LoaderAdjustSettings adjust_;
     BitReductionSettings bitReduction_;
+    // Taken from the slot of a file the user chose (SnapSlot_cls::ReadReport).
+    std::function<void(const std::vector<std::string>& problems)> readReport_;
 };
 
 // Reorders every per-particle array of the view so that identifiers ascend: by the long

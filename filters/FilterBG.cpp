@@ -186,13 +186,13 @@ std::string StarListProblem(const std::string& path) {
     if (list.state != StarListState::Read) return std::string();
     std::string problem;
     if (list.dropped > 0) {
-        problem += numfmt::Int(static_cast<long long>(list.dropped)) +
-                   " lines whose numbers are not finite (NaN or infinite) are dropped.\n";
+        problem += numfmt::Count(static_cast<long long>(list.dropped), "line whose numbers are not finite (NaN or infinite) is dropped.\n",
+                                 "lines whose numbers are not finite (NaN or infinite) are dropped.\n");
     }
     if (list.capped) problem += "It is too long: the rest of it is not read.\n";
     if (problem.empty()) return problem;
-    return "The star list " + path + ":\n" + problem + numfmt::Int(static_cast<long long>(list.stars.size())) +
-           " stars are shown.";
+    return "The star list " + path + ":\n" + problem +
+           numfmt::Count(static_cast<long long>(list.stars.size()), "star is shown.", "stars are shown.");
 }
 
 void FillFisheyeRim(unsigned char* rgb, unsigned char* alpha, int width, int height) {
@@ -282,13 +282,13 @@ bool FilterBG_cls::PrepareStars(std::vector<BGStar>& stars) {
     // Said once for the file: the list is read again only when a setting or the name changes.
     if (list.capped) {
         commandpost::PostProblem("BG: the star list " + path + " is too long; the first " +
-                                 numfmt::Int(static_cast<long long>(list.stars.size())) + " stars are shown");
+                                 numfmt::Count(static_cast<long long>(list.stars.size()), "star is shown", "stars are shown"));
     }
     if (list.dropped > 0) {
         commandpost::PostProblem("BG: the star list " + path + ": " +
-                                 numfmt::Int(static_cast<long long>(list.dropped)) +
-                                 " lines whose numbers are not finite (NaN or infinite) dropped; " +
-                                 numfmt::Int(static_cast<long long>(list.stars.size())) + " stars are shown");
+                                 numfmt::Count(static_cast<long long>(list.dropped), "line", "lines") +
+                                 " whose numbers are not finite (NaN or infinite) dropped; " +
+                                 numfmt::Count(static_cast<long long>(list.stars.size()), "star is shown", "stars are shown"));
     }
     stars = std::move(list.stars);
     lastReadStarFile = path;

@@ -56,7 +56,7 @@ bool FilterCopy_cls::Acts() {
         return true;
     }
     if (count != lastRefusedCount) {
-        commandpost::PostLog("FilterCopy:: " + numfmt::Int(count) + " copies refused (at most " +
+        commandpost::PostLog("FilterCopy:: " + numfmt::Count(count, "copy", "copies") + " refused (at most " +
                              numfmt::Int(kMaxCopies) + "); the scene is drawn once.");
         lastRefusedCount = count;
     }

@@ -160,8 +160,8 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
                     first[i] < 0 || first[i] >= particleCount ? first[i] : second[i];
                 Report(true, "Stick: " + (bondFileRead ? "the bond file " + lastBondFile : std::string("a stick")) +
                                          " names particle " + numfmt::Int(outside) + ", outside the frame's " +
-                                         numfmt::Int(particleCount) + " particles; none of its " +
-                                         numfmt::Int(static_cast<long long>(first.size())) + " sticks is drawn");
+                                         numfmt::Count(particleCount, "particle", "particles") + "; none of its " +
+                                         numfmt::Count(static_cast<long long>(first.size()), "stick", "sticks") + " is drawn");
             }
         }
     }
@@ -224,7 +224,8 @@ std::string StickList_cls::BondFileProblem(const std::string& path, std::int32_t
     if (!read) return "The bond file " + path + " cannot be read as a bond file.\nNo sticks are drawn.";
     std::string problem;
     if (list.skippedLines > 0) {
-        problem += numfmt::Int(list.skippedLines) + " lines with a shift code outside 0 to 7 are skipped.\n";
+        problem += numfmt::Count(list.skippedLines, "line with a shift code outside 0 to 7 is skipped.\n",
+                                 "lines with a shift code outside 0 to 7 are skipped.\n");
     }
     if (list.cut) {
         problem += "It holds more than " + numfmt::Int(list.Size()) + " sticks; the rest are not drawn.\n";
@@ -235,8 +236,8 @@ std::string StickList_cls::BondFileProblem(const std::string& path, std::int32_t
             const bool secondOutside = list.second[i] < 0 || list.second[i] >= particleCount;
             if (!firstOutside && !secondOutside) continue;
             problem += "It names particle " + numfmt::Int(firstOutside ? list.first[i] : list.second[i]) +
-                       ", outside the frame's " + numfmt::Int(particleCount) + " particles: none of its " +
-                       numfmt::Int(list.Size()) + " sticks is drawn.\n";
+                       ", outside the frame's " + numfmt::Count(particleCount, "particle", "particles") + ": none of its " +
+                       numfmt::Count(list.Size(), "stick", "sticks") + " is drawn.\n";
             break;
         }
     }

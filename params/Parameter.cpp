@@ -317,7 +317,7 @@ bool Parameter_cls::FromText(std::istream& in, const std::string& header, std::s
             ++read;
         }
         if (read < announced && error) {
-            *error = tag + ": " + numfmt::Int(announced) + " keys announced, the text ends after " +
+            *error = tag + ": " + numfmt::Count(announced, "key", "keys") + " announced, the text ends after " +
                      numfmt::Int(read);
         }
     } else if (error) {

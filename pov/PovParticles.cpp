@@ -259,8 +259,10 @@ void WriteParticlesUnion(PovRayCtrl_cls& ctrl, TextPieces& text, const PovPartic
     input.fastColoring = ctrl.FastColoring();
     const std::int64_t skipped = WriteParticlesUnion(text, input, 4);
     if (skipped > 0) {
-        commandpost::PostLog("POV-Ray: " + numfmt::Int(skipped) +
-                             " particles with a position that is not a number were left out of the scene");
+        commandpost::PostLog("POV-Ray: " +
+                             numfmt::Count(skipped, "particle with a position that is not a number was",
+                                           "particles with a position that is not a number were") +
+                             " left out of the scene");
     }
 }
 

@@ -242,10 +242,17 @@ ProjectOpenResult ProjectEntry::Open(const std::string& path) {
     openingFolder_ = FolderOfPath(path);
     const SettingsApplyResult applied = settings_->Apply(text, SettingsFileKind::Project);
     openingFolder_.clear();
+    // Codes no reader knows would be saved into grammar files that loading refuses.
+    std::vector<std::string> grammarProblems;
+    if (scene_.data) grammarProblems = scene_.data->loader->DefaultValuesOutOfRange();
+    if (scene_.dataExporter) {
+        for (std::string& problem : scene_.dataExporter->DefaultValuesOutOfRange()) grammarProblems.push_back(std::move(problem));
+    }
     // The loads of the data just named read the loader's settings of this project.
     if (scene_.data) scene_.data->loader->CopyToWorkingSettings();
     result.ok = true;
     result.problems = CheckApplied(text, applied);
+    result.problems.insert(result.problems.end(), grammarProblems.begin(), grammarProblems.end());
     return result;
 }
 

@@ -9,8 +9,9 @@
 // image settings, stereo, shaders) to the same file and connects the entry to its windows.
 //
 // What can go wrong with the input: the chosen file is no project (refused before anything
-// changes, see SettingsFile::Load), it is cut off inside a block, or the data files it
-// names are gone or unreadable. Opening reads first and tears the scene down only when the
+// changes, see SettingsFile::Load), it is cut off inside a block, the data files it
+// names are gone or unreadable, or its loader or exporter grammar holds a value outside
+// its range (put back to the default, as a grammar file with it is refused). Opening reads first and tears the scene down only when the
 // file was a project; problems found after that are listed for the caller to show.
 //
 // GUI thread, like the scene it fills.

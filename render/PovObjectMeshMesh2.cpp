@@ -241,7 +241,7 @@ bool PovObjectMesh_cls::ReadMesh2(const std::string& path) {
     auto note = [&notes](const std::string& text) { notes += (notes.empty() ? "" : "; ") + text; };
     if (arrays.VertexCount() < static_cast<std::size_t>(vertexCount)) note("the vertex list ends before its count");
     if (triples < static_cast<std::size_t>(faceCount)) note("the triangle list ends before its count");
-    if (dropped > 0) note(std::to_string(dropped) + " triangles with an index outside the positions dropped");
+    if (dropped > 0) note(numfmt::Count(static_cast<long long>(dropped), "triangle", "triangles") + " with an index outside the positions dropped");
     if (!arrays.normals.empty() && arrays.normals.size() != arrays.positions.size()) {
         std::vector<float>().swap(arrays.normals);
         note("a normal list not as long as the positions dropped");

@@ -110,7 +110,7 @@ int32_t ImgSequence_cls::EndRun() {
     const int32_t missing = settings.failedWrites.load() - failuresAtStart;
     failuresAtStart = settings.failedWrites.load();
     if (missing > 0) {
-        const std::string text = numfmt::Format("%d", missing) + " frames were not written.";
+        const std::string text = numfmt::Count(missing, "frame was", "frames were") + " not written.";
         commandpost::PostLog("Image sequence: " + text);
         if (Dialog()) Dialog()->SetExpectedTimeText(text);
     }

@@ -232,6 +232,44 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
     PutViewBack(view);
 }
 
+// A snapshot file the user picks in the dialog that cannot be used whole is named in a box
+// with what is wrong, so nobody has to open the Log: a cut file (100000 of its 320008
+// bytes) and a text file read as "Simple Binary".
+TEST_F(LoaderRoadTest, APickedFileThatCannotBeUsedWholeIsNamedInABox) {
+    formtest::InputLock lock;
+    std::string cut;
+    tv3test::AppendBytes(cut, 0.0f);
+    tv3test::AppendBytes(cut, std::int32_t{8000});
+    cut.resize(100000, '\0');
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    } cases[] = {
+        {"cut_0000.dat", cut, " states 8000 particles but holds only 2500; 2500 are read"},
+        {"notes.txt", "0.5 1 2 3\n4 5 6 7\n", " states 540155953 particles but holds no whole particle; nothing is read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        ASSERT_TRUE(tv3test::WriteAll(path, c.bytes));
+        SendMenuEvent(frame_, ID_LOAD_PARTICLE_DATA);
+        ASSERT_TRUE(formtest::PumpUntil([&] { return LoaderDialogOf(*loader) && LoaderDialogOf(*loader)->IsShownOnScreen(); }));
+        DataLoaderGUI_cls* dialog = LoaderDialogOf(*loader);
+        DialogUser user(path);
+        const wxRect button = dialog->openButton->GetScreenRect();
+        formtest::ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+        EXPECT_TRUE(formtest::PumpUntil([&] { return !dialog->IsShown(); }));
+        ASSERT_TRUE(SnapshotReady(0));
+        ASSERT_TRUE(formtest::PumpUntil([&] { return !user.boxes.empty(); })) << "no box for " << path;
+        ASSERT_EQ(user.boxes.size(), 1u);
+        EXPECT_EQ(user.boxes[0].caption, "Data File");
+        EXPECT_EQ(user.boxes[0].message.utf8_string().rfind("Binary snapshot file " + path + c.problem, 0), 0u)
+            << user.boxes[0].message;
+        core_->CloseParticleData();
+    }
+}
+
 // The sequence played with a Locus filter added from the Filter menu: its default list
 // follows the particle of identifier 0, the view captures a sample at each frame it shows,
 // and the trail from the centre to the corner appears once the second frame is drawn.

@@ -96,7 +96,7 @@ TEST_F(StickPanelTest, AChosenBondFileThatCannotBeUsedWholeIsNamedInABox) {
         std::string path;
         const char* said;  // null: no box
     };
-    const Case cases[] = {{good, nullptr}, {shifts, "1 lines with a shift code"}, {refused, "cannot be read"}};
+    const Case cases[] = {{good, nullptr}, {shifts, "1 line with a shift code outside 0 to 7 is skipped"}, {refused, "cannot be read"}};
     for (const Case& c : cases) {
         const std::vector<std::string> boxes = tv3test::AnsweringBoxes(wxID_OK, [&] { panel.UseBondFile(c.path); });
         EXPECT_EQ(stick.StickData()->StickPath.valueText, c.path);

@@ -467,11 +467,45 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"HugeCountGzip", {0, 1}, kDefaultBody, 2147483647, 3, 0, true, true, 3, 3},
         MalformedCase{"TruncatedMidRecord", {0, 1}, kDefaultBody, 10, 10, 50, false, true, 9, 8},
         MalformedCase{"TruncatedGzip", {0, 1}, kDefaultBody, 10, 10, 50, true, true, 9, 8},
+        // Not one whole record behind the count: nothing of it is a particle.
+        MalformedCase{"CountWithoutOneWholeRecord", {0, 1}, kDefaultBody, 10, 1, 1, false, false, 0, 0},
+        MalformedCase{"CountWithoutOneWholeRecordGzip", {0, 1}, kDefaultBody, 10, 1, 1, true, false, 0, 0},
+        MalformedCase{"CountWithoutBody", {0, 1}, kDefaultBody, 1, 0, 0, false, false, 0, 0},
         MalformedCase{"TruncatedGeneralLayout", {1}, {5, 6, 8}, 10, 10, 4, false, true, 10, 9},
         MalformedCase{"ShorterThanHeader", {0, 1, 4}, kDefaultBody, 3, 0, 30, false, false, 0, 0},
         MalformedCase{"RecordSizeZeroWithCount", {0, 1}, {}, 1000000, 0, 0, false, false, 0, 0},
         MalformedCase{"RecordSizeZeroWithoutCount", {0}, {40, 11 + 100}, 0, 0, 0, false, false, 0, 0}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
+
+// The line of a file that holds fewer particles than it states, in words for one and for
+// many; a text file read as binary states a count of its characters and holds no record.
+TEST(BinarySnapReader, ShortFilesSayWhatTheyHold) {
+    tv3test::TempDir dir;
+    const BinaryLayout layout = Layout({0, 1}, kDefaultBody, GRAMMAR_PRECISION_FLOAT, false);
+    const Particles p = MakeParticles(2);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string line;  // after "Binary snapshot file <path> "
+        bool opened;
+    } cases[] = {
+        {"two lines of text", "0.5 1 2 3\n4 5 6 7\n",
+         "states 540155953 particles but holds no whole particle; nothing is read", false},
+        {"one of three", BuildFile(layout, p, 1, 3), "states 3 particles but holds only 1; 1 is read", true},
+        {"two of three", BuildFile(layout, p, 2, 3), "states 3 particles but holds only 2; 2 are read", true},
+        {"one stated, none held", BuildFile(layout, p, 0, 1),
+         "states 1 particle but holds no whole particle; nothing is read", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("short.bin");
+        ASSERT_TRUE(WriteFileFromString(path, c.bytes));
+        tv3test::PostRecorder log;
+        const BinaryHeaderInfo header = ReadBinaryHeader(path, layout);
+        EXPECT_EQ(header.Opened, c.opened);
+        EXPECT_EQ(log.LogLines(), std::vector<std::string>{"Binary snapshot file " + path + " " + c.line});
+    }
+}
 
 TEST(BinarySnapReader, UnopenableFilesAreReportedNotFatal) {
     tv3test::TempDir dir;

@@ -3,9 +3,12 @@
 // frame with the settings the entry gathers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +115,64 @@ TEST_F(DataLoadEntryTest, OpensATwoFileSequenceAndBuildsTheFrameHalfwayBetween) 
     EXPECT_EQ(CurrentSnapFrame.load(), nullptr);
     RedoCommand();
     EXPECT_EQ(entry.CurrentDataPattern(), first);
+}
+
+// What went wrong reading the first file of data the user loads is reported to the user,
+// the header's and the body's problems in one report (from the reader's thread); the files
+// after it go to the Log alone.
+TEST_F(DataLoadEntryTest, TheChosenFilesProblemsAreReportedTheLaterFilesOnlyLogged) {
+    // Records of 16 bytes after a head of 8: cut inside the third record, each file states 5
+    // particles and holds 3; the first file's first particle is not a number besides.
+    std::string first = SnapshotFile(0).substr(0, 48);
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&first[8], &notANumber, sizeof notANumber);
+    const std::string cut = "Binary snapshot file %s states 5 particles but holds only 3; 3 are read\n"
+                            "Snapshot file %s: particle 0 has a position or velocity that is not a number; "
+                            "nothing is read";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;  // the bytes of cut_000.bin, cut_001.bin, ...
+        std::string report;              // %s: the first file's path
+    } cases[] = {
+        {"a cut sequence", {first, SnapshotFile(1).substr(0, 48)}, cut},
+        {"a text file", {"0.5 1 2 3\n4 5 6 7\n"},
+         "Binary snapshot file %s states 540155953 particles but holds no whole particle; nothing is read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv3test::TempDir files;
+        for (std::size_t k = 0; k < c.files.size(); ++k) {
+            ASSERT_TRUE(tv3test::WriteAll(files.File("cut_00" + std::to_string(k) + ".bin"), c.files[k]));
+        }
+        const std::string chosen = files.File("cut_000.bin");
+        std::mutex lock;
+        std::vector<std::string> reports;
+        entry.hooks.showReadProblems = [&](const std::string& text) {
+            const std::lock_guard<std::mutex> hold(lock);
+            reports.push_back(text);
+        };
+        tv3test::PostRecorder posts;
+        entry.loader->StartLoadFromPath(chosen);
+        DataSequence_cls& sequence = entry.Sequence();
+        ASSERT_EQ(sequence.SnapshotCount(), static_cast<int>(c.files.size()));
+        for (int slot = 0; slot < static_cast<int>(c.files.size()); ++slot) sequence.PrepareSnap(slot, 0.0, false, true);
+        sequence.WaitForLoaders();
+        std::string expected = c.report;
+        for (std::size_t at = expected.find("%s"); at != std::string::npos; at = expected.find("%s")) {
+            expected.replace(at, 2, chosen);
+        }
+        const std::lock_guard<std::mutex> hold(lock);
+        EXPECT_EQ(reports, std::vector<std::string>{expected});
+        if (c.files.size() > 1) {
+            const std::string second = "Binary snapshot file " + files.File("cut_001.bin") + " states 5 particles";
+            const std::vector<std::string> lines = posts.LogLines();
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.rfind(second, 0) == 0;
+            })) << "the second file's problem is in the Log: " << ::testing::PrintToString(lines);
+        }
+        entry.CloseParticleData();
+        entry.hooks.showReadProblems = nullptr;
+    }
 }
 
 TEST_F(DataLoadEntryTest, FrameSettingsComeFromTheHooksAndTheLoadersWorkingCopy) {

@@ -222,8 +222,8 @@ TEST_F(BGStarListTest, AChosenStarListIsDescribedWithWhatIsDropped) {
         {dir.File("absent.txt"), {}},  // its entry turns pink instead
         {List("good.txt", "# lon lat mag B R\n10 20 1 0 0\n"), {}},
         {List("partly.txt", "10 20 1 0 0\nnan 20 1 0 0\n30 inf 1 0 0\n"),
-         {"partly.txt", "2 lines whose numbers are not finite", "1 stars are shown"}},
-        {List("none-finite.txt", "nan nan nan nan nan\n"), {"1 lines", "0 stars are shown"}},
+         {"partly.txt", "2 lines whose numbers are not finite", "1 star is shown"}},
+        {List("none-finite.txt", "nan nan nan nan nan\n"), {"1 line whose", "0 stars are shown"}},
         {dir.Path(), {"cannot be read", "not drawn"}},  // a folder
         {List("many.txt", many), {"many.txt", "too long", "1000000 stars are shown"}},
     };

@@ -265,6 +265,50 @@ TEST_F(ProjectEntryTest, MissingDataAndCutProjectsAreReported) {
     }
 }
 
+// A loader or exporter grammar value no reader knows (a grammar file holding it is refused)
+// opens put back to its default and listed, so the grammar saved from the opened project
+// loads again.
+TEST_F(ProjectEntryTest, GrammarValuesOutOfRangeArePutBackAndReported) {
+    const std::string path = MakeProject("whole.kvp");
+    const std::string text = tv3test::ReadAll(path);
+    const struct {
+        const char* line;
+        const char* bad;
+        std::string problem;
+    } cases[] = {
+        {"DataLoadGrammerHead=0 1\n", "DataLoadGrammerHead=0 22 7\n",
+         "DataLoadGrammerHead=0 22 7: head code outside 0-4; the default 0 1 is used"},
+        {"DataLoadGrammerBody=0 6\n", "DataLoadGrammerBody=0 6 23\n",
+         "DataLoadGrammerBody=0 6 23: body code outside 0-22; the default 0 1 5 6 7 8 is used"},
+        {"DataLoadGrammerBaseBody=0\n", "DataLoadGrammerBaseBody=3\n",
+         "DataLoadGrammerBaseBody=3: body precision outside 0-2; the default 0 is used"},
+        {"DataLoadDataType=0\n", "DataLoadDataType=-1\n",
+         "DataLoadDataType=-1: data type outside 0-4; the default 0 is used"},
+        {"DataExportGrammerDirection=0\n", "DataExportGrammerDirection=2\n",
+         "DataExportGrammerDirection=2: order outside 0-1; the default 0 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bad);
+        std::string damaged = text;
+        const std::size_t at = damaged.find(c.line);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, std::string(c.line).size(), c.bad);
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("codes.kvp"), damaged));
+        Scene scene;
+        const ProjectOpenResult opened = scene.entry->Open(dir.File("codes.kvp"));
+        ASSERT_TRUE(opened.ok);
+        EXPECT_EQ(opened.problems, std::vector<std::string>{c.problem});
+
+        const std::string saved = dir.File("saved.grm");
+        ASSERT_TRUE(scene.data.loader->WriteGrammarFile(saved));
+        Scene other;
+        std::string error;
+        EXPECT_TRUE(other.data.loader->ReadGrammarFile(saved, &error)) << error;
+        EXPECT_TRUE(other.exporter.ReadGrammarFile(saved, &error)) << error;
+        EXPECT_EQ(scene.entry->Text().find(c.bad), std::string::npos);
+    }
+}
+
 // A data file the project names that is a pipe, a folder or a device is reported by what it
 // is, and the open never waits on it (a pipe without a writer would hold a blocking open).
 TEST_F(ProjectEntryTest, DataThatIsNoFileIsReportedWithoutWaiting) {
