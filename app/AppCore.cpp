@@ -502,7 +502,7 @@ void AppCore::MakeParticleData() {
         drawer->services.boxCulling = [] {
             BoxCullingView view;
             FilterCtrl* list = FilterCtrlForKind(FILTER_BOX_CULLING);
-            const FilterBase_cls* culling = list != nullptr ? list->FindValidBoxCulling() : nullptr;
+            const FilterBase_cls* culling = list != nullptr ? list->FindValid(FILTER_ROLE_BOX_CULLING) : nullptr;
             const auto boxesOf = culling != nullptr ? KindJobs(culling->Kind()).visibleBoxes : nullptr;
             if (boxesOf != nullptr) {
                 const std::vector<std::uint8_t>& boxes = boxesOf(*culling);

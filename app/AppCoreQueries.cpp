@@ -7,6 +7,7 @@
 #include "core/MainMenuId.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
+#include "filters/FilterKind.h"
 #include "view/ManipulatorState.h"
 #include "widgets/CommandEvents.h"
 #include "params/ParamGroup.h"
@@ -56,7 +57,7 @@ std::vector<SceneObj_cls*> AppCore::SceneObjects() const {
     }
     if (filterLists[1]) {
         for (const auto& filter : filterLists[1]->filters) {
-            if (filter->Kind() == FILTER_OBJECT) objects.push_back(filter->GetData());
+            if (KindPlays(filter->Kind(), FILTER_ROLE_SCENE_OBJECT)) objects.push_back(filter->GetData());
         }
     }
     return objects;

@@ -156,11 +156,8 @@ void FrameMain_cls::BindMenuCommands() {
     on(ID_UNLOCK, [](wxCommandEvent&) { PaintInProgress = false; });
     on(ID_SPECIAL, [](wxCommandEvent&) {});
 
-    for (int id = ID_ADD_FILTER_FIRST; id <= ID_ADD_FILTER_LAST; ++id) {
-        on(id, [this](wxCommandEvent& event) {
-            const FilterKind kind = FilterKindOfAddMenuId(event.GetId());
-            AddFilter(FilterListOfKind(kind), kind);
-        });
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        on(FilterKindInfoOf(kind)->addMenuId, [this, kind](wxCommandEvent&) { AddFilter(FilterListOfKind(kind), kind); });
     }
     for (int id = ID_FILTER_DELETE; id <= ID_FILTER_PASTE; ++id) {
         on(id, [this](wxCommandEvent& event) { OnFilterListCommand(event.GetId()); });

@@ -98,7 +98,7 @@ void FrameMain_cls::RunImageSequence() {
         view->UpdateToggles();
     }
     FilterCtrl* world = core->filterLists[2].get();
-    if (FilterBase_cls* overlay = world ? world->FindValidOverlay() : nullptr) {
+    if (FilterBase_cls* overlay = world ? world->FindValid(FILTER_ROLE_OVERLAY) : nullptr) {
         if (AskYesNo(parent, caption, _("Overlay Filter is active. Deactivate it ?"))) {
             overlay->GetData()->FilterValid.value = false;
             if (overlay->panel) overlay->panel->RefreshEntries();

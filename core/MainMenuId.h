@@ -55,9 +55,8 @@ enum MainMenuId : int {
     ID_SPECIAL = 6080,
     ID_ABOUT_OPENGL = 6081,
     ID_ABOUT_NETWORK = 6082,
-    // Add-filter menus: one id per filter kind, 6094 ... 6109.
-    ID_ADD_FILTER_FIRST = 6094,
-    ID_ADD_FILTER_LAST = 6109,
+    // 6094 ... 6109: the add-filter menu items, one per filter kind, in the kind table
+    // (filters/FilterKind.h).
     // Filter context menu and the add-filter menus' paste.
     ID_FILTER_DELETE = 6110,  // cut: copied to the clipboard, then deleted
     ID_FILTER_UP = 6111,

@@ -296,14 +296,6 @@ bool FilterBG_cls::PrepareStars(std::vector<BGStar>& stars) {
     return true;
 }
 
-void ClearBGIncludeFlags() {
-    FilterCtrl* world = FilterCtrlForKind(FILTER_BG);
-    if (!world) return;
-    for (const auto& filter : world->filters) {
-        if (filter->Kind() == FILTER_BG) static_cast<FilterBG_cls&>(*filter).backgroundIncludeWritten = false;
-    }
-}
-
 FilterKindJobs BGKindJobs() {
     FilterKindJobs jobs;
     jobs.makeData = [] { return std::unique_ptr<FilterData_cls>(std::make_unique<FilterBGData_cls>()); };
@@ -311,5 +303,6 @@ FilterKindJobs BGKindJobs() {
     jobs.writePovBackground = [](FilterBase_cls& filter, std::string& out, double t, const std::string& workFolder) {
         static_cast<FilterBG_cls&>(filter).WritePov(out, t, workFolder);
     };
+    jobs.restartPovIncludes = [](FilterBase_cls& filter) { static_cast<FilterBG_cls&>(filter).backgroundIncludeWritten = false; };
     return jobs;
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "filters/FilterBase.h"
-#include "filters/FilterOverlay.h"
+#include "filters/ImageSequenceFrames.h"
 
 class ColorCurve_cls;
 class Random15;
@@ -119,7 +119,7 @@ public:
 
     // Appends the POV-Ray text at time t: declarations, then the background object, for a
     // static transform through the include file "Common<NAME>.pov" in workFolder (written
-    // once until ClearBGIncludeFlags). Nothing when the filter is not valid.
+    // once until an export starts, RestartPovIncludes). Nothing when the filter is not valid.
     void WritePov(std::string& out, double t, const std::string& workFolder);
     // The include file of this filter has been written since the last clearing.
     bool backgroundIncludeWritten = false;
@@ -155,6 +155,3 @@ private:
 // The image map of a POV-Ray pigment for a background image: interpolated, no uv mapping,
 // opaque, with the map type when it is not 0.
 std::string PovImageMapText(const std::string& path, int mapType);
-// Clears the include flag of every BG filter of the World list: the export calls it
-// before a scene or an animation is written.
-void ClearBGIncludeFlags();

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CommandPost.h"
-#include "core/MainMenuId.h"
 #include "data/FrameWorkers.h"
 #include "data/SnapFrame.h"
 #include "filters/FilterCell.h"
@@ -163,8 +161,6 @@ bool FilterBoxCulling_cls::UsableFor(const SnapFrame_cls& frame) const {
     return !visibleBoxes.empty() && frame.BoxMarks != nullptr &&
            frame.BoxMarkCount == static_cast<std::int32_t>(visibleBoxes.size());
 }
-
-void PostPeriodicBoundaryCommand() { commandpost::Post(ID_PERIODIC_BOUNDARY); }
 
 FilterKindJobs BoxCullingKindJobs() {
     FilterKindJobs jobs;

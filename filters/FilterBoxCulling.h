@@ -57,6 +57,3 @@ public:
 
     std::vector<std::uint8_t> visibleBoxes;  // one byte per sub-box, nonzero when visible
 };
-
-// Posts the periodic boundary dialog's command (ID_PERIODIC_BOUNDARY) to the main frame.
-void PostPeriodicBoundaryCommand();

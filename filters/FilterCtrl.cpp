@@ -33,13 +33,6 @@ bool ChangesVisibility(int kind) { return KindJobs(kind).applyVisibility != null
 
 bool IsValid(const FilterBase_cls& filter) { return filter.GetData()->FilterValid.value; }
 
-FilterBase_cls* FirstValid(const FilterCtrl& list, int kind) {
-    for (const auto& filter : list.filters) {
-        if (filter->Kind() == kind && IsValid(*filter)) return filter.get();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void DestroyFilter(std::unique_ptr<FilterBase_cls> filter) {
@@ -56,6 +49,15 @@ FilterCtrl* FilterCtrlForKind(int kind) {
 }
 
 void SetFilterLists(const std::array<FilterCtrl*, 3>& lists) { g_lists = lists; }
+
+void RestartPovIncludes() {
+    for (FilterCtrl* list : g_lists) {
+        if (!list) continue;
+        for (const auto& filter : list->filters) {
+            if (const auto restart = KindJobs(filter->Kind()).restartPovIncludes) restart(*filter);
+        }
+    }
+}
 
 void SetFilterHandlesDrawer(FilterHandlesDrawer drawer) { g_handlesDrawer = drawer; }
 
@@ -208,45 +210,32 @@ FilterBase_cls* FilterCtrl::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-bool FilterCtrl::HasValidKind(int kind) const { return FirstValid(*this, kind) != nullptr; }
-
-FilterBase_cls* FilterCtrl::GetObjectAt(int position) const {
-    FilterBase_cls* filter = At(position);
-    return filter && filter->Kind() == FILTER_OBJECT ? filter : nullptr;
-}
-
-FilterBase_cls* FilterCtrl::FindValidCopy() const { return FirstValid(*this, FILTER_COPY); }
-
-CopyBlock* FilterCtrl::FindValidCopyBlock() const {
+FilterBase_cls* FilterCtrl::FindValid(FilterRole role) const {
     for (const auto& filter : filters) {
-        if (!IsValid(*filter)) continue;
-        if (auto* block = dynamic_cast<CopyBlock*>(filter.get())) return block;
+        if (KindPlays(filter->Kind(), role) && IsValid(*filter)) return filter.get();
     }
     return nullptr;
 }
-FilterBase_cls* FilterCtrl::FindValidFog() const { return FirstValid(*this, FILTER_FOG); }
-FilterBase_cls* FilterCtrl::FindValidBoxCulling() const { return FirstValid(*this, FILTER_BOX_CULLING); }
-FilterBase_cls* FilterCtrl::FindValidOverlay() const { return FirstValid(*this, FILTER_OVERLAY); }
 
-FilterData_cls* FilterCtrl::FindValidDataBoxData() const {
-    FilterBase_cls* filter = FirstValid(*this, FILTER_DATABOX);
-    return filter ? filter->GetData() : nullptr;
+std::vector<FilterBase_cls*> FilterCtrl::CollectValid(FilterRole role) const {
+    std::vector<FilterBase_cls*> found;
+    for (const auto& filter : filters) {
+        if (KindPlays(filter->Kind(), role) && IsValid(*filter)) found.push_back(filter.get());
+    }
+    return found;
 }
+
+FilterBase_cls* FilterCtrl::AtInRole(int position, FilterRole role) const {
+    FilterBase_cls* filter = At(position);
+    return filter && KindPlays(filter->Kind(), role) ? filter : nullptr;
+}
+
+CopyBlock* FilterCtrl::FindValidCopyBlock() const { return dynamic_cast<CopyBlock*>(FindValid(FILTER_ROLE_COPIES)); }
 
 const LightDataBox* FilterCtrl::FindValidDataBox() const {
-    for (const auto& filter : filters) {
-        if (!IsValid(*filter)) continue;
-        if (const auto record = KindJobs(filter->Kind()).dataBoxRecord) return record(*filter);
-    }
-    return nullptr;
-}
-
-std::vector<FilterBase_cls*> FilterCtrl::CollectValidSticks() const {
-    std::vector<FilterBase_cls*> sticks;
-    for (const auto& filter : filters) {
-        if (KindJobs(filter->Kind()).writePovSticks && IsValid(*filter)) sticks.push_back(filter.get());
-    }
-    return sticks;
+    FilterBase_cls* box = FindValid(FILTER_ROLE_DATA_BOX);
+    const auto record = box ? KindJobs(box->Kind()).dataBoxRecord : nullptr;
+    return record ? record(*box) : nullptr;
 }
 
 void FilterCtrl::PrepareFrame(const SnapData_cls& source, double normalizedTime, float offset) {
@@ -255,14 +244,6 @@ void FilterCtrl::PrepareFrame(const SnapData_cls& source, double normalizedTime,
         if (!filter) continue;
         if (const auto prepare = KindJobs(filter->Kind()).prepareFrame) prepare(*filter, source, normalizedTime, offset);
     }
-}
-
-std::vector<std::string> FilterCtrl::GetObjectParamGroupNames() const {
-    std::vector<std::string> names;
-    for (const auto& filter : filters) {
-        if (filter->Kind() == FILTER_OBJECT) names.push_back(filter->GetData()->rootGroup->displayName);
-    }
-    return names;
 }
 
 std::vector<float> FilterCtrl::GetAnalyticsValues() const {

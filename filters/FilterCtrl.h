@@ -1,6 +1,6 @@
 #pragma once
 // One ordered filter list: 0 "Filtering", 1 "Object", 2 "World". It owns its filters,
-// creates them through one factory for all sixteen kinds, destroys them under FilterMutex,
+// creates them through the kind table, destroys them under FilterMutex,
 // moves them, finds them, sets their values for undo by "FilterName::Key", evaluates their
 // transforms, and writes and reads its section of the project ("---FilterCtrl<i>Begin").
 // GUI thread only; the frame builders read filters under FilterMutex (data/FilterMutex.h).
@@ -60,7 +60,7 @@ public:
     // --- creation, removal and order ---
     // A filter of the kind before the one at `position` (-1: at the end), filled from
     // `source` and the groups when given, named uniquely, its panel on the page and its
-    // rows in the parameter panel. Returns its position; -1 for a kind outside 0..15.
+    // rows in the parameter panel. Returns its position; -1 for a kind outside the kind table.
     int Create(int kind, int position, const FilterData_cls* source = nullptr, const ParamGroup_cls* t = nullptr,
                const ParamGroup_cls* r = nullptr, const ParamGroup_cls* s = nullptr);
     // The filter at the position: panel, rows and manipulator target let go, destroyed.
@@ -79,23 +79,18 @@ public:
     int PositionOf(const FilterBase_cls* filter) const;
     FilterBase_cls* FindByData(const FilterData_cls* data) const;
     FilterBase_cls* FindByName(const std::string& name) const;
-    bool HasValidKind(int kind) const;
-    // The filter at the position when it is an Object filter.
-    FilterBase_cls* GetObjectAt(int position) const;
-    FilterBase_cls* FindValidCopy() const;
+    // Filters by the role their kind plays (the kind table's roles): the first valid one,
+    // every valid one in list order, and the one at the position when it plays the role.
+    FilterBase_cls* FindValid(FilterRole role) const;
+    std::vector<FilterBase_cls*> CollectValid(FilterRole role) const;
+    FilterBase_cls* AtInRole(int position, FilterRole role) const;
     // The first valid filter that repeats the scene in a block of copies, or none.
     CopyBlock* FindValidCopyBlock() const;
-    FilterBase_cls* FindValidFog() const;
-    FilterBase_cls* FindValidBoxCulling() const;
-    FilterBase_cls* FindValidOverlay() const;
-    FilterData_cls* FindValidDataBoxData() const;
     // The first valid DataBox as the lights, handles and drawers see it, or none.
     const LightDataBox* FindValidDataBox() const;
-    std::vector<FilterBase_cls*> CollectValidSticks() const;
     // The view's work before it draws the displayed snapshot `source`, `offset` time units
     // past it: each filter's prepareFrame job, in list order.
     void PrepareFrame(const SnapData_cls& source, double normalizedTime, float offset);
-    std::vector<std::string> GetObjectParamGroupNames() const;
     // The values last published, safe to read from any thread.
     std::vector<float> GetAnalyticsValues() const;
     // Makes AnalyticsValues what GetAnalyticsValues gives (GUI thread, after a render's
@@ -186,12 +181,14 @@ private:
 using FilterHandlesDrawer = void (*)(FilterCtrl& list, const LightDataBox* dataBox);
 void SetFilterHandlesDrawer(FilterHandlesDrawer drawer);
 
-// The list of the kind (0, 6, 10, 11, 14: list 0; 2, 3, 4, 8, 13: list 1; the rest of
-// 0..15: list 2) among the core's three; null for other numbers or before the core exists.
+// The list of the kind (its row's list) among the core's three; null for numbers outside
+// the kind table or before the core exists.
 FilterCtrl* FilterCtrlForKind(int kind);
 // The three lists in order; the core sets them when it makes the lists and clears them
 // when they go.
 void SetFilterLists(const std::array<FilterCtrl*, 3>& lists);
+// An export starts: every filter of the three lists writes its POV-Ray include files anew.
+void RestartPovIncludes();
 
 // The name the list gives a new filter: the template with the first free number (from 00,
 // with no upper end); a template without a number stays itself when free, else gets "_2",
@@ -200,7 +197,7 @@ std::string MakeUniqueFilterName(const FilterCtrl& list, const std::string& name
 
 // Reads one filter block after its "-FilterBegin" line; mode 0 appends the filter to the
 // kind's list, mode 1 pastes it there as one undo block and selects it. A block whose kind
-// is outside 0..15 or that lacks its "FilterType=" line is skipped to its "-FilterEnd".
+// is outside the kind table or that lacks its "FilterType=" line is skipped to its "-FilterEnd".
 void ReadFilter(FilterCtrl& list, std::istream& in, int mode);
 
 // What selecting a filter does beyond the lists (the core's SelectFilter); installed by

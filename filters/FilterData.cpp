@@ -5,6 +5,7 @@
 #include <istream>
 
 #include "core/TextUtil.h"
+#include "filters/FilterKind.h"
 #include "params/EditRecording.h"
 #include "params/ParamGroup.h"
 #include "render/ColorCurve.h"
@@ -97,7 +98,9 @@ namespace {
 
 // Mode 0: the translated kind words of a name in English; mode 1 the reverse.
 std::string ReplaceKindWords(std::string name, int mode) {
-    for (const char* english : FilterKindWords) {
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        const char* english = FilterKindInfoOf(kind)->kindWord;
+        if (!english) continue;
         const std::string translated = FilterTranslate(english);
         if (translated == english) continue;
         name = mode == 0 ? ReplaceAll(name, translated, english) : ReplaceAll(name, english, translated);

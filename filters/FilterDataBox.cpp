@@ -5,14 +5,13 @@
 
 #include "core/CommandItem.h"
 #include "params/ParamGroup.h"
+#include "scene/SceneObjLiveDrag.h"
 #include "viewmodel/Pose.h"
 
 namespace {
 
 // Track refresh flags of the anchor: views, filters, time controls.
 constexpr RefreshFlags kAnchorTrackRefreshFlags = REFRESH_UPDATE_FILTERS | REFRESH_TIME_CONTROLS | REFRESH_REDRAW_VIEWS;
-
-SceneObjLiveDragReader g_dragReader = nullptr;
 
 // Local axes of a frame as the GL matrix builds them: direction, up x direction, up.
 void FrameAxes(const Orientation& o, double axes[3][3]) {
@@ -33,12 +32,6 @@ std::array<double, 3> IntoFrame(const double axes[3][3], const double v[3]) {
 }
 
 }  // namespace
-
-SceneObjLiveDragReader SetSceneObjLiveDragReader(SceneObjLiveDragReader reader) {
-    SceneObjLiveDragReader previous = g_dragReader;
-    g_dragReader = reader;
-    return previous;
-}
 
 FilterDataBoxData_cls::FilterDataBoxData_cls() : FilterData_cls(FILTER_DATABOX) {
     anchorGroup = std::make_unique<ParamGroup_cls>("Filter Anchor", 3, std::vector<std::string>{"x", "y", "z"},
@@ -74,7 +67,7 @@ Pose FilterDataBoxData_cls::FrameAt(double t) {
     const std::vector<double> S = scaleGroup->GetValues(t, -1, 0);
     const std::vector<double> A = anchorGroup->GetValues(t, -1, 0);
     SceneObjLiveDrag drag;
-    if (selected && g_dragReader && g_dragReader(this, drag)) {
+    if (selected && ReadSceneObjLiveDrag(this, drag)) {
         for (int i = 0; i < 3; ++i) {
             T[i] = drag.translation[i];
             R[i] += drag.rotationChange[i];

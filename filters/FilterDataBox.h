@@ -9,17 +9,6 @@
 #include "scene/LightSRCCtrl.h"
 
 class Pose;
-class SceneObj_cls;
-
-// The views' gizmo drag of a scene object while it lasts: the live translate and the turn
-// added so far. Installed by the views; without a reader no drag is followed.
-struct SceneObjLiveDrag {
-    double translation[3] = {0, 0, 0};
-    double rotationChange[3] = {0, 0, 0};
-};
-using SceneObjLiveDragReader = bool (*)(const SceneObj_cls* object, SceneObjLiveDrag& drag);
-// Returns the previous reader.
-SceneObjLiveDragReader SetSceneObjLiveDragReader(SceneObjLiveDragReader reader);
 
 class FilterDataBoxData_cls : public FilterData_cls, public DataBoxFrame {
 public:

@@ -7,7 +7,7 @@ class FilterCtrl;
 class FilterData_cls;
 
 // The filter object of the kind with its parameter object (no panel yet); null for a
-// number outside 0..15.
+// number outside the kind table.
 std::unique_ptr<FilterBase_cls> MakeFilter(int kind, FilterCtrl* owner);
-// A parameter object of the kind's class, with the kind's defaults; null outside 0..15.
+// A parameter object of the kind's class, with the kind's defaults; null outside the kind table.
 std::unique_ptr<FilterData_cls> MakeFilterData(int kind);

@@ -355,7 +355,8 @@ namespace {
 
 FilterObject_cls* ObjectFilterAt(int objectIndex) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
-    return list ? static_cast<FilterObject_cls*>(list->GetObjectAt(objectIndex)) : nullptr;
+    FilterBase_cls* filter = list ? list->At(objectIndex) : nullptr;
+    return filter && filter->Kind() == FILTER_OBJECT ? static_cast<FilterObject_cls*>(filter) : nullptr;
 }
 
 // The Object filter whose meshes a particle type draws (a draw type that may draw a mesh

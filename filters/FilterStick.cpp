@@ -6,7 +6,6 @@
 #include "data/PeriodicBoundary.h"
 #include "data/SnapFrame.h"
 #include "filters/FilterCtrl.h"
-#include "params/TimeLine.h"
 #include "render/ColorCurve.h"
 
 FilterStickData_cls::FilterStickData_cls() : FilterData_cls(FILTER_STICK), sticks(std::make_unique<StickList_cls>()) {
@@ -54,13 +53,6 @@ StickFrameInput FilterStick_cls::FrameInput(const SnapFrame_cls* frame, const So
     input.drawList = drawList;
     input.drawCount = drawList ? drawCount : 0;
     return input;
-}
-
-void StickViewPass::SetShadowEnsemble(const TimeLine_cls* line, const float* table, int sample) {
-    ensemble = line && line->TimeUseEnsemble.value && line->TimeUseTransparentShadowEnsemble.value &&
-               line->EnsembleDownsize.value != 0;
-    randomTable = table;
-    shadowOffset = sample;
 }
 
 StickDrawInput FilterStick_cls::DrawInput(const StickViewPass& pass) const {

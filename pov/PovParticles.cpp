@@ -303,7 +303,7 @@ void PovRayCtrl_cls::WriteParticleMacros(std::string& body, const PovParticleSce
             // The Object filter at "ObjectIndex=", written even when it is off; the macro
             // closes the statement itself.
             FilterCtrl* objects = FilterCtrlForKind(FILTER_OBJECT);
-            FilterBase_cls* object = objects ? objects->GetObjectAt(attributes->ObjectIndex.value) : nullptr;
+            FilterBase_cls* object = objects ? objects->AtInRole(attributes->ObjectIndex.value, FILTER_ROLE_PARTICLE_SHAPE) : nullptr;
             if (const auto write = object ? KindJobs(object->Kind()).writePovParticleShape : nullptr) {
                 PovSceneContext context;
                 context.photons = photons && photons->PovPhotonsType.value != 0;

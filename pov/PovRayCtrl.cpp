@@ -8,7 +8,7 @@
 #include "core/NumberFormat.h"
 #include "core/NumberPattern.h"
 #include "core/StatusBarText.h"
-#include "filters/FilterBG.h"
+#include "filters/FilterCtrl.h"
 #include "params/TimeLine.h"
 #include "pov/PovAdvanced.h"
 #include "pov/PovFocalBlur.h"
@@ -267,7 +267,7 @@ void PovRayCtrl_cls::ShowRunFailure() {
 
 void PovRayCtrl_cls::ClearStarMacroWritten() {
     StarMacroWritten = 0;
-    ClearBGIncludeFlags();
+    RestartPovIncludes();
 }
 
 bool PovRayCtrl_cls::RunCommands(std::vector<PovCommand> commands) {

@@ -257,7 +257,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
 
     std::string atmosphere;
     if (world) {
-        if (const FilterBase_cls* fog = world->FindValidFog()) {
+        if (const FilterBase_cls* fog = world->FindValid(FILTER_ROLE_FOG)) {
             if (const auto writeFog = KindJobs(fog->Kind()).writePovFog) atmosphere += writeFog(*fog, nt);
         }
         for (const auto& filter : world->filters) {
@@ -280,7 +280,11 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
     const std::array<const GLAttribute_cls*, 4> attributes = {scene.attributes[0], scene.attributes[1],
                                                               scene.attributes[2], scene.attributes[3]};
     if (!common && objects) objects->WriteObjectMeshIncludes(body, attributes, context);
-    const std::vector<FilterBase_cls*> sticks = objects ? objects->CollectValidSticks() : std::vector<FilterBase_cls*>();
+    std::vector<FilterBase_cls*> sticks = objects ? objects->CollectValid(FILTER_ROLE_STICKS) : std::vector<FilterBase_cls*>();
+    // Sticks without POV-Ray text are the views' alone.
+    sticks.erase(std::remove_if(sticks.begin(), sticks.end(),
+                                [](const FilterBase_cls* stick) { return !KindJobs(stick->Kind()).writePovSticks; }),
+                 sticks.end());
     bool particles = false;
     if (common) {
         if (!ctrl.CommonSceneWritten) {
@@ -318,9 +322,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
     bool hasObjects = false;
     if (objects) {
         for (const auto& filter : objects->filters) {
-            const int kind = filter->Kind();
-            // Object filters write through their own branch of WritePovObjects.
-            const bool writes = KindJobs(kind).writePovObjects != nullptr || kind == FILTER_OBJECT;
+            const bool writes = KindJobs(filter->Kind()).writePovObjects != nullptr;
             hasObjects = hasObjects || (writes && filter->GetData()->FilterValid.value);
         }
     }

@@ -100,7 +100,7 @@ class ParticleDrawer_cls final : public SequenceDrawer {
 public:
     // GUI-only: Draw, DrawPass, DrawPoints, DrawPointsPerParticle, DrawPointsImmediate,
     // DrawPointsVBO, DrawBillboards, BillboardJobFor, DrawBillboardsThreaded, DrawPointSprites,
-    // DrawSpheres, DrawObjects and ReleaseBuffers (render/gui/ParticleDrawerGL.cpp), DrawClassified
+    // DrawSpheres and DrawObjects (render/gui/ParticleDrawerGL.cpp), DrawClassified
     // (render/gui/ParticleDrawerClassified.cpp), ShadowRecord and DrawShadowVolumes
     // (render/gui/ParticleDrawerShadow.cpp) draw with GL on the GUI thread.
 
@@ -144,8 +144,6 @@ public:
     // Spheres and Objects: a mesh per particle.
     void DrawSpheres(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
     void DrawObjects(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample);
-    // Frees the billboard batch arrays and the GL caches (point lists and buffers).
-    void ReleaseBuffers();
     // The shadow form of billboards, spheres and objects: each particle's volume into the
     // shadow record, when the type casts shadows and receives the shadow light.
     void DrawShadowVolumes(std::int32_t count, GLAttribute_cls& attribute, std::int32_t sample, float alphaFactor);

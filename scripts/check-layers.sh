@@ -216,10 +216,10 @@ fi
 
 # A filter kind is reached through the kind table, its drawing and its roles: only the
 # kind's own files (filters/Filter<Kind>*, filters/gui/Filter<Kind>*) cast to its classes
-# Filter<Kind>_cls and Filter<Kind>Data_cls. The kinds are the table's (filters/FilterKind.cpp).
+# Filter<Kind>_cls and Filter<Kind>Data_cls. The kinds are the kind list's (filters/FilterKind.h).
 kinds=""
-if [ -f "$root/filters/FilterKind.cpp" ]; then
-  kinds="$(grep -o '"Filter[A-Za-z0-9]*_cls"' "$root/filters/FilterKind.cpp" | sed 's/^"Filter//; s/_cls"$//' | tr '\n' ' ')"
+if [ -f "$root/filters/FilterKind.h" ]; then
+  kinds="$(grep -o '"Filter[A-Za-z0-9]*_cls"' "$root/filters/FilterKind.h" | sed 's/^"Filter//; s/_cls"$//' | tr '\n' ' ')"
 fi
 if [ -n "$kinds" ]; then
   while IFS= read -r problem; do

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "core/MainMenuId.h"
-#include "filters/FilterDataBox.h"
+#include "scene/SceneObjLiveDrag.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/ManipulatorState.h"
 #include "widgets/CommandEvents.h"

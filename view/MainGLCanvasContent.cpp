@@ -13,10 +13,11 @@
 #include "data/SnapFrame.h"
 #include "data/SnapSlot.h"
 #include "filters/CopyBlock.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterDrawing.h"
 #include "filters/FilterKind.h"
-#include "filters/FilterStick.h"
+#include "filters/StickViewPass.h"
 #include "params/ParamGroup.h"
 #include "params/TimeLine.h"
 #include "render/CanvasSettings.h"
@@ -61,7 +62,7 @@ SceneObj_cls* SceneObjectById(const ViewServices& services, int id) {
 bool HasObjectFilters(const FilterCtrl* objects) {
     if (!objects) return false;
     for (int i = 0; i < objects->Count(); ++i) {
-        if (objects->GetObjectAt(i)) return true;
+        if (objects->AtInRole(i, FILTER_ROLE_SCENE_OBJECT)) return true;
     }
     return false;
 }
@@ -170,7 +171,7 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         LightPlaceAndDirection(*lights->lights[particleShadowLight], normalizedTime, sample, dataBox, lightPosition,
                                lightDirection);
     }
-    FilterBase_cls* fog = world ? world->FindValidFog() : nullptr;
+    FilterBase_cls* fog = world ? world->FindValid(FILTER_ROLE_FOG) : nullptr;
     FilterDrawing* fogDrawing = fog ? fog->Drawing() : nullptr;
     FilterDrawContext fogContext;
     fogContext.time = normalizedTime;
@@ -335,7 +336,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
 void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass) {
     FilterCtrl* objects = services.filterLists[1];
     if (!objects) return;
-    const std::vector<FilterBase_cls*> sticks = objects->CollectValidSticks();
+    const std::vector<FilterBase_cls*> sticks = objects->CollectValid(FILTER_ROLE_STICKS);
     if (sticks.empty()) return;
     StickViewPass pass;
     // The pairs are read or searched once a frame, in its first pass.

@@ -99,7 +99,7 @@ void MainGLCanvas_cls::ClearFaceBackground() {
     if (TheCanvasSettings) TheCanvasSettings->BGColor->GetColor(colour, 0.0f);
     colour[3] = TheCanvasSettings && TheCanvasSettings->GLRenderType.value == 1 ? 0.0f : 1.0f;
     FilterCtrl* world = services.filterLists[2];
-    if (const FilterBase_cls* fog = world ? world->FindValidFog() : nullptr) {
+    if (const FilterBase_cls* fog = world ? world->FindValid(FILTER_ROLE_FOG) : nullptr) {
         if (const auto blend = KindJobs(fog->Kind()).blendClearColour) blend(*fog, normalizedTime, colour);
     }
     glClearColor(colour[0], colour[1], colour[2], colour[3]);

@@ -42,7 +42,7 @@ void MainGLCanvas_cls::DrawOverlays(bool intoOutputTarget) {
         if (GLAttribute_cls* attribute = services.renderAttribute(type)) curves[type] = &attribute->Curve(CURVE_COLOR);
     }
     FilterCtrl* world = services.filterLists[2];
-    FilterBase_cls* overlayFilter = world ? world->FindValidOverlay() : nullptr;
+    FilterBase_cls* overlayFilter = world ? world->FindValid(FILTER_ROLE_OVERLAY) : nullptr;
     FilterDrawing* overlayDrawing = overlayFilter ? overlayFilter->Drawing() : nullptr;
     const bool halfHeight = IsEquirectangular();
     const auto drawOverlayFilter = [&](int pictureWidth, int pictureHeight, bool outputBuffer, int squareOffset) {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "filters/FilterDataBox.h"
 #include "params/ParamGroup.h"
 #include "scene/SceneObj.h"
+#include "scene/SceneObjLiveDrag.h"
 #include "view/FrameBufferObject.h"
 #include "view/ViewState.h"
 #include "viewmodel/ViewProjection.h"

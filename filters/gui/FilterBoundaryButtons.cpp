@@ -2,8 +2,9 @@
 
 #include <wx/intl.h>
 
+#include "core/CommandPost.h"
+#include "core/MainMenuId.h"
 #include "filters/FilterBase.h"
-#include "filters/FilterBoxCulling.h"
 #include "filters/gui/FilterGUI.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -20,7 +21,7 @@ void RegisterBoundaryButtonHooks(MultiInputPanel_cls& form, FilterGUI_cls& panel
     form.AddHook(&panel, &HookItem_cls::OnHook1, HookButton, buttons.centeringItem);
 }
 
-void OnBoundaryButton() { PostPeriodicBoundaryCommand(); }
+void OnBoundaryButton() { commandpost::Post(ID_PERIODIC_BOUNDARY); }
 
 void OnCenteringButton(FilterGUI_cls& panel) {
     if (panel.filter) ShowCenteringDialog(*panel.filter, panel.form);

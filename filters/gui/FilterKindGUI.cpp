@@ -10,43 +10,15 @@
 #include "filters/gui/FilterGL.h"
 #include "filters/gui/FilterGUI.h"
 
-// Each kind's GUI row, in its own panel file.
-FilterKindGUIJobs BooleanKindGUIJobs();
-FilterKindGUIJobs DataBoxKindGUIJobs();
-FilterKindGUIJobs ObjectKindGUIJobs();
-FilterKindGUIJobs GridKindGUIJobs();
-FilterKindGUIJobs TextKindGUIJobs();
-FilterKindGUIJobs FogKindGUIJobs();
-FilterKindGUIJobs FilteringKindGUIJobs();
-FilterKindGUIJobs CopyKindGUIJobs();
-FilterKindGUIJobs StickKindGUIJobs();
-FilterKindGUIJobs BGKindGUIJobs();
-FilterKindGUIJobs PeriodicKindGUIJobs();
-FilterKindGUIJobs BoxCullingKindGUIJobs();
-FilterKindGUIJobs AnalyticsKindGUIJobs();
-FilterKindGUIJobs LocusKindGUIJobs();
-FilterKindGUIJobs InfoKindGUIJobs();
-FilterKindGUIJobs OverlayKindGUIJobs();
+// Each kind's GUI row, in its own panel files.
+#define TV3_FILTER_KIND_GUI_JOBS_DECLARATION(name, ...) FilterKindGUIJobs name##KindGUIJobs();
+TV3_FILTER_KINDS(TV3_FILTER_KIND_GUI_JOBS_DECLARATION)
+#undef TV3_FILTER_KIND_GUI_JOBS_DECLARATION
 
 const FilterKindGUIJobs& KindGUIJobs(int kind) {
-    static const std::array<FilterKindGUIJobs, kFilterKindCount> rows = {
-        BooleanKindGUIJobs(),
-        DataBoxKindGUIJobs(),
-        ObjectKindGUIJobs(),
-        GridKindGUIJobs(),
-        TextKindGUIJobs(),
-        FogKindGUIJobs(),
-        FilteringKindGUIJobs(),
-        CopyKindGUIJobs(),
-        StickKindGUIJobs(),
-        BGKindGUIJobs(),
-        PeriodicKindGUIJobs(),
-        BoxCullingKindGUIJobs(),
-        AnalyticsKindGUIJobs(),
-        LocusKindGUIJobs(),
-        InfoKindGUIJobs(),
-        OverlayKindGUIJobs(),
-    };
+#define TV3_FILTER_KIND_GUI_JOBS_ROW(name, ...) name##KindGUIJobs(),
+    static const std::array<FilterKindGUIJobs, kFilterKindCount> rows = {TV3_FILTER_KINDS(TV3_FILTER_KIND_GUI_JOBS_ROW)};
+#undef TV3_FILTER_KIND_GUI_JOBS_ROW
     static const FilterKindGUIJobs none;
     return IsFilterKind(kind) ? rows[static_cast<std::size_t>(kind)] : none;
 }

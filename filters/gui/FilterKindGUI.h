@@ -15,11 +15,11 @@ struct FilterKindGUIJobs {
     std::unique_ptr<FilterDrawing> (*makeDrawing)(FilterBase_cls& filter) = nullptr;
 };
 
-// The GUI jobs of a kind 0..15; an empty row for any other number.
+// The GUI jobs of a kind of the table; an empty row for any other number.
 const FilterKindGUIJobs& KindGUIJobs(int kind);
 
 // The kind's panel, built on the page (its form not yet in the page's sizer); null for a
-// number outside 0..15.
+// number outside the kind table.
 std::unique_ptr<FilterGUI_cls> MakeFilterPanel(FilterBase_cls& filter, FilterPanelPain_cls* page);
 
 // Installs the makers of the filters' drawings (start-up, before the first paint).

@@ -489,7 +489,7 @@ namespace {
 
 FilterObject_cls* ObjectAt(int objectIndex) {
     FilterCtrl* list = FilterCtrlForKind(FILTER_OBJECT);
-    return list ? dynamic_cast<FilterObject_cls*>(list->GetObjectAt(objectIndex)) : nullptr;
+    return list ? dynamic_cast<FilterObject_cls*>(list->At(objectIndex)) : nullptr;
 }
 
 // The drawing of the Object filter at the index, or null.

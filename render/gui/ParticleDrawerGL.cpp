@@ -320,12 +320,6 @@ void ParticleDrawer_cls::Draw(std::int32_t face, std::int32_t sample, bool copyR
     }
 }
 
-void ParticleDrawer_cls::ReleaseBuffers() {
-    for (BillboardBatchSet& set : batchSets) set = BillboardBatchSet{};
-    batchCapacity = -1;
-    gl.reset();
-}
-
 // ---- points ----
 
 void ParticleDrawer_cls::DrawPoints(std::int32_t count, std::int32_t sample, SnapFrame_cls& frame,

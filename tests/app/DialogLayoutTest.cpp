@@ -437,8 +437,8 @@ TEST_F(DialogLayoutTest, EveryToolDialogAndPageGivesItsControlsRoomForTheirTexts
     };
     // The main window with one filter of every kind, so each filter's page is shown too.
     MarkOpening("filters of every kind");
-    for (int command = ID_ADD_FILTER_FIRST; command <= ID_ADD_FILTER_LAST; ++command) {
-        SendMenuEvent(frame_, command);
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        SendMenuEvent(frame_, FilterKindInfoOf(kind)->addMenuId);
         Pump();
     }
     CheckEveryPage(frame_);
@@ -477,8 +477,8 @@ TEST_F(DialogLayoutTest, EveryFilterPageWithItsDependentRowsFitsTheMainWindow) {
     capture_.Stop();
     capture_.Start();
     MarkOpening("filters added, deleted and undone");
-    for (int command = ID_ADD_FILTER_FIRST; command <= ID_ADD_FILTER_LAST; ++command) {
-        SendMenuEvent(frame_, command);
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        SendMenuEvent(frame_, FilterKindInfoOf(kind)->addMenuId);
         Pump();
         SendMenuEvent(frame_, ID_FILTER_DELETE);
         Pump();

@@ -551,23 +551,21 @@ TEST_F(FrameCommandsTest, MenusOpenWithRealKeysAndThePopupsAtTheCommands) {
     frame_->Unbind(wxEVT_MENU_OPEN, onOpen);
 }
 
-// Each add-filter menu offers only kinds of its own list; an id outside them adds a
-// Boolean filter to list 0.
+// Each add-filter menu offers the kinds of its own list, each item with its kind's id.
 TEST_F(FrameCommandsTest, AddFilterMenusHoldTheKindsOfTheirList) {
     for (int list = 0; list < 3; ++list) {
-        int kinds = 0;
+        std::vector<int> shown, expected;
         for (const wxMenuItem* item : frame_->addFilterMenus[list]->GetMenuItems()) {
-            const int id = item->GetId();
-            if (id < ID_ADD_FILTER_FIRST || id > ID_ADD_FILTER_LAST) continue;
-            ++kinds;
-            EXPECT_EQ(FilterListOfKind(FilterKindOfAddMenuId(id)), list) << id;
+            if (!item->IsSeparator() && item->GetId() != ID_FILTER_PASTE) shown.push_back(item->GetId());
         }
-        EXPECT_EQ(kinds, list == 2 ? 6 : 5);
-    }
-    EXPECT_EQ(FilterKindOfAddMenuId(ID_ADD_FILTER_FIRST), FILTER_BOOLEAN);
-    for (int id : {ID_ADD_FILTER_LAST + 1, 0, -1, static_cast<int>(ID_FILTER_PASTE)}) {
-        EXPECT_EQ(FilterKindOfAddMenuId(id), FILTER_BOOLEAN) << id;
-        EXPECT_EQ(FilterListOfKind(FilterKindOfAddMenuId(id)), 0) << id;
+        FilterKind kinds[kFilterKindCount];
+        const int count = AddFilterMenuKinds(list, kinds);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(FilterListOfKind(kinds[i]), list);
+            expected.push_back(FilterKindInfoOf(kinds[i])->addMenuId);
+        }
+        EXPECT_EQ(shown, expected) << "list " << list;
+        EXPECT_EQ(count, list == 2 ? 6 : 5);
     }
 }
 
@@ -814,11 +812,27 @@ TEST_F(FilterCommandsFrameTest, AddShowsThePageOfTheNewFiltersList) {
     } adds[] = {{FILTER_BG, 1}, {FILTER_OBJECT, 0}, {FILTER_BOOLEAN, 2}, {FILTER_FOG, 2}};
     for (const auto& add : adds) {
         book.SetSelection(add.shownBefore);
-        int id = ID_ADD_FILTER_FIRST;
-        while (id < ID_ADD_FILTER_LAST && FilterKindOfAddMenuId(id) != add.kind) ++id;
-        Command(id);
+        Command(FilterKindInfoOf(add.kind)->addMenuId);
         Pump();
         EXPECT_EQ(book.GetSelection(), FilterListOfKind(add.kind)) << "kind " << add.kind;
+    }
+}
+
+// Each add-filter command id adds a filter of its own kind to the end of that kind's list.
+TEST_F(FilterCommandsFrameTest, EachAddCommandAddsItsKindToItsList) {
+    const int kindOfCommand[][2] = {
+        {6094, FILTER_BOOLEAN},   {6095, FILTER_DATABOX},  {6096, FILTER_OBJECT},    {6097, FILTER_GRID},
+        {6098, FILTER_TEXT},      {6099, FILTER_FOG},      {6100, FILTER_FILTERING}, {6101, FILTER_PERIODIC},
+        {6102, FILTER_BOX_CULLING}, {6103, FILTER_ANALYTICS}, {6104, FILTER_LOCUS}, {6105, FILTER_INFO},
+        {6106, FILTER_COPY},      {6107, FILTER_STICK},    {6108, FILTER_BG},        {6109, FILTER_OVERLAY},
+    };
+    for (const auto& [command, kind] : kindOfCommand) {
+        FilterCtrl& list = *core_->filterLists[static_cast<std::size_t>(FilterListOfKind(kind))];
+        const int before = list.Count();
+        Command(command);
+        Pump();
+        ASSERT_EQ(list.Count(), before + 1) << command;
+        EXPECT_EQ(list.At(before)->Kind(), kind) << command;
     }
 }
 

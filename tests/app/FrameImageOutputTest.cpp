@@ -231,7 +231,7 @@ TEST_F(FrameImageOutputTest, ARunAsksItsQuestionsStartsPlaybackAndItsEndReportsL
     frame_->AddFilter(2, FILTER_OVERLAY);
     FilterCtrl& world = *core_->filterLists[2];
     FilterBase_cls* overlay = world.At(world.Count() - 1);
-    ASSERT_EQ(world.FindValidOverlay(), overlay);
+    ASSERT_EQ(world.FindValid(FILTER_ROLE_OVERLAY), overlay);
     const std::vector<std::string> boxes = CommandWithBoxes(ID_RUN_IMAGE_SEQUENCE, wxID_YES);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Panel 0 is not linked to camera", "Items are shown. Hide them ?",
                                                "Overlay Filter is active. Deactivate it ?",
@@ -244,7 +244,7 @@ TEST_F(FrameImageOutputTest, ARunAsksItsQuestionsStartsPlaybackAndItsEndReportsL
     EXPECT_EQ(view_->owner->viewChoice->GetSelection(), static_cast<int>(VIEW_CAM));
     EXPECT_FALSE(view_->owner->projectionChoice->IsShown());
     EXPECT_FALSE(overlay->GetData()->FilterValid.value);
-    EXPECT_EQ(world.FindValidOverlay(), nullptr);
+    EXPECT_EQ(world.FindValid(FILTER_ROLE_OVERLAY), nullptr);
     EXPECT_FALSE(view_->canvasSettings.ShowItems.value);
     EXPECT_EQ(line_->TimeAnimStep.value, 1);
     EXPECT_EQ(core_->drawOptions->DownSizing.value, 1);

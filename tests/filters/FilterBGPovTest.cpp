@@ -255,7 +255,7 @@ TEST_F(BGPovTest, StaticBackgroundsWriteTheirOwnIncludeFileOncePerExport) {
     ListOf(FILTER_BG).InitParamGroup(second.GetData()->FilterName.valueText, "Filter Scale", {1, 1, 1});
     second.BGData()->BGStarNumber.value = 2;
     data->BGStarNumber.value = 3;
-    ClearBGIncludeFlags();
+    RestartPovIncludes();
     Export(*bg);
     Export(second);
     ASSERT_EQ(FilesIn(work.Path()), (std::vector<std::string>{bg->IncludeFileName(), second.IncludeFileName()}));
@@ -266,7 +266,7 @@ TEST_F(BGPovTest, StaticBackgroundsWriteTheirOwnIncludeFileOncePerExport) {
     EXPECT_EQ(Export(*bg), kMacro + "#include \"" + bg->IncludeFileName() + "\"\n");
     EXPECT_EQ(Include(*bg), "kept");
     // A new export writes it again.
-    ClearBGIncludeFlags();
+    RestartPovIncludes();
     Export(*bg);
     EXPECT_EQ(Include(*bg).rfind("union{\nSP(", 0), 0u);
 }
@@ -291,7 +291,7 @@ TEST_F(BGPovTest, AnimatedTransformAndInvalidFilter) {
 TEST_F(BGPovTest, IncludeFileStaysInTheWorkFolderWhateverTheName) {
     data->BGStarNumber.value = 1;
     for (const char* name : {"../../escape", "a/b\\c", "..", "\"quoted\" name"}) {
-        ClearBGIncludeFlags();
+        RestartPovIncludes();
         data->FilterName.valueText = name;
         const std::string fileName = bg->IncludeFileName();
         EXPECT_EQ(fileName.find('/'), std::string::npos) << name;

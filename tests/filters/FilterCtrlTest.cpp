@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/ConfItemArray.h"
 #include "core/CommandItem.h"
@@ -83,17 +84,19 @@ TEST_F(FilterListsTest, NamesAreNeverGivenTwice) {
     EXPECT_EQ(MakeUniqueFilterName(list, "50%s %n"), "50%s %n");
 }
 
-TEST_F(FilterListsTest, FindersTakeTheFirstValidFilterOfTheirKind) {
+TEST_F(FilterListsTest, FindersTakeTheFirstValidFilterOfTheirRole) {
     FilterBase_cls& first = Add(FILTER_COPY);
     FilterBase_cls& second = Add(FILTER_COPY);
     first.GetData()->FilterValid.value = false;
-    EXPECT_EQ(lists[2]->FindValidCopy(), &second);
+    EXPECT_EQ(lists[2]->FindValid(FILTER_ROLE_COPIES), &second);
     EXPECT_EQ(lists[2]->FindValidCopyBlock(), dynamic_cast<CopyBlock*>(&second));
-    EXPECT_TRUE(lists[2]->HasValidKind(FILTER_COPY));
-    EXPECT_EQ(lists[2]->FindValidFog(), nullptr);
+    EXPECT_EQ(lists[2]->CollectValid(FILTER_ROLE_COPIES), std::vector<FilterBase_cls*>{&second});
+    EXPECT_EQ(lists[2]->FindValid(FILTER_ROLE_FOG), nullptr);
     EXPECT_EQ(lists[2]->FindValidDataBox(), nullptr);
+    FilterBase_cls& fog = Add(FILTER_FOG);
     FilterBase_cls& box = Add(FILTER_DATABOX);
-    EXPECT_EQ(lists[2]->FindValidDataBoxData(), box.GetData());
+    EXPECT_EQ(lists[2]->FindValid(FILTER_ROLE_FOG), &fog);
+    EXPECT_EQ(lists[2]->FindValid(FILTER_ROLE_DATA_BOX), &box);
     // The data box as the lights, views and scene writer read it: the filter's frame.
     const LightDataBox* record = lists[2]->FindValidDataBox();
     ASSERT_NE(record, nullptr);
@@ -105,12 +108,19 @@ TEST_F(FilterListsTest, FindersTakeTheFirstValidFilterOfTheirKind) {
     EXPECT_EQ(lists[2]->FindByName("CopyBox01"), &second);
     EXPECT_EQ(lists[2]->FindByName("copybox01"), nullptr);
     EXPECT_EQ(lists[2]->FindByData(first.GetData()), &first);
-    Add(FILTER_OBJECT);
+    // Sticks in list order, the invalid ones left out.
+    FilterBase_cls& object = Add(FILTER_OBJECT);
+    FilterBase_cls& stickA = Add(FILTER_STICK);
     Add(FILTER_GRID);
-    EXPECT_NE(lists[1]->GetObjectAt(0), nullptr);
-    EXPECT_EQ(lists[1]->GetObjectAt(1), nullptr);
-    EXPECT_EQ(lists[1]->GetObjectAt(2), nullptr);
-    EXPECT_EQ(lists[1]->GetObjectParamGroupNames(), std::vector<std::string>{"Object00"});
+    FilterBase_cls& stickB = Add(FILTER_STICK);
+    FilterBase_cls& stickC = Add(FILTER_STICK);
+    stickB.GetData()->FilterValid.value = false;
+    EXPECT_EQ(lists[1]->CollectValid(FILTER_ROLE_STICKS), (std::vector<FilterBase_cls*>{&stickA, &stickC}));
+    // By position: the filter there when it plays the role, off or on.
+    object.GetData()->FilterValid.value = false;
+    EXPECT_EQ(lists[1]->AtInRole(0, FILTER_ROLE_PARTICLE_SHAPE), &object);
+    for (int position : {-1, 1, 2, 5, 100}) EXPECT_EQ(lists[1]->AtInRole(position, FILTER_ROLE_PARTICLE_SHAPE), nullptr) << position;
+    EXPECT_EQ(lists[1]->AtInRole(1, FILTER_ROLE_STICKS), &stickA);
 }
 
 TEST_F(FilterListsTest, OnlyBooleanAndFilteringFiltersAskForAFreshVisibilityPass) {

@@ -5,6 +5,7 @@
 
 #include "filters/FilterDataBox.h"
 #include "params/ParamGroup.h"
+#include "scene/SceneObjLiveDrag.h"
 #include "tests/filters/FilterTestSupport.h"
 #include "viewmodel/Pose.h"
 

@@ -116,7 +116,7 @@ says 'filters/FilterCtrl.h:2: the model header names FilterPanelPain_cls, a GUI 
   filters/FilterCtrl.h 'class FilterPanelPain_cls;' "${filter_page[@]}"
 
 # Only a kind's own files cast to its classes (the kinds are the table's).
-kind_table=(filters/FilterKind.cpp '{FILTER_OBJECT, "FilterObject_cls", "Object"},')
+kind_table=(filters/FilterKind.h '    KIND(Object, FILTER_OBJECT, 2, "FilterObject_cls", "Object", "Object")')
 check fail pov/PovScene.cpp          'auto* o = dynamic_cast<FilterObject_cls*>(f);' "${kind_table[@]}"
 check fail view/Canvas.cpp           'const auto& d = static_cast<const FilterObjectData_cls&>(data);' "${kind_table[@]}"
 check fail filters/FilterCtrl.cpp    'auto* o = dynamic_cast<FilterObject_cls*>(f);' "${kind_table[@]}"

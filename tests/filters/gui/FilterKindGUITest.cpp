@@ -43,6 +43,10 @@ TEST(FilterKindGUI, EveryKindGetsItsPanelAndEachDrawingKindItsDrawing) {
             EXPECT_EQ(panel->form->GetParent(), dynamic_cast<FilterPanelPain_cls*>(list.host)) << kind;
             EXPECT_EQ(filter.Drawing() != nullptr, drawingKinds.count(kind) == 1) << kind;
             EXPECT_EQ(KindGUIJobs(kind).makeDrawing != nullptr, drawingKinds.count(kind) == 1) << kind;
+            // The views draw these roles' filters through their drawings.
+            for (FilterRole drawn : {FILTER_ROLE_STICKS, FILTER_ROLE_FOG, FILTER_ROLE_OVERLAY}) {
+                if (KindPlays(kind, drawn)) EXPECT_NE(filter.Drawing(), nullptr) << kind;
+            }
         }
         for (auto& list : lists) list->DeleteAll();
     }
