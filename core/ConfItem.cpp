@@ -106,6 +106,21 @@ void ConfItemSTR_cls::Set(const std::string& newKey, const std::string& text) {
 
 bool ConfItemSTR_cls::ReadLine(const std::string& line) { return TakeValue(line); }
 
+bool ConfItemPATH_cls::ReadLine(const std::string& line) {
+    if (!TakeValue(line)) return false;
+    std::string path;
+    path.reserve(valueText.size());
+    for (const char c : valueText) {
+        if (c == '\n') {
+            path += "/n";
+        } else {
+            path += c == '\\' ? '/' : c;
+        }
+    }
+    valueText = path;
+    return true;
+}
+
 std::string ConfItemSTR_cls::WriteLine() const {
     if (valueText == kSkipValue) return std::string();
     // A line never ends in a carriage return: reading would drop it.

@@ -76,6 +76,14 @@ public:
     std::string ValueText() const override;
 };
 
+// A file or folder path. Files made on Windows separate folders with backslashes; they are
+// read as slashes. A path holds no line feed, so each one the key search made stood for a
+// backslash before an "n" ("C:\\data\\new").
+class ConfItemPATH_cls : public ConfItemSTR_cls {
+public:
+    bool ReadLine(const std::string& line) override;
+};
+
 // Signed 32-bit, written "%d".
 class ConfItemINT_cls : public ConfItem_cls {
 public:

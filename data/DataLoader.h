@@ -182,7 +182,7 @@ public:
     HDF5Reader_cls* hdf5Reader = nullptr;
     DataLoaderHooks hooks;
 
-    ConfItemSTR_cls LastOpenedFile;
+    ConfItemPATH_cls LastOpenedFile;
     ConfItemUINT_cls InterpolateType;
     ConfItemUINT_cls ExternalFile;
     ConfItemUINT_cls VariableNumber;

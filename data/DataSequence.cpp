@@ -716,6 +716,8 @@ bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const
         std::string pattern;
         if (std::getline(in, pattern)) {
             StripTrailingCR(pattern);
+            // Projects made on Windows separate folders with backslashes.
+            std::replace(pattern.begin(), pattern.end(), '\\', '/');
             if (!pattern.empty()) {
                 if (pattern != "EmptyFile") pattern = FindBesideFolder(pattern, open.projectFolder);
                 OpenFiles(pattern, open.asSequence, open.start, open.step, open.max, open.indexScript, open.frameCount);

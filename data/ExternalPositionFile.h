@@ -57,7 +57,7 @@ public:
     bool PositionAt(std::int64_t index, float xyz[3]) const;
 
     ConfItemGroup Group;
-    ConfItemSTR_cls ConstantPosFile;
+    ConfItemPATH_cls ConstantPosFile;
     // Read without the lock only while no Load or Clear can run.
     std::int64_t positionCount = -1;  // -1: none loaded
     std::vector<float> positions;     // x, y, z per position

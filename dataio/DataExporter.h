@@ -101,7 +101,7 @@ public:
     DataLoader_cls* loader = nullptr;        // not owned
     const Preference_cls* preferences = nullptr;  // not owned; null: the defaults
     FileSequence_cls Pattern;
-    ConfItemSTR_cls DataExportLastSavedFile;
+    ConfItemPATH_cls DataExportLastSavedFile;
     ConfItemINT_cls DataExportInitNum;
 
     // Run state: the main frame's run command resets the first two, the dialog sets and

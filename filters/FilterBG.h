@@ -39,13 +39,13 @@ public:
     ConfItemUINT_cls BGType;          // "BGType=": 0 Star Field, 1 Texture Map, 2 Color Curve
     ConfItemUINT_cls StarType;        // "StarType=": 0 Random, 1 Import List
     ConfItemINT_cls BGStarNumber;     // "BGStarNumber=": stars of a generated field
-    ConfItemSTR_cls BGStarField;      // "BGStarField=": the star list file, "NONE" none
+    ConfItemPATH_cls BGStarField;     // "BGStarField=": the star list file, "NONE" none
     ConfItemFLOAT_cls BGScale;        // "BGScale=": radius of the stars, dome and sphere
     ConfItemFLOAT_cls StarScale;      // "StarScale=": star size factor
     ConfItemFLOAT_cls BGBrightness;   // "BGBrightness=": drawing passes and emission
     ConfItemUINT_cls BGMappingType;   // "BGMappingType=": 0 Fisheye, 1 Equirectangular, 2 Dual Fisheye
     ConfItemUINT_cls BGDirection;     // "BGDirection=": 0 +X ... 5 -Z
-    ConfItemSTR_cls BGTectureA;       // "BGTectureA=" (as spelled in files)
+    ConfItemPATH_cls BGTectureA;      // "BGTectureA=" (as spelled in files)
     ConfItemSTR_cls BGTectureB;       // "BGTectureB="
     ConfItemBOOL_cls BGUseImgSeq;     // "BGUseImgSeq=": A and B are numbered sequences
     ConfItemBOOL_cls BGImgSeqRepeat;  // "BGImgSeqRepeat="

@@ -53,7 +53,7 @@ public:
 
     ConfItemUINT_cls ObjectType;          // "ObjectType=": ObjectForm
     ConfItemUINT_cls MaterialType;        // "MaterialType=": 0 the filter's colours, 1 the mesh's own
-    ConfItemSTR_cls ImportPath;           // "ImportPath=": mesh file, may hold one integer conversion
+    ConfItemPATH_cls ImportPath;          // "ImportPath=": mesh file, may hold one integer conversion
     ConfItemBOOL_cls DrawLater;           // "DrawLater="
     ConfItemBOOL_cls CullFace;            // "CullFace="
     ConfItemBOOL_cls WorldCoord;          // "WorldCoord=": not repeated in the Copy filter's copies

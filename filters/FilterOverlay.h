@@ -14,7 +14,7 @@ class FilterOverlayData_cls : public FilterData_cls {
 public:
     FilterOverlayData_cls();
 
-    ConfItemSTR_cls OverlayTecture;         // "OverlayTecture=" (as spelled in files)
+    ConfItemPATH_cls OverlayTecture;        // "OverlayTecture=" (as spelled in files)
     ConfItemFLOAT_cls OverlayAlpha;         // "OverlayAlpha=": 0 hides the overlay
     ConfItemBOOL_cls OverlayFit;            // "OverlayFit=": stretched over the area
     ConfItemBOOL_cls OverlayUseImgSeq;      // "OverlayUseImgSeq="

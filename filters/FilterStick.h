@@ -43,7 +43,7 @@ public:
     ConfItemFLOAT_cls StickRadius;  // "StickRadius=": cylinder radius, also in POV-Ray
     ConfItemINT_cls StickWidth;     // "StickWidth=": line width in pixels
     ConfItemUINT_cls CalcType;      // "CalcType=": StickSourceKind
-    ConfItemSTR_cls StickPath;      // "StickPath=": bond file name or pattern
+    ConfItemPATH_cls StickPath;     // "StickPath=": bond file name or pattern
     ConfItemUINT_cls CritType;      // "CritType=": 0 Step, 1 Ramp, 2 Step between A and B
     ConfItemFLOAT_cls CritA;        // "CritA="
     ConfItemFLOAT_cls CritB;        // "CritB="

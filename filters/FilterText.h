@@ -60,7 +60,7 @@ public:
     ConfItemBOOL_cls TextFaceCamera;   // "TextFaceCamera="
     ConfItemBOOL_cls TextCastShadow;   // "TextCastShadow=": the POV-Ray labels cast shadows
     ConfItemBOOL_cls TextImportList;   // "TextImportList=": labels from the list file
-    ConfItemSTR_cls TextImportLath;    // "TextImportLath=" (as spelled in files): the list file
+    ConfItemPATH_cls TextImportLath;   // "TextImportLath=" (as spelled in files): the list file
     ConfItemBOOL_cls PaintBG;          // "PaintBG=": a panel behind each label
     ConfItemBOOL_cls PaintRim;         // "PaintRim=": a rim around each label
     ConfItemFLOAT_cls PaintScaleX;     // "PaintScaleX=": panel and rim size, relative

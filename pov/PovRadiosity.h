@@ -46,7 +46,7 @@ public:
 
     ConfItemUINT_cls PovRadiosityType;   // "No Radiosity (fast)", "Pretrace Only", "Fully Trace"
     ConfItemUINT_cls PovRadiosityReuse;  // "Not reuse pretrace", "Save Pretrace", "Load Pretrace"
-    ConfItemSTR_cls PovRadiosityPathDir;
+    ConfItemPATH_cls PovRadiosityPathDir;
     ConfItemINT_cls PovRadiosityCount;
     ConfItemFLOAT_cls PovRadiosityError;
     ConfItemFLOAT_cls PovRadiosityMinimumReuse;

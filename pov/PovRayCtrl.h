@@ -165,9 +165,9 @@ public:
 
     ConfItemGroup Group1;
     ConfItemSTR_cls PathPovRay;
-    ConfItemSTR_cls PathPovWork;
-    ConfItemSTR_cls FilePovSnap;
-    ConfItemSTR_cls FilePovAnim;
+    ConfItemPATH_cls PathPovWork;
+    ConfItemPATH_cls FilePovSnap;
+    ConfItemPATH_cls FilePovAnim;
     ConfItemGroup Group2;
     ConfItemUINT_cls PovTweaks;
     ConfItemBOOL_cls UseCommonSceneFile;

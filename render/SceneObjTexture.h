@@ -153,8 +153,8 @@ public:
     ConfItemINT_cls Samples;
     ConfItemBOOL_cls PhotonTarget;
     ConfItemBOOL_cls PhotonCollect;
-    ConfItemSTR_cls TexFormat0;         // "NONE" for none
-    ConfItemSTR_cls TexFormat1;
+    ConfItemPATH_cls TexFormat0;        // "NONE" for none
+    ConfItemPATH_cls TexFormat1;
     ConfItemUINT_cls Mapping;
     ConfItemUINT_cls TextureMatrix;
     ConfItemUINT_cls TextureSize;

@@ -46,7 +46,7 @@ public:
     LuaTable_cls& operator=(const LuaTable_cls&) = delete;
 
     ConfItemGroup Group;
-    std::array<ConfItemSTR_cls, kTableCount> LuaTable;
+    std::array<ConfItemPATH_cls, kTableCount> LuaTable;
     // The path each table was last loaded from (empty at start).
     std::array<std::string, kTableCount> loadedPaths;
 };

@@ -303,3 +303,31 @@ TEST(ConfItemText, ScriptsWithBackslashesRoundTrip) {
     ASSERT_TRUE(back.ReadLine("Script=C:\\temp\\x\\n2"));
     EXPECT_EQ(back.valueText, "C:\\temp\\x\n2");
 }
+
+// Projects made on Windows name their files with backslashes; a path item reads them with
+// slashes, whether the file escaped its backslashes or not, and writes what it read.
+TEST(ConfItemPath, BackslashesFromWindowsFilesAreReadAsSlashes) {
+    const struct {
+        const char* line;
+        const char* path;
+    } cases[] = {
+        {"ImportPath=mesh\\ship_%04d.obj", "mesh/ship_%04d.obj"},
+        {"ImportPath=data\\new\\run.bin", "data/new/run.bin"},      // "\n" is no line feed here
+        {"ImportPath=data\\\\new\\\\run.bin", "data/new/run.bin"},  // as our writer escapes
+        {"ImportPath=C:\\work\\Texture\\a.png", "C:/work/Texture/a.png"},
+        {"ImportPath=../data/run.bin", "../data/run.bin"},
+        {"ImportPath=NONE", "NONE"},
+    };
+    for (const auto& c : cases) {
+        ConfItemPATH_cls item;
+        item.Set("ImportPath=", "");
+        ASSERT_TRUE(item.ReadLine(c.line)) << c.line;
+        EXPECT_EQ(item.valueText, c.path) << c.line;
+        EXPECT_EQ(item.WriteLine(), std::string("ImportPath=") + c.path + "\n") << c.line;
+    }
+    // A text item keeps what it reads: scripts hold backslashes on purpose.
+    ConfItemSTR_cls text;
+    text.Set("ImportPath=", "");
+    ASSERT_TRUE(text.ReadLine("ImportPath=mesh\\ship.obj"));
+    EXPECT_EQ(text.valueText, "mesh\\ship.obj");
+}

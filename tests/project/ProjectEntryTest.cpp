@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -358,3 +359,29 @@ TEST_F(ProjectEntryTest, DataThatIsNoFileIsReportedWithoutWaiting) {
 }
 
 }  // namespace
+
+// A project made on Windows names its data with backslashes; it opens the same data.
+TEST_F(ProjectEntryTest, DataNamedWithBackslashesIsFound) {
+    FrameCopy original;
+    const std::string path = MakeProject("scene.kvp", &original);
+    std::string text = tv3test::ReadAll(path);
+    const std::string key = "DataSequence0=0\n";
+    const std::size_t begin = text.find(key);
+    ASSERT_NE(begin, std::string::npos) << text;
+    const std::size_t end = text.find('\n', begin + key.size());
+    std::string dataPath = text.substr(begin + key.size(), end - begin - key.size());
+    ASSERT_EQ(dataPath, dir.File("run_000.bin"));
+    std::replace(dataPath.begin(), dataPath.end(), '/', '\\');
+    text.replace(begin + key.size(), end - begin - key.size(), dataPath);
+    const std::string windows = dir.File("windows.kvp");
+    ASSERT_TRUE(tv3test::WriteAll(windows, text));
+
+    Scene scene;
+    const ProjectOpenResult opened = scene.entry->Open(windows);
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+    EXPECT_EQ(scene.data.CurrentDataPattern(), dir.File("run_000.bin"));
+    const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+    EXPECT_EQ(frame.ids, original.ids);
+    EXPECT_EQ(frame.positions, original.positions);
+}
