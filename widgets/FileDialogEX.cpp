@@ -4,7 +4,12 @@
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+
 #include "widgets/SharedDialogRecord.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -28,6 +33,8 @@ struct SharedFileDialog {
     // A name set while the native dialog was not the one its style asks for; the show
     // hands it over.
     bool namePending = false;
+    // The native dialog has been on screen: the toolkit no longer centres it by itself.
+    bool shownBefore = false;
 };
 
 SharedFileDialog& Shared() {
@@ -75,6 +82,28 @@ void RebuildIfStyleChanged() {
     shared.dialog = rebuilt;
     shared.builtStyle = wanted;
     shared.namePending = false;
+    shared.shownBefore = false;
+}
+
+// The toolkit's calls on the native window, found at run time: the widgets are built
+// without its headers, and the wrapper neither moves nor measures the native dialog.
+using NativeSizeFn = void (*)(void* window, int* width, int* height);
+using NativeMoveFn = void (*)(void* window, int x, int y);
+
+// The toolkit centres the native dialog on its parent at its first show only; hidden, the
+// wrapper moves it to a place it never tracked (the screen's corner, over the menu bar,
+// without a window manager). Each later show is centred on the parent as the first was.
+void CentreOnParentAgain(wxFileDialog& dialog, const wxWindow* parent) {
+    static const auto nativeSize = reinterpret_cast<NativeSizeFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
+    static const auto nativeMove = reinterpret_cast<NativeMoveFn>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
+    if (!nativeSize || !nativeMove || !parent || !dialog.GetHandle()) return;
+    int width = 0;
+    int height = 0;
+    nativeSize(dialog.GetHandle(), &width, &height);
+    const wxRect around = parent->GetScreenRect();
+    wxRect placed(around.x + (around.width - width) / 2, around.y + (around.height - height) / 2, width, height);
+    FitRectToDisplay(placed);
+    nativeMove(dialog.GetHandle(), std::max(placed.x, 0), std::max(placed.y, 0));
 }
 
 }  // namespace
@@ -146,6 +175,8 @@ int FileDialogEX::ShowModal() {
     // The style went back to the one the native dialog was built for after the name was
     // set (a save after a save): the name still has to reach it.
     if (shared.namePending) ApplyName(*shared.dialog, shared.name);
+    if (shared.shownBefore) CentreOnParentAgain(*shared.dialog, shared.parent);
+    shared.shownBefore = true;
     shared.inUse = true;
     const int result = shared.dialog->ShowModal();
     shared.inUse = false;

@@ -302,6 +302,94 @@ TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
     EXPECT_FALSE(FileDialogEX::InUse());
 }
 
+// Shows the shared file dialog for real and notes where its window stood on screen once
+// mapped, then cancels it (after 10 s it is cancelled as it is). No window manager runs
+// on the tests' display: the place is the program's own doing.
+class ShownPlacement {
+    using WidgetFn = void* (*)(void*);
+    using MappedFn = int (*)(void*);
+    using OriginFn = void (*)(void*, int*, int*);
+    using SizeFn = void (*)(void*, int*, int*);
+    using RespondFn = void (*)(void*, int);
+
+public:
+    ShownPlacement()
+        : windowOf_(Find<WidgetFn>("gtk_widget_get_window")),
+          mapped_(Find<MappedFn>("gtk_widget_get_mapped")),
+          origin_(Find<OriginFn>("gdk_window_get_root_origin")),
+          size_(Find<SizeFn>("gtk_window_get_size")),
+          respond_(Find<RespondFn>("gtk_dialog_response")),
+          answer_([this](wxDialog* dialog) {
+              shown_ = dynamic_cast<wxFileDialog*>(dialog);
+              tries_ = 0;
+              timer_.StartOnce(50);
+              return static_cast<int>(wxID_NONE);
+          }) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+    }
+    bool Usable() const { return windowOf_ && mapped_ && origin_ && size_ && respond_; }
+    std::vector<wxRect> places;
+
+private:
+    template <class Fn>
+    static Fn Find(const char* name) {
+        return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+    }
+    void Poll() {
+        if (!shown_) return;
+        void* handle = shown_->GetHandle();
+        if (!mapped_(handle) && ++tries_ < 200) {
+            timer_.StartOnce(50);
+            return;
+        }
+        wxRect place(-1, -1, 0, 0);
+        if (void* window = windowOf_(handle)) origin_(window, &place.x, &place.y);
+        size_(handle, &place.width, &place.height);
+        places.push_back(place);
+        shown_ = nullptr;
+        constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+        respond_(handle, kCancel);
+    }
+
+    WidgetFn windowOf_;
+    MappedFn mapped_;
+    OriginFn origin_;
+    SizeFn size_;
+    RespondFn respond_;
+    wxTimer timer_;
+    wxFileDialog* shown_ = nullptr;
+    int tries_ = 0;
+    ModalAnswer answer_;
+};
+
+// Each show stands where the first one did, centred on the frame: shown again, the toolkit
+// would leave the chooser in the screen's corner, over the frame's menu bar.
+TEST_F(SharedDialogsTest, EveryShowOfTheFileDialogIsCentredOnTheFrame) {
+    frame->SetSize(40, 60, 1200, 940);
+    frame->Show();
+    PumpEvents();
+    ShownPlacement placement;
+    ASSERT_TRUE(placement.Usable());
+    const wxRect around = frame->GetScreenRect();
+    FileDialogEX::SetFolderOnly(first.Path());
+    FileDialogEX::SetMessage("first show");
+    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+    FileDialogEX::SetMessage("shown again");
+    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+    FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);  // a rebuilt native dialog
+    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+    ASSERT_EQ(placement.places.size(), 5u);
+    for (size_t i = 0; i < placement.places.size(); ++i) {
+        SCOPED_TRACE(i);
+        const wxRect& place = placement.places[i];
+        EXPECT_TRUE(around.Contains(place)) << place.x << "," << place.y << " " << place.width << "x" << place.height;
+        EXPECT_NEAR(place.x + place.width / 2, around.x + around.width / 2, 1);
+        EXPECT_NEAR(place.y + place.height / 2, around.y + around.height / 2, 1);
+    }
+}
+
 // The file dialog is made on first use: one never used must not come back without its
 // frame either.
 TEST_F(SharedDialogsTest, DialogsGoWithTheFrame) {
