@@ -1,6 +1,8 @@
 #include "widgets/FileDialogEX.h"
 
+#include <wx/arrstr.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
@@ -30,9 +32,11 @@ struct SharedFileDialog {
     // Folder and name as last set or chosen, for a rebuild.
     wxString folder;
     wxString name;
-    // A name set while the native dialog was not the one its style asks for; the show
-    // hands it over.
+    // A name set since the last show (or a dialog rebuilt since), which the show hands over.
     bool namePending = false;
+    // The entry of the wildcard the next show has chosen: the first of a wildcard just set,
+    // else the one chosen at the last show.
+    int filterIndex = 0;
     // The native dialog has been on screen: the toolkit no longer centres it by itself.
     bool shownBefore = false;
 };
@@ -63,11 +67,31 @@ wxString NativeName(const wxString& name) {
     return name.StartsWith(".") && name.find('.', 1) == wxString::npos ? wxString() : name;
 }
 
-// The name goes to the native dialog only when that dialog is the one its style asks for:
-// the toolkit takes a save name only in save mode, and a rebuild starts from the name kept.
-void ApplyName(wxFileDialog& dialog, const wxString& name) {
-    Shared().namePending = !NativeMatchesStyle(dialog);
-    if (!Shared().namePending) dialog.SetFilename(NativeName(name));
+// Whether the wildcard's entry at `index` lists the file name (a wildcard that does not
+// parse, or has no such entry, is taken to list it).
+bool EntryListsName(const wxString& wildcard, int index, const wxString& name) {
+    wxArrayString descriptions;
+    wxArrayString patterns;
+    const int entries = wxParseCommonDialogsFilter(wildcard, descriptions, patterns);
+    if (index < 0 || index >= entries) return true;
+    for (const wxString& pattern : wxSplit(patterns[static_cast<size_t>(index)], ';')) {
+        if (!pattern.empty() && wxMatchWild(pattern, name, false)) return true;
+    }
+    return false;
+}
+
+// The name goes to the native dialog at the show, once its style and wildcard are final:
+// the toolkit takes a save name only in save mode, and an open dialog asked to select a file
+// its chosen entry hides drops the entry and lists every file (the loader's last file of
+// another format). Such a name, or none, is not proposed for opening.
+void ProposeName(wxFileDialog& dialog) {
+    SharedFileDialog& shared = Shared();
+    const wxString name = NativeName(shared.name);
+    if (shared.builtStyle & wxFD_SAVE) {
+        dialog.SetFilename(name);
+    } else if (!name.empty() && EntryListsName(dialog.GetWildcard(), shared.filterIndex, name)) {
+        dialog.SetFilename(name);
+    }
 }
 
 void RebuildIfStyleChanged() {
@@ -75,13 +99,12 @@ void RebuildIfStyleChanged() {
     wxFileDialog* old = shared.dialog;
     if (NativeMatchesStyle(*old)) return;
     const long wanted = old->GetWindowStyleFlag() & kNativeStyleBits;
-    wxFileDialog* rebuilt = MakeDialog(shared.parent, old->GetMessage(), shared.folder,
-                                       NativeName(shared.name), old->GetWildcard(), wanted);
-    rebuilt->SetFilterIndex(old->GetFilterIndex());
+    wxFileDialog* rebuilt =
+        MakeDialog(shared.parent, old->GetMessage(), shared.folder, wxString(), old->GetWildcard(), wanted);
     old->Destroy();
     shared.dialog = rebuilt;
     shared.builtStyle = wanted;
-    shared.namePending = false;
+    shared.namePending = true;
     shared.shownBefore = false;
 }
 
@@ -124,10 +147,8 @@ void FileDialogEX::SetPath(const wxString& path) {
     SharedFileDialog& shared = Shared();
     shared.folder = folder;
     shared.name = file.GetFullName();
-    if (wxFileDialog* dialog = Dialog()) {
-        dialog->SetDirectory(shared.folder);
-        ApplyName(*dialog, shared.name);
-    }
+    shared.namePending = true;
+    if (wxFileDialog* dialog = Dialog()) dialog->SetDirectory(shared.folder);
 }
 
 void FileDialogEX::SetDirAndName(const wxString& folder, const wxString& name) {
@@ -139,7 +160,7 @@ void FileDialogEX::SetDirAndName(const wxString& folder, const wxString& name) {
     }
     if (!name.empty()) {
         shared.name = name;
-        if (dialog) ApplyName(*dialog, name);
+        shared.namePending = true;
     }
 }
 
@@ -162,6 +183,7 @@ void FileDialogEX::SetWildcard(const wxString& spec) {
     } else {
         dialog->SetWildcard(spec);
     }
+    Shared().filterIndex = 0;
 }
 
 void FileDialogEX::SetStyle(long style) {
@@ -172,9 +194,11 @@ int FileDialogEX::ShowModal() {
     SharedFileDialog& shared = Shared();
     if (shared.inUse || !Dialog()) return 0;
     RebuildIfStyleChanged();
-    // The style went back to the one the native dialog was built for after the name was
-    // set (a save after a save): the name still has to reach it.
-    if (shared.namePending) ApplyName(*shared.dialog, shared.name);
+    // A rebuilt dialog starts at the first entry; the toolkit may also have dropped the
+    // chosen one, and would list every file under an empty entry.
+    shared.dialog->SetFilterIndex(shared.filterIndex);
+    if (shared.namePending) ProposeName(*shared.dialog);
+    shared.namePending = false;
     if (shared.shownBefore) CentreOnParentAgain(*shared.dialog, shared.parent);
     shared.shownBefore = true;
     shared.inUse = true;
@@ -186,6 +210,7 @@ int FileDialogEX::ShowModal() {
             shared.folder = chosen.GetPath();
             shared.name = chosen.GetFullName();
         }
+        shared.filterIndex = dialog->GetFilterIndex();
         dialog->SetWindowStyleFlag(wxFD_OPEN);
     }
     return result;

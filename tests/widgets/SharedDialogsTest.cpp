@@ -303,22 +303,27 @@ TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
 }
 
 // Shows the shared file dialog for real and notes where its window stood on screen once
-// mapped, then cancels it (after 10 s it is cancelled as it is). No window manager runs
+// mapped and the file-type entry chosen then; gives the user's pick of entry, if any, and
+// cancels it (after 10 s it is cancelled as it is). No window manager runs
 // on the tests' display: the place is the program's own doing.
-class ShownPlacement {
+class RealShows {
     using WidgetFn = void* (*)(void*);
     using MappedFn = int (*)(void*);
     using OriginFn = void (*)(void*, int*, int*);
     using SizeFn = void (*)(void*, int*, int*);
     using RespondFn = void (*)(void*, int);
+    using FilterFn = void* (*)(void*);
+    using NameFn = const char* (*)(void*);
 
 public:
-    ShownPlacement()
+    RealShows()
         : windowOf_(Find<WidgetFn>("gtk_widget_get_window")),
           mapped_(Find<MappedFn>("gtk_widget_get_mapped")),
           origin_(Find<OriginFn>("gdk_window_get_root_origin")),
           size_(Find<SizeFn>("gtk_window_get_size")),
           respond_(Find<RespondFn>("gtk_dialog_response")),
+          currentFilter_(Find<FilterFn>("gtk_file_chooser_get_filter")),
+          filterName_(Find<NameFn>("gtk_file_filter_get_name")),
           answer_([this](wxDialog* dialog) {
               shown_ = dynamic_cast<wxFileDialog*>(dialog);
               tries_ = 0;
@@ -327,8 +332,12 @@ public:
           }) {
         timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
     }
-    bool Usable() const { return windowOf_ && mapped_ && origin_ && size_ && respond_; }
+    bool Usable() const {
+        return windowOf_ && mapped_ && origin_ && size_ && respond_ && currentFilter_ && filterName_;
+    }
     std::vector<wxRect> places;
+    std::vector<std::string> filters;  // the chosen entry's description, "(none)"
+    int userChoice = -1;
 
 private:
     template <class Fn>
@@ -346,6 +355,10 @@ private:
         if (void* window = windowOf_(handle)) origin_(window, &place.x, &place.y);
         size_(handle, &place.width, &place.height);
         places.push_back(place);
+        void* filter = currentFilter_(handle);
+        const char* name = filter ? filterName_(filter) : nullptr;
+        filters.push_back(name ? name : "(none)");
+        if (userChoice >= 0) shown_->SetFilterIndex(userChoice);
         shown_ = nullptr;
         constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
         respond_(handle, kCancel);
@@ -356,6 +369,8 @@ private:
     OriginFn origin_;
     SizeFn size_;
     RespondFn respond_;
+    FilterFn currentFilter_;
+    NameFn filterName_;
     wxTimer timer_;
     wxFileDialog* shown_ = nullptr;
     int tries_ = 0;
@@ -368,7 +383,7 @@ TEST_F(SharedDialogsTest, EveryShowOfTheFileDialogIsCentredOnTheFrame) {
     frame->SetSize(40, 60, 1200, 940);
     frame->Show();
     PumpEvents();
-    ShownPlacement placement;
+    RealShows placement;
     ASSERT_TRUE(placement.Usable());
     const wxRect around = frame->GetScreenRect();
     FileDialogEX::SetFolderOnly(first.Path());
@@ -387,6 +402,48 @@ TEST_F(SharedDialogsTest, EveryShowOfTheFileDialogIsCentredOnTheFrame) {
         EXPECT_TRUE(around.Contains(place)) << place.x << "," << place.y << " " << place.width << "x" << place.height;
         EXPECT_NEAR(place.x + place.width / 2, around.x + around.width / 2, 1);
         EXPECT_NEAR(place.y + place.height / 2, around.y + around.height / 2, 1);
+    }
+}
+
+// Every show has an entry of the wildcard chosen: the first of a wildcard just set, even
+// where the last file proposed is one the wildcard hides and the native dialog is rebuilt
+// for another style (there the toolkit drops the entry and lists every file).
+TEST_F(SharedDialogsTest, EveryShowHasAFileTypeChosen) {
+    frame->SetSize(40, 60, 1200, 940);
+    frame->Show();
+    PumpEvents();
+    RealShows shows;
+    ASSERT_TRUE(shows.Usable());
+    ASSERT_TRUE(tv3test::WriteAll(first.File("data0000.bin"), "x"));
+    const char* hdf5 = "HDF5(.h5, .hdf5)|*.h5;*.H5;*.hdf5;*.HDF5";
+    // In order, as the user's commands follow each other.
+    const struct {
+        const char* what;
+        const char* wildcard;
+        long style;
+        int userChoice;  // the entry the user picks in that show, -1 none
+        const char* chosen;
+    } cases[] = {
+        {"first show", hdf5, wxFD_OPEN, -1, "HDF5(.h5, .hdf5)"},
+        {"a table file, the user picks all", "Text file (*.txt)|*.txt|all|*", wxFD_OPEN, 1, "Text file (*.txt)"},
+        {"one entry after the second was picked", hdf5, wxFD_OPEN, -1, "HDF5(.h5, .hdf5)"},
+        {"a save", "data(*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, -1, "data(*.*)"},
+        {"an open after a save", hdf5, wxFD_OPEN, -1, "HDF5(.h5, .hdf5)"},
+        {"images, the user picks bmp", "IMAGE", wxFD_OPEN, 5, "image (*.png, *.jpg, *.tiff, *.tga, *.bmp)"},
+        {"a save after a pick", "Project file (*.kvp)|*.kvp", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, -1,
+         "Project file (*.kvp)"},
+        {"pdc after a save", "Maya pdc(.pdc)|*.pdc;*.PDC", wxFD_OPEN, -1, "Maya pdc(.pdc)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDialogEX::SetStyle(c.style);
+        FileDialogEX::SetPath(first.File("data0000.bin"));
+        FileDialogEX::SetWildcard(c.wildcard);
+        shows.userChoice = c.userChoice;
+        shows.filters.clear();
+        EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(shows.filters.size(), 1u);
+        EXPECT_EQ(shows.filters[0], c.chosen);
     }
 }
 
