@@ -65,14 +65,6 @@ void ShowWithoutWaitingForFrameSize(wxTopLevelWindow* top) {
     if (top && !top->IsShown()) top->*FrameSizeWait::Switch() = false;
 }
 
-wxSize LayOutAtBestWidth(wxWindow* page) {
-    page->InvalidateBestSize();
-    const wxSize best = page->GetBestSize();
-    page->SetSize(std::max(page->GetSize().x, best.x), page->GetSize().y);
-    page->Layout();
-    return best;
-}
-
 void FitNotebookToPages(wxBookCtrlBase* notebook) {
     for (size_t i = 0; i < notebook->GetPageCount(); ++i) {
         wxWindow* page = notebook->GetPage(i);

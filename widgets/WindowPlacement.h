@@ -16,10 +16,6 @@ wxRect FitRectToDisplay(wxRect& rect);
 // Moves the window so that it fits; its size is not changed.
 void KeepWindowInsideDisplay(wxWindow* window);
 
-// Lays a notebook page out at no less than its best width and returns its best size. A page
-// never shown is still a few pixels wide, and laid out at that width its rows would be
-// squeezed below what the toolkit can draw (pages that do not lay out by themselves keep it).
-wxSize LayOutAtBestWidth(wxWindow* page);
 // Every page of the notebook laid out at no less than its best size (squeezed, GTK complains
 // about the check boxes and spin buttons it cannot fit), and the notebook left to take its
 // best size: its largest page with the tabs and borders as the toolkit draws them (a margin
