@@ -729,13 +729,19 @@ TEST_F(FrameCommandsTest, StereogramConfigOpensTheCameraDialogOnItsStereoPage) {
     Pump();
 }
 
-// A posted log line carries the time it was logged, not midnight.
-TEST_F(FrameCommandsTest, LogLinesShowTheTimeTheyWereLogged) {
-    ASSERT_NE(frame_->logWindow, nullptr);
+// The text the log window shows; null without one.
+wxTextCtrl* LogTextOf(const FrameMain_cls& frame) {
+    if (!frame.logWindow) return nullptr;
     wxTextCtrl* text = nullptr;
-    for (wxWindow* child : frame_->logWindow->GetFrame()->GetChildren()) {
+    for (wxWindow* child : frame.logWindow->GetFrame()->GetChildren()) {
         if (auto* control = dynamic_cast<wxTextCtrl*>(child)) text = control;
     }
+    return text;
+}
+
+// A posted log line carries the time it was logged, not midnight.
+TEST_F(FrameCommandsTest, LogLinesShowTheTimeTheyWereLogged) {
+    wxTextCtrl* text = LogTextOf(*frame_);
     ASSERT_NE(text, nullptr);
     const auto secondsOfDay = [](const wxDateTime& time) {
         return time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond();
@@ -761,11 +767,7 @@ TEST_F(FrameCommandsTest, LogLinesShowTheTimeTheyWereLogged) {
 // the user's Log; its warnings, and the program's lines of every level, still reach it.
 // The toolkit logs under the component "wx" and its sub-components.
 TEST_F(FrameCommandsTest, TheToolkitsDebugLinesStayOutOfTheLog) {
-    ASSERT_NE(frame_->logWindow, nullptr);
-    wxTextCtrl* text = nullptr;
-    for (wxWindow* child : frame_->logWindow->GetFrame()->GetChildren()) {
-        if (auto* control = dynamic_cast<wxTextCtrl*>(child)) text = control;
-    }
+    wxTextCtrl* text = LogTextOf(*frame_);
     ASSERT_NE(text, nullptr);
     // A Log command sets the levels again: they must hold after it too.
     for (const bool afterLogCommand : {false, true}) {
