@@ -6,10 +6,6 @@
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
-#include <dlfcn.h>
-
-#include <algorithm>
-
 #include "widgets/SharedDialogRecord.h"
 #include "widgets/WindowPlacement.h"
 
@@ -34,9 +30,6 @@ struct SharedFileDialog {
     wxString name;
     // A name set since the last show (or a dialog rebuilt since), which the show hands over.
     bool namePending = false;
-    // The entry of the wildcard the next show has chosen: the first of a wildcard just set,
-    // else the one chosen at the last show.
-    int filterIndex = 0;
     // The native dialog has been on screen: the toolkit no longer centres it by itself.
     bool shownBefore = false;
 };
@@ -67,14 +60,13 @@ wxString NativeName(const wxString& name) {
     return name.StartsWith(".") && name.find('.', 1) == wxString::npos ? wxString() : name;
 }
 
-// Whether the wildcard's entry at `index` lists the file name (a wildcard that does not
-// parse, or has no such entry, is taken to list it).
-bool EntryListsName(const wxString& wildcard, int index, const wxString& name) {
+// Whether the wildcard's first entry lists the file name (a wildcard that does not parse is
+// taken to list it).
+bool FirstEntryListsName(const wxString& wildcard, const wxString& name) {
     wxArrayString descriptions;
     wxArrayString patterns;
-    const int entries = wxParseCommonDialogsFilter(wildcard, descriptions, patterns);
-    if (index < 0 || index >= entries) return true;
-    for (const wxString& pattern : wxSplit(patterns[static_cast<size_t>(index)], ';')) {
+    if (wxParseCommonDialogsFilter(wildcard, descriptions, patterns) < 1) return true;
+    for (const wxString& pattern : wxSplit(patterns[0], ';')) {
         if (!pattern.empty() && wxMatchWild(pattern, name, false)) return true;
     }
     return false;
@@ -89,7 +81,7 @@ void ProposeName(wxFileDialog& dialog) {
     const wxString name = NativeName(shared.name);
     if (shared.builtStyle & wxFD_SAVE) {
         dialog.SetFilename(name);
-    } else if (!name.empty() && EntryListsName(dialog.GetWildcard(), shared.filterIndex, name)) {
+    } else if (!name.empty() && FirstEntryListsName(dialog.GetWildcard(), name)) {
         dialog.SetFilename(name);
     }
 }
@@ -106,27 +98,6 @@ void RebuildIfStyleChanged() {
     shared.builtStyle = wanted;
     shared.namePending = true;
     shared.shownBefore = false;
-}
-
-// The toolkit's calls on the native window, found at run time: the widgets are built
-// without its headers, and the wrapper neither moves nor measures the native dialog.
-using NativeSizeFn = void (*)(void* window, int* width, int* height);
-using NativeMoveFn = void (*)(void* window, int x, int y);
-
-// The toolkit centres the native dialog on its parent at its first show only; hidden, the
-// wrapper moves it to a place it never tracked (the screen's corner, over the menu bar,
-// without a window manager). Each later show is centred on the parent as the first was.
-void CentreOnParentAgain(wxFileDialog& dialog, const wxWindow* parent) {
-    static const auto nativeSize = reinterpret_cast<NativeSizeFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
-    static const auto nativeMove = reinterpret_cast<NativeMoveFn>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
-    if (!nativeSize || !nativeMove || !parent || !dialog.GetHandle()) return;
-    int width = 0;
-    int height = 0;
-    nativeSize(dialog.GetHandle(), &width, &height);
-    const wxRect around = parent->GetScreenRect();
-    wxRect placed(around.x + (around.width - width) / 2, around.y + (around.height - height) / 2, width, height);
-    FitRectToDisplay(placed);
-    nativeMove(dialog.GetHandle(), std::max(placed.x, 0), std::max(placed.y, 0));
 }
 
 }  // namespace
@@ -183,7 +154,6 @@ void FileDialogEX::SetWildcard(const wxString& spec) {
     } else {
         dialog->SetWildcard(spec);
     }
-    Shared().filterIndex = 0;
 }
 
 void FileDialogEX::SetStyle(long style) {
@@ -194,12 +164,13 @@ int FileDialogEX::ShowModal() {
     SharedFileDialog& shared = Shared();
     if (shared.inUse || !Dialog()) return 0;
     RebuildIfStyleChanged();
-    // A rebuilt dialog starts at the first entry; the toolkit may also have dropped the
-    // chosen one, and would list every file under an empty entry.
-    shared.dialog->SetFilterIndex(shared.filterIndex);
+    // Every show starts at the wildcard's first entry, as a wildcard just set does; the
+    // toolkit may have dropped the chosen entry since, and would list every file under an
+    // empty one.
+    shared.dialog->SetFilterIndex(0);
     if (shared.namePending) ProposeName(*shared.dialog);
     shared.namePending = false;
-    if (shared.shownBefore) CentreOnParentAgain(*shared.dialog, shared.parent);
+    if (shared.shownBefore) CentreNativeDialogOnParent(shared.dialog, shared.parent);
     shared.shownBefore = true;
     shared.inUse = true;
     const int result = shared.dialog->ShowModal();
@@ -210,7 +181,6 @@ int FileDialogEX::ShowModal() {
             shared.folder = chosen.GetPath();
             shared.name = chosen.GetFullName();
         }
-        shared.filterIndex = dialog->GetFilterIndex();
         dialog->SetWindowStyleFlag(wxFD_OPEN);
     }
     return result;

@@ -13,6 +13,8 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -49,6 +51,28 @@ void KeepWindowInsideDisplay(wxWindow* window) {
     wxRect rect(window->GetPosition(), window->GetSize());
     FitRectToDisplay(rect);
     window->Move(rect.GetPosition());
+}
+
+namespace {
+
+// The toolkit's calls on a native window, found at run time: the widgets are built without
+// its headers, and the wrapper neither moves nor measures a native dialog.
+using NativeSizeFn = void (*)(void* window, int* width, int* height);
+using NativeMoveFn = void (*)(void* window, int x, int y);
+
+}  // namespace
+
+void CentreNativeDialogOnParent(wxWindow* dialog, const wxWindow* parent) {
+    static const auto nativeSize = reinterpret_cast<NativeSizeFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
+    static const auto nativeMove = reinterpret_cast<NativeMoveFn>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
+    if (!nativeSize || !nativeMove || !dialog || !parent || !dialog->GetHandle()) return;
+    int width = 0;
+    int height = 0;
+    nativeSize(dialog->GetHandle(), &width, &height);
+    const wxRect around = parent->GetScreenRect();
+    wxRect placed(around.x + (around.width - width) / 2, around.y + (around.height - height) / 2, width, height);
+    FitRectToDisplay(placed);
+    nativeMove(dialog->GetHandle(), std::max(placed.x, 0), std::max(placed.y, 0));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -302,10 +303,10 @@ TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
     EXPECT_FALSE(FileDialogEX::InUse());
 }
 
-// Shows the shared file dialog for real and notes where its window stood on screen once
-// mapped and the file-type entry chosen then; gives the user's pick of entry, if any, and
-// cancels it (after 10 s it is cancelled as it is). No window manager runs
-// on the tests' display: the place is the program's own doing.
+// Shows the shared dialogs for real and notes where each stood on screen once mapped and,
+// for the file dialog, the file-type entry chosen then; gives the user's pick of entry, if
+// any, and cancels it (after 10 s it is cancelled as it is). No window manager runs on the
+// tests' display: the place is the program's own doing.
 class RealShows {
     using WidgetFn = void* (*)(void*);
     using MappedFn = int (*)(void*);
@@ -325,7 +326,7 @@ public:
           currentFilter_(Find<FilterFn>("gtk_file_chooser_get_filter")),
           filterName_(Find<NameFn>("gtk_file_filter_get_name")),
           answer_([this](wxDialog* dialog) {
-              shown_ = dynamic_cast<wxFileDialog*>(dialog);
+              shown_ = dialog;
               tries_ = 0;
               timer_.StartOnce(50);
               return static_cast<int>(wxID_NONE);
@@ -355,10 +356,12 @@ private:
         if (void* window = windowOf_(handle)) origin_(window, &place.x, &place.y);
         size_(handle, &place.width, &place.height);
         places.push_back(place);
-        void* filter = currentFilter_(handle);
-        const char* name = filter ? filterName_(filter) : nullptr;
-        filters.push_back(name ? name : "(none)");
-        if (userChoice >= 0) shown_->SetFilterIndex(userChoice);
+        if (auto* files = dynamic_cast<wxFileDialog*>(shown_)) {
+            void* filter = currentFilter_(handle);
+            const char* name = filter ? filterName_(filter) : nullptr;
+            filters.push_back(name ? name : "(none)");
+            if (userChoice >= 0) files->SetFilterIndex(userChoice);
+        }
         shown_ = nullptr;
         constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
         respond_(handle, kCancel);
@@ -372,33 +375,44 @@ private:
     FilterFn currentFilter_;
     NameFn filterName_;
     wxTimer timer_;
-    wxFileDialog* shown_ = nullptr;
+    wxDialog* shown_ = nullptr;
     int tries_ = 0;
     ModalAnswer answer_;
 };
 
-// Each show stands where the first one did, centred on the frame: shown again, the toolkit
-// would leave the chooser in the screen's corner, over the frame's menu bar.
-TEST_F(SharedDialogsTest, EveryShowOfTheFileDialogIsCentredOnTheFrame) {
+// Each show of a shared chooser stands where the first one did, centred on the frame: shown
+// again, the toolkit would leave it in the screen's corner, over the frame's menu bar.
+TEST_F(SharedDialogsTest, EveryShowOfASharedChooserIsCentredOnTheFrame) {
     frame->SetSize(40, 60, 1200, 940);
     frame->Show();
     PumpEvents();
-    RealShows placement;
-    ASSERT_TRUE(placement.Usable());
     const wxRect around = frame->GetScreenRect();
     FileDialogEX::SetFolderOnly(first.Path());
-    FileDialogEX::SetMessage("first show");
-    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
-    FileDialogEX::SetMessage("shown again");
-    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
-    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
-    FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);  // a rebuilt native dialog
-    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
-    EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
-    ASSERT_EQ(placement.places.size(), 5u);
-    for (size_t i = 0; i < placement.places.size(); ++i) {
-        SCOPED_TRACE(i);
-        const wxRect& place = placement.places[i];
+    const struct {
+        const char* what;
+        std::function<int()> show;
+    } shows[] = {
+        {"file, first show", [] { return FileDialogEX::ShowModal(); }},
+        {"file, shown again", [] { return FileDialogEX::ShowModal(); }},
+        {"file, a third time", [] { return FileDialogEX::ShowModal(); }},
+        {"file, rebuilt for saving",
+         [] {
+             FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+             return FileDialogEX::ShowModal();
+         }},
+        {"file, the rebuilt one again", [] { return FileDialogEX::ShowModal(); }},
+        {"colour, first show", [] { return ColourDialogEX::ShowModal(); }},
+        {"colour, shown again", [] { return ColourDialogEX::ShowModal(); }},
+        {"colour, a third time", [] { return ColourDialogEX::ShowModal(); }},
+    };
+    RealShows placement;
+    ASSERT_TRUE(placement.Usable());
+    for (const auto& show : shows) {
+        SCOPED_TRACE(show.what);
+        placement.places.clear();
+        EXPECT_EQ(show.show(), wxID_CANCEL);
+        ASSERT_EQ(placement.places.size(), 1u);
+        const wxRect& place = placement.places[0];
         EXPECT_TRUE(around.Contains(place)) << place.x << "," << place.y << " " << place.width << "x" << place.height;
         EXPECT_NEAR(place.x + place.width / 2, around.x + around.width / 2, 1);
         EXPECT_NEAR(place.y + place.height / 2, around.y + around.height / 2, 1);
