@@ -79,8 +79,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, AppCore* owner, int x, int y
     SetFont(UiFonts[0]);
 
     logWindow = std::make_unique<wxLogWindow>(this, "Log", false, false);
-    previousLog_ = wxLog::SetActiveTarget(logWindow.get());
-    wxLog::SetLogLevel(wxLOG_Debug);
+    previousLog_ = UseLogWindow();
     if (wxFrame* logFrame = logWindow->GetFrame()) {
         logFrame->SetWindowStyleFlag(logFrame->GetWindowStyleFlag() | wxSTAY_ON_TOP);
         ShowWithoutWaitingForFrameSize(logFrame);

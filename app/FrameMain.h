@@ -153,6 +153,9 @@ public:
     // --- refresh commands and the status bar (FrameRefresh.cpp) ---
     void UpdateStatusBar();
     void OnMenuLog(wxCommandEvent& event);
+    // Makes the log window the log target, passing every level up to debug except the
+    // toolkit's own debug lines; returns the target it replaced.
+    wxLog* UseLogWindow();
     // Redraws the shown top-half views (toggles, drawn frame -1, Redraw not forced).
     void RedrawShownTopViews();
 

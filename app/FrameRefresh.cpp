@@ -306,13 +306,21 @@ void FrameMain_cls::UpdateStatusBar() {
     if (PaintInProgress) status->Update();
 }
 
+wxLog* FrameMain_cls::UseLogWindow() {
+    wxLog* previous = wxLog::SetActiveTarget(logWindow.get());
+    wxLog::SetLogLevel(wxLOG_Debug);
+    // The toolkit's debug lines (focus bookkeeping and the like) speak of its own inner
+    // workings, not of anything the user did; its warnings and errors still pass.
+    wxLog::SetComponentLevel("wx", wxLOG_Info);
+    return previous;
+}
+
 void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
     // After the close handler the log window is gone: a line posted while closing (a failed
     // settings write) must not reach the toolkit's default target, whose box would block
     // the shutdown.
     if (!logWindow) return;
-    wxLog::SetActiveTarget(logWindow.get());
-    wxLog::SetLogLevel(static_cast<wxLogLevel>(6));
+    UseLogWindow();
     if (wxLog::IsEnabled()) {
         // A record made by hand carries no time until it is given one; the window shows it.
         wxLogRecordInfo info("clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", nullptr);

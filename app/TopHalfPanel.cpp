@@ -5,7 +5,6 @@
 #include <wx/scrolbar.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/settings.h>
 #include <wx/translation.h>
 
 #include <algorithm>
@@ -40,17 +39,23 @@ namespace {
 
 constexpr int kFoldedHeight = 12;
 constexpr int kFilterNotebookMargin = 60;
+constexpr int kFilterScrollUnit = 5;
+
+// GTK's vertical scroll bar: its breadth and its shortest length, measured once.
+wxSize VerticalBarSize(wxWindow* parent) {
+    static wxSize size;
+    if (size.x <= 0) {
+        auto* bar = new wxScrollBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        size = bar->GetBestSize();
+        bar->Destroy();
+    }
+    return size;
+}
 
 // GTK's smallest filter notebook: its tabs and the shortest vertical scroll bar, which a
 // filter page shows when the notebook is short. Below it GTK lays out negative sizes.
 int LeastFilterNotebookHeight(wxNotebook* book) {
-    static int barLength = 0;
-    if (barLength == 0) {
-        auto* bar = new wxScrollBar(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
-        barLength = bar->GetBestSize().y;
-        bar->Destroy();
-    }
-    return book->CalcSizeFromPage(wxSize(0, barLength)).y;
+    return book->CalcSizeFromPage(wxSize(0, VerticalBarSize(book).y)).y;
 }
 
 wxNotebook* MakeNotebook(wxWindow* parent, int id, const wxFont& font, bool padded) {
@@ -248,34 +253,32 @@ void TopHalfPanel_cls::FitFilterNotebook() {
             const wxSize least = pageSizer->GetMinSize();
             maxHeight = std::max(maxHeight, least.y);
             maxWidth = std::max(maxWidth, least.x);
+            // A panel's rows may need more than the least width it was given before GTK
+            // styled them.
+            for (const wxSizerItem* item : pageSizer->GetChildren()) {
+                if (item->GetWindow()) maxWidth = std::max(maxWidth, item->GetWindow()->GetBestSize().x);
+            }
         }
     }
     filterPages[0]->EnableScrolling(false, false);
-    // As wide as the option pages, or as the widest filter panel beside a page's scroll bar.
-    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, filterNotebook);
-    const int width = std::max(optionNotebook->GetClientSize().x,
-                               filterNotebook->CalcSizeFromPage(wxSize(maxWidth + std::max(bar, 0), 0)).x);
+    // As wide as the option notebook needs, and a vertical scroll bar more, whatever the
+    // filter pages hold: fitted to the widest filter panel, the notebook would move the views
+    // with each filter added. A panel wider than its page scrolls across. (The option
+    // notebook's own size follows the column, this one's width among others.)
+    const int bookWidth = optionNotebook->GetBestSize().x + VerticalBarSize(filterNotebook).x;
     const int bookHeight = std::max(LeastFilterNotebookHeight(filterNotebook),
                                     std::min(available, maxHeight) + kFilterNotebookMargin);
-    filterNotebook->SetSizeHints(width, bookHeight);
+    filterNotebook->SetSizeHints(bookWidth, bookHeight);
     Layout();
-    // A scroll bar wider than the toolkit reports takes its width from the panels. Only the
-    // shown page, once laid out, tells that width, and it is at most a scroll bar's more:
-    // pages not sized yet would otherwise widen the notebook over the views.
-    int shortfall = 0;
-    const wxWindow* shown = filterNotebook->GetCurrentPage();
-    if (shown && shown->GetClientSize().x > 0) {
-        const int barLimit = std::max(2 * bar, 24);
-        shortfall = std::min(maxWidth - shown->GetClientSize().x, barLimit);
-    }
-    if (shortfall > 0) {
-        filterNotebook->SetSizeHints(width + shortfall, bookHeight);
-        Layout();
-    }
     for (FilterPanelPain_cls* page : filterPages) {
-        // The panels take the page's width; only its height scrolls.
+        // Across, the page's own width unless a panel needs more (rounded down, it adds no
+        // scroll bar of a few pixels; up, the widest panel's rows are all in reach).
+        const int pageWidth = page->GetClientSize().x;
+        const int columns = maxWidth > pageWidth ? (maxWidth + kFilterScrollUnit - 1) / kFilterScrollUnit
+                                                 : pageWidth / kFilterScrollUnit;
         const wxPoint start = page->GetViewStart();
-        page->SetScrollbars(5, 5, page->GetClientSize().x / 5, (maxHeight + 20) / 5, start.x, start.y, false);
+        page->SetScrollbars(kFilterScrollUnit, kFilterScrollUnit, columns, (maxHeight + 20) / kFilterScrollUnit,
+                            start.x, start.y, false);
         page->EnableScrolling(true, true);
         page->Layout();
     }

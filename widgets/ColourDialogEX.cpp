@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "widgets/SharedDialogRecord.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ struct SharedColourDialog {
     bool pending = false;
     wxColour current = *wxBLACK;
     float rgb[3] = {0.0f, 0.0f, 0.0f};
+    // The dialog has been on screen: the toolkit no longer centres it by itself.
+    bool shownBefore = false;
 };
 
 SharedColourDialog& Shared() {
@@ -52,6 +55,8 @@ int ColourDialogEX::ShowModal() {
     if (colourDialogInUse || !Dialog()) return wxID_CANCEL;
     colourDialogInUse = true;
     shared.dialog->GetColourData().SetColour(shared.current);  // custom colours stay
+    if (shared.shownBefore) CentreNativeDialogOnParent(shared.dialog, shared.parent);
+    shared.shownBefore = true;
     const int result = shared.dialog->ShowModal();
     colourDialogInUse = false;
     return result;

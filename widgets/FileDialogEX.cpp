@@ -1,10 +1,13 @@
 #include "widgets/FileDialogEX.h"
 
+#include <wx/arrstr.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/weakref.h>
 
 #include "widgets/SharedDialogRecord.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -25,9 +28,10 @@ struct SharedFileDialog {
     // Folder and name as last set or chosen, for a rebuild.
     wxString folder;
     wxString name;
-    // A name set while the native dialog was not the one its style asks for; the show
-    // hands it over.
+    // A name set since the last show (or a dialog rebuilt since), which the show hands over.
     bool namePending = false;
+    // The native dialog has been on screen: the toolkit no longer centres it by itself.
+    bool shownBefore = false;
 };
 
 SharedFileDialog& Shared() {
@@ -56,11 +60,30 @@ wxString NativeName(const wxString& name) {
     return name.StartsWith(".") && name.find('.', 1) == wxString::npos ? wxString() : name;
 }
 
-// The name goes to the native dialog only when that dialog is the one its style asks for:
-// the toolkit takes a save name only in save mode, and a rebuild starts from the name kept.
-void ApplyName(wxFileDialog& dialog, const wxString& name) {
-    Shared().namePending = !NativeMatchesStyle(dialog);
-    if (!Shared().namePending) dialog.SetFilename(NativeName(name));
+// Whether the wildcard's first entry lists the file name (a wildcard that does not parse is
+// taken to list it).
+bool FirstEntryListsName(const wxString& wildcard, const wxString& name) {
+    wxArrayString descriptions;
+    wxArrayString patterns;
+    if (wxParseCommonDialogsFilter(wildcard, descriptions, patterns) < 1) return true;
+    for (const wxString& pattern : wxSplit(patterns[0], ';')) {
+        if (!pattern.empty() && wxMatchWild(pattern, name, false)) return true;
+    }
+    return false;
+}
+
+// The name goes to the native dialog at the show, once its style and wildcard are final:
+// the toolkit takes a save name only in save mode, and an open dialog asked to select a file
+// its chosen entry hides drops the entry and lists every file (the loader's last file of
+// another format). Such a name, or none, is not proposed for opening.
+void ProposeName(wxFileDialog& dialog) {
+    SharedFileDialog& shared = Shared();
+    const wxString name = NativeName(shared.name);
+    if (shared.builtStyle & wxFD_SAVE) {
+        dialog.SetFilename(name);
+    } else if (!name.empty() && FirstEntryListsName(dialog.GetWildcard(), name)) {
+        dialog.SetFilename(name);
+    }
 }
 
 void RebuildIfStyleChanged() {
@@ -68,13 +91,13 @@ void RebuildIfStyleChanged() {
     wxFileDialog* old = shared.dialog;
     if (NativeMatchesStyle(*old)) return;
     const long wanted = old->GetWindowStyleFlag() & kNativeStyleBits;
-    wxFileDialog* rebuilt = MakeDialog(shared.parent, old->GetMessage(), shared.folder,
-                                       NativeName(shared.name), old->GetWildcard(), wanted);
-    rebuilt->SetFilterIndex(old->GetFilterIndex());
+    wxFileDialog* rebuilt =
+        MakeDialog(shared.parent, old->GetMessage(), shared.folder, wxString(), old->GetWildcard(), wanted);
     old->Destroy();
     shared.dialog = rebuilt;
     shared.builtStyle = wanted;
-    shared.namePending = false;
+    shared.namePending = true;
+    shared.shownBefore = false;
 }
 
 }  // namespace
@@ -95,10 +118,8 @@ void FileDialogEX::SetPath(const wxString& path) {
     SharedFileDialog& shared = Shared();
     shared.folder = folder;
     shared.name = file.GetFullName();
-    if (wxFileDialog* dialog = Dialog()) {
-        dialog->SetDirectory(shared.folder);
-        ApplyName(*dialog, shared.name);
-    }
+    shared.namePending = true;
+    if (wxFileDialog* dialog = Dialog()) dialog->SetDirectory(shared.folder);
 }
 
 void FileDialogEX::SetDirAndName(const wxString& folder, const wxString& name) {
@@ -110,7 +131,7 @@ void FileDialogEX::SetDirAndName(const wxString& folder, const wxString& name) {
     }
     if (!name.empty()) {
         shared.name = name;
-        if (dialog) ApplyName(*dialog, name);
+        shared.namePending = true;
     }
 }
 
@@ -143,9 +164,14 @@ int FileDialogEX::ShowModal() {
     SharedFileDialog& shared = Shared();
     if (shared.inUse || !Dialog()) return 0;
     RebuildIfStyleChanged();
-    // The style went back to the one the native dialog was built for after the name was
-    // set (a save after a save): the name still has to reach it.
-    if (shared.namePending) ApplyName(*shared.dialog, shared.name);
+    // Every show starts at the wildcard's first entry, as a wildcard just set does; the
+    // toolkit may have dropped the chosen entry since, and would list every file under an
+    // empty one.
+    shared.dialog->SetFilterIndex(0);
+    if (shared.namePending) ProposeName(*shared.dialog);
+    shared.namePending = false;
+    if (shared.shownBefore) CentreNativeDialogOnParent(shared.dialog, shared.parent);
+    shared.shownBefore = true;
     shared.inUse = true;
     const int result = shared.dialog->ShowModal();
     shared.inUse = false;

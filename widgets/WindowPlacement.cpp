@@ -13,6 +13,8 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -53,6 +55,28 @@ void KeepWindowInsideDisplay(wxWindow* window) {
 
 namespace {
 
+// The toolkit's calls on a native window, found at run time: the widgets are built without
+// its headers, and the wrapper neither moves nor measures a native dialog.
+using NativeSizeFn = void (*)(void* window, int* width, int* height);
+using NativeMoveFn = void (*)(void* window, int x, int y);
+
+}  // namespace
+
+void CentreNativeDialogOnParent(wxWindow* dialog, const wxWindow* parent) {
+    static const auto nativeSize = reinterpret_cast<NativeSizeFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_size"));
+    static const auto nativeMove = reinterpret_cast<NativeMoveFn>(dlsym(RTLD_DEFAULT, "gtk_window_move"));
+    if (!nativeSize || !nativeMove || !dialog || !parent || !dialog->GetHandle()) return;
+    int width = 0;
+    int height = 0;
+    nativeSize(dialog->GetHandle(), &width, &height);
+    const wxRect around = parent->GetScreenRect();
+    wxRect placed(around.x + (around.width - width) / 2, around.y + (around.height - height) / 2, width, height);
+    FitRectToDisplay(placed);
+    nativeMove(dialog->GetHandle(), std::max(placed.x, 0), std::max(placed.y, 0));
+}
+
+namespace {
+
 // The toolkit's switch for that wait is kept for its own window classes; a class of ours
 // derived from one may name it.
 struct FrameSizeWait : wxTopLevelWindow {
@@ -63,14 +87,6 @@ struct FrameSizeWait : wxTopLevelWindow {
 
 void ShowWithoutWaitingForFrameSize(wxTopLevelWindow* top) {
     if (top && !top->IsShown()) top->*FrameSizeWait::Switch() = false;
-}
-
-wxSize LayOutAtBestWidth(wxWindow* page) {
-    page->InvalidateBestSize();
-    const wxSize best = page->GetBestSize();
-    page->SetSize(std::max(page->GetSize().x, best.x), page->GetSize().y);
-    page->Layout();
-    return best;
 }
 
 void FitNotebookToPages(wxBookCtrlBase* notebook) {

@@ -16,10 +16,12 @@ wxRect FitRectToDisplay(wxRect& rect);
 // Moves the window so that it fits; its size is not changed.
 void KeepWindowInsideDisplay(wxWindow* window);
 
-// Lays a notebook page out at no less than its best width and returns its best size. A page
-// never shown is still a few pixels wide, and laid out at that width its rows would be
-// squeezed below what the toolkit can draw (pages that do not lay out by themselves keep it).
-wxSize LayOutAtBestWidth(wxWindow* page);
+// The toolkit centres a native dialog (the file and colour choosers) on its parent at its
+// first show only; hidden, the wrapper moves it to a place it never tracked (the screen's
+// corner, over the menu bar, without a window manager). Called before each later show, this
+// centres it on the parent as the first show did, inside the display.
+void CentreNativeDialogOnParent(wxWindow* dialog, const wxWindow* parent);
+
 // Every page of the notebook laid out at no less than its best size (squeezed, GTK complains
 // about the check boxes and spin buttons it cannot fit), and the notebook left to take its
 // best size: its largest page with the tabs and borders as the toolkit draws them (a margin

@@ -20,7 +20,8 @@ constexpr int kScrollUnit = 5;
 }
 
 FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* notebook, FilterCtrl* list)
-    : wxScrolledWindow(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL, "panel"), filterList(list) {
+    : wxScrolledWindow(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxHSCROLL, "panel"),
+      filterList(list) {
     SetScrollbars(kScrollUnit, kScrollUnit, 50, 50, 0, 0);
     EnableScrolling(true, true);
     if (filterList) {
@@ -30,8 +31,8 @@ FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* notebook, FilterCtrl* list)
     sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     // The scroll range is the filter notebook's (TopHalfPanel_cls::FitFilterNotebook,
-    // the tallest page and a margin), not this page's own: a size change must not make
-    // the page's sizer set it again.
+    // the tallest page and a margin; across, the widest panel where it is wider than the
+    // page), not this page's own: a size change must not make the page's sizer set it again.
     SetAutoLayout(false);
     for (const auto& type : AllMouseEventTypes()) Bind(type, &FilterPanelPain_cls::OnMouse, this);
 }

@@ -727,13 +727,19 @@ TEST_F(FrameCommandsTest, StereogramConfigOpensTheCameraDialogOnItsStereoPage) {
     Pump();
 }
 
-// A posted log line carries the time it was logged, not midnight.
-TEST_F(FrameCommandsTest, LogLinesShowTheTimeTheyWereLogged) {
-    ASSERT_NE(frame_->logWindow, nullptr);
+// The text the log window shows; null without one.
+wxTextCtrl* LogTextOf(const FrameMain_cls& frame) {
+    if (!frame.logWindow) return nullptr;
     wxTextCtrl* text = nullptr;
-    for (wxWindow* child : frame_->logWindow->GetFrame()->GetChildren()) {
+    for (wxWindow* child : frame.logWindow->GetFrame()->GetChildren()) {
         if (auto* control = dynamic_cast<wxTextCtrl*>(child)) text = control;
     }
+    return text;
+}
+
+// A posted log line carries the time it was logged, not midnight.
+TEST_F(FrameCommandsTest, LogLinesShowTheTimeTheyWereLogged) {
+    wxTextCtrl* text = LogTextOf(*frame_);
     ASSERT_NE(text, nullptr);
     const auto secondsOfDay = [](const wxDateTime& time) {
         return time.GetHour() * 3600 + time.GetMinute() * 60 + time.GetSecond();
@@ -753,6 +759,46 @@ TEST_F(FrameCommandsTest, LogLinesShowTheTimeTheyWereLogged) {
     ASSERT_TRUE(shown.ParseFormat(lineStart, "%H:%M:%S", &end)) << lineStart;
     const int logged = secondsOfDay(shown);
     EXPECT_TRUE(logged >= before && logged <= after) << lineStart << " not within " << before << ".." << after;
+}
+
+// The toolkit's own debug lines (its focus bookkeeping without a window manager) stay out of
+// the user's Log; its warnings, and the program's lines of every level, still reach it.
+// The toolkit logs under the component "wx" and its sub-components.
+TEST_F(FrameCommandsTest, TheToolkitsDebugLinesStayOutOfTheLog) {
+    wxTextCtrl* text = LogTextOf(*frame_);
+    ASSERT_NE(text, nullptr);
+    // A Log command sets the levels again: they must hold after it too.
+    for (const bool afterLogCommand : {false, true}) {
+        SCOPED_TRACE(afterLogCommand ? "after a Log command" : "as started");
+        if (afterLogCommand) {
+            wxCommandEvent event(wxEVT_MENU, ID_LOG_MESSAGE);
+            event.SetString("levels");
+            frame_->GetEventHandler()->ProcessEvent(event);
+        }
+        const struct {
+            const char* component;
+            wxLogLevel level;
+            const char* line;
+            bool shown;
+        } cases[] = {
+            {"wx", wxLOG_Debug, "window lost focus even though it didn't have it", false},
+            {"wx/gtk/win", wxLOG_Debug, "a sub-component's debug line", false},
+            {"wx", wxLOG_Warning, "a toolkit warning", true},
+            {"", wxLOG_Debug, "a debug line of the program", true},
+            {"", wxLOG_Message, "a line of the program", true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.line);
+            const wxString line = wxString(c.line) + (afterLogCommand ? " (again)" : "");
+            // As the toolkit's logging macros do: the level is asked with the component first.
+            if (wxLog::IsLevelEnabled(c.level, c.component)) {
+                wxLogRecordInfo info(__FILE__, __LINE__, __func__, c.component);
+                wxLog::OnLog(c.level, line, info);
+            }
+            frame_->logWindow->Flush();
+            EXPECT_EQ(text->GetValue().Find(line) != wxNOT_FOUND, c.shown) << text->GetValue();
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <wx/splitter.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include "filters/FilterCtrl.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterKind.h"
+#include "filters/gui/FilterGUI.h"
 #include "filters/gui/FilterObjectGUI.h"
 #include "filters/gui/FilterPanelPain.h"
 #include "core/SettingsOwner.h"
@@ -48,6 +50,7 @@
 #include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/MultiInputPanel.h"
+#include "widgets/WindowPlacement.h"
 
 namespace {
 
@@ -188,6 +191,49 @@ TEST_F(TopHalfPanelTest, FilterNotebookTakesTheTallestPageAndThePagesScrollOverI
     Pump();
     EXPECT_EQ(top_->filterPages[2]->filterList, core_->filterLists[2].get());
     EXPECT_EQ(core_->filterLists[2]->host, static_cast<FilterListHost*>(top_->filterPages[2]));
+}
+
+// Adding filters of every kind leaves the views' width as it was: the filter notebook keeps
+// its width whatever the pages hold. Every row stays reachable: each panel keeps the width
+// its rows need, and its page scrolls across and down over all of it.
+TEST_F(TopHalfPanelTest, AddingFiltersLeavesTheViewsWidthAsItWas) {
+    const auto settle = [] {
+        // The relayout a moment later, once the toolkit has styled what came on screen.
+        for (int round = 0; round < 3; ++round) {
+            formtest::Pump();
+            wxMilliSleep(kStylingDelayMs + 20);
+        }
+        formtest::Pump();
+    };
+    SendMenuEvent(frame_, ID_RELAYOUT_FILTER_PAGES);
+    settle();
+    const int viewWidth = top_->views[0]->GetSize().x;
+    const int bookWidth = top_->filterNotebook->GetSize().x;
+    ASSERT_GT(viewWidth, 0);
+    for (int kind = 0; kind < kFilterKindCount; ++kind) {
+        SCOPED_TRACE(FilterKindInfoOf(kind)->defaultNameWord);
+        const int list = FilterListOfKind(kind);
+        frame_->AddFilter(list, kind);
+        top_->filterNotebook->SetSelection(static_cast<size_t>(list));
+        settle();
+        EXPECT_EQ(top_->views[0]->GetSize().x, viewWidth);
+        EXPECT_EQ(top_->filterNotebook->GetSize().x, bookWidth);
+
+        FilterPanelPain_cls* page = top_->filterPages[static_cast<size_t>(list)];
+        const wxSize reach = page->GetVirtualSize();
+        for (const auto& filter : core_->filterLists[static_cast<size_t>(list)]->filters) {
+            auto* panel = dynamic_cast<FilterGUI_cls*>(filter->panel.get());
+            ASSERT_TRUE(panel && panel->form);
+            const wxRect placed(page->CalcUnscrolledPosition(panel->form->GetPosition()), panel->form->GetSize());
+            EXPECT_GE(placed.width, panel->form->GetBestSize().x) << "a panel's rows squeezed";
+            EXPECT_LE(placed.GetRight() + 1, reach.x) << "out of reach across";
+            EXPECT_LE(placed.GetBottom() + 1, reach.y) << "out of reach down";
+        }
+    }
+    ClearEditHistory();
+    for (auto& filters : core_->filterLists) filters->DeleteAll();
+    top_->filterNotebook->SetSelection(0);
+    settle();
 }
 
 // The wheel over a filter's choice that has not the focus scrolls the page, as over the

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -300,6 +301,164 @@ TEST_F(SharedDialogsTest, FileDialogRefusesASecondShow) {
     EXPECT_EQ(nestedResult, 0);
     EXPECT_TRUE(inUseDuringShow);
     EXPECT_FALSE(FileDialogEX::InUse());
+}
+
+// Shows the shared dialogs for real and notes where each stood on screen once mapped and,
+// for the file dialog, the file-type entry chosen then; gives the user's pick of entry, if
+// any, and cancels it (after 10 s it is cancelled as it is). No window manager runs on the
+// tests' display: the place is the program's own doing.
+class RealShows {
+    using WidgetFn = void* (*)(void*);
+    using MappedFn = int (*)(void*);
+    using OriginFn = void (*)(void*, int*, int*);
+    using SizeFn = void (*)(void*, int*, int*);
+    using RespondFn = void (*)(void*, int);
+    using FilterFn = void* (*)(void*);
+    using NameFn = const char* (*)(void*);
+
+public:
+    RealShows()
+        : windowOf_(Find<WidgetFn>("gtk_widget_get_window")),
+          mapped_(Find<MappedFn>("gtk_widget_get_mapped")),
+          origin_(Find<OriginFn>("gdk_window_get_root_origin")),
+          size_(Find<SizeFn>("gtk_window_get_size")),
+          respond_(Find<RespondFn>("gtk_dialog_response")),
+          currentFilter_(Find<FilterFn>("gtk_file_chooser_get_filter")),
+          filterName_(Find<NameFn>("gtk_file_filter_get_name")),
+          answer_([this](wxDialog* dialog) {
+              shown_ = dialog;
+              tries_ = 0;
+              timer_.StartOnce(50);
+              return static_cast<int>(wxID_NONE);
+          }) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+    }
+    bool Usable() const {
+        return windowOf_ && mapped_ && origin_ && size_ && respond_ && currentFilter_ && filterName_;
+    }
+    std::vector<wxRect> places;
+    std::vector<std::string> filters;  // the chosen entry's description, "(none)"
+    int userChoice = -1;
+
+private:
+    template <class Fn>
+    static Fn Find(const char* name) {
+        return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+    }
+    void Poll() {
+        if (!shown_) return;
+        void* handle = shown_->GetHandle();
+        if (!mapped_(handle) && ++tries_ < 200) {
+            timer_.StartOnce(50);
+            return;
+        }
+        wxRect place(-1, -1, 0, 0);
+        if (void* window = windowOf_(handle)) origin_(window, &place.x, &place.y);
+        size_(handle, &place.width, &place.height);
+        places.push_back(place);
+        if (auto* files = dynamic_cast<wxFileDialog*>(shown_)) {
+            void* filter = currentFilter_(handle);
+            const char* name = filter ? filterName_(filter) : nullptr;
+            filters.push_back(name ? name : "(none)");
+            if (userChoice >= 0) files->SetFilterIndex(userChoice);
+        }
+        shown_ = nullptr;
+        constexpr int kCancel = -6;  // GTK_RESPONSE_CANCEL
+        respond_(handle, kCancel);
+    }
+
+    WidgetFn windowOf_;
+    MappedFn mapped_;
+    OriginFn origin_;
+    SizeFn size_;
+    RespondFn respond_;
+    FilterFn currentFilter_;
+    NameFn filterName_;
+    wxTimer timer_;
+    wxDialog* shown_ = nullptr;
+    int tries_ = 0;
+    ModalAnswer answer_;
+};
+
+// Each show of a shared chooser stands where the first one did, centred on the frame: shown
+// again, the toolkit would leave it in the screen's corner, over the frame's menu bar.
+TEST_F(SharedDialogsTest, EveryShowOfASharedChooserIsCentredOnTheFrame) {
+    frame->SetSize(40, 60, 1200, 940);
+    frame->Show();
+    PumpEvents();
+    const wxRect around = frame->GetScreenRect();
+    FileDialogEX::SetFolderOnly(first.Path());
+    const struct {
+        const char* what;
+        std::function<int()> show;
+    } shows[] = {
+        {"file, first show", [] { return FileDialogEX::ShowModal(); }},
+        {"file, shown again", [] { return FileDialogEX::ShowModal(); }},
+        {"file, a third time", [] { return FileDialogEX::ShowModal(); }},
+        {"file, rebuilt for saving",
+         [] {
+             FileDialogEX::SetStyle(wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+             return FileDialogEX::ShowModal();
+         }},
+        {"file, the rebuilt one again", [] { return FileDialogEX::ShowModal(); }},
+        {"colour, first show", [] { return ColourDialogEX::ShowModal(); }},
+        {"colour, shown again", [] { return ColourDialogEX::ShowModal(); }},
+        {"colour, a third time", [] { return ColourDialogEX::ShowModal(); }},
+    };
+    RealShows placement;
+    ASSERT_TRUE(placement.Usable());
+    for (const auto& show : shows) {
+        SCOPED_TRACE(show.what);
+        placement.places.clear();
+        EXPECT_EQ(show.show(), wxID_CANCEL);
+        ASSERT_EQ(placement.places.size(), 1u);
+        const wxRect& place = placement.places[0];
+        EXPECT_TRUE(around.Contains(place)) << place.x << "," << place.y << " " << place.width << "x" << place.height;
+        EXPECT_NEAR(place.x + place.width / 2, around.x + around.width / 2, 1);
+        EXPECT_NEAR(place.y + place.height / 2, around.y + around.height / 2, 1);
+    }
+}
+
+// Every show has an entry of the wildcard chosen: the first of a wildcard just set, even
+// where the last file proposed is one the wildcard hides and the native dialog is rebuilt
+// for another style (there the toolkit drops the entry and lists every file).
+TEST_F(SharedDialogsTest, EveryShowHasAFileTypeChosen) {
+    frame->SetSize(40, 60, 1200, 940);
+    frame->Show();
+    PumpEvents();
+    RealShows shows;
+    ASSERT_TRUE(shows.Usable());
+    ASSERT_TRUE(tv3test::WriteAll(first.File("data0000.bin"), "x"));
+    const char* hdf5 = "HDF5(.h5, .hdf5)|*.h5;*.H5;*.hdf5;*.HDF5";
+    // In order, as the user's commands follow each other.
+    const struct {
+        const char* what;
+        const char* wildcard;
+        long style;
+        int userChoice;  // the entry the user picks in that show, -1 none
+        const char* chosen;
+    } cases[] = {
+        {"first show", hdf5, wxFD_OPEN, -1, "HDF5(.h5, .hdf5)"},
+        {"a table file, the user picks all", "Text file (*.txt)|*.txt|all|*", wxFD_OPEN, 1, "Text file (*.txt)"},
+        {"one entry after the second was picked", hdf5, wxFD_OPEN, -1, "HDF5(.h5, .hdf5)"},
+        {"a save", "data(*.*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, -1, "data(*.*)"},
+        {"an open after a save", hdf5, wxFD_OPEN, -1, "HDF5(.h5, .hdf5)"},
+        {"images, the user picks bmp", "IMAGE", wxFD_OPEN, 5, "image (*.png, *.jpg, *.tiff, *.tga, *.bmp)"},
+        {"a save after a pick", "Project file (*.kvp)|*.kvp", wxFD_SAVE | wxFD_OVERWRITE_PROMPT, -1,
+         "Project file (*.kvp)"},
+        {"pdc after a save", "Maya pdc(.pdc)|*.pdc;*.PDC", wxFD_OPEN, -1, "Maya pdc(.pdc)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDialogEX::SetStyle(c.style);
+        FileDialogEX::SetPath(first.File("data0000.bin"));
+        FileDialogEX::SetWildcard(c.wildcard);
+        shows.userChoice = c.userChoice;
+        shows.filters.clear();
+        EXPECT_EQ(FileDialogEX::ShowModal(), wxID_CANCEL);
+        ASSERT_EQ(shows.filters.size(), 1u);
+        EXPECT_EQ(shows.filters[0], c.chosen);
+    }
 }
 
 // The file dialog is made on first use: one never used must not come back without its
