@@ -224,6 +224,31 @@ TEST_F(ScriptLimitsTest, ClassificationWorkersStopTogetherWithOneLogLine) {
     expectOneAbortLine("auto");
 }
 
+// A classification that loops only for the particles of the second worker's share, with
+// Auto Abort off: the GUI thread, its own share done, waits for that worker and stops it at
+// one press of Abort. Should the wait miss the button, the test's rescue presses it.
+TEST_F(ScriptLimitsTest, AClassificationLoopingInAnotherSharesParticlesStopsAtAbort) {
+    frametest::Attributes attributes;
+    SnapData_cls snap;
+    const std::int64_t n = 20000;  // two workers: 0..9999 here, the rest on a thread
+    ASSERT_TRUE(snap.Allocate(n));
+    std::unique_ptr<SnapFrame_cls, LimitsFrameDeleter> frame(
+        SnapFrame_cls::Build(&snap, attributes.pointers, 0.0f, 1, 0.0, 0, true, {}));
+    DrawOptionSettings options;
+    options.InitConfig();
+    options.ClassifyExpression.valueText = "if index > 15000 then while true do end end return 1";
+    std::vector<std::uint8_t> classes(static_cast<std::size_t>(n), 2);
+    tv3test::ScriptedAbortButton button(2);
+    tv3test::AbortRescue rescue(6000);
+    ClassifyParticlesParallel(options, *frame, classes.data());
+    EXPECT_FALSE(rescue.Done()) << "the wait never looked at the button";
+    const std::vector<std::string> lines = posts.TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(luasandbox::kAbortMessage), std::string::npos) << lines[0];
+    // The GUI thread's own share was classified before it waited.
+    EXPECT_EQ(std::count(classes.begin(), classes.begin() + 10000, 1), 10000);
+}
+
 TEST_F(ScriptLimitsTest, MemoryCapIsAScriptErrorAndLongScriptsFinish) {
     const std::size_t previous = luasandbox::SetMemoryCap(std::size_t{8} << 20);
     LuaBase_cls lua;
