@@ -102,11 +102,12 @@ void RequestHandAbort() {
 }
 
 void AbortButtonClicked() {
-    if (PressCounted) {
-        PressCounted = false;
-        return;
-    }
-    RequestHandAbort();
+    if (!PressCounted) RequestHandAbort();
+    PressCounted = false;
+    // A poll that ran inside a script could not stop playback; left playing, the next
+    // frame would start the stopped script again.
+    const LongTaskAbortHooks& hooks = Hooks();
+    if (hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
 }
 
 std::uint64_t WorkOccasion() { return Occasion.load(); }

@@ -73,7 +73,7 @@ bool LongTaskPollDue();
 // passes and advances HandAbortCount for the scripts. Any thread.
 void RequestHandAbort();
 // The Abort button's own click, once the event loop runs: an abort by hand, but not when
-// a poll already counted the press this click ends. GUI thread.
+// a poll already counted the press this click ends; playback stops. GUI thread.
 void AbortButtonClicked();
 
 // The current work occasion (above). Any thread.

@@ -170,6 +170,27 @@ TEST_F(LongTaskAbortTest, OneClickIsOneAbort) {
     }
 }
 
+// The click stops playback, also when the poll that counted its press ran inside a script
+// (which must not stop playback itself): the next frame would start the script again.
+TEST_F(LongTaskAbortTest, TheClickStopsPlaybackOnce) {
+    for (const bool countedInAScript : {false, true}) {
+        SCOPED_TRACE(countedInAScript);
+        stops = 0;
+        playing = true;
+        if (countedInAScript) {
+            buttonHeld = true;
+            TaskStopwatch.Start(TaskStopwatch.Time() + 250);
+            EXPECT_TRUE(ScriptMustStop(MarkScriptStart()));
+            EXPECT_EQ(stops, 0);
+            buttonHeld = false;
+        }
+        AbortButtonClicked();
+        EXPECT_EQ(stops, 1);
+        AbortButtonClicked();  // stopped already
+        EXPECT_EQ(stops, 1);
+    }
+}
+
 // A scripts' poll on the GUI thread (outside any paint) counts the press the same way.
 TEST_F(LongTaskAbortTest, AScriptsPollAndTheClickAfterItAreOneAbort) {
     buttonHeld = true;
