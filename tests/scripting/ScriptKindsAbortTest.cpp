@@ -169,16 +169,13 @@ protected:
         if (thread == Thread::Gui) {
             kind.run();
         } else {
-            // As the GUI thread waits for a reader: sleeping, and polling the button.
+            // As the GUI thread waits for another thread's work, in the program's own wait.
             std::atomic<bool> done{false};
             std::thread worker([&] {
                 kind.run();
                 done = true;
             });
-            while (!done) {
-                PollAbortWhileWaiting();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            WaitPollingAbort([&done] { return done.load(); });
             worker.join();
         }
         const long elapsed =
