@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/CommandPost.h"
+#include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
 
 std::atomic<bool> FrameRebuildPending{false};
@@ -125,6 +126,8 @@ BeforeEditStep& InstalledBeforeEditStep() {
 
 void RunStep(CommandItem_cls* step, bool undo) {
     if (!step) return;
+    // The user's own command: what an abort stopped may run again.
+    NewWorkOccasion();
     if (const BeforeEditStep& wait = InstalledBeforeEditStep()) wait();
     step->Execute(undo);
 }

@@ -3,6 +3,8 @@
 #include "core/TaskStopwatch.h"
 #include "core/ThreadCount.h"
 
+#include <thread>
+#include <tuple>
 #include <utility>
 
 std::atomic<bool> AbortRequested{false};
@@ -17,16 +19,40 @@ namespace {
 
 constexpr long kPollIntervalMs = 200;
 
+constexpr auto kWaitStep = std::chrono::milliseconds(3);
+
 std::atomic<bool> StoppedScriptRefused{false};
+std::atomic<std::uint64_t> Occasion{0};
+
+// The press a poll counted as an abort by hand, whose click has not come yet (GUI thread).
+// A paint that begins after it lets a poll that finds the button released forget it: the
+// press ended away from the button, and no click will come.
+bool PressCounted = false;
+bool PaintSinceCountedPress = false;
 
 LongTaskAbortHooks& Hooks() {
     static LongTaskAbortHooks hooks;
     return hooks;
 }
 
+// Turns the Abort button held or pressed into an abort by hand, and notes that the click
+// ending the press is counted already.
+void ReadAbortButton() {
+    const LongTaskAbortHooks& hooks = Hooks();
+    if (!hooks.abortButtonPressed) return;
+    if (!hooks.abortButtonPressed()) {
+        if (PaintSinceCountedPress) PressCounted = false;
+        return;
+    }
+    RequestHandAbort();
+    PressCounted = true;
+    PaintSinceCountedPress = false;
+}
+
 }  // namespace
 
 LongTaskAbortHooks SetLongTaskAbortHooks(LongTaskAbortHooks hooks) {
+    PressCounted = false;  // another button
     std::swap(Hooks(), hooks);
     return hooks;
 }
@@ -36,6 +62,10 @@ void BeginLongTaskAbortChecks() {
     LastAbortPoll = 0;
     AbortRequested = false;
     AbortNoteCount = 0;
+    PaintSinceCountedPress = true;
+    // A counted press still held stops this paint too; one released away from the button
+    // gets no click, and is forgotten here, so that the next click counts.
+    if (PressCounted) ReadAbortButton();
 }
 
 bool CheckLongTaskAbort() {
@@ -62,7 +92,7 @@ void PollLongTaskAbort() {
     const LongTaskAbortHooks& hooks = Hooks();
     if (hooks.refreshStatus) hooks.refreshStatus();
     LastAbortPoll = TaskStopwatch.Time();
-    if (hooks.abortButtonPressed && hooks.abortButtonPressed()) RequestHandAbort();
+    ReadAbortButton();
     if (AbortRequested && hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
 }
 
@@ -71,10 +101,32 @@ void RequestHandAbort() {
     AbortRequested = true;
 }
 
+void AbortButtonClicked() {
+    if (!PressCounted) RequestHandAbort();
+    PressCounted = false;
+    // A poll that ran inside a script could not stop playback; left playing, the next
+    // frame would start the stopped script again.
+    const LongTaskAbortHooks& hooks = Hooks();
+    if (hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
+}
+
+std::uint64_t WorkOccasion() { return Occasion.load(); }
+
+void NewWorkOccasion() { Occasion.fetch_add(1); }
+
+void NoteShownFrame(std::int32_t frame, std::int32_t subFrame, std::int32_t blurSample) {
+    static std::tuple<std::int32_t, std::int32_t, std::int32_t> shown{-1, -1, -1};
+    const auto position = std::make_tuple(frame, subFrame, blurSample);
+    if (position == shown) return;
+    shown = position;
+    NewWorkOccasion();
+}
+
 ScriptAbortMark MarkScriptStart() {
     ScriptAbortMark mark;
     mark.handAborts = HandAbortCount.load();
     mark.start = std::chrono::steady_clock::now();
+    mark.occasion = Occasion.load();
     return mark;
 }
 
@@ -87,14 +139,20 @@ void PollAbortButtonForScript() {
     const long now = TaskStopwatch.Time();
     if (now <= LastAbortPoll + kPollIntervalMs) return;
     LastAbortPoll = now;
-    const LongTaskAbortHooks& hooks = Hooks();
-    if (hooks.abortButtonPressed && hooks.abortButtonPressed()) RequestHandAbort();
+    ReadAbortButton();
 }
 
 }  // namespace
 
 void PollAbortWhileWaiting() {
     if (IsGuiThread()) PollAbortButtonForScript();
+}
+
+void WaitPollingAbort(const std::function<bool()>& ready) {
+    while (!ready()) {
+        PollAbortWhileWaiting();
+        std::this_thread::sleep_for(kWaitStep);
+    }
 }
 
 bool ScriptMustStop(const ScriptAbortMark& mark) {

@@ -13,7 +13,16 @@
 // run longer than the auto abort time, on whatever thread: a reader's data script that
 // never ends would otherwise hold the GUI thread that waits for its snapshot. Without
 // Auto Abort no time limit applies. A GUI thread that waits for another thread's work
-// calls PollAbortWhileWaiting, so the button held or clicked meanwhile reaches the script.
+// calls PollAbortWhileWaiting (or waits in WaitPollingAbort), so the button held or
+// clicked meanwhile reaches the script.
+//
+// One click on the button is one abort by hand: a press a poll counted is not counted
+// again by the click that ends it (AbortButtonClicked).
+//
+// Work an abort stopped (a script, a stick search) is not started again by a repaint of
+// the same frame, which would only hang the windows again; the work occasion tells them
+// apart. It moves with a new frame shown (NoteShownFrame) and with every one of the
+// user's own commands (NewWorkOccasion), and stopped work runs again once it moved.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -63,11 +72,23 @@ bool LongTaskPollDue();
 // An abort asked for by hand (the Abort button): sets AbortRequested for the paint's
 // passes and advances HandAbortCount for the scripts. Any thread.
 void RequestHandAbort();
+// The Abort button's own click, once the event loop runs: an abort by hand, but not when
+// a poll already counted the press this click ends; playback stops. GUI thread.
+void AbortButtonClicked();
+
+// The current work occasion (above). Any thread.
+std::uint64_t WorkOccasion();
+// The user's own command: stopped work may run again.
+void NewWorkOccasion();
+// At the start of a paint: the time line's position it shows. Another position than the
+// last paint's is a new frame (a new work occasion). GUI thread.
+void NoteShownFrame(std::int32_t frame, std::int32_t subFrame, std::int32_t blurSample);
 
 // What a script notes when it starts.
 struct ScriptAbortMark {
     std::uint64_t handAborts = 0;
     std::chrono::steady_clock::time_point start{};
+    std::uint64_t occasion = 0;  // WorkOccasion at the start
 };
 ScriptAbortMark MarkScriptStart();
 // For the Lua count hook, from any thread: true when the script started at `mark` must
@@ -78,15 +99,19 @@ bool ScriptMustStop(const ScriptAbortMark& mark);
 // script): polls the Abort button like a script's hook does, at most every 200 ms. Does
 // nothing on other threads.
 void PollAbortWhileWaiting();
+// Returns once `ready()` holds, asking it every few milliseconds and polling Abort
+// meanwhile (PollAbortWhileWaiting): the work waited for may be a script that only the
+// button stops. `ready` may take something (a try_lock) when it returns true.
+void WaitPollingAbort(const std::function<bool()>& ready);
 // How long auto abort lets a paint's pass or a script run.
 constexpr long kAutoAbortMs = 1000;
 // The time auto abort applies: kAutoAbortMs but in tests, which shorten it.
 extern std::atomic<long> AutoAbortMs;
 
-// From any thread: a script that an abort stopped was not started again (its text has not
-// changed). The next TakeAbortNotes says so, once.
+// From any thread: a script that an abort stopped was not started again (the same frame,
+// the same text). The next TakeAbortNotes says so, once.
 void NoteStoppedScriptRefused();
-constexpr const char* kStoppedScriptNote = "Aborted script not run: change its text. ";
+constexpr const char* kStoppedScriptNote = "Aborted script not run again for this frame. ";
 
 // The waiting notes, emptied, with the stopped-script note when one is due. GUI thread.
 std::string TakeAbortNotes();

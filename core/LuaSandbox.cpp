@@ -2,10 +2,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "core/LongTaskAbort.h"
 
@@ -62,13 +63,19 @@ struct StateMemory {
     std::size_t loadedTextHash = 0;
 };
 
-// Hashes of the texts whose runs an abort stopped, from every thread.
+// Hashes of the texts whose runs an abort stopped, from every thread, with the work
+// occasion the stopped run started in.
 std::mutex StoppedTextsMutex;
-std::unordered_set<std::size_t> StoppedTexts;
+std::unordered_map<std::size_t, std::uint64_t> StoppedTexts;
 
+// Stopped in this work occasion: a repaint of the same frame would only start it again.
 bool IsStoppedText(std::size_t hash) {
     const std::lock_guard<std::mutex> lock(StoppedTextsMutex);
-    return StoppedTexts.count(hash) != 0;
+    const auto found = StoppedTexts.find(hash);
+    if (found == StoppedTexts.end()) return false;
+    if (found->second == WorkOccasion()) return true;
+    StoppedTexts.erase(found);
+    return false;
 }
 
 StateMemory* MemoryOf(lua_State* L) {
@@ -114,7 +121,7 @@ void AbortHook(lua_State* L, lua_Debug*) {
         memory->stopped = true;
         if (memory->loadedText) {
             const std::lock_guard<std::mutex> lock(StoppedTextsMutex);
-            StoppedTexts.insert(memory->loadedTextHash);
+            StoppedTexts[memory->loadedTextHash] = memory->mark.occasion;
         }
         // From here on every instruction raises the error again, in the running coroutine
         // and in the main one it returns to.

@@ -12,9 +12,11 @@
 // cannot swallow the stop. A long call into a library function (string.rep, table.sort,
 // a pattern match) runs no instructions and is not interrupted until it returns.
 //
-// A script stopped that way (by hand or by Auto Abort) counts as failed until its text
-// changes, as a text that does not compile does: LoadText refuses the same text again, so
-// a repaint does not start the runaway script again and freeze the windows once more.
+// A script stopped that way (by hand or by Auto Abort) is not started again in the same
+// work occasion (core/LongTaskAbort.h): LoadText refuses the same text, so a repaint of the
+// same frame does not start the runaway script again and freeze the windows once more. A
+// new frame, the user's own command or another text runs it; Auto Abort cuts a run and
+// bans no text.
 //
 // The owner of a state calls BeginScript whenever it enters the state to run a script (a
 // chunk, or a round of calls of a compiled function): that is the start the hook measures
@@ -40,7 +42,7 @@ std::size_t SetMemoryCap(std::size_t bytes);
 constexpr const char* kAbortMessage = "Script aborted.";
 
 // What LoadText leaves on the stack for a text stopped by an abort.
-constexpr const char* kStoppedScriptMessage = "Script stopped by Abort: change its text to run it again. ";
+constexpr const char* kStoppedScriptMessage = "Script stopped by Abort: not run again for this frame. ";
 // Forgets every stopped text (the tests start from a clean slate).
 void ForgetStoppedScripts();
 
@@ -68,8 +70,8 @@ bool LogsFailure(lua_State* L, ScriptPass* pass);
 
 // Loads a chunk as text (precompiled chunks are refused) and leaves the function on the
 // stack. Returns the Lua status (LUA_OK on success; on failure the message is on the stack).
-// A text whose run an abort stopped is refused (LUA_ERRRUN, kStoppedScriptMessage) and
-// noted for the view's message line.
+// A text whose run an abort stopped in this work occasion is refused (LUA_ERRRUN,
+// kStoppedScriptMessage) and noted for the view's message line.
 int LoadText(lua_State* L, const std::string& code, const char* chunk_name = "=script");
 
 }  // namespace luasandbox

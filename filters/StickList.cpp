@@ -181,21 +181,28 @@ bool StickPassProgress::Step(std::int64_t done, std::int64_t total) {
 void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& key) {
     if (!frame.positions) return;
     if (searched && frame.stamp == searchedFrameStamp && key == searchKey) return;
+    // A repaint of the frame a search was aborted on would only hang the windows again.
+    if (aborted && frame.stamp == searchedFrameStamp && key == searchKey && abortedOccasion == WorkOccasion()) return;
     Clear();
     // The sticks no longer come from a file: the next read of any file reads it.
     lastBondFile.clear();
     bondFileRead = false;
     searched = false;
+    aborted = false;
+    const std::uint64_t occasion = WorkOccasion();
     const StickSearchEnd end = SearchSticks(frame, key, *this);
     NewSticks();
+    searchedFrameStamp = frame.stamp;
+    searchKey = key;
     if (end == StickSearchEnd::Aborted) {
-        // Part of a search is no list: nothing is drawn, and the next draw searches again.
+        // Part of a search is no list: nothing is drawn until a new frame, other settings
+        // or the user's own command search again.
         Clear();
+        aborted = true;
+        abortedOccasion = occasion;
         return;
     }
     searched = true;
-    searchedFrameStamp = frame.stamp;
-    searchKey = key;
     if (end == StickSearchEnd::Cut) {
         NoteCut("search " + numfmt::Int(key.calcType) + " " + numfmt::Float(key.distanceA) + " " +
                     numfmt::Float(key.distanceB) + " " + numfmt::Int(key.connectionType) + " " +
@@ -482,6 +489,7 @@ void StickList_cls::ReadBondFile(const std::string& pattern, int snapshot) {
     Clear();
     // The sticks no longer come from a search: the next search runs whatever it saw.
     searched = false;
+    aborted = false;
     std::string extension = FileExtension(path);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

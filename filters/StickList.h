@@ -112,7 +112,8 @@ public:
     // workers over the triangular pair loop (worker k: draw-list positions k m/8 .. and
     // (7-k) m/8 .., each pair once with the earlier position first). Nothing happens when
     // the frame's stamp and the settings equal those of the last search. The search polls
-    // Abort (StickPassProgress): an aborted one leaves no sticks and runs again next time.
+    // Abort (StickPassProgress): an aborted one leaves no sticks, and is not run again for
+    // the same frame and settings until the work occasion moves (core/LongTaskAbort.h).
     // A list cut at the stick limit is reported once for the same settings.
     void Compute(const StickFrameInput& frame, const StickSearchKey& key);
     // The bond file of a snapshot: the pattern's one number conversion filled with it. The
@@ -192,9 +193,12 @@ public:
     std::uint64_t drawnFrameStamp = 0;
     std::uint64_t drawnComputationStamp = 0;
     bool drawCacheValid = false;
+    // The frame and settings of the last search, whole (searched) or aborted.
     std::uint64_t searchedFrameStamp = 0;
     bool searched = false;
     StickSearchKey searchKey;
+    bool aborted = false;
+    std::uint64_t abortedOccasion = 0;  // WorkOccasion when the aborted search began
     // The search's working arrays, reused.
     std::unique_ptr<StickSearchScratch> searchScratch;
 

@@ -1,11 +1,11 @@
 #include "render/ParticleDrawer.h"
 
-#include <chrono>
-#include <thread>
+#include <mutex>
 #include <utility>
 
 #include "core/CommandItem.h"
 #include "core/CommandPost.h"
+#include "core/LongTaskAbort.h"
 #include "core/NumberFormat.h"
 #include "core/Preference.h"
 #include "data/DataSequence.h"
@@ -26,10 +26,9 @@ std::int32_t DrawCount = 0;
 
 namespace {
 
-constexpr auto kDonePollInterval = std::chrono::milliseconds(3);
-
+// The worker may be running a script that loops: the wait keeps the Abort button live.
 void WaitForDone(const std::atomic<std::uint8_t>& done) {
-    while (done.load() == 0) std::this_thread::sleep_for(kDonePollInterval);
+    WaitPollingAbort([&done] { return done.load() != 0; });
 }
 
 bool FrameHasIds(const SnapFrame_cls& frame) { return frame.Ids != nullptr || frame.LongIds != nullptr; }
@@ -469,7 +468,9 @@ void PrepareParticleFrame(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, co
         }
         PostLogText(log);
         if (!tookOver) {
-            const std::lock_guard<std::mutex> lock(drawer.buildMutex);
+            // The worker may still build the next frame (a looping script in it included).
+            WaitPollingAbort([&drawer] { return drawer.buildMutex.try_lock(); });
+            const std::lock_guard<std::mutex> lock(drawer.buildMutex, std::adopt_lock);
             DisplayedFrame = RefillOrBuild(DisplayedFrame, snapshot, FrameAttributesOf(attributes), timeOffset,
                                            settings.downSizing, normalizedTime, frame, true,
                                            drawer.CurrentFrameSettings());

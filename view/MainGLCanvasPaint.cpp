@@ -99,6 +99,9 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     PaintStopWatch().Start();
     if (AbortRequested.load()) inertiaRotation = false;
     BeginLongTaskAbortChecks();
+    if (const TimeLine_cls* line = services.timeLine) {
+        NoteShownFrame(line->currentFrame, line->currentSubFrame, line->blurSample);
+    }
     FrameBlendType = services.preferences ? services.preferences->blendType.value : 0;
     FrameUseFBO = services.preferences ? services.preferences->useFbo.value : 0;
 

@@ -250,7 +250,7 @@ void PlayCtrlGUI_cls::OnStepForward(wxCommandEvent&) {
     if (timeLine) timeLine->StepSubFrames(1);
 }
 
-void PlayCtrlGUI_cls::OnAbort(wxCommandEvent&) { RequestHandAbort(); }
+void PlayCtrlGUI_cls::OnAbort(wxCommandEvent&) { AbortButtonClicked(); }
 
 void PlayCtrlGUI_cls::OnAutoAbort(wxCommandEvent&) { AutoAbortEnabled = autoAbortToggle->GetValue(); }
 

@@ -829,33 +829,43 @@ TEST_F(ParticleDrawAppTest, TheStatusLineCountsWhatIsDrawn) {
 }
 
 // A classification that never ends freezes the paint until Abort is clicked: one real
-// click, its press and release between two polls of the button, stops it. The repaints
-// after it do not start it again (the view's message line says why) until its text
-// changes; the project can be saved meanwhile. Should the click be missed, the test presses Abort itself after 6 s and fails.
-TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilItsTextChanges) {
+// click, its press and release between two polls of the button, stops it, and counts as
+// one abort once the event loop has run its click too. The repaints of the same frame after
+// it do not start it again (the view's message line says why); stepping a frame with the
+// play control's button, or another text, runs it again. The project can be saved
+// meanwhile. Should a click be missed, the test presses Abort itself after 6 s and fails.
+TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilANewFrame) {
     wxWindow* abortButton = frame_->playControl->abortButton;
     ASSERT_TRUE(abortButton->IsShownOnScreen());
-    const wxRect rect = abortButton->GetScreenRect();
-    const std::string click = "xdotool mousemove " + std::to_string(rect.x + rect.width / 2) + " " +
-                              std::to_string(rect.y + rect.height / 2) + " mousedown 1 mouseup 1";
+    const auto clickOn = [](wxWindow* button) {
+        const wxRect rect = button->GetScreenRect();
+        return "xdotool mousemove " + std::to_string(rect.x + rect.width / 2) + " " +
+               std::to_string(rect.y + rect.height / 2) + " mousedown 1 mouseup 1";
+    };
+    const std::string click = clickOn(abortButton);
     view->canvasSettings.ShowMessage.value = true;
     DrawOptionSettings& options = *core_->drawOptions;
     const std::string savedExpression = options.ClassifyExpression.valueText;
     options.Classify.value = 2;
     options.ClassifyExpression.valueText = "while true do end return 1";
 
-    // Paints once, with a click after `clickAfterMs` (none when negative); true when the
-    // paint ended before the rescue.
-    const auto paint = [&](int clickAfterMs) {
+    // Starts a paint with `start` (a plain rebuild of the frame by default), with a click on
+    // Abort after `clickAfterMs` (none when negative); true when the paint ended before the
+    // rescue.
+    const auto rebuild = [&] {
+        FrameRebuildPending = true;
+        view->Redraw(true);
+    };
+    const auto paint = [&](int clickAfterMs, const std::function<void()>& start) {
         std::atomic<bool> painted{false};
         std::atomic<bool> rescued{false};
         std::thread helper([&] {
-            const auto start = std::chrono::steady_clock::now();
+            const auto begun = std::chrono::steady_clock::now();
             if (clickAfterMs >= 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(clickAfterMs));
                 EXPECT_EQ(std::system(click.c_str()), 0);
             }
-            while (!painted && std::chrono::steady_clock::now() - start < std::chrono::seconds(6)) {
+            while (!painted && std::chrono::steady_clock::now() - begun < std::chrono::seconds(6)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             if (!painted) {
@@ -863,9 +873,8 @@ TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilItsText
                 RequestHandAbort();
             }
         });
-        FrameRebuildPending = true;
         const int before = view->paintCounter;
-        view->Redraw(true);
+        start();
         widgettest::PumpUntil([&] { return view->paintCounter > before; }, std::chrono::seconds(10));
         painted = true;
         helper.join();
@@ -873,20 +882,32 @@ TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilItsText
         return !rescued;
     };
 
-    EXPECT_TRUE(paint(500)) << "the click on Abort was missed";
+    const std::uint64_t handAborts = HandAbortCount.load();
+    EXPECT_TRUE(paint(500, rebuild)) << "the click on Abort was missed";
     EXPECT_NE(view->shownStatusMessage.find("Forced Abort."), std::string::npos) << view->shownStatusMessage;
+    EXPECT_EQ(HandAbortCount.load() - handAborts, 1u) << "the click after the paint counted again";
 
-    // The next repaints: the stopped script does not run, and the message line says so.
-    EXPECT_TRUE(paint(-1)) << "the stopped script ran again";
-    EXPECT_NE(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
+    // The next repaints of the frame: the stopped script does not run, and the message line
+    // says so.
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        EXPECT_TRUE(paint(-1, rebuild)) << "the stopped script ran again";
+        EXPECT_NE(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
+    }
     // The program answers: the project, the looping text in it, is saved.
     const std::string project = dir.File("after-abort.tv3");
     ASSERT_TRUE(core_->WriteProject(project));
     EXPECT_NE(tv3test::ReadAll(project).find("ClassifyExpression=while true do end return 1"), std::string::npos);
 
+    // A step to the next frame runs it again, and one click stops it again.
+    const std::string step = clickOn(frame_->playControl->stepForwardButton);
+    EXPECT_TRUE(paint(1000, [&] { EXPECT_EQ(std::system(step.c_str()), 0); })) << "the click on Abort was missed";
+    EXPECT_EQ(core_->timeLine->currentFrame, 1);
+    EXPECT_NE(view->shownStatusMessage.find("Forced Abort."), std::string::npos) << view->shownStatusMessage;
+    EXPECT_EQ(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
+
     // A changed text runs again.
     options.ClassifyExpression.valueText = "return 1";
-    EXPECT_TRUE(paint(-1));
+    EXPECT_TRUE(paint(-1, rebuild));
     EXPECT_EQ(view->shownStatusMessage.find(kStoppedScriptNote), std::string::npos) << view->shownStatusMessage;
 
     options.ClassifyExpression.valueText = savedExpression;

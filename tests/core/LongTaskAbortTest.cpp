@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
 #include "tests/support/AbortState.h"
 
 namespace {
@@ -119,6 +125,125 @@ TEST_F(LongTaskAbortTest, PollWithoutHooksIsHarmless) {
     AbortRequested = true;
     PollLongTaskAbort();
     EXPECT_TRUE(AbortRequested);
+}
+
+// One click on Abort is one abort by hand: a poll that counted the press during a paint
+// leaves nothing for the click that follows once the event loop runs. A press the polls
+// saw end away from the button gets no click, and the next real click counts again.
+TEST_F(LongTaskAbortTest, OneClickIsOneAbort) {
+    struct Case {
+        const char* name;
+        bool polledDuringPaint;    // a poll of the paint saw the press
+        bool heldIntoNextPaint;    // still held when the next paint begins
+        bool clicked;              // the button's click arrives after the paint
+        std::uint64_t aborts;      // hand aborts counted in all
+    };
+    const Case cases[] = {
+        {"a click during a paint", true, false, true, 1},
+        {"a click between paints", false, false, true, 1},
+        {"a press held into the next paint", true, true, true, 2},
+        {"a press released away from the button", true, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = HandAbortCount.load();
+        BeginLongTaskAbortChecks();
+        if (c.polledDuringPaint) {
+            buttonHeld = true;
+            TaskStopwatch.Start(250);
+            PollLongTaskAbort();
+            EXPECT_TRUE(AbortRequested);
+        }
+        // Released: the event loop runs the click before the next paint begins.
+        const auto release = [&] {
+            buttonHeld = false;
+            if (c.clicked) AbortButtonClicked();
+        };
+        if (!c.heldIntoNextPaint) release();
+        BeginLongTaskAbortChecks();
+        EXPECT_EQ(AbortRequested.load(), c.heldIntoNextPaint) << "the next paint";
+        if (c.heldIntoNextPaint) release();
+        EXPECT_EQ(HandAbortCount.load() - before, c.aborts);
+        // The next click, however the last one ended, is an abort of its own.
+        AbortButtonClicked();
+        EXPECT_EQ(HandAbortCount.load() - before, c.aborts + 1);
+    }
+}
+
+// The click stops playback, also when the poll that counted its press ran inside a script
+// (which must not stop playback itself): the next frame would start the script again.
+TEST_F(LongTaskAbortTest, TheClickStopsPlaybackOnce) {
+    for (const bool countedInAScript : {false, true}) {
+        SCOPED_TRACE(countedInAScript);
+        stops = 0;
+        playing = true;
+        if (countedInAScript) {
+            buttonHeld = true;
+            TaskStopwatch.Start(TaskStopwatch.Time() + 250);
+            EXPECT_TRUE(ScriptMustStop(MarkScriptStart()));
+            EXPECT_EQ(stops, 0);
+            buttonHeld = false;
+        }
+        AbortButtonClicked();
+        EXPECT_EQ(stops, 1);
+        AbortButtonClicked();  // stopped already
+        EXPECT_EQ(stops, 1);
+    }
+}
+
+// A scripts' poll on the GUI thread (outside any paint) counts the press the same way.
+TEST_F(LongTaskAbortTest, AScriptsPollAndTheClickAfterItAreOneAbort) {
+    buttonHeld = true;
+    const ScriptAbortMark mark = MarkScriptStart();
+    TaskStopwatch.Start(250);
+    EXPECT_TRUE(ScriptMustStop(mark));
+    buttonHeld = false;
+    const ScriptAbortMark later = MarkScriptStart();
+    AbortButtonClicked();
+    EXPECT_FALSE(ScriptMustStop(later)) << "a script begun after the abort was stopped by its click";
+}
+
+TEST_F(LongTaskAbortTest, TheWorkOccasionMovesWithANewFrameAndACommand) {
+    NoteShownFrame(7, 0, 0);
+    const std::uint64_t shown = WorkOccasion();
+    NoteShownFrame(7, 0, 0);
+    EXPECT_EQ(WorkOccasion(), shown) << "a repaint";
+    for (const auto& position : {std::array<int, 3>{8, 0, 0}, {8, 1, 0}, {8, 1, 2}}) {
+        const std::uint64_t last = WorkOccasion();
+        NoteShownFrame(position[0], position[1], position[2]);
+        EXPECT_NE(WorkOccasion(), last);
+    }
+    const std::uint64_t last = WorkOccasion();
+    NewWorkOccasion();
+    EXPECT_NE(WorkOccasion(), last);
+    EXPECT_EQ(MarkScriptStart().occasion, WorkOccasion());
+}
+
+// The GUI thread waiting for another thread's work keeps the button live, so the work
+// (a script that loops until Abort) can end; another thread waits without touching it.
+TEST_F(LongTaskAbortTest, WaitingPollsTheButtonOnTheGuiThreadOnly) {
+    int presses = 0;
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [&presses] {
+        TaskStopwatch.Start(TaskStopwatch.Time() + 250);
+        return ++presses >= 2;
+    };
+    SetLongTaskAbortHooks(hooks);
+    const ScriptAbortMark mark = MarkScriptStart();
+    std::atomic<bool> ended{false};
+    std::thread work([&] {
+        while (!ScriptMustStop(mark)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ended = true;
+    });
+    tv3test::AbortRescue rescue(6000);
+    WaitPollingAbort([&] { return ended.load(); });
+    work.join();
+    EXPECT_FALSE(rescue.Done()) << "the wait never looked at the button";
+    EXPECT_EQ(presses, 2);
+
+    std::thread other([] { WaitPollingAbort([n = 0]() mutable { return ++n > 3; }); });
+    other.join();
+    EXPECT_EQ(presses, 2);
 }
 
 TEST(TaskStopwatchTest, StartsAtTheGivenOffset) {

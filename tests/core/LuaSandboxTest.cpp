@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -135,4 +136,77 @@ TEST_F(LuaLimits, HeldAbortButtonEndsAnEndlessLoopOnTheGuiThread) {
 
 TEST_F(LuaLimits, LongScriptsRunToTheirEndWithoutAnAbort) {
     EXPECT_EQ(Run("local n = 0 for i = 1, 5000000 do n = n + i end assert(n == 12500002500000)"), "");
+}
+
+// A text an abort stopped is refused while the work occasion stays (a repaint of the same
+// frame); a new frame, the user's own command or another text runs it again. The runs are
+// cut by Auto Abort, which stops a run and bans nothing for later occasions.
+class StoppedTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AutoAbortMs = 50;
+        AutoAbortEnabled = true;
+    }
+    // One run in a fresh state, begun now: the message it ended with.
+    static std::string RunOnce(const std::string& code) {
+        lua_State* L = luasandbox::NewState();
+        luasandbox::BeginScript(L);
+        std::string message;
+        if (luasandbox::LoadText(L, code) != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) message = lua_tostring(L, -1);
+        lua_close(L);
+        return message;
+    }
+    static bool Refused(const std::string& message) {
+        return message.find(luasandbox::kStoppedScriptMessage) != std::string::npos;
+    }
+    static bool Cut(const std::string& message) { return message.find(luasandbox::kAbortMessage) != std::string::npos; }
+
+    tv3test::ScopedAbortState abortState;
+};
+
+TEST_F(StoppedTexts, RefusedOnlyForTheSameFrameWithoutACommand) {
+    const std::string loop = "while true do end";
+    struct Case {
+        const char* name;
+        std::function<void()> between;
+        std::string second;  // the text run after it
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a repaint of the same frame", [] { NoteShownFrame(4, 0, 0); }, loop, true},
+        {"nothing at all", [] {}, loop, true},
+        {"a new frame", [] { NoteShownFrame(5, 0, 0); }, loop, false},
+        {"a new sub-frame", [] { NoteShownFrame(4, 1, 0); }, loop, false},
+        {"a new motion blur sample", [] { NoteShownFrame(4, 0, 1); }, loop, false},
+        {"the user's own command", [] { NewWorkOccasion(); }, loop, false},
+        {"another text", [] {}, loop + " ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NoteShownFrame(4, 0, 0);
+        ASSERT_TRUE(Cut(RunOnce(loop)));
+        EXPECT_TRUE(Refused(RunOnce(loop))) << "the same frame, right after the abort";
+        c.between();
+        const std::string message = RunOnce(c.second);
+        EXPECT_EQ(Refused(message), c.refused) << message;
+        if (!c.refused) EXPECT_TRUE(Cut(message)) << message;
+        NewWorkOccasion();  // the next case starts afresh
+    }
+    EXPECT_EQ(TakeAbortNotes(), kStoppedScriptNote);
+}
+
+// A run begun before the frame changed and stopped after it bans nothing in the new frame.
+TEST_F(StoppedTexts, ARunFromAnEarlierFrameBansNothingLater) {
+    AutoAbortEnabled = false;
+    const std::string loop = "local n = 0 while true do n = n + 1 end";
+    std::string first;
+    std::thread worker([&] { first = RunOnce(loop); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    NewWorkOccasion();
+    RequestHandAbort();
+    worker.join();
+    ASSERT_TRUE(Cut(first)) << first;
+    AutoAbortEnabled = true;
+    const std::string second = RunOnce(loop);
+    EXPECT_TRUE(Cut(second)) << second;
 }

@@ -305,7 +305,7 @@ TEST(StickSearchProgressTest, ALongSearchShowsItsShareDoneAndPollsAbort) {
     EXPECT_EQ(RenderProgress.percent.load(), 100);
 }
 
-TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainNextTime) {
+TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainForANewFrame) {
     tv3test::ScopedAbortState abortState;
     tv3test::PostRecorder posts;
     TestFrame frame = Lattice(14, 0.125f);
@@ -326,10 +326,47 @@ TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainNextTime)
         EXPECT_EQ(TakeAbortNotes(), "Forced Abort. ");
         EXPECT_EQ(RenderProgress.percent.load(), 100);
     }
-    // The next paint searches the same frame again, to its end.
+    // A repaint of the same frame with the same settings does not start the search again
+    // (it would hang the windows once more); a new frame, other settings or the user's own
+    // command search to the end.
     tv3test::ClearAbortState();
-    list.Compute(frame.Input(), key);
-    EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), key));
+    struct Case {
+        const char* name;
+        std::uint64_t stamp;
+        StickSearchKey key;
+        bool command;
+        bool searched;
+    };
+    const StickSearchKey wider = Key(0, 0.26f, 2);
+    const Case cases[] = {
+        {"a repaint", 2, key, false, false},
+        {"a new frame", 3, key, false, true},
+        {"other settings", 2, wider, false, true},
+        {"the user's command", 2, key, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.stamp = 2;
+        {
+            tv3test::ScriptedAbortButton button(3);
+            list.Compute(frame.Input(), key);
+            ASSERT_EQ(list.Size(), 0);
+            TakeAbortNotes();
+        }
+        tv3test::ClearAbortState();
+        frame.stamp = c.stamp;
+        if (c.command) NewWorkOccasion();
+        tv3test::ScriptedAbortButton watch(0);
+        list.Compute(frame.Input(), c.key);
+        if (c.searched) {
+            EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), c.key));
+        } else {
+            EXPECT_EQ(list.Size(), 0);
+            EXPECT_EQ(watch.polls, 0) << "searched again";
+        }
+        tv3test::ClearAbortState();
+        list.Clear();
+    }
     EXPECT_TRUE(posts.LogLines().empty());
 }
 

@@ -6,13 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/CommandItem.h"
 #include "core/CommandSetValue.h"
+#include "core/LongTaskAbort.h"
+#include "core/LuaSandbox.h"
 #include "core/Preference.h"
 #include "data/FilterMutex.h"
 #include "data/DataSequence.h"
@@ -27,6 +33,7 @@
 #include "tests/data/FrameAttributesFixture.h"
 #include "tests/params/TimeLineTestSupport.h"
 #include "tests/render/ParticleDrawerFixture.h"
+#include "tests/support/AbortState.h"
 #include "tests/support/PostRecorder.h"
 #include "viewmodel/CameraView.h"
 
@@ -456,6 +463,54 @@ TEST_F(ParticleDrawerTest, PlaybackWithJumpsEditsAndFilterRemovals) {
     int takenOver = 0;
     for (const std::string& line : recorder.LogLines()) takenOver += line.rfind("Precalc Sccess", 0) == 0;
     EXPECT_GT(takenOver, 500);
+}
+
+// The GUI thread waits for the next-frame worker at the take-over of the prepared step, at
+// every edit step, and at a paint of another step while the worker still builds. An alpha
+// expression that loops only in the worker's frame, and only in a share other than the
+// first, stops at one press of Abort in each of these waits.
+TEST_F(ParticleDrawerTest, EveryWaitForTheWorkerKeepsTheAbortButtonLive) {
+    tv3test::ScopedAbortState abortState;
+    LoadAll(0, 10, 20000);
+    for (int t = 0; t < 4; ++t) {
+        owned[t].AlphaType.value = ALPHA_EXPRESSION;
+        owned[t].ExpAlpha.valueText = "if frame == 2 and index > 15000 then while true do end end return 1";
+    }
+    Play();
+    drawer->services.startWorker = nullptr;  // a thread of its own
+    const BeforeEditStep previous = SetBeforeEditStep([this] { drawer->WaitForWorker(); });
+    int setting = 1;
+    const std::vector<std::pair<const char*, std::function<void()>>> waits = {
+        {"the take-over", [this] { PaintAt(2); }},
+        {"an edit step",
+         [&setting] {
+             PushCommand(std::make_unique<CommandSetValue_cls>(&setting, setting + 1, 0),
+                         std::make_unique<CommandSetValue_cls>(&setting, setting, 0));
+             RedoCommand();
+         }},
+        {"a paint of another step", [this] { PaintAt(5); }},
+    };
+    for (const auto& [name, wait] : waits) {
+        SCOPED_TRACE(name);
+        NewWorkOccasion();  // the last case's stopped text runs again
+        PaintAt(1);
+        ASSERT_TRUE(drawer->worker);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // inside the loop by now
+        tv3test::PostRecorder posts;
+        tv3test::AbortRescue rescue(6000);
+        tv3test::ScriptedAbortButton button(2);
+        wait();
+        drawer->WaitForWorker();
+        EXPECT_FALSE(rescue.Done()) << "the wait never looked at the button";
+        EXPECT_GE(button.polls, 2);
+        bool stopped = false;
+        for (const std::string& line : posts.LogLines()) {
+            stopped = stopped || line.find(luasandbox::kAbortMessage) != std::string::npos;
+        }
+        EXPECT_TRUE(stopped);
+        tv3test::ClearAbortState();
+    }
+    SetBeforeEditStep(previous);
 }
 
 }  // namespace

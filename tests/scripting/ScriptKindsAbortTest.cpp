@@ -1,7 +1,8 @@
 // Every kind of script a user writes, looping for ever, stops: by Auto Abort and by the
 // Abort button held, whether it runs on the GUI thread or on another thread the GUI thread
 // waits for (a reader's data script, a preparation thread's classification). Once stopped
-// it counts as failed: the same text is not started again, and the project still holds it.
+// it counts as failed for the same frame: the same text is not started again until the
+// frame or the text changes or the user gives a command, and the project still holds it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -168,16 +169,13 @@ protected:
         if (thread == Thread::Gui) {
             kind.run();
         } else {
-            // As the GUI thread waits for a reader: sleeping, and polling the button.
+            // As the GUI thread waits for another thread's work, in the program's own wait.
             std::atomic<bool> done{false};
             std::thread worker([&] {
                 kind.run();
                 done = true;
             });
-            while (!done) {
-                PollAbortWhileWaiting();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            WaitPollingAbort([&done] { return done.load(); });
             worker.join();
         }
         const long elapsed =
@@ -217,8 +215,8 @@ protected:
                 EXPECT_NE(lines[0].find(luasandbox::kAbortMessage), std::string::npos) << lines[0];
                 EXPECT_NE(lines[0].find(kind.logContext), std::string::npos) << lines[0];
 
-                // Counted as failed: run again, with no abort of any kind at hand, it does
-                // not start. A kind that reports a failure at each run says why, and the
+                // Counted as failed: run again for the same frame, with no abort of any kind
+                // at hand, it does not start. A kind that reports a failure at each run says why, and the
                 // view's message line too.
                 TakeAbortNotes();
                 EXPECT_LT(TimedRun(kind, thread, 2000), 1000) << "started again";

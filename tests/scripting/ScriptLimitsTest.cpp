@@ -175,16 +175,27 @@ TEST_F(ScriptLimitsTest, AutoAbortStopsAWorkersScriptByItsOwnTime) {
 
 // The workers of a classification share its start: an abort by hand stops them all, Auto
 // Abort stops those the GUI thread waits for, and the classification logs one line.
-TEST_F(ScriptLimitsTest, ClassificationWorkersStopTogetherWithOneLogLine) {
+// A frame of 20000 particles (two classification workers: 0..9999 on the calling thread,
+// the rest on a thread of its own) and draw options classifying by `expression`.
+struct TwoWorkerFrame {
+    static constexpr std::int64_t n = 20000;
+    explicit TwoWorkerFrame(const std::string& expression) {
+        if (snap.Allocate(n)) frame.reset(SnapFrame_cls::Build(&snap, attributes.pointers, 0.0f, 1, 0.0, 0, true, {}));
+        options.InitConfig();
+        options.ClassifyExpression.valueText = expression;
+    }
     frametest::Attributes attributes;
     SnapData_cls snap;
-    const std::int64_t n = 20000;  // two workers
-    ASSERT_TRUE(snap.Allocate(n));
-    std::unique_ptr<SnapFrame_cls, LimitsFrameDeleter> frame(
-        SnapFrame_cls::Build(&snap, attributes.pointers, 0.0f, 1, 0.0, 0, true, {}));
+    std::unique_ptr<SnapFrame_cls, LimitsFrameDeleter> frame;
     DrawOptionSettings options;
-    options.InitConfig();
-    options.ClassifyExpression.valueText = "while true do end return 1";
+};
+
+TEST_F(ScriptLimitsTest, ClassificationWorkersStopTogetherWithOneLogLine) {
+    TwoWorkerFrame two("while true do end return 1");
+    ASSERT_NE(two.frame, nullptr);
+    const std::int64_t n = TwoWorkerFrame::n;
+    SnapFrame_cls* frame = two.frame.get();
+    DrawOptionSettings& options = two.options;
     std::vector<std::uint8_t> classes;
     auto expectOneAbortLine = [&](const char* how) {
         const std::vector<std::string> lines = posts.TakeLogLines();
@@ -222,6 +233,24 @@ TEST_F(ScriptLimitsTest, ClassificationWorkersStopTogetherWithOneLogLine) {
     EXPECT_GE(elapsed, kAutoAbortMs);
     EXPECT_LT(elapsed, 10000) << "the workers ran on after Auto Abort's time";
     expectOneAbortLine("auto");
+}
+
+// A classification that loops only for the particles of the second worker's share, with
+// Auto Abort off: the GUI thread, its own share done, waits for that worker and stops it at
+// one press of Abort. Should the wait miss the button, the test's rescue presses it.
+TEST_F(ScriptLimitsTest, AClassificationLoopingInAnotherSharesParticlesStopsAtAbort) {
+    TwoWorkerFrame two("if index > 15000 then while true do end end return 1");
+    ASSERT_NE(two.frame, nullptr);
+    std::vector<std::uint8_t> classes(static_cast<std::size_t>(TwoWorkerFrame::n), 2);
+    tv3test::ScriptedAbortButton button(2);
+    tv3test::AbortRescue rescue(6000);
+    ClassifyParticlesParallel(two.options, *two.frame, classes.data());
+    EXPECT_FALSE(rescue.Done()) << "the wait never looked at the button";
+    const std::vector<std::string> lines = posts.TakeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(luasandbox::kAbortMessage), std::string::npos) << lines[0];
+    // The GUI thread's own share was classified before it waited.
+    EXPECT_EQ(std::count(classes.begin(), classes.begin() + 10000, 1), 10000);
 }
 
 TEST_F(ScriptLimitsTest, MemoryCapIsAScriptErrorAndLongScriptsFinish) {

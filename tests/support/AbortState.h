@@ -2,6 +2,11 @@
 // The long-task abort flags, notes and hooks are process-wide: a test that presses the
 // Abort button, or installs hooks standing in for it, leaves them as at start, and no
 // script counts as stopped by an abort.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/LongTaskAbort.h"
@@ -50,6 +55,40 @@ public:
 
     int polls = 0;              // polls that got through
     std::vector<int> percents;  // RenderProgress.percent at each
+};
+
+// Presses Abort from another thread after `ms` unless the test said Done() first, so that
+// a wait that never looks at the button fails the test instead of hanging it.
+class AbortRescue {
+public:
+    explicit AbortRescue(int ms)
+        : thread_([this, ms] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (done_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished_; })) return;
+              fired_ = true;
+              RequestHandAbort();
+          }) {}
+    ~AbortRescue() { Done(); }
+    AbortRescue(const AbortRescue&) = delete;
+    AbortRescue& operator=(const AbortRescue&) = delete;
+
+    // Ends the rescue; true when it had to press Abort.
+    bool Done() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
 };
 
 }  // namespace tv3test
