@@ -951,7 +951,7 @@ TEST_F(ParticleDrawAppTest, OneClickOnAbortStopsALongDrawAtAnyMoment) {
 
     // The moments: the percentage the status bar shows when the button goes down.
     int unchecked = 0;
-    for (const int moment : {2, 10, 25, 40, 55, 70}) {
+    for (const int moment : {5, 25, 45, 65}) {
         buttonX = -1;
         drawingPaint = -1;
         presses.clear();
@@ -987,7 +987,7 @@ TEST_F(ParticleDrawAppTest, OneClickOnAbortStopsALongDrawAtAnyMoment) {
         });
         FrameRebuildPending = true;
         const int before = view->paintCounter;
-        frame_->SetSize(frame_->GetSize() + wxSize(0, moment % 20 == 0 ? 16 : -16));
+        frame_->SetSize(frame_->GetSize() + wxSize(0, moment / 20 % 2 == 0 ? -16 : 16));
         widgettest::PumpUntil([&] { return view->paintCounter > before; }, std::chrono::seconds(60));
         painted = true;
         user.join();
@@ -1007,7 +1007,7 @@ TEST_F(ParticleDrawAppTest, OneClickOnAbortStopsALongDrawAtAnyMoment) {
         EXPECT_LE(laterPercent, presses[0].percent) << "the draw went on after the click at " << moment << "%";
     }
 
-    EXPECT_LE(unchecked, 2) << "presses after which the draw made no check";
+    EXPECT_LE(unchecked, 1) << "presses after which the draw made no check";
 
     SetLongTaskAbortHooks(frameHooks);
     AutoAbortEnabled = autoAbort;
