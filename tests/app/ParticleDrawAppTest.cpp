@@ -538,6 +538,45 @@ TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {
     for (std::size_t i = 0; i < savedFlags.size(); ++i) setLight(static_cast<int>(i), savedFlags[i][0], savedFlags[i][1]);
 }
 
+// The status bar names the pass each particle draw belongs to with stencil shadows: the lit
+// scene "Drawing ", the shadow volumes "Shadow ", the shadowed scene drawn again
+// "Drawing LH"; the per-light pass the same.
+TEST_F(ParticleDrawAppTest, TheStatusBarNamesEachShadowPass) {
+    LightSRCCtrl_cls& lights = *core_->lightSources;
+    const int savedCount = lights.LightNumber.value;
+    LightSRC_cls& light = *lights.lights[0];
+    const bool savedEnable = light.Enable.value;
+    const bool savedCast = light.CastShadow.value;
+    lights.LightNumber.value = 1;
+    light.Enable.value = true;
+    light.CastShadow.value = true;
+    TheShadowSettings().ShadowType.value = 1;
+    std::vector<std::string> phases;
+    const std::function<void(const ParticlePassCall&)> program = DrawParticlePass;
+    DrawParticlePass = [&](const ParticlePassCall& call) {
+        program(call);
+        phases.push_back(statusbar::PhaseText(RenderProgress.phase.load(), 0, 0, 1, 1, 0, BlurSampleProgress{}));
+    };
+    ASSERT_TRUE(SharedGLContext && SharedGLContext->SetCurrent(*view));
+    view->DrawDataAndItems(0, 1, 0);
+    EXPECT_EQ(phases, (std::vector<std::string>{"Drawing 0%", "Shadow 0%", "Drawing LH0%"}));
+    phases.clear();
+    view->DrawDataAndItemsForLight(0, 0, 0);
+    EXPECT_EQ(phases, (std::vector<std::string>{"Drawing 0%", "Shadow 0%", "Drawing LH0%"}));
+    SingleLightPass = false;
+    // The next frame's first draw is a plain one again.
+    phases.clear();
+    TheShadowSettings().ShadowType.value = 0;
+    view->DrawDataAndItems(0, 0, 0);
+    EXPECT_EQ(phases, std::vector<std::string>{"Drawing 0%"});
+
+    DrawParticlePass = program;
+    RenderProgress.phase = 0;
+    lights.LightNumber.value = savedCount;
+    light.Enable.value = savedEnable;
+    light.CastShadow.value = savedCast;
+}
+
 // A long draw shows its progress in the status bar as it goes, and the bar is repainted
 // on the screen meanwhile (the paint keeps the event loop from running); the frame ends
 // with the idle text and a full gauge.
