@@ -581,7 +581,7 @@ TEST_F(ParticleDrawAppTest, TheStatusBarNamesEachShadowPass) {
 // on the screen meanwhile (the paint keeps the event loop from running); the frame ends
 // with the idle text and a full gauge.
 TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
-    ASSERT_TRUE(LoadLongPointDraw(1000000));
+    ASSERT_TRUE(LoadLongPointDraw(3000000));
     GLAttribute_cls& a = Attribute();
     const std::uint32_t displayList = frame_->preferences->useDisplayList.value;
     frame_->preferences->useDisplayList.value = 0;
