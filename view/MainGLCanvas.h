@@ -166,7 +166,9 @@ public:
     void DrawGeometryWithCopies(const LightDataBox* dataBox, int lightCount, bool secondPass);
     // The valid Stick filters of the Object list in the current copy: edge mask 0 without
     // a Copy filter.
-    void DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass);
+    // The Stick filters, each with its share of the status bar's percentage from rangeStart.
+    void DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass, float rangeStart, float share);
+    int StickFilterCount() const;
     void DrawLightSpheres(const LightDataBox* dataBox, bool secondPass);
     void DrawGrid(double scale);
     void DrawCameraAndAnchor(double pivotDistance, bool picking);

@@ -90,6 +90,9 @@ void BeginVolumePass(bool colourWrites) {
     glDisable(GL_BLEND);
 }
 
+// Set while the shadowed pass draws the scene again: the status bar says "Drawing LH".
+bool ShadowedPassRunning = false;
+
 // Phase 2: only where the count is above 0 (inside a volume: in shadow).
 void BeginShadowedPass(bool depthWrites) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -217,7 +220,9 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
             DrawGridFilters(normalizedTime, renderPose, ExposureLevel(services.exposure));
             if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
             glEnable(GL_LIGHTING);
+            ShadowedPassRunning = true;
             drawLitScene(lightCount);
+            ShadowedPassRunning = false;
         }
     }
     glPopAttrib();
@@ -266,7 +271,9 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     // Only the light's lit areas may add up: the shadowed areas go black.
     ResetGLLights();
     glColor4f(0, 0, 0, 1);
+    ShadowedPassRunning = true;
     drawLitScene();
+    ShadowedPassRunning = false;
     glPopAttrib();
 }
 
@@ -295,17 +302,19 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
         call.shadowPass = shadowPass;
         call.shadowLightIndex = particleShadowLight;
         call.planar = planar;
-        RenderProgress.phase = shadowPass ? 1 : 0;
-        // The status bar's percentage covers the frame: each sample, and each copy within
-        // it, is its share.
+        RenderProgress.phase = shadowPass ? 1 : (ShadowedPassRunning ? 2 : 0);
+        // The status bar's percentage covers the frame: each sample, each copy within it,
+        // and within a copy the particles and then each Stick filter, is its share, so the
+        // percentage never goes back within a pass.
         const int samples = std::max(1, ensembleCount);
+        const int steps = StickFilterCount() + 1;
         if (copy) {
             copy->SortCopiesByDepth(renderPose.orientation.direction, dataTime);
             const int count = static_cast<int>(copy->SortedCopies().size());
             copiesDrawn = 0;
             for (int position = 0; position < count; ++position) {
-                const float share = 1.0f / static_cast<float>(samples * std::max(1, count));
-                const float start = static_cast<float>(sample * count + position) * share;
+                const float share = 1.0f / static_cast<float>(samples * std::max(1, count) * steps);
+                const float start = static_cast<float>((sample * count + position) * steps) * share;
                 SetDrawProgressRange(start, start + share);
                 if (!copy->IsCopyVisible(position, dataTime, true, false)) continue;
                 ++copiesDrawn;
@@ -315,25 +324,33 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                 if (copyGL->CopyMayBeOnScreen()) {
                     MarkVisibleSubBoxes(services.filterLists);
                     DrawParticlePass(call);
-                    DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), sample, lightCount, shadowPass);
+                    DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), sample, lightCount, shadowPass,
+                               start + share, share);
                 }
                 glPopMatrix();
                 glPopAttrib();
             }
         } else {
             copiesDrawn = 1;
-            SetDrawProgressRange(static_cast<float>(sample) / static_cast<float>(samples),
-                                 static_cast<float>(sample + 1) / static_cast<float>(samples));
+            const float share = 1.0f / static_cast<float>(samples * steps);
+            const float start = static_cast<float>(sample * steps) * share;
+            SetDrawProgressRange(start, start + share);
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             DrawParticlePass(call);
             glPopAttrib();
-            DrawSticks(0, sample, lightCount, shadowPass);
+            DrawSticks(0, sample, lightCount, shadowPass, start + share, share);
         }
     }
     if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
 }
 
-void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass) {
+int MainGLCanvas_cls::StickFilterCount() const {
+    FilterCtrl* objects = services.filterLists[1];
+    return objects ? static_cast<int>(objects->CollectValidSticks().size()) : 0;
+}
+
+void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass, float rangeStart,
+                                  float share) {
     FilterCtrl* objects = services.filterLists[1];
     if (!objects) return;
     const std::vector<FilterBase_cls*> sticks = objects->CollectValid(FILTER_ROLE_STICKS);
@@ -354,7 +371,10 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool
     pass.twoPassShadow = services.preferences && services.preferences->shadowVolumeType.value != 0;
     FilterDrawContext context;
     context.stickPass = &pass;
+    float start = rangeStart;
     for (FilterBase_cls* filter : sticks) {
+        SetDrawProgressRange(start, start + share);
+        start += share;
         FilterDrawing* drawing = filter->Drawing();
         if (!drawing) continue;
         glPushAttrib(GL_ALL_ATTRIB_BITS);

@@ -7,6 +7,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "core/StatusBarText.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
@@ -181,8 +182,11 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
     FaceCount = faces;
     const auto* camera = dynamic_cast<const CameraPath_cls*>(GetCameraObject());
 
+    // The status bar counts the face passes: "(2/6)" after the percentage.
+    RenderProgress.passCount = faces;
     for (int j = 0; j < faces; ++j) {
         CurrentFace = j;
+        RenderProgress.passIndex = j;
         Pose pose = renderPose;
         if (StereoSettings* stereo = services.stereo) {
             stereo->EvaluateParameters(normalizedTime);
@@ -206,6 +210,8 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
         }
         ensembleCount = 1;
     }
+    RenderProgress.passIndex = 0;
+    RenderProgress.passCount = 1;
 }
 
 namespace {

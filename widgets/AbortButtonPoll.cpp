@@ -1,5 +1,7 @@
 #include "widgets/AbortButtonPoll.h"
 
+#include <algorithm>
+
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -68,5 +70,12 @@ bool AbortButtonPressed(const wxWindow* button) {
     const bool unread = UnreadPressWaits();
     const wxMouseState mouse = wxGetMouseState();
     if (!button->GetScreenRect().Contains(mouse.GetPosition())) return false;
-    return unread || mouse.LeftIsDown();
+    if (!unread && !mouse.LeftIsDown()) return false;
+    // A button seen held was pressed before the server answered the pointer query: its
+    // press, perhaps not read yet, is counted now, or the next paint's poll would find it
+    // unread and abort that paint too.
+    if (Display* display = wxGetX11Display()) {
+        CountedPressSerial = std::max(CountedPressSerial, LastKnownRequestProcessed(display));
+    }
+    return true;
 }

@@ -12,7 +12,13 @@
 #include "view/ShaderCtrl.h"
 
 bool ProgressAbort(std::int64_t done, std::int64_t total) {
-    if (LongTaskPollDue()) SetDrawProgress(done, total);
+    if (LongTaskPollDue()) {
+        // The GL queues draws far ahead of its pixels: without the wait the percentage
+        // runs seconds ahead of the picture, and after an abort the queued part of the
+        // frame is still drawn, with no check left to see a click.
+        glFinish();
+        SetDrawProgress(done, total);
+    }
     return ProgressAbort();
 }
 

@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include <GL/glu.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <array>
@@ -34,6 +35,7 @@
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
 #include "core/LuaSandbox.h"
+#include "core/StatusBarText.h"
 #include "core/Preference.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
@@ -275,6 +277,30 @@ protected:
         }
     }
 
+    // A grid of `count` particles drawn as large points of a colour each, sent one by one:
+    // a draw of seconds on a software rasteriser, reporting every 100,000 points.
+    bool LoadLongPointDraw(std::int32_t count) {
+        std::string bytes;
+        tv3test::AppendBytes(bytes, 0.0f);
+        tv3test::AppendBytes(bytes, count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i % 1500) / 1500.0f);
+            tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i / 1500 % 2000) / 2000.0f);
+            tv3test::AppendBytes(bytes, 0.0f);
+            tv3test::AppendBytes(bytes, 0.001f);
+        }
+        const std::string file = dir.File("large.bin");
+        if (!tv3test::WriteAll(file, bytes)) return false;
+        bytes.clear();
+        const SnapData_cls* snapshot = Load(file);
+        if (snapshot == nullptr || snapshot->Count != count) return false;
+        GLAttribute_cls& a = Attribute();
+        a.DrawType.value = DRAW_POINT;
+        a.PointSize.value = 16;
+        a.AlphaType.value = 1;
+        return true;
+    }
+
     MainGLCanvas_cls* view = nullptr;
     tv3test::TempDir dir;
     LoaderWorkingSettings saved;
@@ -512,32 +538,51 @@ TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {
     for (std::size_t i = 0; i < savedFlags.size(); ++i) setLight(static_cast<int>(i), savedFlags[i][0], savedFlags[i][1]);
 }
 
+// The status bar names the pass each particle draw belongs to with stencil shadows: the lit
+// scene "Drawing ", the shadow volumes "Shadow ", the shadowed scene drawn again
+// "Drawing LH"; the per-light pass the same.
+TEST_F(ParticleDrawAppTest, TheStatusBarNamesEachShadowPass) {
+    LightSRCCtrl_cls& lights = *core_->lightSources;
+    const int savedCount = lights.LightNumber.value;
+    LightSRC_cls& light = *lights.lights[0];
+    const bool savedEnable = light.Enable.value;
+    const bool savedCast = light.CastShadow.value;
+    lights.LightNumber.value = 1;
+    light.Enable.value = true;
+    light.CastShadow.value = true;
+    TheShadowSettings().ShadowType.value = 1;
+    std::vector<std::string> phases;
+    const std::function<void(const ParticlePassCall&)> program = DrawParticlePass;
+    DrawParticlePass = [&](const ParticlePassCall& call) {
+        program(call);
+        phases.push_back(statusbar::PhaseText(RenderProgress.phase.load(), 0, 0, 1, 1, 0, BlurSampleProgress{}));
+    };
+    ASSERT_TRUE(SharedGLContext && SharedGLContext->SetCurrent(*view));
+    view->DrawDataAndItems(0, 1, 0);
+    EXPECT_EQ(phases, (std::vector<std::string>{"Drawing 0%", "Shadow 0%", "Drawing LH0%"}));
+    phases.clear();
+    view->DrawDataAndItemsForLight(0, 0, 0);
+    EXPECT_EQ(phases, (std::vector<std::string>{"Drawing 0%", "Shadow 0%", "Drawing LH0%"}));
+    SingleLightPass = false;
+    // The next frame's first draw is a plain one again.
+    phases.clear();
+    TheShadowSettings().ShadowType.value = 0;
+    view->DrawDataAndItems(0, 0, 0);
+    EXPECT_EQ(phases, std::vector<std::string>{"Drawing 0%"});
+
+    DrawParticlePass = program;
+    RenderProgress.phase = 0;
+    lights.LightNumber.value = savedCount;
+    light.Enable.value = savedEnable;
+    light.CastShadow.value = savedCast;
+}
+
 // A long draw shows its progress in the status bar as it goes, and the bar is repainted
 // on the screen meanwhile (the paint keeps the event loop from running); the frame ends
 // with the idle text and a full gauge.
 TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
-    constexpr std::int32_t kCount = 1000000;
-    std::string bytes;
-    tv3test::AppendBytes(bytes, 0.0f);
-    tv3test::AppendBytes(bytes, kCount);
-    for (std::int32_t i = 0; i < kCount; ++i) {
-        tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i % 1500) / 1500.0f);
-        tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i / 1500) / 2000.0f);
-        tv3test::AppendBytes(bytes, 0.0f);
-        tv3test::AppendBytes(bytes, 0.001f);
-    }
-    const std::string file = dir.File("large.bin");
-    ASSERT_TRUE(tv3test::WriteAll(file, bytes));
-    bytes.clear();
-    const SnapData_cls* snapshot = Load(file);
-    ASSERT_NE(snapshot, nullptr);
-    ASSERT_EQ(snapshot->Count, kCount);
+    ASSERT_TRUE(LoadLongPointDraw(3000000));
     GLAttribute_cls& a = Attribute();
-    a.DrawType.value = DRAW_POINT;
-    // Large points of a colour each, sent one by one: a draw of seconds on a software
-    // rasteriser, reporting every 100,000 points.
-    a.PointSize.value = 16;
-    a.AlphaType.value = 1;
     const std::uint32_t displayList = frame_->preferences->useDisplayList.value;
     frame_->preferences->useDisplayList.value = 0;
 
@@ -914,6 +959,120 @@ TEST_F(ParticleDrawAppTest, AClickOnAbortStopsALoopingClassificationUntilANewFra
     options.Classify.value = 0;
     view->canvasSettings.ShowMessage.value = false;
     luasandbox::ForgetStoppedScripts();
+}
+
+// One ordinary click on Abort, at any moment of a long particle draw, stops that draw at
+// its next progress check and no other. The draw starts as a user's does, by resizing the
+// window (which paints twice); the click comes from another program, while the draw
+// repaints the status bar on the screen.
+TEST_F(ParticleDrawAppTest, OneClickOnAbortStopsALongDrawAtAnyMoment) {
+    ASSERT_TRUE(LoadLongPointDraw(8000000));
+    GLAttribute_cls& a = Attribute();
+    const std::uint32_t displayList = frame_->preferences->useDisplayList.value;
+    frame_->preferences->useDisplayList.value = 0;
+    const bool autoAbort = AutoAbortEnabled;
+    AutoAbortEnabled = false;
+    wxWindow* abortButton = frame_->playControl->abortButton;
+    ASSERT_TRUE(abortButton->IsShownOnScreen());
+
+    // What the polls saw, on the GUI thread: where the button is (a resize may move it),
+    // which paint is drawing, the paint and percentage of each poll that took a click, and
+    // the highest percentage reported after it within the same paint (AbortRequested stays
+    // set until the paint ends).
+    std::atomic<int> buttonX{-1};
+    std::atomic<int> buttonY{-1};
+    std::atomic<int> drawingPaint{-1};
+    struct Press {
+        int paint;
+        int percent;
+    };
+    std::vector<Press> presses;
+    std::vector<int> pollPaints;  // the paint of each poll, in order
+    std::atomic<int> polls{0};
+    int laterPercent = -1;
+    const LongTaskAbortHooks frameHooks = SetLongTaskAbortHooks({});
+    LongTaskAbortHooks watching = frameHooks;
+    watching.refreshStatus = [&] {
+        if (AbortRequested) laterPercent = std::max(laterPercent, RenderProgress.percent.load());
+        frameHooks.refreshStatus();
+        const wxRect rect = abortButton->GetScreenRect();
+        buttonX = rect.x + rect.width / 2;
+        buttonY = rect.y + rect.height / 2;
+        drawingPaint = view->paintCounter;  // counted once the scene is drawn
+        pollPaints.push_back(view->paintCounter);
+        ++polls;
+    };
+    watching.abortButtonPressed = [&] {
+        const bool pressed = frameHooks.abortButtonPressed();
+        if (pressed) presses.push_back({view->paintCounter, RenderProgress.percent.load()});
+        return pressed;
+    };
+    SetLongTaskAbortHooks(watching);
+
+    // The moments: the percentage the status bar shows when the button goes down.
+    int unchecked = 0;
+    for (const int moment : {5, 25, 45, 65}) {
+        buttonX = -1;
+        drawingPaint = -1;
+        presses.clear();
+        pollPaints.clear();
+        polls = 0;
+        laterPercent = -1;
+        std::atomic<bool> painted{false};
+        std::atomic<int> pressedInPaint{-1};
+        std::atomic<int> pollsBeforePress{0};
+        std::thread user([&] {
+            const auto xdotool = [](const std::string& arguments) {
+                EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+            };
+            // The percentage is -1 between paints.
+            const auto drawAt = [&](int percent) {
+                const int now = RenderProgress.percent.load();
+                return now >= percent && now < 100;
+            };
+            const auto waitFor = [&](const std::function<bool()>& ready) {
+                while (!painted && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return !painted;
+            };
+            // Over the button once the draw has placed it, pressed at the moment.
+            if (!waitFor([&] { return drawAt(0) && buttonX >= 0; })) return;
+            xdotool("mousemove " + std::to_string(buttonX.load()) + " " + std::to_string(buttonY.load()));
+            if (!waitFor([&] { return drawAt(moment); })) return;
+            const int paint = drawingPaint;
+            xdotool("mousedown 1");
+            pollsBeforePress = polls.load();
+            if (drawAt(moment) && drawingPaint == paint) pressedInPaint = paint;
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            xdotool("mouseup 1");
+        });
+        FrameRebuildPending = true;
+        const int before = view->paintCounter;
+        frame_->SetSize(frame_->GetSize() + wxSize(0, moment / 20 % 2 == 0 ? -16 : 16));
+        widgettest::PumpUntil([&] { return view->paintCounter > before; }, std::chrono::seconds(60));
+        painted = true;
+        user.join();
+        widgettest::PumpEvents();
+        ASSERT_LE(presses.size(), 1u) << "one click is one abort, at " << moment << "%";
+        // A press after the draw's last check cannot stop it (the draw was ending anyway).
+        const auto checksAfter = std::count(pollPaints.begin() + std::min<std::size_t>(pollsBeforePress, pollPaints.size()),
+                                            pollPaints.end(), pressedInPaint.load());
+        const bool seenInItsPaint = !presses.empty() && presses[0].paint == pressedInPaint;
+        if (pressedInPaint < 0 || (checksAfter == 0 && !seenInItsPaint)) {
+            ++unchecked;
+            continue;
+        }
+        ASSERT_EQ(presses.size(), 1u) << "the click at " << moment << "% was missed";
+        EXPECT_EQ(presses[0].paint, pressedInPaint) << "the click at " << moment << "% reached a later paint";
+        EXPECT_GE(presses[0].percent, moment);
+        EXPECT_LE(laterPercent, presses[0].percent) << "the draw went on after the click at " << moment << "%";
+    }
+
+    EXPECT_LE(unchecked, 1) << "presses after which the draw made no check";
+
+    SetLongTaskAbortHooks(frameHooks);
+    AutoAbortEnabled = autoAbort;
+    frame_->preferences->useDisplayList.value = displayList;
+    a.AlphaType.value = 0;
 }
 
 }  // namespace
