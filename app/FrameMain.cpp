@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <wx/filename.h>
-#include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -29,6 +28,7 @@
 #include "params/gui/TimeCtrlGUITics.h"
 #include "scene/gui/LightSRCGUI.h"
 #include "widgets/AbortButtonPoll.h"
+#include "widgets/StatusGauge.h"
 #include "widgets/WindowPlacement.h"
 #include "widgets/wxButtonEX.h"
 #include "core/SettingsFile.h"
@@ -175,10 +175,8 @@ void FrameMain_cls::BuildLayout() {
     const int widths[5] = {-1, 180, 180, 240, 90};
     status->SetFieldsCount(5, widths);
     for (int i = 0; i < 5; ++i) status->SetStatusText(wxEmptyString, i);
-    gauge1 = new wxGauge(status, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
-                         wxDefaultValidator, "gauge");
-    gauge2 = new wxGauge(status, wxID_ANY, 0, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
-                         wxDefaultValidator, "gauge");
+    gauge1 = new StatusGauge(status, 100, "gauge");
+    gauge2 = new StatusGauge(status, 0, "gauge");
 
     // The frame's size event comes before the status bar has its new width, so the field
     // rectangles read there are the old ones: the gauges follow the bar's own size too.

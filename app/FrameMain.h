@@ -31,11 +31,11 @@ class PlayCtrlGUI_cls;
 class Preference_cls;
 class PreferenceCtrl_cls;
 class ShortcutMap_cls;
+class StatusGauge;
 class TopHalfPanel_cls;
 class wxKeyEvent;
 class wxDropFilesEvent;
 class wxMenuItem;
-class wxGauge;
 class wxLog;
 class wxLogWindow;
 class wxMenu;
@@ -164,8 +164,8 @@ public:
     TopHalfPanel_cls* topHalf = nullptr;
     BtmHalfPanel_cls* bottomHalf = nullptr;
     PlayCtrlGUI_cls* playControl = nullptr;  // below the splitter
-    wxGauge* gauge1 = nullptr;
-    wxGauge* gauge2 = nullptr;
+    StatusGauge* gauge1 = nullptr;
+    StatusGauge* gauge2 = nullptr;
     wxMenuBar* menuBar = nullptr;
     wxMenu* editMenu = nullptr;      // checks Time Remap
     wxMenu* recentMenu = nullptr;

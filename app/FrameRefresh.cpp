@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include <wx/frame.h>
-#include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -48,6 +47,7 @@
 #include "view/ViewState.h"
 #include "viewmodel/gui/OverlayGUI.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/StatusGauge.h"
 #include "widgets/WindowPlacement.h"
 #include "widgets/MultiInputPanel.h"
 
@@ -271,11 +271,7 @@ void FrameMain_cls::UpdateStatusBar() {
         if (percent == -1 && sequence != -1) {
             gauge1->SetValue(std::clamp(sequence, 0, gauge1->GetRange()));
         } else if (percent == -1) {
-            // Through 101 so the bar shows full at once instead of animating there.
-            gauge1->SetRange(101);
-            gauge1->SetValue(101);
-            gauge1->SetRange(100);
-            gauge1->SetValue(100);
+            gauge1->SetValue(gauge1->GetRange());
         } else {
             gauge1->SetValue(std::clamp(percent, 0, gauge1->GetRange()));
         }
@@ -303,7 +299,11 @@ void FrameMain_cls::UpdateStatusBar() {
     status->SetStatusText(wxString::FromUTF8(loading), 3);
     // A paint (or the snapshot waits inside it) keeps the event loop from running: the bar
     // and its gauges are repainted now, or the user sees nothing move until it ends.
-    if (PaintInProgress) status->Update();
+    if (PaintInProgress) {
+        status->Update();
+        if (gauge1) gauge1->Update();
+        if (gauge2) gauge2->Update();
+    }
 }
 
 wxLog* FrameMain_cls::UseLogWindow() {

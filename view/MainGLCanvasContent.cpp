@@ -346,7 +346,7 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
 
 int MainGLCanvas_cls::StickFilterCount() const {
     FilterCtrl* objects = services.filterLists[1];
-    return objects ? static_cast<int>(objects->CollectValidSticks().size()) : 0;
+    return objects ? static_cast<int>(objects->CollectValid(FILTER_ROLE_STICKS).size()) : 0;
 }
 
 void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass, float rangeStart,

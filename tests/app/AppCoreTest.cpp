@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -41,6 +40,7 @@
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/StatusGauge.h"
 #include "widgets/WindowPlacement.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST_F(AppCoreTest, GaugesFollowTheirFieldsOnResize) {
         Pump();
         wxStatusBar* status = frame_->GetStatusBar();
         const struct {
-            wxGauge* gauge;
+            StatusGauge* gauge;
             int field;
         } cases[] = {{frame_->gauge1, 1}, {frame_->gauge2, 4}};
         for (const auto& c : cases) {

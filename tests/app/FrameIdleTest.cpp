@@ -6,7 +6,6 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/statusbr.h>
 
@@ -53,6 +52,7 @@
 #include "view/ViewState.h"
 #include "viewmodel/CameraView.h"
 #include "widgets/CommandEvents.h"
+#include "widgets/StatusGauge.h"
 
 namespace fs = std::filesystem;
 

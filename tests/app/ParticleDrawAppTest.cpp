@@ -7,7 +7,6 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
-#include <wx/gauge.h>
 #include <wx/glcanvas.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
@@ -50,6 +49,7 @@
 #include "filters/FilterKind.h"
 #include "filters/gui/FilterGUI.h"
 #include "params/gui/PlayCtrlGUI.h"
+#include "widgets/StatusGauge.h"
 #include "widgets/wxButtonEX.h"
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
@@ -614,6 +614,25 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
     frame_->preferences->useDisplayList.value = displayList;
     a.AlphaType.value = 0;
     ASSERT_FALSE(seen.empty()) << "progress reports during the draw";
+    // The gauge's fill as the screen showed it: the share of its middle row in the colour
+    // the idle, full gauge shows at its middle.
+    const wxRect gauge = frame_->gauge1->GetRect();
+    const int row = gauge.y + gauge.height / 2;
+    ASSERT_TRUE(idle.IsOk() && gauge.width > 20 && row < idle.GetHeight());
+    const int fillColour[3] = {idle.GetRed(gauge.x + gauge.width / 2, row),
+                               idle.GetGreen(gauge.x + gauge.width / 2, row),
+                               idle.GetBlue(gauge.x + gauge.width / 2, row)};
+    const auto filledPercent = [&](const wxImage& screen) {
+        int filled = 0;
+        for (int x = gauge.x; x < gauge.x + gauge.width; ++x) {
+            const int channel[3] = {screen.GetRed(x, row), screen.GetGreen(x, row), screen.GetBlue(x, row)};
+            bool same = true;
+            for (int c = 0; c < 3; ++c) same = same && std::abs(channel[c] - fillColour[c]) <= 24;
+            filled += same;
+        }
+        return 100 * filled / gauge.width;
+    };
+    EXPECT_GE(filledPercent(idle), 90) << "the idle gauge is full";
     // Each report of a draw a step further than the one before (the rebuilt frame may be
     // painted more than once).
     int previous = -1;
@@ -631,6 +650,7 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
         // What the screen showed then: the bar repainted with this text.
         ASSERT_TRUE(s.screen.IsOk() && idle.IsOk());
         EXPECT_FALSE(SamePixels(s.screen, idle)) << s.text;
+        EXPECT_NEAR(filledPercent(s.screen), percent, 8) << "the gauge drawn beside " << s.text;
     }
     // The frame ends at the idle text, the gauge full.
     EXPECT_EQ(bar->GetStatusText(2), "");

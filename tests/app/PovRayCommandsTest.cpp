@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
-#include <wx/gauge.h>
 #include <wx/wx.h>
 
 #include <cstdlib>
@@ -32,6 +31,7 @@
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/ViewState.h"
+#include "widgets/StatusGauge.h"
 
 namespace {
 
