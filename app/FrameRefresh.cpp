@@ -264,16 +264,16 @@ void FrameMain_cls::UpdateStatusBar() {
         RenderProgress.passCount.load(), RenderProgress.eyeCount.load(), RenderProgress.eye.load(), blur);
 
     const int second = RenderProgress.secondGauge.load();
-    if (gauge2 && second != -1) gauge2->SetValue(std::clamp(second, 0, gauge2->GetRange()));
+    if (gauge2 && second != -1) gauge2->SetValue(second);
     if (gauge1) {
         // Between draws an image-sequence run shows how far it has come.
         const int sequence = StatusGaugePercent;
         if (percent == -1 && sequence != -1) {
-            gauge1->SetValue(std::clamp(sequence, 0, gauge1->GetRange()));
+            gauge1->SetValue(sequence);
         } else if (percent == -1) {
             gauge1->SetValue(gauge1->GetRange());
         } else {
-            gauge1->SetValue(std::clamp(percent, 0, gauge1->GetRange()));
+            gauge1->SetValue(percent);
         }
     }
 
