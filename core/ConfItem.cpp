@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtil.h"
 
@@ -106,21 +107,6 @@ void ConfItemSTR_cls::Set(const std::string& newKey, const std::string& text) {
 
 bool ConfItemSTR_cls::ReadLine(const std::string& line) { return TakeValue(line); }
 
-bool ConfItemPATH_cls::ReadLine(const std::string& line) {
-    if (!TakeValue(line)) return false;
-    std::string path;
-    path.reserve(valueText.size());
-    for (const char c : valueText) {
-        if (c == '\n') {
-            path += "/n";
-        } else {
-            path += c == '\\' ? '/' : c;
-        }
-    }
-    valueText = path;
-    return true;
-}
-
 std::string ConfItemSTR_cls::WriteLine() const {
     if (valueText == kSkipValue) return std::string();
     // A line never ends in a carriage return: reading would drop it.
@@ -130,6 +116,8 @@ std::string ConfItemSTR_cls::WriteLine() const {
 }
 
 std::string ConfItemSTR_cls::ValueText() const { return valueText; }
+
+std::string ConfItemPATH_cls::ToOpen() const { return PathToOpen(valueText); }
 
 // ---- signed integer ----
 

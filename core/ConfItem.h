@@ -76,12 +76,14 @@ public:
     std::string ValueText() const override;
 };
 
-// A file or folder path. Files made on Windows separate folders with backslashes; they are
-// read as slashes. A path holds no line feed, so each one the key search made stood for a
-// backslash before an "n" ("C:\\data\\new").
+// A file or folder path, read and written as a text item: kept as written, so a backslash
+// (a legal character of a name here) reads back as saved. Files made on Windows separate
+// folders with backslashes: where the path is opened, PathToOpen finds which form names
+// what is there.
 class ConfItemPATH_cls : public ConfItemSTR_cls {
 public:
-    bool ReadLine(const std::string& line) override;
+    // PathToOpen of the value, for a plain file or folder.
+    std::string ToOpen() const;
 };
 
 // Signed 32-bit, written "%d".

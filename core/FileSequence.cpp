@@ -235,3 +235,15 @@ bool FileSequence_cls::CalcMaxOffset() {
 }
 
 void FileSequence_cls::ResetPattern() { SetPattern(prefix + "%04d" + suffix, 0, 1); }
+
+std::string FirstFileOf(const std::string& pattern, int32_t startOffset, int32_t step, const std::string& script) {
+    FileSequence_cls sequence;
+    sequence.SetPattern(pattern, startOffset, step);
+    return sequence.GetFileName(0, FileSequence_cls::kNoTag, script);
+}
+
+std::string PatternToOpen(const std::string& stored, int32_t startOffset, int32_t step) {
+    return PathToOpen(stored, [&](const std::string& pattern) {
+        return PathIsThere(FirstFileOf(pattern, startOffset, step));
+    });
+}

@@ -79,3 +79,11 @@ private:
     int32_t digitCount = -1;
     int32_t fileCount = -1;
 };
+
+// The file of index 0 of a sequence of `pattern` with this start, step and index script:
+// the first file a sequence opens.
+std::string FirstFileOf(const std::string& pattern, int32_t startOffset, int32_t step = 1,
+                        const std::string& script = std::string());
+// A numbered pattern read from a file, to open as PathToOpen says: it names what is there
+// when its first file does.
+std::string PatternToOpen(const std::string& stored, int32_t startOffset = 0, int32_t step = 1);

@@ -301,6 +301,32 @@ std::string FileReadProblem(const std::string& path) {
     return std::string();
 }
 
+bool PathIsThere(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+std::string SlashedPathForm(const std::string& stored) {
+    std::string slashed;
+    slashed.reserve(stored.size());
+    for (const char c : stored) {
+        if (c == '\n') {
+            slashed += "/n";
+        } else {
+            slashed += c == '\\' ? '/' : c;
+        }
+    }
+    return slashed;
+}
+
+std::string PathToOpen(const std::string& stored) { return PathToOpen(stored, PathIsThere); }
+
+std::string PathToOpen(const std::string& stored, const std::function<bool(const std::string&)>& isThere) {
+    if (stored.find_first_of("\\\n") == std::string::npos) return stored;
+    const std::string slashed = SlashedPathForm(stored);
+    return !isThere(stored) && isThere(slashed) ? slashed : stored;
+}
+
 std::string FindBesideFolder(const std::string& name, const std::string& folder) {
     if (name.empty() || folder.empty() || name.front() == '/' || CanOpenForReading(name)) return name;
     const std::string beside = folder.back() == '/' ? folder + name : folder + "/" + name;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,23 @@ bool CanOpenForReading(const std::string& path);
 // What keeps the file from being read ("there is no such file", "it is a folder, not a
 // file", "it is a pipe (FIFO), not a file", ...), or "" when it can be. Never waits.
 std::string FileReadProblem(const std::string& path);
+
+// True when anything (a file, a folder, a pipe) is at the path. Never waits.
+bool PathIsThere(const std::string& path);
+
+// The form a path read from a file has when a Windows program wrote it: every backslash a
+// slash, and every line feed "/n" (a text value reads a backslash before an "n" as a line
+// feed, so a Windows "data\new" arrives as "data", a line feed and "ew").
+std::string SlashedPathForm(const std::string& stored);
+
+// The path to open for a path read from a file. A backslash is a legal character of a name
+// here, so the path is used as written when `isThere` holds for it; only when it does not,
+// and holds for the slashed form (a file made on Windows), that form is used. The default
+// test is PathIsThere; callers that look in a folder of their own, or at the files of a
+// numbered pattern, pass theirs. Nothing is looked at for a path with neither backslash
+// nor line feed.
+std::string PathToOpen(const std::string& stored);
+std::string PathToOpen(const std::string& stored, const std::function<bool(const std::string&)>& isThere);
 
 // A file named by a saved file (a project naming its data): a relative `name` that names
 // no readable file from the current folder but does inside `folder` becomes that file's

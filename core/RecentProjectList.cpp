@@ -21,9 +21,7 @@ bool RecentProjectList::Read(const std::string& path) {
     LineSplitter lines(text);
     for (int i = 0; i < kPlaceCount && !lines.Empty(); ++i) {
         // Trailing white space only: a path may begin with a blank.
-        std::string line = TrimRight(lines.PopLine());
-        std::replace(line.begin(), line.end(), '\\', '/');
-        places[static_cast<std::size_t>(i)] = line;
+        places[static_cast<std::size_t>(i)] = PathToOpen(TrimRight(lines.PopLine()));
     }
     return true;
 }

@@ -12,8 +12,9 @@ public:
     // from its place; otherwise every place moves down one and place 9 is dropped.
     void Add(const std::string& path);
 
-    // Fills the places from the file's lines in order, each without trailing white
-    // space and with Windows backslashes turned into slashes; an empty line empties its
+    // Fills the places from the file's lines in order, each without trailing white space
+    // and as PathToOpen finds it (as written when that names what is there, else its
+    // slashed form when that does: a list written on Windows); an empty line empties its
     // place, lines after the tenth are ignored, places beyond the last line keep their
     // values. False (places unchanged) when the file is missing or unreadable.
     bool Read(const std::string& path);

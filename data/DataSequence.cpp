@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/CommandPost.h"
+#include "core/FileSequence.h"
 #include "core/FileUtil.h"
 #include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
@@ -716,10 +717,16 @@ bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const
         std::string pattern;
         if (std::getline(in, pattern)) {
             StripTrailingCR(pattern);
-            // Projects made on Windows separate folders with backslashes.
-            std::replace(pattern.begin(), pattern.end(), '\\', '/');
+            if (!pattern.empty() && pattern != "EmptyFile") {
+                // As written, or slashed for a project made on Windows: whichever names the
+                // first file, from the current folder or beside the project.
+                pattern = PathToOpen(pattern, [&open](const std::string& candidate) {
+                    const std::string beside = FindBesideFolder(candidate, open.projectFolder);
+                    return PathIsThere(FirstFileOf(beside, open.start, open.step, open.indexScript));
+                });
+                pattern = FindBesideFolder(pattern, open.projectFolder);
+            }
             if (!pattern.empty()) {
-                if (pattern != "EmptyFile") pattern = FindBesideFolder(pattern, open.projectFolder);
                 OpenFiles(pattern, open.asSequence, open.start, open.step, open.max, open.indexScript, open.frameCount);
             }
         }

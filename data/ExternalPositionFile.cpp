@@ -12,7 +12,6 @@
 #include "core/MainMenuId.h"
 #include "core/NumberFormat.h"
 #include "core/Platform.h"
-#include "core/TextUtil.h"
 #include "data/DataLoader.h"
 #include "data/GrammerBase.h"
 
@@ -26,9 +25,6 @@ constexpr std::int64_t kTriplesPerChunk = 1048576;
 constexpr std::size_t kLineKeep = 254;
 
 void Log(const std::string& text) { commandpost::PostLog("External position file: " + text); }
-
-// Paths in settings may come from Windows.
-std::string SystemPath(const std::string& configured) { return ReplaceAll(configured, "\\", "/"); }
 
 bool FitsInMemory(std::int64_t triples) {
     if (triples <= 0) return true;
@@ -122,7 +118,7 @@ bool ExternalPositionFile_cls::Load(std::int32_t dataFormat, const LoaderAdjustS
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string configured = ConstantPosFile.valueText;
     if (configured == loadedPath_) return false;
-    const std::string path = SystemPath(configured);
+    const std::string path = ConstantPosFile.ToOpen();
     if (FileSize(path) < 0) return false;
 
     ReadingExternalPositions = 1;
@@ -142,7 +138,7 @@ bool ExternalPositionFile_cls::Load(std::int32_t dataFormat, const LoaderAdjustS
 bool ExternalPositionFile_cls::ReadText() {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string configured = ConstantPosFile.valueText;
-    if (!ReadTextLocked(SystemPath(configured))) return false;
+    if (!ReadTextLocked(ConstantPosFile.ToOpen())) return false;
     loadedPath_ = configured;
     return true;
 }

@@ -258,7 +258,7 @@ bool FilterBG_cls::PrepareStars(std::vector<BGStar>& stars) {
     key.type = bg.StarType.value;
     key.starScale = bg.StarScale.value;
     key.bgScale = bg.BGScale.value;
-    const std::string& path = bg.BGStarField.valueText;
+    const std::string path = bg.BGStarField.ToOpen();
     if (key == lastStarBuild && (key.type == 0 || path == lastReadStarFile)) return false;
     lastStarBuild = key;
     if (key.type == 0) {

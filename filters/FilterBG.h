@@ -46,7 +46,7 @@ public:
     ConfItemUINT_cls BGMappingType;   // "BGMappingType=": 0 Fisheye, 1 Equirectangular, 2 Dual Fisheye
     ConfItemUINT_cls BGDirection;     // "BGDirection=": 0 +X ... 5 -Z
     ConfItemPATH_cls BGTectureA;      // "BGTectureA=" (as spelled in files)
-    ConfItemSTR_cls BGTectureB;       // "BGTectureB="
+    ConfItemPATH_cls BGTectureB;      // "BGTectureB="
     ConfItemBOOL_cls BGUseImgSeq;     // "BGUseImgSeq=": A and B are numbered sequences
     ConfItemBOOL_cls BGImgSeqRepeat;  // "BGImgSeqRepeat="
     ConfItemINT_cls BGImgSeqOffset;   // "BGImgSeqOffset="

@@ -277,9 +277,11 @@ void FilterObject_cls::SetImportState(int state) {
     if (importStateChanged) importStateChanged(state);
 }
 
+std::string FilterObject_cls::ImportPattern() const { return PatternToOpen(ObjectData()->ImportPath.valueText); }
+
 void FilterObject_cls::CountImportFiles() {
     if (importFileCount != -1) return;
-    FileSequence_cls sequence(ObjectData()->ImportPath.valueText);
+    FileSequence_cls sequence(ImportPattern());
     const bool found = sequence.CalcMaxOffset();
     importFileCount = found ? std::max(1, sequence.FileCount()) : 0;
     if (!found && importState != 1) SetImportState(1);
@@ -287,7 +289,7 @@ void FilterObject_cls::CountImportFiles() {
 
 void FilterObject_cls::LoadMeshSlot(int k, int f) {
     if (k < 0 || k >= kMeshSlots) return;
-    const std::string& pattern = ObjectData()->ImportPath.valueText;
+    const std::string pattern = ImportPattern();
     std::string path = numpattern::Expand(pattern, f);
     if (!CanOpenForReading(path)) path = numpattern::Expand(pattern, 0);
     PovObjectMesh_cls& slot = meshes[static_cast<std::size_t>(k)];

@@ -153,6 +153,9 @@ public:
     void CheckIdentitySubTransforms(double t);
 
     // --- the Import form ---
+    // "ImportPath=" as PatternToOpen finds it (a project made on Windows names its mesh
+    // with backslashes).
+    std::string ImportPattern() const;
     // Counts the files of the import pattern once (marks the filter failed when none exists).
     void CountImportFiles();
     // Fills mesh slot k from file index f (falling back to file 0, copying a lower slot that

@@ -59,7 +59,7 @@ void FilterObject_cls::WritePovMaterialDeclarations(std::string& out, const std:
                                                     bool colorModulation) {
     const SceneObjTexture& texture = ObjectData()->texture;
     out += "#declare " + name + "_PIGMENT=pigment{";
-    AppendPovImageMap(out, texture.TexFormat0.valueText, texture.TextureInterpolate.value == 1, false,
+    AppendPovImageMap(out, texture.TexFormat0.ToOpen(), texture.TextureInterpolate.value == 1, false,
                       sphericalMap ? 1 : 0, 1.0f);
     out += "}\n";
     std::string transform;

@@ -207,7 +207,7 @@ std::vector<TextLabel> FilterText_cls::ParseLabelList(const std::string& text) {
 }
 
 bool FilterText_cls::ListFileText(std::string& text) const {
-    const std::string& path = TextData()->TextImportLath.valueText;
+    const std::string path = TextData()->TextImportLath.ToOpen();
     if (path.empty() || path == "NONE") return false;
     std::string read;
     if (!ReadTextFileLines(path, read)) return false;
@@ -254,7 +254,7 @@ void FilterText_cls::MarkBuilt() {
 }
 
 bool FilterText_cls::WriteListFile(const std::string& text, std::string* error) {
-    const std::string& path = TextData()->TextImportLath.valueText;
+    const std::string path = TextData()->TextImportLath.ToOpen();
     if (path.empty() || path == "NONE" || FileSize(path) < 0) {
         if (error) *error = "No text list file: " + path;
         return false;

@@ -41,7 +41,7 @@ std::string FilterText_cls::PovFontFile() const {
 void FilterText_cls::WritePovTextureDeclaration(std::string& out, const std::string& name, const float rgba[4],
                                                 const std::string& reflection, const std::string& transform) const {
     out += "#declare " + name + "_PIGMENT=pigment{";
-    AppendPovImageMap(out, TextData()->texture.TexFormat0.valueText, true, false, 0, 1.0f);
+    AppendPovImageMap(out, TextData()->texture.TexFormat0.ToOpen(), true, false, 0, 1.0f);
     out += "}\n";
     out += "#declare " + name + "_TEXTURE=\n";
     out += "texture {\n";

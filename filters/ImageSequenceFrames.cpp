@@ -1,5 +1,6 @@
 #include "filters/ImageSequenceFrames.h"
 
+#include "core/FileUtil.h"
 #include "params/TimeLine.h"
 
 std::int32_t ImageSequenceFrames::CurrentIndex(const TimeLine_cls& line, std::uint32_t frameBase) {
@@ -19,17 +20,17 @@ std::int32_t ImageSequenceFrames::CurrentIndex(const TimeLine_cls& line, std::ui
 
 std::string ImageSequenceFrames::Resolve(const Settings& settings, std::int32_t index, const TimeLine_cls* timeLine) {
     if (index == -1) {
-        if (!settings.useSequence) return settings.path;
+        if (!settings.useSequence) return PathToOpen(settings.path);
         index = timeLine ? CurrentIndex(*timeLine, settings.frameBase) : 0;
     }
     if (!setUp || settings.path != setUpPattern || settings.offset != setUpOffset) {
-        sequence.SetPattern(settings.path, settings.offset, 1);
+        sequence.SetPattern(PatternToOpen(settings.path, settings.offset), settings.offset, 1);
         sequence.CalcMaxOffset();
         setUpPattern = settings.path;
         setUpOffset = settings.offset;
         setUp = true;
     }
-    if (settings.length == 0) return settings.path;
+    if (settings.length == 0) return sequence.Pattern();
     const std::int32_t found = sequence.FileCount();
     if (found <= 0) return std::string();
     const std::int32_t length = settings.length < 0 ? found : settings.length;

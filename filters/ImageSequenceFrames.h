@@ -8,7 +8,8 @@ class TimeLine_cls;
 
 // The image-sequence frame rule of the Overlay and BG images: the path itself, or the file
 // of a numbered sequence for a frame index, the sequence set up again when its pattern or
-// start number changes.
+// start number changes. The path is read from a project: it is opened as PathToOpen finds
+// it (a numbered one as PatternToOpen does).
 class ImageSequenceFrames {
 public:
     struct Settings {

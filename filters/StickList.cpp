@@ -484,7 +484,7 @@ StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& 
 }
 
 void StickList_cls::ReadBondFile(const std::string& pattern, int snapshot) {
-    const std::string path = numpattern::Expand(pattern, snapshot);
+    const std::string path = PathToOpen(numpattern::Expand(pattern, snapshot));
     if (bondFileRead && path == lastBondFile) return;
     Clear();
     // The sticks no longer come from a search: the next search runs whatever it saw.

@@ -116,9 +116,10 @@ public:
     // the same frame and settings until the work occasion moves (core/LongTaskAbort.h).
     // A list cut at the stick limit is reported once for the same settings.
     void Compute(const StickFrameInput& frame, const StickSearchKey& key);
-    // The bond file of a snapshot: the pattern's one number conversion filled with it. The
-    // extension "bond" (any case) is the binary form, every other name text (plain or gzip).
-    // The same name as the last file read does nothing.
+    // The bond file of a snapshot: the pattern's one number conversion filled with it, the
+    // name as PathToOpen finds it (the pattern is read from a project). The extension
+    // "bond" (any case) is the binary form, every other name text (plain or gzip). The same
+    // name as the last file read does nothing.
     void ReadBondFile(const std::string& pattern, int snapshot);
     // The binary form: "bond", a zero byte, 4 bytes, the int32 count at offset 9, then count
     // records of two int32 ends. False (no sticks) when refused.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/CommandPost.h"
+#include "core/FileUtil.h"
 #include "core/NumberFormat.h"
 #include "core/TextUtil.h"
 #include "pov/PovRayCtrl.h"
@@ -68,15 +69,24 @@ std::string PovRadiosity_cls::WriteGlobalRadiosity() const {
     return text;
 }
 
+std::string PovRadiosity_cls::RadiosityFile() const {
+    const std::string work = controller ? controller->PathPovWork.ToOpen() : std::string();
+    return PathToOpen(PovRadiosityPathDir.valueText, [&work](const std::string& candidate) {
+        std::filesystem::path file = candidate;
+        if (file.is_relative() && !work.empty()) file = std::filesystem::path(work) / file;
+        return PathIsThere(file.string());
+    });
+}
+
 bool PovRadiosity_cls::CheckRadiosityFile() const {
     if (PovRadiosityType.value == 0 || PovRadiosityReuse.value == 0) return true;
-    const std::string& path = PovRadiosityPathDir.valueText;
+    const std::string path = RadiosityFile();
     if (path == "NONE") return false;
     if (path.find_first_of("\"\r\n") != std::string::npos) {
         commandpost::PostLog("Radiosity: the data file path holds a quote or a line break and is not named: " + path);
         return false;
     }
-    const std::filesystem::path workFolder = controller ? controller->PathPovWork.valueText : std::string();
+    const std::filesystem::path workFolder = controller ? controller->PathPovWork.ToOpen() : std::string();
     // A relative path is read by the renderer from the work folder.
     std::filesystem::path file = path;
     if (file.is_relative() && !workFolder.empty()) file = workFolder / file;
@@ -99,9 +109,9 @@ bool PovRadiosity_cls::CheckRadiosityFile() const {
 
 std::string PovRadiosity_cls::WriteIni() const {
     if (PovRadiosityType.value == 0) return std::string();
-    std::string path = PovRadiosityPathDir.valueText;
-    if (controller && !controller->KeepRadiosityPath && !controller->PathPovWork.valueText.empty()) {
-        std::string work = controller->PathPovWork.valueText;
+    std::string path = RadiosityFile();
+    std::string work = controller ? controller->PathPovWork.ToOpen() : std::string();
+    if (controller && !controller->KeepRadiosityPath && !work.empty()) {
         if (work.back() != '/') work += '/';
         path = ReplaceAll(path, work, "./");
     }

@@ -120,7 +120,7 @@ std::string PovRayCtrl_cls::MakeFileName(int kind, int eye, int number, std::str
         if (problem) *problem = message;
         return std::string();
     };
-    const std::string& folder = PathPovWork.valueText;
+    const std::string folder = PathPovWork.ToOpen();
     if (BreaksIniValue(folder)) {
         return refuse("The POV-Ray work folder \"" + folder + "\" holds a '\"' or a line break; choose another folder.");
     }
@@ -146,7 +146,7 @@ std::string PovRayCtrl_cls::MakeFileName(int kind, int eye, int number, std::str
 
 PovCommand PovRayCtrl_cls::MakeCommandLine(const std::string& baseName) const {
     PovCommand command;
-    command.workFolder = PathPovWork.valueText;
+    command.workFolder = PathPovWork.ToOpen();
     command.iniPath = baseName + ".ini";
     // The renderer runs in the work folder; "./" keeps a name that starts with '+' or '-'
     // from being read as a switch.

@@ -57,7 +57,7 @@ private:
 PovSceneContext SceneContext(const PovRayCtrl_cls& ctrl) {
     PovSceneContext context;
     context.photons = ctrl.photons->PovPhotonsType.value != 0;
-    context.workFolder = ctrl.PathPovWork.valueText;
+    context.workFolder = ctrl.PathPovWork.ToOpen();
     context.absolutePaths = ctrl.format->PovFileAbsolute.value;
     return context;
 }
@@ -139,7 +139,7 @@ bool PovSceneWriter::WriteFile(const std::string& path, const std::vector<std::s
 }
 
 bool PovSceneWriter::CheckWorkFolder() {
-    const std::string& folder = s_.ctrl->PathPovWork.valueText;
+    const std::string folder = s_.ctrl->PathPovWork.ToOpen();
     std::error_code error;
     if (fs::is_directory(folder, error)) return true;
     // The default folder is the program's own place for scenes: made on first use.
@@ -159,7 +159,7 @@ bool PovSceneWriter::ExportFrame(int kind, bool render, bool clearWritten) {
     const PovEyeRange eyes = ctrl.StereoEyes();
     bool ok = true;
     for (int eye = eyes.first; eye < eyes.end; ++eye) {
-        const std::string commonPath = (fs::path(ctrl.PathPovWork.valueText) / "CommonScene.pov").string();
+        const std::string commonPath = (fs::path(ctrl.PathPovWork.ToOpen()) / "CommonScene.pov").string();
         ctrl.format->PovFileAbsolute.value = absolute || render;
         std::string problem;
         const std::string includePath = ctrl.MakeFileName(2, eye, -1, &problem);
@@ -262,7 +262,7 @@ bool PovSceneWriter::WritePovScene(const std::string& scenePath, const std::stri
         }
         for (const auto& filter : world->filters) {
             if (const auto writeBackground = KindJobs(filter->Kind()).writePovBackground) {
-                writeBackground(*filter, atmosphere, nt, ctrl.PathPovWork.valueText);
+                writeBackground(*filter, atmosphere, nt, ctrl.PathPovWork.ToOpen());
             }
         }
     }

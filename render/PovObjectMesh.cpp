@@ -20,11 +20,6 @@ void FreeVector(std::vector<T>& values) {
 
 }  // namespace
 
-std::string MeshPathSlashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 // --- materials ---
 
 MeshMaterial::MeshMaterial(const MeshMaterial& other)

@@ -164,6 +164,3 @@ public:
     std::string loadProblem;
     int currentMaterial = -1;
 };
-
-// "\" turned into "/" (paths written on Windows).
-std::string MeshPathSlashes(std::string path);

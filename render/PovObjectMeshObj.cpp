@@ -49,6 +49,11 @@ std::string FirstWord(const std::string& line) {
 
 bool IsRegularFile(const std::string& path) { return FileSize(path) >= 0; }
 
+// A name the file gives of another file in `folder` (ending in "/"), as PathToOpen finds it.
+std::string NameInFolder(const std::string& folder, const std::string& name) {
+    return PathToOpen(name, [&folder](const std::string& candidate) { return PathIsThere(folder + candidate); });
+}
+
 // One corner's index of a face: 1-based from the start, or -k counting back from `count`
 // (what was read so far). False when it names nothing read.
 bool ResolveObjIndex(long long written, std::size_t count, std::uint32_t& index) {
@@ -110,7 +115,7 @@ bool ReadObjCorner(const char*& p, std::size_t positions, std::size_t texCoords,
 
 void MeshMaterialList::ReadMtl(const std::string& libraryFolder, const std::string& fileName) {
     folder = libraryFolder + "/";
-    const std::string path = folder + MeshPathSlashes(fileName);
+    const std::string path = folder + NameInFolder(folder, fileName);
     ByteSource source;
     if (!source.Open(path, ByteSource::Compression::Plain)) {
         commandpost::PostLog("ReadMtl:: cannot read " + path);
@@ -151,15 +156,19 @@ void MeshMaterialList::ReadMtl(const std::string& libraryFolder, const std::stri
             const char* p = SkipBlanks(line.c_str()) + word.size();
             material->dissolve = NextObjNumber(p);
         } else if (word == "map_Kd" || word == "map_Ka") {
-            const std::string file = MeshPathSlashes(RestAfterWord(line));
-            if (file.empty()) continue;
-            if (IsRegularFile(folder + "textures/" + file)) {
-                material->texturePath = folder + "textures/" + file;
-            } else if (IsRegularFile(folder + file)) {
-                material->texturePath = folder + file;
-            } else {
-                material->texturePath = file;
-            }
+            // The library's "textures" folder first, then its own, then the name itself.
+            const auto place = [this](const std::string& name) {
+                for (const std::string& path : {folder + "textures/" + name, folder + name, name}) {
+                    if (IsRegularFile(path)) return path;
+                }
+                return std::string();
+            };
+            const std::string written = RestAfterWord(line);
+            if (written.empty()) continue;
+            const std::string file =
+                PathToOpen(written, [&place](const std::string& candidate) { return !place(candidate).empty(); });
+            const std::string found = place(file);
+            material->texturePath = found.empty() ? file : found;
         }
     }
     finish();

@@ -125,7 +125,7 @@ std::string SceneObjTexture::GetSequenceImage(int slot, int frame, const TimeLin
     }
 
     if (cachedPattern != TexFormat0.valueText || cachedOffset != ImgSeqOffset.value) {
-        imageSequence.SetPattern(TexFormat0.valueText, ImgSeqOffset.value, 1);
+        imageSequence.SetPattern(PatternToOpen(TexFormat0.valueText, ImgSeqOffset.value), ImgSeqOffset.value, 1);
         imageSequence.CalcMaxOffset();
         imageSequence.SetStartOffset(ImgSeqOffset.value);
         cachedPattern = TexFormat0.valueText;

@@ -89,7 +89,8 @@ public:
 
     // The image file of texture slot 0 or 1 at `frame` of the sequence (-1: the time
     // line's current position through the time sheet; any other frame is taken as it
-    // is). "" when the sequence finds no file.
+    // is). "" when the sequence finds no file. A sequence's files are named as
+    // PatternToOpen finds its pattern; a slot without a sequence gives its name as stored.
     std::string GetSequenceImage(int slot, int frame, const TimeLine_cls& timeLine);
     // The dialog's picture of a slot: the image fitted to the width, centred, on grey; a
     // checkerboard shows through transparent pixels. Width 0 clears the slot. True when

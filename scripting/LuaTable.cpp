@@ -220,7 +220,7 @@ bool ReloadLuaTables(LuaTable_cls& tables, bool force) {
             }
             remembered = "None";
         } else if (path != remembered) {
-            if (LoadLuaTableFile(tables, n, path)) changed = true;
+            if (LoadLuaTableFile(tables, n, PathToOpen(path))) changed = true;
             remembered = path;
         }
     }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FileUtil.h"
 #include "view/ShaderProgram.h"
 
 GLTexture& WhiteTexture = *new GLTexture;
@@ -27,9 +28,14 @@ wxImage WhitePixel() {
 }  // namespace
 
 wxString TextureFilePath(const std::string& name) {
-    wxFileName file(wxString::FromUTF8(name));
-    if (file.IsRelative()) file.MakeAbsolute(wxString::FromUTF8(DefaultShaderBaseFolder()));
-    return file.GetFullPath();
+    const auto inProgramFolder = [](const std::string& candidate) {
+        wxFileName file(wxString::FromUTF8(candidate));
+        if (file.IsRelative()) file.MakeAbsolute(wxString::FromUTF8(DefaultShaderBaseFolder()));
+        return file.GetFullPath();
+    };
+    return inProgramFolder(PathToOpen(name, [&inProgramFolder](const std::string& candidate) {
+        return PathIsThere(inProgramFolder(candidate).utf8_string());
+    }));
 }
 
 std::vector<unsigned char> ImageToRGBA(const wxImage& image) {

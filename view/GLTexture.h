@@ -17,7 +17,8 @@ class wxBitmap;
 class wxImage;
 class wxMemoryDC;
 
-// A texture file named relative to the program's folder, as the resources are.
+// A texture file named relative to the program's folder, as the resources are; the name,
+// read from a project, is found as PathToOpen finds it.
 wxString TextureFilePath(const std::string& name);
 
 class GLTexture {

@@ -375,7 +375,7 @@ bool DataLoaderGUI_cls::PrepareOpenDialog() {
         ShowMessage(error, "Grammer Error");
         return false;
     }
-    const FileDialogStart start = OpenDialogStart(loader.LastOpenedFile.valueText);
+    const FileDialogStart start = OpenDialogStart(loader.LastOpenedFile.ToOpen());
     if (start.usePath) {
         FileDialogEX::SetPath(wxString::FromUTF8(start.path));
     } else {

@@ -174,7 +174,7 @@ void FilterBGGUI_cls::CheckStarList() {
     if (bg.BGType.value != BG_STAR_FIELD || bg.StarType.value != 1) return;
     // What keeps the chosen file from being drawn is said now, not only in the Log when
     // the view reads it.
-    const std::string problem = StarListProblem(bg.BGStarField.valueText);
+    const std::string problem = StarListProblem(bg.BGStarField.ToOpen());
     if (!problem.empty()) ShowInfoBox(form ? form->GetParent() : nullptr, wxString::FromUTF8(problem), wxGetTranslation("BG"));
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/CommandPost.h"
+#include "core/FileUtil.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterText.h"
 #include "filters/gui/FilterKindGUI.h"
@@ -281,7 +282,7 @@ void FilterTextGL::DrawLabels(bool shiftedCopy, const Pose& camera, double expos
                     const FilterCtrl* owner = filter.owner;
                     const std::string file = owner && owner->timeLine
                                                  ? text.texture.GetSequenceImage(0, 0, *owner->timeLine)
-                                                 : image;
+                                                 : PathToOpen(image);
                     if (!file.empty()) background.LoadFile(wxString::FromUTF8(file), false);
                     glEnable(GL_TEXTURE_2D);
                     glBindTexture(GL_TEXTURE_2D, background.Name());

@@ -154,7 +154,7 @@ void FilterTextGUI_cls::UpdateRows() {
     form->ShowItem(scalingRow, detail && (text.PaintBG.value || text.PaintRim.value));
     form->ShowItem(textRow, open && !text.TextImportList.value);
     form->ShowItem(listRow, open && text.TextImportList.value);
-    form->EnableItem(listEditorButton, FileSize(text.TextImportLath.valueText) >= 0);
+    form->EnableItem(listEditorButton, FileSize(text.TextImportLath.ToOpen()) >= 0);
     EndRowUpdate();
 }
 

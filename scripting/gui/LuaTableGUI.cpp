@@ -82,7 +82,7 @@ void LuaTableGUI_cls::Refresh() {
         const Row& row = rows[static_cast<size_t>(n)];
         const std::string& path = tables.LuaTable[static_cast<size_t>(n)].valueText;
         const bool assigned = path != kNoTable;
-        const bool exists = assigned && CanOpenForReading(path);
+        const bool exists = assigned && CanOpenForReading(PathToOpen(path));
         form->EnableItem(row.clear, assigned);
         form->EnableItem(row.edit, exists);
         wxWindow* entry = form->Item(row.entry).GetControl();
@@ -98,7 +98,7 @@ void LuaTableGUI_cls::Refresh() {
 void LuaTableGUI_cls::ReportTableFile(int n) {
     const std::string& path = tables.LuaTable[static_cast<size_t>(n)].valueText;
     if (path == kNoTable) return;
-    const LuaTableFileRead read = ReadLuaTableFile(path);
+    const LuaTableFileRead read = ReadLuaTableFile(PathToOpen(path));
     if (!read.problem.empty()) ShowInfoBox(this, wxString::FromUTF8(read.problem), wxGetTranslation("Tables for Lua"));
 }
 
@@ -134,7 +134,7 @@ void LuaTableGUI_cls::OnHook1(std::int32_t id, void*) {
 void LuaTableGUI_cls::OnHook2(std::int32_t id, void*) {
     const int n = RowOfControl(id);
     if (n < 0) return;
-    const std::string path = tables.LuaTable[static_cast<size_t>(n)].valueText;
+    const std::string path = tables.LuaTable[static_cast<size_t>(n)].ToOpen();
     if (path == kNoTable) return;
     const wxString widePath = wxString::FromUTF8(path);
     if (FileSize(path) > TextEntryDialogEX_cls::kMaxOpenBytes) {
@@ -155,7 +155,7 @@ void LuaTableGUI_cls::OnHook2(std::int32_t id, void*) {
 
 bool LuaTableGUI_cls::SaveTableFile(int n, const std::string& text) {
     if (n < 0 || n >= LuaTable_cls::kTableCount) return false;
-    const std::string& path = tables.LuaTable[static_cast<size_t>(n)].valueText;
+    const std::string path = tables.LuaTable[static_cast<size_t>(n)].ToOpen();
     std::string error;
     if (!WriteFileFromString(path, TrimRight(text), &error)) {
         ShowInfoBox(this, wxString::Format(wxGetTranslation("Can't save %s"), wxString::FromUTF8(path)) + "\n" +
@@ -175,7 +175,7 @@ void LuaTableGUI_cls::OnHook6(std::int32_t, void*) {
     // checked like a chosen one.
     for (int n = 0; n < LuaTable_cls::kTableCount; ++n) {
         const std::string& path = tables.LuaTable[static_cast<size_t>(n)].valueText;
-        if (path != shownPaths_[static_cast<size_t>(n)] && CanOpenForReading(path)) ReportTableFile(n);
+        if (path != shownPaths_[static_cast<size_t>(n)] && CanOpenForReading(PathToOpen(path))) ReportTableFile(n);
     }
     Refresh();
 }

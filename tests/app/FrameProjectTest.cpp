@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,9 +32,12 @@
 #include "core/CommandItem.h"
 #include "core/FileUtil.h"
 #include "core/SettingsOwner.h"
+#include "data/DataLoader.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/IdleLoopState.h"
+#include "data/SnapData.h"
+#include "data/SnapSlot.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterData.h"
@@ -51,6 +55,7 @@
 #include "filters/FilterKind.h"
 #include "scene/LightSRCCtrl.h"
 #include "params/TimeLine.h"
+#include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/CommandEvents.h"
@@ -537,6 +542,47 @@ TEST_F(FrameProjectTest, ProblemsOfAnOpenedProjectAreShownInABoxAndTheTitle) {
     }
     EXPECT_EQ(frame_->GetTitle(), "Tessevar3 - " + wxString::FromUTF8(dir_.File("problem.kvp")));
     core_->CloseParticleData();
+}
+
+// A data file whose Linux name holds a backslash, saved in a project by the program, opens
+// again with its data: no Warning box, no "(read with problems)" in the title, the five
+// particles read from that file, and the project saves back the same text.
+TEST_F(FrameProjectTest, AProjectNamingDataWithABackslashOpensWithItsData) {
+    const std::string written = apptest::WriteFiveParticleFile(dir_);
+    ASSERT_FALSE(written.empty());
+    const std::string data = dir_.File("run\\five.bin");
+    std::filesystem::rename(written, data);
+    DataLoader_cls& loader = *core_->dataLoader;
+    const LoaderWorkingSettings saved = loader.Working;
+    apptest::ReadTimeCountPositionRadius(loader);
+    core_->LoadParticleData(data);
+    ASSERT_EQ(core_->CurrentDataPattern(), data);
+    const std::string project = dir_.File("backslash.kvp");
+    frame_->LastFileKVP.valueText = project;
+    ASSERT_TRUE(core_->WriteProject(project));
+    const std::string text = tv3test::ReadAll(project);
+    core_->CloseParticleData();
+
+    {
+        auto answer = AnswerDialogs("");
+        frame_->LoadProject(wxString::FromUTF8(project));
+    }
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().message;
+    EXPECT_EQ(frame_->GetTitle().utf8_string(), "Tessevar3 - " + project);
+    EXPECT_EQ(core_->CurrentDataPattern(), data);
+    DataSequenceList_cls* store = core_->dataSequences;
+    ASSERT_TRUE(formtest::PumpUntil([&] {
+        store->Current()->PrepareSnap(0, 0.0, false, true);
+        return store->IsSnapReady(0, 0.0, false);
+    }));
+    const SnapData_cls& snapshot = *store->Current()->Slot(0).Snapshot;
+    ASSERT_EQ(snapshot.Count, static_cast<std::int64_t>(apptest::kFiveParticles.size()));
+    for (std::size_t n = 0; n < apptest::kFiveParticles.size(); ++n) {
+        for (std::size_t a = 0; a < 3; ++a) EXPECT_EQ(snapshot.Positions[3 * n + a], apptest::kFiveParticles[n][a]);
+    }
+    ASSERT_TRUE(core_->WriteProject(project));
+    EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(project), text), "");
+    loader.Working = saved;
 }
 
 TEST_F(FrameProjectTest, QuitAnsweredNoKeepsRunningAndASecondQuitOrSaveWaits) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/ConfItemGroup.h"
 #include "core/NumberFormat.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -304,30 +306,48 @@ TEST(ConfItemText, ScriptsWithBackslashesRoundTrip) {
     EXPECT_EQ(back.valueText, "C:\\temp\\x\n2");
 }
 
-// Projects made on Windows name their files with backslashes; a path item reads them with
-// slashes, whether the file escaped its backslashes or not, and writes what it read.
-TEST(ConfItemPath, BackslashesFromWindowsFilesAreReadAsSlashes) {
+// A path item keeps what it reads, so a backslash (a legal character of a Linux name) and a
+// line feed the program wrote come back as saved. Where it is opened, the path as written is
+// used when it names what is there, else its slashed form when that does: a project made
+// on Windows, whose "\n" the item reads as a line feed.
+TEST(ConfItemPath, PathsAreKeptAsWrittenAndOpenWhatIsThere) {
+    tv3test::TempDir dir;
+    tv3test::InFolder inside(dir.Path());
+    std::filesystem::create_directories("run");
+    std::filesystem::create_directories("mesh");
+    std::filesystem::create_directories("data/new");
+    for (const char* file : {"run\\snap0000.dat", "run/snap0000.dat", "mesh/ship.obj", "data/new/x.dat", "data\\new",
+                             "list\nA.txt"}) {
+        ASSERT_TRUE(tv3test::WriteAll(file, "x")) << file;
+    }
     const struct {
-        const char* line;
-        const char* path;
+        const char* what;
+        const char* line;  // as the file holds it
+        const char* value;
+        const char* open;
+        bool programWritten;  // the line is what the program writes for the value
     } cases[] = {
-        {"ImportPath=mesh\\ship_%04d.obj", "mesh/ship_%04d.obj"},
-        {"ImportPath=data\\new\\run.bin", "data/new/run.bin"},      // "\n" is no line feed here
-        {"ImportPath=data\\\\new\\\\run.bin", "data/new/run.bin"},  // as our writer escapes
-        {"ImportPath=C:\\work\\Texture\\a.png", "C:/work/Texture/a.png"},
-        {"ImportPath=../data/run.bin", "../data/run.bin"},
-        {"ImportPath=NONE", "NONE"},
+        {"Linux name, its slashed form there too", "ImportPath=run\\\\snap0000.dat", "run\\snap0000.dat",
+         "run\\snap0000.dat", true},
+        {"Windows name, its slashed form there", "ImportPath=mesh\\ship.obj", "mesh\\ship.obj", "mesh/ship.obj", false},
+        {"neither there", "ImportPath=gone\\ship.obj", "gone\\ship.obj", "gone\\ship.obj", false},
+        {"Windows name with a line feed", "ImportPath=data\\new\\x.dat", "data\new\\x.dat", "data/new/x.dat", false},
+        {"Linux name with backslash-n", "ImportPath=data\\\\new", "data\\new", "data\\new", true},
+        {"Linux name with a line feed", "ImportPath=list\\nA.txt", "list\nA.txt", "list\nA.txt", true},
+        {"none", "ImportPath=NONE", "NONE", "NONE", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ConfItemPATH_cls item;
         item.Set("ImportPath=", "");
-        ASSERT_TRUE(item.ReadLine(c.line)) << c.line;
-        EXPECT_EQ(item.valueText, c.path) << c.line;
-        EXPECT_EQ(item.WriteLine(), std::string("ImportPath=") + c.path + "\n") << c.line;
+        ASSERT_TRUE(item.ReadLine(c.line));
+        EXPECT_EQ(item.valueText, c.value);
+        EXPECT_EQ(item.ToOpen(), c.open);
+        if (c.programWritten) EXPECT_EQ(item.WriteLine(), std::string(c.line) + "\n");
+        ConfItemPATH_cls again;
+        again.Set("ImportPath=", "");
+        const std::string written = item.WriteLine();
+        ASSERT_TRUE(again.ReadLine(written.substr(0, written.size() - 1)));
+        EXPECT_EQ(again.valueText, c.value);
     }
-    // A text item keeps what it reads: scripts hold backslashes on purpose.
-    ConfItemSTR_cls text;
-    text.Set("ImportPath=", "");
-    ASSERT_TRUE(text.ReadLine("ImportPath=mesh\\ship.obj"));
-    EXPECT_EQ(text.valueText, "mesh\\ship.obj");
 }

@@ -3,6 +3,7 @@
 #include "tests/support/PostRecorder.h"
 
 #include <climits>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -329,4 +330,35 @@ TEST(FileSequence, CountingSingleFilesAndStepZero) {
     // The count survives a new pattern until the owner counts again.
     still.SetPattern(dir.File("other%02d.dat"), 0, 1);
     EXPECT_EQ(still.FileCount(), 1);
+}
+
+// A pattern read from a project is used as written when its first file is there (a
+// backslash is a legal character of a name), else with slashes when that form's first
+// file is (a project made on Windows).
+TEST(FileSequence, StoredPatternsNameTheFormWhoseFirstFileIsThere) {
+    TempDir dir;
+    tv3test::InFolder inside(dir.Path());
+    std::filesystem::create_directories("run");
+    std::filesystem::create_directories("win");
+    for (const char* file : {"run\\img_0000.png", "run\\img_0001.png", "run/img_0000.png", "win/shot_0005.png",
+                             "win/shot_0006.png"}) {
+        ASSERT_TRUE(WriteAll(file, "x")) << file;
+    }
+    const struct {
+        const char* stored;
+        int start;
+        const char* found;
+    } cases[] = {
+        {"run\\img_%04d.png", 0, "run\\img_%04d.png"},    // both forms there: as written
+        {"win\\shot_%04d.png", 5, "win/shot_%04d.png"},   // slashed first file there
+        {"win\\shot_%04d.png", 0, "win\\shot_%04d.png"},  // no first file either way
+        {"win\\shot_0005.png", 0, "win/shot_0005.png"},   // the number in the name starts it
+        {"gone\\img_%04d.png", 0, "gone\\img_%04d.png"},
+        {"run/img_%04d.png", 0, "run/img_%04d.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PatternToOpen(c.stored, c.start), c.found) << c.stored << " from " << c.start;
+
+    FileSequence_cls written(PatternToOpen("run\\img_%04d.png"));
+    ASSERT_TRUE(written.CalcMaxOffset());
+    EXPECT_EQ(written.FileCount(), 2);
 }

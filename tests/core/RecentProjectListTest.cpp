@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,17 +43,27 @@ TEST(RecentProjectList, EleventhProjectDropsTheOldest) {
     EXPECT_EQ(list.Place(9), "/p/2.kvp");
 }
 
+// A place is read as written when that names a file (a backslash is a legal character of a
+// Linux name), and with slashes only when that form does (a list written on Windows).
 TEST(RecentProjectList, ReadFillsPlacesInOrderAndWriteDropsEmptyOnes) {
     TempDir dir;
     const std::string path = dir.File("Tessevar3Recent.txt");
-    ASSERT_TRUE(WriteAll(path, "/p/a.kvp  \r\n/p/b.kvp\r\n\r\nC:\\work\\d.kvp.gz\r\n"));
+    const std::string linuxName = dir.File("a\\b.kvp");
+    ASSERT_TRUE(WriteAll(linuxName, "x"));
+    std::filesystem::create_directory(dir.File("a"));
+    ASSERT_TRUE(WriteAll(dir.File("a/b.kvp"), "x"));  // its slashed form is there too
+    std::filesystem::create_directory(dir.File("w"));
+    ASSERT_TRUE(WriteAll(dir.File("w/x.kvp"), "x"));
+    std::string windowsName = dir.File("w/x.kvp");
+    std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
+    ASSERT_TRUE(WriteAll(path, "/p/a.kvp  \r\n" + linuxName + "\r\n\r\n" + windowsName + "\r\nC:\\work\\d.kvp.gz\r\n"));
     RecentProjectList list;
-    list.places[5] = "/kept.kvp";
+    list.places[6] = "/kept.kvp";
     ASSERT_TRUE(list.Read(path));
-    EXPECT_EQ(Places(list), (std::vector<std::string>{"/p/a.kvp", "/p/b.kvp", "", "C:/work/d.kvp.gz",
-                                                      "", "/kept.kvp", "", "", "", ""}));
+    EXPECT_EQ(Places(list), (std::vector<std::string>{"/p/a.kvp", linuxName, "", dir.File("w/x.kvp"),
+                                                      "C:\\work\\d.kvp.gz", "", "/kept.kvp", "", "", ""}));
     ASSERT_TRUE(list.Write(path));
-    EXPECT_EQ(ReadAll(path), "/p/a.kvp\n/p/b.kvp\nC:/work/d.kvp.gz\n/kept.kvp\n");
+    EXPECT_EQ(ReadAll(path), "/p/a.kvp\n" + linuxName + "\n" + dir.File("w/x.kvp") + "\nC:\\work\\d.kvp.gz\n/kept.kvp\n");
 }
 
 TEST(RecentProjectList, LinesAfterTheTenthAreIgnored) {

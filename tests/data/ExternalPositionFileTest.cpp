@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -149,15 +151,20 @@ TEST_F(ExternalPositionFileTest, StatusShowsReadingDuringAReadOnlyAndMissingFile
     EXPECT_EQ(ReadingExternalPositions.load(), 0);
 }
 
-TEST_F(ExternalPositionFileTest, PathsWrittenOnWindowsOpen) {
-    const std::string path = dir.File("positions.bin");
-    ASSERT_TRUE(tv3test::WriteAll(path, tv3test::ReadAll(tv3test::FixturePath("loader/positions36.bin"))));
-    std::string windows = path;
-    for (char& c : windows) {
-        if (c == '/') c = '\\';
+// A name holding a backslash (a legal character of a Linux name) opens as written, even where
+// its slashed form names another file; a path written on Windows opens by its slashed form.
+TEST_F(ExternalPositionFileTest, PathsOpenAsWrittenOrSlashedWhicheverIsThere) {
+    const std::string three = tv3test::ReadAll(tv3test::FixturePath("loader/positions36.bin"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("positions.bin"), three));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("run\\positions.bin"), three));
+    std::filesystem::create_directory(dir.File("run"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("run/positions.bin"), three.substr(0, 24)));
+    std::string windows = dir.File("positions.bin");
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    for (const std::string& path : {dir.File("run\\positions.bin"), windows}) {
+        EXPECT_TRUE(LoadFile(path, DATA_FORMAT_SIMPLE_BINARY)) << path;
+        EXPECT_EQ(holder.Count(), 3) << path;
     }
-    EXPECT_TRUE(LoadFile(windows, DATA_FORMAT_SIMPLE_BINARY));
-    EXPECT_EQ(holder.Count(), 3);
 }
 
 TEST_F(ExternalPositionFileTest, CopyToASnapshotOfAnotherCountZeroFillsAndLogsOnce) {

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <memory>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -294,6 +296,32 @@ TEST_F(BGFilterModelTest, StarListFileIsRetriedWhileMissingAndReadOnce) {
     EXPECT_FALSE(bg->PrepareStars(stars));
     EXPECT_EQ(bg->starFileState, 2);
     EXPECT_EQ(log.LogLines().size(), 1u);
+}
+
+// The images and the star list a project names open as written when that names a file (a
+// backslash is a legal character of a Linux name), else by the slashed form when that does
+// (a project made on Windows); the names save back as they were read.
+TEST_F(BGFilterModelTest, ImagesAndTheStarListReadFromAProjectOpenWhatIsThere) {
+    tv3test::InFolder inside(dir.Path());
+    ASSERT_TRUE(std::filesystem::create_directory("sky"));
+    ASSERT_TRUE(std::filesystem::create_directory("win"));
+    for (const char* image : {"sky\\front.png", "sky/front.png", "win/back.png"}) {
+        ASSERT_TRUE(tv3test::WriteAll(image, "x")) << image;
+    }
+    ASSERT_TRUE(tv3test::WriteAll("win/stars.txt", "10 20 1.5 0.3 0.2\n"));
+    const std::string lines = "StarType=1\nBGStarField=win\\stars.txt\nBGTectureA=sky\\\\front.png\n"
+                              "BGTectureB=win\\back.png\n";
+    std::istringstream block(lines + "-ConstParamEnd\n-FilterEnd\n");
+    data->FromText(block);
+    EXPECT_EQ(bg->GetTexturePathA(-1), "sky\\front.png");
+    EXPECT_EQ(bg->GetTexturePathB(-1), "win/back.png");
+    std::vector<BGStar> stars;
+    EXPECT_TRUE(bg->PrepareStars(stars));
+    EXPECT_EQ(stars.size(), 1u);
+    const std::string saved = data->ItemLinesText();
+    for (const char* line : {"BGStarField=win\\\\stars.txt\n", "BGTectureA=sky\\\\front.png\n", "BGTectureB=win\\\\back.png\n"}) {
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+    }
 }
 
 // Lines whose numbers make no star are dropped, and the user sees it on the status line

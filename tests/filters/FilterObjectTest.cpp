@@ -3,6 +3,7 @@
 // for byte, and rendered by the real povray with a mesh written as mesh2 and included).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -285,6 +286,41 @@ TEST_F(ObjectFilterTest, NumberedImportFilesFillTheSlots) {
     object->LoadMeshSlot(0, 0);
     EXPECT_TRUE(object->meshes[0].arrays.positions.empty());
     EXPECT_EQ(log.LogLines().back(), "ClearMesh meshIndex=0");
+}
+
+// A mesh pattern holding a backslash (a legal character of a Linux name) reads its files as
+// written, even where the slashed form names others; one written on Windows reads the
+// slashed form's files.
+TEST_F(ObjectFilterTest, ImportNamesWithBackslashesOpenWhatIsThere) {
+    tv3test::TempDir dir;
+    std::filesystem::create_directory(dir.File("run"));
+    std::filesystem::create_directory(dir.File("win"));
+    const auto mesh = [](int z) { return "v 0 0 0\nv 1 0 0\nv 0 1 " + std::to_string(z) + "\nf 1 2 3\n"; };
+    for (int f = 0; f < 2; ++f) {
+        const std::string name = "part0" + std::to_string(f) + ".obj";
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("run\\" + name), mesh(f + 1)));
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("run/" + name), mesh(9)));
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("win/" + name), mesh(f + 5)));
+    }
+    std::string windows = dir.File("win/part%02d.obj");
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    const struct {
+        std::string pattern;
+        float z[2];
+    } cases[] = {{dir.File("run\\part%02d.obj"), {1, 2}}, {windows, {5, 6}}};
+    Data().ObjectType.value = OBJECT_IMPORT;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Data().ImportPath.valueText = c.pattern;
+        object->importFileCount = -1;
+        object->CountImportFiles();
+        EXPECT_EQ(object->importFileCount, 2);
+        for (int k = 0; k < 2; ++k) {
+            object->LoadMeshSlot(k, k);
+            ASSERT_EQ(object->meshes[static_cast<std::size_t>(k)].arrays.positions.size(), 9u);
+            EXPECT_FLOAT_EQ(object->meshes[static_cast<std::size_t>(k)].arrays.positions[8], c.z[k]);
+        }
+    }
 }
 
 TEST_F(ObjectFilterTest, PovTextTable) {

@@ -112,7 +112,8 @@ protected:
     // A scene as a user leaves it: the two-file sequence open, a scene of 40 frames, a
     // Periodic filter that wraps the particles into a cell of 8, the second view from the
     // side with its own angle, a keyed camera.
-    std::string MakeProject(const std::string& name, FrameCopy* frame = nullptr) {
+    // `data` names the first snapshot file (run_000.bin of the folder when empty).
+    std::string MakeProject(const std::string& name, FrameCopy* frame = nullptr, const std::string& data = "") {
         Scene scene;
         DataLoader_cls& loader = *scene.data.loader;
         loader.DataType.value = DATA_FORMAT_SIMPLE_BINARY;
@@ -122,7 +123,7 @@ protected:
         loader.SetHeadCodes({GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER});
         loader.SetBodyCodes({GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_ID});
         loader.CopyToWorkingSettings();
-        scene.data.OpenDataFile(dir.File("run_000.bin"));
+        scene.data.OpenDataFile(data.empty() ? dir.File("run_000.bin") : data);
         // Two sub-frames per frame: the second is half-way between the snapshots.
         scene.timeLine.TimeAnimInterp.value = 2;
         scene.lists[0]->Create(FILTER_PERIODIC, -1);
@@ -358,30 +359,63 @@ TEST_F(ProjectEntryTest, DataThatIsNoFileIsReportedWithoutWaiting) {
     }
 }
 
-}  // namespace
-
-// A project made on Windows names its data with backslashes; it opens the same data.
-TEST_F(ProjectEntryTest, DataNamedWithBackslashesIsFound) {
+// A data name holding a backslash (a legal character of a Linux name) opens as written, even
+// where its slashed form names other snapshots, and saves back as it was read. A project made
+// on Windows, whose backslashed name only the slashed form finds, opens that; a name found
+// neither way is reported as written.
+TEST_F(ProjectEntryTest, DataNamesWithBackslashesOpenWhatIsThere) {
     FrameCopy original;
-    const std::string path = MakeProject("scene.kvp", &original);
-    std::string text = tv3test::ReadAll(path);
-    const std::string key = "DataSequence0=0\n";
-    const std::size_t begin = text.find(key);
-    ASSERT_NE(begin, std::string::npos) << text;
-    const std::size_t end = text.find('\n', begin + key.size());
-    std::string dataPath = text.substr(begin + key.size(), end - begin - key.size());
-    ASSERT_EQ(dataPath, dir.File("run_000.bin"));
-    std::replace(dataPath.begin(), dataPath.end(), '/', '\\');
-    text.replace(begin + key.size(), end - begin - key.size(), dataPath);
-    const std::string windows = dir.File("windows.kvp");
-    ASSERT_TRUE(tv3test::WriteAll(windows, text));
+    const std::string plain = tv3test::ReadAll(MakeProject("plain.kvp", &original));
+    ASSERT_EQ(::mkdir(dir.File("data").c_str(), 0700), 0);
+    for (int k = 0; k < 2; ++k) {
+        const std::string number = "_00" + std::to_string(k) + ".bin";
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("data\\run" + number), SnapshotFile(k)));
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("data/run" + number), SnapshotFile(k + 2)));
+    }
+    const std::string linuxData = dir.File("data\\run_000.bin");
+    const std::string linuxProject = MakeProject("linux.kvp", nullptr, linuxData);
+    // The plain project with another name in every place that names its data.
+    const auto naming = [&](const std::string& name, const std::string& data) {
+        std::string text = plain;
+        const std::string old = dir.File("run_000.bin");
+        for (std::size_t at = text.find(old); at != std::string::npos; at = text.find(old, at + data.size())) {
+            text.replace(at, old.size(), data);
+        }
+        EXPECT_TRUE(tv3test::WriteAll(dir.File(name), text));
+        return dir.File(name);
+    };
+    std::string windowsData = dir.File("run_000.bin");
+    std::replace(windowsData.begin(), windowsData.end(), '/', '\\');
+    const std::string goneData = dir.File("gone\\run_000.bin");
+    const struct {
+        const char* what;
+        std::string project;
+        std::string pattern;
+        std::string problem;  // "" for none
+    } cases[] = {
+        {"Linux name", linuxProject, linuxData, ""},
+        {"Windows name", naming("windows.kvp", windowsData), dir.File("run_000.bin"), ""},
+        {"neither", naming("gone.kvp", goneData), goneData,
+         "Can't read the data file " + goneData + ": there is no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        const ProjectOpenResult opened = scene.entry->Open(c.project);
+        ASSERT_TRUE(opened.ok) << opened.message;
+        EXPECT_EQ(opened.problems, c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+        EXPECT_EQ(scene.data.CurrentDataPattern(), c.pattern);
+        if (!c.problem.empty()) continue;
+        const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+        EXPECT_EQ(frame.ids, original.ids);
+        EXPECT_EQ(frame.positions, original.positions);
+    }
 
     Scene scene;
-    const ProjectOpenResult opened = scene.entry->Open(windows);
-    ASSERT_TRUE(opened.ok) << opened.message;
-    EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
-    EXPECT_EQ(scene.data.CurrentDataPattern(), dir.File("run_000.bin"));
-    const FrameCopy frame = Copy(scene.FrameAt(0, 1));
-    EXPECT_EQ(frame.ids, original.ids);
-    EXPECT_EQ(frame.positions, original.positions);
+    ASSERT_TRUE(scene.entry->Open(linuxProject).ok);
+    const std::string again = dir.File("again.kvp");
+    ASSERT_TRUE(scene.entry->Write(again).ok);
+    EXPECT_EQ(tv3test::FirstDifferingLine(tv3test::ReadAll(again), tv3test::ReadAll(linuxProject)), "");
 }
+
+}  // namespace

@@ -159,6 +159,29 @@ TEST(ObjReaderTest, MaterialLibrary) {
     EXPECT_EQ(m.mesh.arrays.commands, (std::vector<int>{-1, 1, 3, -1, 0, 3, -1, 0, 3}));
 }
 
+// A library or texture name holding a backslash (a legal character of a Linux name) is read
+// as written where that names a file, even when its slashed form names another; a name
+// written on Windows is read by its slashed form.
+TEST(ObjReaderTest, NamesWithBackslashesOpenWhatIsThere) {
+    tv3test::TempDir dir;
+    for (const char* folder : {"my", "tex", "win"}) std::filesystem::create_directory(dir.File(folder));
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"my\\lib.mtl", "newmtl linux\nmap_Kd tex\\a.png\nnewmtl windows\nmap_Kd win\\b.png\n"},
+        {"my/lib.mtl", "newmtl other\n"},
+        {"tex\\a.png", "png"},
+        {"tex/a.png", "png"},
+        {"win/b.png", "png"},
+    };
+    LoadedMesh m = LoadText(dir, "names.obj", "mtllib my\\lib.mtl\n" + std::string(kCube8) + "f 1 2 3\n", files);
+    ASSERT_TRUE(m.loaded);
+    EXPECT_TRUE(m.log.empty());
+    const auto& materials = m.mesh.materialList.materials;
+    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(materials[0].name, "linux");
+    EXPECT_EQ(materials[0].texturePath, dir.File("tex\\a.png"));
+    EXPECT_EQ(materials[1].texturePath, dir.File("win/b.png"));
+}
+
 TEST(ObjReaderTest, MissingLibraryAndDefaultMaterial) {
     tv3test::TempDir dir;
     LoadedMesh plain = LoadText(dir, "plain.obj", std::string(kCube8) + "f 1 2 3\n");
