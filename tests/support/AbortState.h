@@ -1,7 +1,7 @@
 #pragma once
 // The long-task abort flags, notes and hooks are process-wide: a test that presses the
-// Abort button, or installs hooks standing in for it, leaves them as at start, and no
-// script counts as stopped by an abort.
+// Abort button, or installs hooks standing in for it, or quits a core, leaves them as at
+// start, and no script counts as stopped by an abort.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +20,7 @@ inline void ClearAbortState() {
     SetLongTaskAbortHooks({});
     AutoAbortEnabled = false;
     AutoAbortMs = kAutoAbortMs;
+    ScriptsStopForQuit = false;
     BeginLongTaskAbortChecks();
     TakeAbortNotes();
     luasandbox::ForgetStoppedScripts();
