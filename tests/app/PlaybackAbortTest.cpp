@@ -1,6 +1,6 @@
 // Playback of a scene whose classification loops from frame 2 on, through a core and frame
 // of their own and the frame's idle loop, with real clicks on Abort and the program's own
-// quit at the end: the frame closed, the core deleted. A watchdog presses Abort itself when
+// quit at the end: the frame closed, the core deleted. A rescue presses Abort itself when
 // something waits for good, and the test fails.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@
 #include "render/SequenceAttributes.h"
 #include "render/ThreadPrepareNextStep.h"
 #include "tests/app/FiveParticleFile.h"
+#include "tests/support/AbortState.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -41,36 +42,6 @@
 namespace {
 
 constexpr const char* kLoopsFromFrame2 = "if frame >= 2 then while true do end end return 1";
-
-// Presses Abort from another thread once `seconds` passed, until Stop(): whatever waits for
-// a looping script then ends, and the test knows it had to.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds)
-        : thread_([this, seconds] {
-              const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-              while (!stopped_) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                  if (std::chrono::steady_clock::now() < limit) continue;
-                  fired_ = true;
-                  RequestHandAbort();
-              }
-          }) {}
-    ~Watchdog() { Stop(); }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-    // True when it had to press Abort.
-    bool Stop() {
-        stopped_ = true;
-        if (thread_.joinable()) thread_.join();
-        return fired_;
-    }
-
-private:
-    std::atomic<bool> stopped_{false};
-    std::atomic<bool> fired_{false};
-    std::thread thread_;
-};
 
 class PlaybackAbortTest : public ::testing::Test {
 protected:
@@ -118,9 +89,9 @@ protected:
 
     // The program's quit: the frame closed (the configuration written), then the core
     // deleted, as the application does once its last window is gone. True when it ended
-    // without the watchdog's press.
+    // without the rescue's press.
     bool Quit() {
-        Watchdog watchdog(15);
+        tv3test::AbortRescue rescue(15000);
         drawer->services.startWorker = nullptr;
         // Where the next test expects it, while a window still stands to move it with.
         const wxRect screen = wxDisplay(0u).GetGeometry();
@@ -130,7 +101,7 @@ protected:
         delete core;
         core = nullptr;
         widgettest::PumpEvents();  // the windows the core deleted go
-        return !watchdog.Stop();
+        return !rescue.Done();
     }
 
     std::string ClickOnAbort() const {
@@ -172,7 +143,7 @@ TEST_F(PlaybackAbortTest, AClickWhileThePaintWaitsForTheNextFrameStopsPlaybackAn
         const std::string click = ClickOnAbort();
         const std::uint64_t handAborts = HandAbortCount.load();
 
-        Watchdog watchdog(10);
+        tv3test::AbortRescue rescue(10000);
         std::thread user([&] {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(8);
             while (startedFrame != 2 && std::chrono::steady_clock::now() < limit) {
@@ -197,7 +168,7 @@ TEST_F(PlaybackAbortTest, AClickWhileThePaintWaitsForTheNextFrameStopsPlaybackAn
         PushCommand(std::make_unique<CommandSetValue_cls>(&setting, 2, 0),
                     std::make_unique<CommandSetValue_cls>(&setting, 1, 0));
         RedoCommand();
-        EXPECT_FALSE(watchdog.Stop()) << "the click was missed, or something waited for the script";
+        EXPECT_FALSE(rescue.Done()) << "the click was missed, or something waited for the script";
         ClearEditHistory();
         EXPECT_TRUE(Quit()) << "the quit waited for a script";
     }

@@ -472,10 +472,7 @@ TEST_F(ParticleDrawerTest, PlaybackWithJumpsEditsAndFilterRemovals) {
 TEST_F(ParticleDrawerTest, EveryWaitForTheWorkerKeepsTheAbortButtonLive) {
     tv3test::ScopedAbortState abortState;
     LoadAll(0, 10, 20000);
-    for (int t = 0; t < 4; ++t) {
-        owned[t].AlphaType.value = ALPHA_EXPRESSION;
-        owned[t].ExpAlpha.valueText = "if frame == 2 and index > 15000 then while true do end end return 1";
-    }
+    AlphaByExpression("if frame == 2 and index > 15000 then while true do end end return 1");
     Play();
     drawer->services.startWorker = nullptr;  // a thread of its own
     const BeforeEditStep previous = SetBeforeEditStep([this] { drawer->WaitForWorker(); });
@@ -521,10 +518,7 @@ TEST_F(ParticleDrawerTest, EveryWaitForTheWorkerKeepsTheAbortButtonLive) {
 TEST_F(ParticleDrawerTest, AnAbortInTheWaitForTheWorkerStopsPlaybackBeforeAnotherWorkerStarts) {
     tv3test::ScopedAbortState abortState;
     LoadAll(0, 10, 2000);
-    for (int t = 0; t < 4; ++t) {
-        owned[t].AlphaType.value = ALPHA_EXPRESSION;
-        owned[t].ExpAlpha.valueText = "if frame >= 2 then while true do end end return 1";
-    }
+    AlphaByExpression("if frame >= 2 then while true do end end return 1");
     Play();
     int started = 0;
     drawer->services.startWorker = [&started](ThreadPrepareNextStep_cls& worker) {
