@@ -352,7 +352,8 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line) {
         hooks.isPlaying = [line] { return line->playing; };
-        hooks.stopPlaying = [line] { line->StopPlaying(); };
+        // An abort stops playback for good, also at the end of the work area with Repeat on.
+        hooks.stopPlaying = [line] { line->StopPlayingForGood(); };
     }
     SetLongTaskAbortHooks(hooks);
 }
@@ -400,6 +401,8 @@ void FrameMain_cls::OnClose(wxCloseEvent& event) {
         logWindow.reset();
     }
     AppQuitting = true;
+    // Nothing the exit waits for may run on: a reader's data script, the next-frame worker's.
+    ScriptsStopForQuit = true;
     if (core) {
         // Readers still running would write into the snapshots the exit deletes.
         core->WaitForDataThreads();

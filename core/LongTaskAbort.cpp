@@ -14,6 +14,7 @@ std::atomic<int> AbortNoteCount{0};
 std::string AbortNoteText;
 std::atomic<long> LastAbortPoll{0};
 std::atomic<long> AutoAbortMs{kAutoAbortMs};
+std::atomic<bool> ScriptsStopForQuit{false};
 
 namespace {
 
@@ -33,6 +34,11 @@ bool PaintSinceCountedPress = false;
 LongTaskAbortHooks& Hooks() {
     static LongTaskAbortHooks hooks;
     return hooks;
+}
+
+void StopPlayback() {
+    const LongTaskAbortHooks& hooks = Hooks();
+    if (hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
 }
 
 // Turns the Abort button held or pressed into an abort by hand, and notes that the click
@@ -93,7 +99,13 @@ void PollLongTaskAbort() {
     if (hooks.refreshStatus) hooks.refreshStatus();
     LastAbortPoll = TaskStopwatch.Time();
     ReadAbortButton();
-    if (AbortRequested && hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
+    AbortStopsPlayback();
+}
+
+bool AbortStopsPlayback() {
+    if (!AbortRequested) return false;
+    StopPlayback();
+    return true;
 }
 
 void RequestHandAbort() {
@@ -106,8 +118,7 @@ void AbortButtonClicked() {
     PressCounted = false;
     // A poll that ran inside a script could not stop playback; left playing, the next
     // frame would start the stopped script again.
-    const LongTaskAbortHooks& hooks = Hooks();
-    if (hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
+    StopPlayback();
 }
 
 std::uint64_t WorkOccasion() { return Occasion.load(); }
@@ -156,6 +167,7 @@ void WaitPollingAbort(const std::function<bool()>& ready) {
 }
 
 bool ScriptMustStop(const ScriptAbortMark& mark) {
+    if (ScriptsStopForQuit) return true;
     if (IsGuiThread()) PollAbortButtonForScript();
     if (AutoAbortEnabled &&
         std::chrono::steady_clock::now() - mark.start > std::chrono::milliseconds(AutoAbortMs.load())) {

@@ -1,28 +1,73 @@
 #pragma once
-// Stopping a drawing pass that takes too long, by hand (the play control's Abort button)
-// or automatically after a second ("Auto Abort"). While a paint runs the event loop does
-// not, so the button's click cannot arrive; the drawing loops call PollLongTaskAbort
-// between items, which looks at the button itself, and CheckLongTaskAbort, which tells
-// them to stop. The notes ("Forced Abort. ", "Auto Aborted. ") go to the view's message
-// line. Everything here runs on the GUI thread but MarkScriptStart, ScriptMustStop and
-// RequestHandAbort, which scripts on workers call too; the flags are atomic.
+// Stopping long work by hand (the play control's Abort button) or automatically after a
+// second ("Auto Abort"). Every rule of it is written here, and only here.
 //
-// Scripts stop by their own rule, since a paint clears AbortRequested: every abort asked
-// for by hand advances HandAbortCount, and a script stops when the count moved since it
-// started, on whatever thread it runs. With Auto Abort on, every script stops once it has
-// run longer than the auto abort time, on whatever thread: a reader's data script that
-// never ends would otherwise hold the GUI thread that waits for its snapshot. Without
-// Auto Abort no time limit applies. A GUI thread that waits for another thread's work
-// calls PollAbortWhileWaiting (or waits in WaitPollingAbort), so the button held or
-// clicked meanwhile reaches the script.
+// Who polls. Only the GUI thread looks at the Abort button, since the event loop cannot
+// while it works: a long draw or search at its progress checks (PollLongTaskAbort, then
+// CheckLongTaskAbort tells the pass to stop), a script running on it from its count hook
+// (ScriptMustStop), and every wait of it for another thread's work, which may be a script
+// only the button stops (PollAbortWhileWaiting, WaitPollingAbort). A script's hook and a
+// wait that may run inside a script read the button and nothing else: a status refresh or a
+// stop of playback runs program code, which may run the polling script again. Other threads
+// never poll; their scripts stop by the counts below. Everything here runs on the GUI thread
+// unless its comment names another; the flags are atomic.
 //
-// One click on the button is one abort by hand: a press a poll counted is not counted
-// again by the click that ends it (AbortButtonClicked).
+// When a check is due. A long loop checks between bounded batches of its work, never inside
+// glBegin/glEnd and never behind an unbounded GL queue: it ends the batch (one draw call a
+// chunk of a buffer), and a due check first waits for the GL to draw what was sent, so an
+// abort ends the drawing too, within about a second on the software renderer. This holds
+// for every long loop of a paint (points, classified squares, sprites, spheres, objects,
+// sticks and their search, locus trails, shadows, each face pass, the frame build). A poll
+// does its work at most every 200 ms (LongTaskPollDue); a script checks every 10^6
+// instructions (ScriptMustStop).
 //
-// Work an abort stopped (a script, a stick search) is not started again by a repaint of
-// the same frame, which would only hang the windows again; the work occasion tells them
-// apart. It moves with a new frame shown (NoteShownFrame) and with every one of the
-// user's own commands (NewWorkOccasion), and stopped work runs again once it moved.
+// One click is one abort by hand (RequestHandAbort). It sets AbortRequested, which the
+// paint's passes check and the next paint clears, and advances HandAbortCount, which stops
+// every script started before it, on every thread: the GUI thread, the next-frame worker,
+// the classification and modifier workers, the readers' data scripts. A press a poll
+// counted is not counted again by the click ending it (AbortButtonClicked). Only a press on
+// the Abort button counts, wherever the pointer is when the poll looks. With Auto Abort on,
+// a paint's pass stops once the paint has run AutoAbortMs, and a script on any thread once
+// it has run that long; without it no time limit applies.
+//
+// After an abort. The aborted paint ends at its next check; its view's message line says
+// "Forced Abort. " or "Auto Aborted. " once. A script or stick search an abort stopped is not
+// started again by a repaint of the same frame with the same text and settings, which would
+// only hang the windows again: the work occasion tells repaints apart. It moves with a new
+// frame shown (NoteShownFrame) and with every one of the user's own commands
+// (NewWorkOccasion); a new frame, a changed text or input, or a command runs the work again.
+// Auto Abort cuts a run; it never bans a text. A status update posted during a draw never
+// shows after the draw ended.
+//
+// Playback. An abort, by hand or by Auto Abort, stops playback (AbortStopsPlayback): at the
+// long draw's poll, at the click once the event loop takes it, and in a paint during
+// playback whose wait for the next-frame worker took a press, before that paint starts a
+// worker for the step after (which would run the stopped script again in the background).
+// With Repeat on, an abort's stop does not wrap around: it stops.
+//
+// Quitting. Once the quit is decided, every script stops at its next check, on every thread,
+// and none runs again (ScriptsStopForQuit): the exit waits for the readers and the next-frame
+// worker, and ends.
+//
+// Locks. The GUI thread takes these in this order, never an earlier one while it holds a
+// later one, and never waits without polling for a lock another thread may hold while a
+// script runs:
+//   1. The waits for other threads' work: the next-frame worker (its take-over, its wait
+//      before an edit step), the reader slots, the classification and modifier workers. They
+//      hold no lock and poll.
+//   2. The drawer's buildMutex, by a polling try_lock: the next-frame worker holds it for its
+//      whole frame build, scripts included.
+//   3. Inside its own frame build, one at a time, each let go before the next: ModifierMutex
+//      (the snapshot modifier's script), FilterMutex (the box culling marks),
+//      ClassificationMutex (the classification's script), FilterMutex (the Object filters'
+//      sub-index scripts). Other threads take them only inside their own build, under
+//      buildMutex, so these plain locks never wait for another thread's script.
+//   4. FilterMutex outside a build (the Periodic filters' wrap, a filter's removal once its
+//      edit step waited for the worker): other threads hold it there only for filter work
+//      that runs no script (the wrap, the visibility pass of the sort).
+//   5. Short guards around no script and no wait: the loader's script text, the stopped
+//      texts, the frame hooks, the command poster. A reader's data script runs under
+//      PostProcessMutex, which the GUI thread never takes: it waits for the reader instead.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -45,8 +90,8 @@ extern std::atomic<long> LastAbortPoll;
 // Empty functions are skipped.
 struct LongTaskAbortHooks {
     std::function<void()> refreshStatus;        // the status bar and its gauges
-    // Left button down over the shown Abort button, or pressed there since the last call
-    // (a click between two polls counts once).
+    // A press on the shown Abort button since the last call (a click between two polls
+    // counts once), or the button held down after a press on it.
     std::function<bool()> abortButtonPressed;
     std::function<bool()> isPlaying;            // the time line plays
     std::function<void()> stopPlaying;
@@ -66,6 +111,9 @@ bool CheckLongTaskAbort();
 // At most every 200 ms: refreshes the status, turns a press of the Abort button into an
 // abort request and stops playback once an abort is requested.
 void PollLongTaskAbort();
+// Where program code may run (not in a script's hook): once an abort is requested, stops
+// playback; true when an abort is requested.
+bool AbortStopsPlayback();
 // True when PollLongTaskAbort would do its work now (a progress report is worth making).
 bool LongTaskPollDue();
 
@@ -90,6 +138,7 @@ struct ScriptAbortMark {
     std::chrono::steady_clock::time_point start{};
     std::uint64_t occasion = 0;  // WorkOccasion at the start
 };
+// Any thread.
 ScriptAbortMark MarkScriptStart();
 // For the Lua count hook, from any thread: true when the script started at `mark` must
 // stop. On the GUI thread it first polls the Abort button (a script looping there keeps
@@ -103,6 +152,8 @@ void PollAbortWhileWaiting();
 // meanwhile (PollAbortWhileWaiting): the work waited for may be a script that only the
 // button stops. `ready` may take something (a try_lock) when it returns true.
 void WaitPollingAbort(const std::function<bool()>& ready);
+// Set once the program quits: every script stops at its next check, on every thread.
+extern std::atomic<bool> ScriptsStopForQuit;
 // How long auto abort lets a paint's pass or a script run.
 constexpr long kAutoAbortMs = 1000;
 // The time auto abort applies: kAutoAbortMs but in tests, which shorten it.

@@ -525,7 +525,7 @@ bool TimeLine_cls::IsKeyFrame(int frame) const { return keyFrames_.count(frame) 
 
 void TimeLine_cls::StartStopAnimation(int direction) {
     if (playing) {
-        StopPlaying();
+        StopPlayingForGood();
     } else {
         PushCommand(std::make_unique<CommandStartAnim_cls>(*this, direction),
                     std::make_unique<CommandStopAnim_cls>(*this, currentFrame, currentSubFrame));
@@ -572,7 +572,15 @@ void TimeLine_cls::SetReturnPosition(int frame, int subFrame) {
     returnSubFrame = subFrame;
 }
 
-void TimeLine_cls::StopPlaying() {
+void TimeLine_cls::StopPlaying() { Stop(true); }
+
+void TimeLine_cls::StopPlayingForGood() {
+    // A stop the last step asked for would otherwise wrap around later.
+    stopPlayRequested = false;
+    Stop(false);
+}
+
+void TimeLine_cls::Stop(bool repeatWraps) {
     playing = false;
     rangeOverride = false;
     blurSampling = false;
@@ -584,8 +592,9 @@ void TimeLine_cls::StopPlaying() {
         currentSubFrame = subFrame;
         SetCurrentFrame(frame, kFrameRefresh);
         PostTimeRefreshEvents();
-    } else if (TimeRepeat.value && ((playDirection > 0 && currentFrame == TimeWorkAreaMax.value) ||
-                             (playDirection < 0 && currentFrame == TimeWorkAreaMin.value))) {
+    } else if (repeatWraps && TimeRepeat.value &&
+               ((playDirection > 0 && currentFrame == TimeWorkAreaMax.value) ||
+                (playDirection < 0 && currentFrame == TimeWorkAreaMin.value))) {
         playing = true;
         Host().KeepPlayingOnStopOutput();
         currentFrame = playDirection > 0 ? TimeWorkAreaMin.value : TimeWorkAreaMax.value;

@@ -163,8 +163,13 @@ public:
     // Stops when playing; otherwise records and runs an undoable start.
     void StartStopAnimation(int direction);
     // Ends playback; a recorded return position becomes the current one again (and
-    // repeat does not restart playback).
+    // repeat does not restart playback). Otherwise, with repeat on and the current frame at
+    // the end of the work area in the play direction, playback wraps around and goes on:
+    // how the idle loop repeats.
     void StopPlaying();
+    // The user's stop and an abort's: ends playback as StopPlaying does, but never wraps
+    // around, and drops a stop the last step asked for.
+    void StopPlayingForGood();
     // The position the time line comes back to when playback stops next (a one-frame image
     // output plays from it).
     void SetReturnPosition(int frame, int subFrame);
@@ -266,6 +271,8 @@ private:
     // unless `always`.
     void MoveTo(int frame, int subFrame, bool always);
     void ParseMarkers();
+    // StopPlaying, with its wrap around under repeat or without.
+    void Stop(bool repeatWraps);
     // Values read from a file, held to the ranges the controls offer, so that no frame
     // arithmetic on them overflows.
     void HoldReadValuesToRanges();

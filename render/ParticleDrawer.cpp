@@ -387,6 +387,9 @@ void TakeOverPreparedFrame(ParticleDrawer_cls& drawer, std::string& log) {
 void StartNextStep(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, const ParticleAttributeSet& attributes,
                    double timeOffset, std::int32_t frame, TimeLine_cls& timeLine, const ViewCameraRecord& viewPoses,
                    const SortSettings& settings, std::string& log) {
+    // An abort in this paint (its waits for the worker poll the button) ends playback here:
+    // a worker for the step after would run the stopped script again in the background.
+    if (AbortStopsPlayback()) return;
     if (!timeLine.playing || drawer.worker || drawer.BeforeInterpPreference() == 0) return;
     DataSequence_cls* sequence = snapshot->Slot != nullptr ? snapshot->Slot->Sequence : nullptr;
     if (sequence == nullptr) return;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/CommandItem.h"
@@ -227,6 +229,34 @@ TEST_F(PlaybackTest, NextPlayPositionStaysOnTheFrameWhileSamplesRemain) {
     At(100);
     EXPECT_FALSE(timeLine->GetNextPlayPosition(frame, subFrame));  // nowhere to go
     EXPECT_EQ(timeLine->NextBlurSample(), 0);
+}
+
+// With repeat on, the user's stop (the play button again) and an abort's stop end playback
+// also while the end of the work area is shown, where the idle loop's own stop wraps
+// around; the stop the scene end asked for does not start it again at the next pass.
+TEST_F(PlaybackTest, AStopByTheUserOrAnAbortEndsPlaybackAtTheWorkAreaEndWithRepeatOn) {
+    const std::vector<std::pair<const char*, std::function<void()>>> stops = {
+        {"the play button", [this] { timeLine->StartStopAnimation(1); }},
+        {"an abort", [this] { timeLine->StopPlayingForGood(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        Scene(10);
+        WorkArea(2, 10);
+        timeLine->TimeRepeat.value = true;
+        At(8);
+        timeLine->StartStopAnimation(1);
+        EXPECT_EQ(Frames(Run(2)), (std::vector<int>{9, 10}));
+        ASSERT_TRUE(timeLine->stopPlayRequested);  // the scene end is shown
+        posts.Clear();
+        stop();
+        EXPECT_FALSE(timeLine->playing);
+        EXPECT_EQ(timeLine->currentFrame, 10);
+        EXPECT_TRUE(WasPosted(ID_STOP_OUTPUT));
+        EXPECT_TRUE(Run(3).empty());
+        EXPECT_FALSE(timeLine->playing) << "started again by the stop the scene end asked for";
+        EXPECT_EQ(host.keepPlayingMarks, 0);
+    }
 }
 
 // A one-frame output plays from the frame shown and comes back to it when playback stops,

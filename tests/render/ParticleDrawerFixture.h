@@ -10,11 +10,13 @@
 
 #include "core/CommandItem.h"
 #include "core/Preference.h"
+#include "data/FrameAttributes.h"
 #include "data/DataSequence.h"
 #include "data/SnapData.h"
 #include "data/SnapSlot.h"
 #include "params/KeyTiming.h"
 #include "render/DrawOptionSettings.h"
+#include "render/GLAttribute.h"
 #include "render/ParticleDrawer.h"
 #include "render/ThreadPrepareNextStep.h"
 #include "tests/data/FrameAttributesFixture.h"
@@ -87,6 +89,13 @@ protected:
     void Play() {
         timeLine->playing = true;
         timeLine->playDirection = 1;
+    }
+    // Every particle type's alpha from the expression, run by each frame build.
+    void AlphaByExpression(const std::string& text) {
+        for (auto& attribute : owned.owned) {
+            attribute->AlphaType.value = ALPHA_EXPRESSION;
+            attribute->ExpAlpha.valueText = text;
+        }
     }
 
     DrawOptionSettings options;

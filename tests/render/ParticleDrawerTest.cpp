@@ -472,10 +472,7 @@ TEST_F(ParticleDrawerTest, PlaybackWithJumpsEditsAndFilterRemovals) {
 TEST_F(ParticleDrawerTest, EveryWaitForTheWorkerKeepsTheAbortButtonLive) {
     tv3test::ScopedAbortState abortState;
     LoadAll(0, 10, 20000);
-    for (int t = 0; t < 4; ++t) {
-        owned[t].AlphaType.value = ALPHA_EXPRESSION;
-        owned[t].ExpAlpha.valueText = "if frame == 2 and index > 15000 then while true do end end return 1";
-    }
+    AlphaByExpression("if frame == 2 and index > 15000 then while true do end end return 1");
     Play();
     drawer->services.startWorker = nullptr;  // a thread of its own
     const BeforeEditStep previous = SetBeforeEditStep([this] { drawer->WaitForWorker(); });
@@ -514,3 +511,46 @@ TEST_F(ParticleDrawerTest, EveryWaitForTheWorkerKeepsTheAbortButtonLive) {
 }
 
 }  // namespace
+
+// During playback, a press of Abort taken while the paint waits for the worker that
+// prepares its frame stops the worker's script, and playback with it: that paint starts no
+// worker for the step after, which would run the stopped script again in the background.
+TEST_F(ParticleDrawerTest, AnAbortInTheWaitForTheWorkerStopsPlaybackBeforeAnotherWorkerStarts) {
+    tv3test::ScopedAbortState abortState;
+    LoadAll(0, 10, 2000);
+    AlphaByExpression("if frame >= 2 then while true do end end return 1");
+    Play();
+    int started = 0;
+    drawer->services.startWorker = [&started](ThreadPrepareNextStep_cls& worker) {
+        ++started;
+        return worker.Start();
+    };
+    PaintAt(1);
+    ASSERT_EQ(started, 1);
+    ASSERT_EQ(drawer->preparedFrame.load(), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // inside the loop by now
+
+    tv3test::AbortRescue rescue(6000);
+    tv3test::ScriptedAbortButton button(2);
+    LongTaskAbortHooks hooks = SetLongTaskAbortHooks({});
+    int stops = 0;
+    hooks.isPlaying = [this] { return timeLine->playing; };
+    hooks.stopPlaying = [this, &stops] {
+        ++stops;
+        timeLine->playing = false;
+    };
+    SetLongTaskAbortHooks(hooks);
+    PaintAt(2);
+    const bool stoppedWorker = !drawer->worker;
+    const int startedAfterAbort = started - 1;
+    if (drawer->worker) {
+        RequestHandAbort();
+        drawer->WaitForWorker();
+    }
+    EXPECT_FALSE(rescue.Done()) << "the wait never looked at the button";
+    EXPECT_EQ(DisplayedFrame->Frame, 2);
+    EXPECT_EQ(startedAfterAbort, 0) << "a worker ran the stopped script again";
+    EXPECT_TRUE(stoppedWorker);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(timeLine->playing);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The long-task abort flags, notes and hooks are process-wide: a test that presses the
-// Abort button, or installs hooks standing in for it, leaves them as at start, and no
-// script counts as stopped by an abort.
+// Abort button, or installs hooks standing in for it, or quits a core, leaves them as at
+// start, and no script counts as stopped by an abort.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +20,7 @@ inline void ClearAbortState() {
     SetLongTaskAbortHooks({});
     AutoAbortEnabled = false;
     AutoAbortMs = kAutoAbortMs;
+    ScriptsStopForQuit = false;
     BeginLongTaskAbortChecks();
     TakeAbortNotes();
     luasandbox::ForgetStoppedScripts();
@@ -57,8 +58,9 @@ public:
     std::vector<int> percents;  // RenderProgress.percent at each
 };
 
-// Presses Abort from another thread after `ms` unless the test said Done() first, so that
-// a wait that never looks at the button fails the test instead of hanging it.
+// Presses Abort from another thread after `ms` unless the test said Done() first, and
+// again every 20 ms until it does, so that a wait that never looks at the button (or one
+// after another) fails the test instead of hanging it.
 class AbortRescue {
 public:
     explicit AbortRescue(int ms)
@@ -66,7 +68,9 @@ public:
               std::unique_lock<std::mutex> lock(mutex_);
               if (done_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished_; })) return;
               fired_ = true;
-              RequestHandAbort();
+              do {
+                  RequestHandAbort();
+              } while (!done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; }));
           }) {}
     ~AbortRescue() { Done(); }
     AbortRescue(const AbortRescue&) = delete;

@@ -7,6 +7,7 @@
 #include "core/TaskStopwatch.h"
 
 #include "WidgetTestHelpers.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -17,6 +18,12 @@
 #include <thread>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XI2.h>
 
 namespace {
 
@@ -126,3 +133,100 @@ TEST(AbortButtonPoll, AClickBetweenTwoPollsIsSeenOnceAtTheNextPoll) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kind of press events waiting unread: the toolkit takes XInput 2 events from a server
+// that has them, core events otherwise (or when told so by GDK_CORE_DEVICE_EVENTS).
+struct QueuedPresses {
+    int core = 0;
+    int input2 = 0;
+};
+
+Bool CountPress(Display*, XEvent* event, XPointer arg) {
+    auto* found = reinterpret_cast<QueuedPresses*>(arg);
+    if (event->type == ButtonPress) ++found->core;
+    if (event->type == GenericEvent && event->xcookie.evtype == XI_ButtonPress) ++found->input2;
+    return False;
+}
+
+QueuedPresses PressesWaiting() {
+    QueuedPresses found;
+    XEvent unused;
+    XCheckIfEvent(wxGetX11Display(), &unused, CountPress, reinterpret_cast<XPointer>(&found));
+    return found;
+}
+
+}  // namespace
+
+// Only a press on Abort counts: a press elsewhere does not, whether the pointer was moved
+// over Abort before the poll with the button released or still held, and whether the
+// toolkit read the press before the poll or not (a paint began after it, or the press came
+// during the paint). A press on Abort counts, also when the pointer left it before the poll.
+// The presses come from another program; the test runs once more in a process of its own
+// that takes core events when this one takes XInput 2 events, so both forms are tried.
+TEST(AbortButtonPoll, OnlyAPressOnTheButtonCounts) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "abort press", wxPoint(700, 300), wxSize(400, 200));
+    wxButton* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
+    wxButton* other = new wxButton(frame, wxID_ANY, "Other", wxPoint(220, 20), wxSize(120, 40));
+    frame->Show();
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return abort->IsShownOnScreen() && other->IsShownOnScreen(); }));
+    widgettest::PumpEvents();
+    const auto centre = [](wxWindow* window) {
+        const wxRect rect = window->GetScreenRect();
+        return "mousemove " + std::to_string(rect.x + rect.width / 2) + " " + std::to_string(rect.y + rect.height / 2);
+    };
+    const auto xdotool = [](const std::string& arguments) {
+        EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the events reach this program
+    };
+    const struct {
+        const char* what;
+        std::string before;  // pressed (and perhaps released) where, and moved to
+        bool readByToolkit;  // events pumped before the poll
+        bool counts;
+        std::string after;  // releases a held button
+    } cases[] = {
+        {"clicked elsewhere, moved over Abort", centre(other) + " mousedown 1 mouseup 1 " + centre(abort), false, false, ""},
+        {"held elsewhere, moved over Abort", centre(other) + " mousedown 1 " + centre(abort), false, false, "mouseup 1"},
+        {"held elsewhere, read, moved over Abort", centre(other) + " mousedown 1 " + centre(abort), true, false,
+         "mouseup 1"},
+        {"clicked on Abort, moved away", centre(abort) + " mousedown 1 mouseup 1 " + centre(other), false, true, ""},
+        {"held on Abort", centre(abort) + " mousedown 1", false, true, "mouseup 1"},
+        {"held on Abort, read", centre(abort) + " mousedown 1", true, true, "mouseup 1"},
+    };
+    QueuedPresses seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xdotool(c.before);
+        if (c.readByToolkit) {
+            widgettest::PumpEvents();
+        } else {
+            const QueuedPresses waiting = PressesWaiting();
+            seen.core += waiting.core;
+            seen.input2 += waiting.input2;
+        }
+        EXPECT_EQ(AbortButtonPressed(abort), c.counts);
+        if (!c.after.empty()) xdotool(c.after);
+        widgettest::PumpEvents();
+        EXPECT_FALSE(AbortButtonPressed(abort)) << "counted again, or once the toolkit read the press";
+    }
+    frame->Destroy();
+    widgettest::PumpEvents();
+
+    ASSERT_GT(seen.core + seen.input2, 0) << "no press reached the test";
+    if (std::getenv("GDK_CORE_DEVICE_EVENTS") != nullptr) {
+        EXPECT_EQ(seen.input2, 0) << "XInput 2 presses though core events were asked for";
+        return;
+    }
+    if (seen.input2 == 0) return;  // core events already
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(length, 0);
+    tv3test::TempDir dir;
+    const std::string log = dir.File("core-events.log");
+    const std::string command = "unset TV3_BATCH_REPORT; GDK_CORE_DEVICE_EVENTS=1 '" + std::string(self) +
+                                "' --gtest_filter=AbortButtonPoll.OnlyAPressOnTheButtonCounts >'" + log + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << tv3test::ReadAll(log);
+    EXPECT_NE(tv3test::ReadAll(log).find("[  PASSED  ] 1 test."), std::string::npos) << tv3test::ReadAll(log);
+}
