@@ -6,7 +6,7 @@ set -euo pipefail
 BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libwxgtk3.2-dev liblua5.3-dev libopenexr-dev libhdf5-dev zlib1g-dev libdeflate-dev libfontconfig-dev
-  libglu1-mesa-dev libglut-dev libx11-dev
+  libglu1-mesa-dev libglut-dev libx11-dev libxi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 TEST_PACKAGES=(

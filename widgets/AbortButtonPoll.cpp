@@ -10,7 +10,7 @@
 #include <wx/window.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XI2.h>
+#include <X11/extensions/XInput2.h>
 
 bool AbortButtonHeldDown(const wxWindow* button) {
     if (!button || !button->IsShownOnScreen()) return false;
@@ -67,26 +67,6 @@ Bool NotePress(Display*, XEvent* event, XPointer arg) {
     return False;
 }
 
-// The leading fields of XInput 2's device event (XIDeviceEvent), in its fixed layout: the
-// build needs nothing else of that library's headers.
-struct InputDeviceEventHead {
-    int type;
-    unsigned long serial;
-    Bool sendEvent;
-    Display* display;
-    int extension;
-    int evtype;
-    Time time;
-    int deviceid;
-    int sourceid;
-    int detail;  // the button
-    Window root;
-    Window event;
-    Window child;
-    double rootX;
-    double rootY;
-};
-
 // Picks the `index`-th XInput 2 press of the queue (the queue only grows at its end meanwhile).
 struct NthInputPress {
     int inputOpcode = -1;
@@ -108,9 +88,9 @@ bool InputPressOnButton(Display* display, int inputOpcode, int index, const wxRe
     // The scan saw it in the queue, so the peek returns at once.
     XPeekIfEvent(display, &copy, IsNthInputPress, reinterpret_cast<XPointer>(&wanted));
     if (!XGetEventData(display, &copy.xcookie)) return false;
-    const auto* press = static_cast<const InputDeviceEventHead*>(copy.xcookie.data);
-    const bool on = press->detail == 1 && button.Contains(static_cast<int>(std::floor(press->rootX)),
-                                                          static_cast<int>(std::floor(press->rootY)));
+    const auto* press = static_cast<const XIDeviceEvent*>(copy.xcookie.data);
+    const bool on = press->detail == 1 && button.Contains(static_cast<int>(std::floor(press->root_x)),
+                                                          static_cast<int>(std::floor(press->root_y)));
     XFreeEventData(display, &copy.xcookie);
     return on;
 }
