@@ -642,7 +642,7 @@ TEST(DataExportGrammar, ReadsTheLoadersKeysAndRefusesBadFiles) {
         const char* where;
     };
     for (const RangeCase& c : {RangeCase{"DataExportGrammerDirection=2\n", "line 1"},
-                               RangeCase{"DataExportInitNum=4\nDataExportDataType=5\n", "line 2"},
+                               RangeCase{"DataExportInitNum=4\nDataExportDataType=5 1\n", "line 2"},
                                RangeCase{"DataExportGrammerBaseHead=-1\n", "line 1"},
                                RangeCase{"DataExportGrammerBody=0 x\n", "line 1"}}) {
         SCOPED_TRACE(c.text);
