@@ -363,6 +363,27 @@ TEST_F(FormPanelTest, ChoiceShowingNoListTextKeepsItsIndex) {
     EXPECT_EQ(EditHistoryCount(), 0u);
 }
 
+// A value in no entry (read from a file) shows no entry, as a new form does: an entry left
+// shown would claim a value the setting does not hold, and picking it would change nothing.
+TEST_F(FormPanelTest, ChoiceRefreshedToAValueInNoEntryShowsNone) {
+    std::uint32_t choice = 0;
+    wxArrayString texts;
+    texts.Add("One");
+    texts.Add("Two");
+    const int index = form->AddChoice(&choice, 2, texts, "Mode");
+    BuildAndShow();
+    auto* combo = static_cast<AtoiComboCtrl_cls*>(Control(index));
+    ASSERT_EQ(combo->GetValue(), "One");
+    choice = 7;
+    form->RefreshAll();
+    EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(combo->GetValue(), "");
+    EXPECT_EQ(choice, 7u);
+    choice = 1;
+    form->RefreshAll();
+    EXPECT_EQ(combo->GetValue(), "Two");
+}
+
 TEST_F(FormPanelTest, CheckBoxClickAppliesOnceAndRaisesCheckChanged) {
     bool on = false;
     const int index = form->AddItem(KindCheck, &on, "Enabled");
