@@ -154,9 +154,9 @@ public:
     // Values a header stands for (also the header lines of an ASCII file).
     int HeadValueCount() const;
 
-    // Makes the values a grammar file may hold (as CheckGrammarText's) of the values read,
-    // without changing what they describe, so that the grammar saved afterwards loads again:
-    // codes outside their lists are left out (they take no bytes and no values), a
+    // Brings the values read within what a grammar file may hold (as CheckGrammarText's)
+    // without changing what they describe, so that the grammar saved afterwards loads
+    // again: codes outside their lists are left out (they take no bytes and no values), a
     // precision or order out of range becomes 0, as every reader and the exporter read it.
     // The data type stays whatever it is. One line per item changed, naming the value it
     // had.

@@ -253,8 +253,10 @@ ProjectOpenResult ProjectEntry::Open(const std::string& path) {
                                       ": no reader knows this data type; the data is not read");
         }
     }
-    if (scene_.dataExporter) {
-        for (std::string& problem : scene_.dataExporter->DropValuesOutOfRange()) grammarProblems.push_back(std::move(problem));
+    if (DataExporter_cls* exporter = scene_.dataExporter) {
+        for (std::string& problem : exporter->DropValuesOutOfRange()) grammarProblems.push_back(std::move(problem));
+        std::string textType = exporter->TextTypeAsAscii();
+        if (!textType.empty()) grammarProblems.push_back(std::move(textType));
     }
     // The loads of the data just named read the loader's settings of this project.
     if (scene_.data) scene_.data->loader->CopyToWorkingSettings();

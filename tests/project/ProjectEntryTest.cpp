@@ -268,9 +268,9 @@ TEST_F(ProjectEntryTest, MissingDataAndCutProjectsAreReported) {
 
 // A loader or exporter grammar value a grammar file may not hold opens as what the readers
 // made of it: codes no reader knows are left out (they take no bytes), a precision or order
-// out of range becomes the 0 it reads as, and a data type keeps its value (the exporter
-// writes text for any but 0; the loader reads nothing for one it does not know). Each
-// change is listed, and the grammar saved afterwards loads again with the same values.
+// out of range becomes the 0 it reads as, and a data type keeps its meaning (the exporter
+// writes text for any but 0, as the 1 it becomes; the loader reads nothing for one it does
+// not know). Each is listed, and the grammar saved afterwards loads with the same values.
 TEST_F(ProjectEntryTest, GrammarValuesOutOfRangeOpenAsTheyReadAndAreReported) {
     const std::string path = MakeProject("whole.kvp");
     const std::string text = tv3test::ReadAll(path);
@@ -295,7 +295,8 @@ TEST_F(ProjectEntryTest, GrammarValuesOutOfRangeOpenAsTheyReadAndAreReported) {
          {"DataLoadDataType=-1: no reader knows this data type; the data is not read"}},
         {"DataExportGrammerDirection=0\n", "DataExportGrammerDirection=2\n", "DataExportGrammerDirection=0\n",
          {"DataExportGrammerDirection=2: order outside 0-1, read as 0 (horizontal); 0 is used"}},
-        {"DataExportDataType=0\n", "DataExportDataType=5\n", "DataExportDataType=5\n", {}},
+        {"DataExportDataType=0\n", "DataExportDataType=5\n", "DataExportDataType=1\n",
+         {"DataExportDataType=5: any data type but 0 writes text; 1 (Simple Ascii) is used"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad);
@@ -365,7 +366,7 @@ TEST_F(ProjectEntryTest, UnknownHeadCodesLeftOutReadTheSameParticles) {
 }
 
 // The exporter writes text for any data type but 0: a project holding 5 or -1 still
-// exports text, and saves the value it read.
+// exports text, and saves the 1 its dialog shows for text.
 TEST_F(ProjectEntryTest, AnExporterDataTypeOtherThanZeroStillWritesText) {
     const std::string text = tv3test::ReadAll(MakeProject("whole.kvp"));
     const std::string binary = "DataExportDataType=0\n";
@@ -378,7 +379,8 @@ TEST_F(ProjectEntryTest, AnExporterDataTypeOtherThanZeroStillWritesText) {
         Scene scene;
         const ProjectOpenResult opened = scene.entry->Open(dir.File("export.kvp"));
         ASSERT_TRUE(opened.ok);
-        EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+        EXPECT_EQ(opened.problems, std::vector<std::string>{"DataExportDataType=" + type +
+                                                            ": any data type but 0 writes text; 1 (Simple Ascii) is used"});
         ASSERT_NE(scene.FrameAt(0, 0), nullptr);
         const SnapData_cls* snapshot = scene.data.Sequence().Slot(0).Snapshot.get();
         const std::string out = dir.File("export.txt");
@@ -386,7 +388,7 @@ TEST_F(ProjectEntryTest, AnExporterDataTypeOtherThanZeroStillWritesText) {
         const std::string written = tv3test::ReadAll(out);
         EXPECT_EQ(written, scene.exporter.BuildText(snapshot, 1));
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2 + kParticles) << written;
-        EXPECT_NE(scene.entry->Text().find("\nDataExportDataType=" + type + "\n"), std::string::npos);
+        EXPECT_NE(scene.entry->Text().find("\nDataExportDataType=1\n"), std::string::npos);
     }
 }
 
