@@ -33,7 +33,7 @@ public:
 
     // Sets the key; a non-empty value text also becomes the new value (typed value parsed).
     virtual void Set(const std::string& newKey, const std::string& text) = 0;
-    // Takes the value from the line when the key stands anywhere in it (see TakeValue).
+    // Takes the value from the line when the line holds the key as its own (see TakeValue).
     virtual bool ReadLine(const std::string& line) = 0;
     // The item's line ending in one "\n", or "" when the item writes nothing.
     virtual std::string WriteLine() const = 0;
@@ -41,9 +41,10 @@ public:
     virtual std::string ValueText() const = 0;
 
     // The key search behind every ReadLine: when the line holds the key (first occurrence,
-    // case-sensitive, anywhere in the line, so prefixed keys like "SEQ0TYPE1DrawType="
-    // also match their suffix) the value text becomes the line from the position equal to
-    // the key's length on, with every backslash-n turned into a line feed.
+    // case-sensitive, anywhere before the line's first "=", so prefixed keys like
+    // "SEQ0TYPE1DrawType=" also match their suffix, while a key inside another key's value
+    // is only text) the value text becomes the line from the position equal to the key's
+    // length on, with every backslash-n turned into a line feed.
     bool TakeValue(const std::string& line);
 
     // Copies key and value text (not the typed value). The type code stays: it names this

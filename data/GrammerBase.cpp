@@ -3,6 +3,7 @@
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
 
+#include <climits>
 #include <iterator>
 #include <sstream>
 
@@ -268,25 +269,62 @@ bool GrammarValuesInRange(const std::string& value, long long low, long long hig
 }
 
 // The six grammar items with the values they may hold and their defaults, in registration
-// order.
+// order. Any integer is a data type: the reader or writer it names decides what it does
+// (the loader reads nothing for one it does not know, the exporter writes text for any but
+// 0). A precision or an order out of range reads as 0, the way every reader and the
+// exporter take it.
+constexpr long long kAnyInteger = -1;
 struct GrammarKeyRange {
     const char* key;
-    long long high;
+    long long high;  // kAnyInteger: no range
     bool single;
     const char* what;
     const char* byDefault;
+    const char* readAs;  // what 0 means, for a scalar out of range
 };
 const GrammarKeyRange kGrammarRanges[] = {
-    {"DataType=", DataFormatKindCount - 1, true, "data type", "0"},
-    {"GrammerHead=", GrammarHeadCodeCount - 1, false, "head code", "0 1"},
-    {"GrammerBody=", GrammarItemCodeCount - 1, false, "body code", "0 1 5 6 7 8"},
-    {"GrammerBaseHead=", GrammarPrecisionCount - 1, true, "head precision", "0"},
-    {"GrammerBaseBody=", GrammarPrecisionCount - 1, true, "body precision", "0"},
-    {"GrammerDirection=", 1, true, "order", "0"},
+    {"DataType=", kAnyInteger, true, "data type", "0", ""},
+    {"GrammerHead=", GrammarHeadCodeCount - 1, false, "head code", "0 1", ""},
+    {"GrammerBody=", GrammarItemCodeCount - 1, false, "body code", "0 1 5 6 7 8", ""},
+    {"GrammerBaseHead=", GrammarPrecisionCount - 1, true, "head precision", "0", "Float Base"},
+    {"GrammerBaseBody=", GrammarPrecisionCount - 1, true, "body precision", "0", "Float Base"},
+    {"GrammerDirection=", 1, true, "order", "0", "horizontal"},
 };
 
+bool ValueFitsRange(const std::string& value, const GrammarKeyRange& range) {
+    if (range.high == kAnyInteger) return GrammarValuesInRange(value, LLONG_MIN, LLONG_MAX, range.single);
+    return GrammarValuesInRange(value, 0, range.high, range.single);
+}
+
 std::string OutsideText(const GrammarKeyRange& range) {
+    if (range.high == kAnyInteger) return std::string(range.what) + " not one integer";
     return std::string(range.what) + " outside 0-" + numfmt::Int(range.high);
+}
+
+// Leaves the codes of the list that lie in 0..high, in their order; a line naming what was
+// left out, or "" when every code was in range. A code outside takes no bytes and no
+// values, so the layout the list describes stays the same.
+std::string DropCodesOutOfRange(GrammerBase_cls& grammar, ConfItemINTARRAY_cls& codes, const GrammarKeyRange& range) {
+    std::vector<int> kept;
+    std::string dropped;
+    int droppedCount = 0;
+    for (int i = 0; i < codes.ElementCount(); ++i) {
+        const std::int64_t code = codes.values[i];
+        if (code >= 0 && code <= range.high) {
+            kept.push_back(static_cast<int>(code));
+        } else {
+            dropped += (droppedCount++ ? " " : "") + numfmt::Int(code);
+        }
+    }
+    if (droppedCount == 0) return std::string();
+    const std::string line = codes.key + codes.ValueText() + ": " +
+                             numfmt::Count(droppedCount, range.what, (std::string(range.what) + "s").c_str()) +
+                             " outside 0-" + numfmt::Int(range.high) + " left out (" + dropped +
+                             "): a reader skips unknown codes; ";
+    const bool empty = kept.empty();
+    if (&codes == &grammar.HeadCodes) grammar.SetHeadCodes(std::move(kept));
+    else grammar.SetBodyCodes(std::move(kept));
+    return line + (empty ? "no code is left" : codes.ValueText() + " is used");
 }
 
 }  // namespace
@@ -299,16 +337,20 @@ GrammerBase_cls::GrammerBase_cls(const std::string& prefix) : Prefix(prefix) {
     }
 }
 
-std::vector<std::string> GrammerBase_cls::DefaultValuesOutOfRange() {
+std::vector<std::string> GrammerBase_cls::DropValuesOutOfRange() {
     std::vector<std::string> problems;
-    ConfItem_cls* const items[] = {&DataType, &HeadCodes, &BodyCodes, &HeadPrecision, &BodyPrecision, &Direction};
-    for (std::size_t i = 0; i < std::size(items); ++i) {
-        const GrammarKeyRange& range = kGrammarRanges[i];
-        const std::string value = items[i]->ValueText();
-        if (GrammarValuesInRange(value, 0, range.high, range.single)) continue;
-        problems.push_back(Prefix + range.key + value + ": " + OutsideText(range) + "; the default " +
-                           range.byDefault + " is used");
-        items[i]->Set(Prefix + range.key, range.byDefault);
+    for (std::string line : {DropCodesOutOfRange(*this, HeadCodes, kGrammarRanges[1]),
+                             DropCodesOutOfRange(*this, BodyCodes, kGrammarRanges[2])}) {
+        if (!line.empty()) problems.push_back(std::move(line));
+    }
+    ConfItemUINT_cls* const scalars[] = {&HeadPrecision, &BodyPrecision, &Direction};
+    for (std::size_t i = 0; i < std::size(scalars); ++i) {
+        const GrammarKeyRange& range = kGrammarRanges[3 + i];
+        ConfItemUINT_cls& item = *scalars[i];
+        if (item.value <= static_cast<std::uint32_t>(range.high)) continue;
+        problems.push_back(item.key + item.ValueText() + ": " + OutsideText(range) + ", read as 0 (" + range.readAs +
+                           "); 0 is used");
+        item.Set(item.key, "0");
     }
     return problems;
 }
@@ -325,8 +367,8 @@ GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& pr
         check.Problem = what;
         return check;
     };
-    // An item takes its key wherever it stands in a line: each line is offered to an item
-    // of every key, which takes the value as the loader's item would.
+    // Each line is offered to an item of every key, which takes it (or leaves it, when the
+    // key stands inside another item's value) as the owner's item would.
     ConfItemSTR_cls probe;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
@@ -345,7 +387,7 @@ GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& pr
             probe.Set(prefix + range.key, std::string());
             if (!probe.ReadLine(line)) continue;
             ++check.GrammarKeys;
-            if (!GrammarValuesInRange(probe.valueText, 0, range.high, range.single)) {
+            if (!ValueFitsRange(probe.valueText, range)) {
                 return refuse(lineNumber, OutsideText(range) + ": " + line);
             }
         }

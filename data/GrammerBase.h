@@ -154,10 +154,13 @@ public:
     // Values a header stands for (also the header lines of an ASCII file).
     int HeadValueCount() const;
 
-    // Puts every grammar item whose value lies outside its range (as CheckGrammarText's)
-    // back to its default, so that what is saved loads again; one line per item put back,
-    // naming the value it had.
-    std::vector<std::string> DefaultValuesOutOfRange();
+    // Brings the values read within what a grammar file may hold (as CheckGrammarText's)
+    // without changing what they describe, so that the grammar saved afterwards loads
+    // again: codes outside their lists are left out (they take no bytes and no values), a
+    // precision or order out of range becomes 0, as every reader and the exporter read it.
+    // The data type stays whatever it is. One line per item changed, naming the value it
+    // had.
+    std::vector<std::string> DropValuesOutOfRange();
 
     GrammarPrecision HeadPrecisionKind() const { return GrammarPrecisionOf(HeadPrecision.value); }
     GrammarPrecision BodyPrecisionKind() const { return GrammarPrecisionOf(BodyPrecision.value); }
@@ -180,11 +183,12 @@ public:
 // What a grammar file's text holds, checked before any of it is read so that a refused
 // file changes nothing: every block it opens ("-BeginConfItem" + name) must be closed by
 // "-EndConfItem" before the next opens and before the end, and the grammar values of the
-// owner whose keys start with `prefix` must be in range (data type 0-4, head codes 0-4,
-// body codes 0-22, precisions 0-2, direction 0-1, all integers).
+// owner whose keys start with `prefix` must be in range (data type any integer, head codes
+// 0-4, body codes 0-22, precisions 0-2, direction 0-1). A line counts where the owner's
+// item takes it as its own (ConfItem_cls::TakeValue): a key inside a text value is text.
 struct GrammarTextCheck {
     std::vector<std::string> Blocks;  // names of the blocks opened, in order
-    int GrammarKeys = 0;              // lines holding one of the six grammar keys
+    int GrammarKeys = 0;              // lines an item of the six grammar keys takes
     int ProblemLine = 0;              // 1-based line of the problem
     std::string Problem;              // "" when nothing is wrong
 };

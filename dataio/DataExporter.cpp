@@ -635,5 +635,14 @@ bool DataExporter_cls::ReadGrammarFile(const std::string& path, std::string* err
     }
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) Group.ReadLine(line);
+    TextTypeAsAscii();
     return true;
+}
+
+std::string DataExporter_cls::TextTypeAsAscii() {
+    if (DataType.value == DATA_FORMAT_SIMPLE_BINARY || DataType.value == DATA_FORMAT_SIMPLE_ASCII) return std::string();
+    const std::string line = DataType.key + DataType.ValueText() + ": any data type but 0 writes text; 1 (" +
+                             DataFormatLabel(DATA_FORMAT_SIMPLE_ASCII) + ") is used";
+    DataType.Set(DataType.key, "1");
+    return line;
 }

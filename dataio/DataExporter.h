@@ -77,7 +77,12 @@ public:
     // Reads the grammar part of a grammar file (the loader's keys count as the
     // exporter's). False, with `error` naming the path and line and nothing changed, when
     // the file cannot be read, holds none of the exporter's keys or a value out of range.
+    // A data type read as another value than 0 or 1 becomes 1 (see TextTypeAsAscii).
     bool ReadGrammarFile(const std::string& path, std::string* error = nullptr);
+    // Every data type but 0 writes text: one read as another value than 1 becomes 1, the
+    // "Simple Ascii" the dialog shows for text, and writes as before. The line saying so,
+    // or "" when the type was 0 or 1.
+    std::string TextTypeAsAscii();
 
     // The binary layout. Item codes 9 to 15 (colours, index, rates) take no bytes here.
     static int ExportItemBytes(std::int64_t code, GrammarPrecision precision);

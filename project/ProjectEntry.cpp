@@ -13,6 +13,7 @@
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/ExternalPositionFile.h"
+#include "data/GrammerBase.h"
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
 #include "data/PeriodicBoundary.h"
@@ -244,9 +245,18 @@ ProjectOpenResult ProjectEntry::Open(const std::string& path) {
     openingFolder_.clear();
     // Codes no reader knows would be saved into grammar files that loading refuses.
     std::vector<std::string> grammarProblems;
-    if (scene_.data) grammarProblems = scene_.data->loader->DefaultValuesOutOfRange();
-    if (scene_.dataExporter) {
-        for (std::string& problem : scene_.dataExporter->DefaultValuesOutOfRange()) grammarProblems.push_back(std::move(problem));
+    if (scene_.data) {
+        DataLoader_cls& loader = *scene_.data->loader;
+        grammarProblems = loader.DropValuesOutOfRange();
+        if (*DataFormatLabel(loader.DataType.value) == '\0') {
+            grammarProblems.push_back(loader.DataType.key + loader.DataType.ValueText() +
+                                      ": no reader knows this data type; the data is not read");
+        }
+    }
+    if (DataExporter_cls* exporter = scene_.dataExporter) {
+        for (std::string& problem : exporter->DropValuesOutOfRange()) grammarProblems.push_back(std::move(problem));
+        std::string textType = exporter->TextTypeAsAscii();
+        if (!textType.empty()) grammarProblems.push_back(std::move(textType));
     }
     // The loads of the data just named read the loader's settings of this project.
     if (scene_.data) scene_.data->loader->CopyToWorkingSettings();

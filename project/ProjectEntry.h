@@ -10,9 +10,12 @@
 //
 // What can go wrong with the input: the chosen file is no project (refused before anything
 // changes, see SettingsFile::Load), it is cut off inside a block, the data files it
-// names are gone or unreadable, or its loader or exporter grammar holds a value outside
-// its range (put back to the default, as a grammar file with it is refused). Opening reads first and tears the scene down only when the
-// file was a project; problems found after that are listed for the caller to show.
+// names are gone or unreadable, its loader or exporter grammar holds a value outside its
+// range (left out or read as the readers read it, so a grammar saved from it loads; an
+// exporter type other than 0 and 1 writes text as the 1 it becomes), or its loader names a
+// data type no reader knows (kept: nothing is read, as before).
+// Opening reads first and tears the scene down only when the file was a project; problems
+// found after that are listed for the caller to show.
 //
 // GUI thread, like the scene it fills.
 #include <array>

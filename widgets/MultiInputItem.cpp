@@ -236,9 +236,14 @@ void MultiInputItem::Refresh() {
         if (variable == nullptr) return;
         auto* combo = static_cast<AtoiComboCtrl_cls*>(control);
         const std::uint32_t index = *static_cast<const std::uint32_t*>(variable);
-        if (index < choiceCount && index < combo->ListTexts().size() &&
-            combo->GetValue() != combo->ListTexts()[index]) {
-            combo->SetSelection(static_cast<int>(index));
+        if (index < choiceCount && index < combo->ListTexts().size()) {
+            if (combo->GetValue() != combo->ListTexts()[index]) combo->SetSelection(static_cast<int>(index));
+        } else if (combo->GetSelection() != wxNOT_FOUND || !combo->GetValue().empty()) {
+            // A value in no entry (read from a file) shows none, as a new form does: an entry
+            // left shown would claim a value the setting does not hold, and picking it would
+            // change nothing.
+            combo->SetSelection(wxNOT_FOUND);
+            combo->ChangeValue(wxString());
         }
         return;
     }

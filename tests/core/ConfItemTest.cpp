@@ -88,6 +88,10 @@ const EdgeCase kEdgeCases[] = {
      {"XSize=5"}, true, "Size=0\n", "=5", "0"},
     {"LineWithoutTheKeyChangesNothing", CONFITEM_INT, "A=", true, "3", "A=3\n",
      {"B=5", "a=5"}, false, "A=3\n", "3", "3"},
+    // A key after the line's first "=" stands inside another item's value (a script or a
+    // path that names it): the line is not this item's.
+    {"KeyInsideAnotherValueIsText", CONFITEM_INTARRAY, "HeadA=", true, "0 1", "HeadA=0 1\n",
+     {"Script=-- HeadA=7", "Path=/data/HeadA=7/x", "Tag=HeadA=7"}, false, "HeadA=0 1\n", "0 1", "[2] 0 1"},
     {"RepeatedKeyLastWins", CONFITEM_INT, "A=", true, "3", "A=3\n", {"A=1", "A=2"}, true, "A=2\n", "2", "2"},
     {"NotANumberGivesLeadingNumberOrZero", CONFITEM_INT, "A=", true, "12abc", "A=12\n",
      {"A=abc"}, true, "A=0\n", "abc", "0"},

@@ -1,18 +1,22 @@
 // Grammar files of the loader: the default file byte for byte, a save and load that keeps
 // every value of the five blocks, a file of one block, and the files refused whole (with
-// nothing changed) or not written (with the old file kept).
+// nothing changed) or not written (with the old file kept), and text values naming grammar
+// keys that load back unchanged.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/ConfItem.h"
 #include "core/FileUtil.h"
 #include "core/SettingsFile.h"
 #include "core/TextUtil.h"
 #include "data/DataLoader.h"
 #include "data/HDF5Reader.h"
 #include "data/PDCReader.h"
+#include "dataio/DataExporter.h"
 #include "tests/data/BadGrammarFiles.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
@@ -180,6 +184,82 @@ TEST(GrammarFile, EveryFileSavesTheSameBytesAgain) {
             EXPECT_NE(saved.find("\nReadPDCTagRadius=" + c.radiusTag + "\n"), std::string::npos) << saved;
         }
         if (c.project) EXPECT_EQ(second.loader.LastOpenedFile.valueText, "/data/caf\xC3\xA9.dat");
+    }
+}
+
+// Pieces of the text values below: the keys of every grammar item of both owners with
+// values in and out of range, block lines, line feeds and backslashes.
+const char* const kValuePieces[] = {
+    "DataLoadGrammerHead=0 1", "DataLoadGrammerHead=0 22 7", "DataLoadGrammerBody=99", "DataLoadDataType=9",
+    "DataLoadGrammerBaseHead=3", "DataLoadGrammerDirection=2", "DataExportGrammerHead=0 1",
+    "DataExportDataType=5", "LoaderPostProcessString=", "ReadPDCTagXYZ=", "-EndConfItem",
+    "-BeginConfItemDataLoader", "-- ", "=", " ", "x", "\xc3\xa9", "\n", "\\", "\\n", "\\\\",
+};
+// What a path may hold and still name the same file when read back (its backslashes and
+// line feeds are read as a Windows project's).
+bool FitsAPath(const std::string& piece) { return piece.find_first_of("\\\n") == std::string::npos; }
+
+// Every text item of the five blocks: a script, the last data path, each tag.
+std::vector<ConfItemSTR_cls*> TextItems(Loader& l) {
+    std::vector<ConfItemSTR_cls*> items;
+    for (ConfItemGroup* group : {&l.loader.Group, &l.pdc.Group, &l.hdf5.Group}) {
+        for (ConfItem_cls* item : group->items) {
+            if (item->TypeCode() == CONFITEM_STR) items.push_back(static_cast<ConfItemSTR_cls*>(item));
+        }
+    }
+    return items;
+}
+
+// A grammar saved with text values that hold grammar keys (a script comment naming one, a
+// data path or a tag holding one), line feeds and backslashes loads back with every value
+// as it was, in the loader and in the exporter: a key inside a value is text, it neither
+// sets a grammar nor refuses the file.
+TEST(GrammarFile, TextValuesHoldingKeysLoadBackUnchanged) {
+    tv3test::TempDir dir;
+    const std::string path = dir.File("keys.grm");
+    std::mt19937 random(95);
+    std::uniform_int_distribution<std::size_t> pieceOf(0, std::size(kValuePieces) - 1);
+    std::uniform_int_distribution<int> lengthOf(1, 6);
+    for (int round = 0; round < 100; ++round) {
+        Loader saved;
+        saved.loader.DataType.value = DATA_FORMAT_SIMPLE_ASCII;
+        saved.loader.SetHeadCodes({GRAMMAR_HEAD_DUMMY, GRAMMAR_HEAD_TIME});
+        saved.loader.SetBodyCodes({GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_LONG_ID, GRAMMAR_ITEM_TYPE});
+        saved.loader.HeadPrecision.value = GRAMMAR_PRECISION_DOUBLE;
+        saved.loader.BodyPrecision.value = GRAMMAR_PRECISION_HALF;
+        saved.loader.Direction.value = GRAMMAR_DIRECTION_VERTICAL;
+        for (ConfItemSTR_cls* item : TextItems(saved)) {
+            const bool isPath = dynamic_cast<ConfItemPATH_cls*>(item) != nullptr;
+            std::string value;
+            // The first round is the plain case: a script comment that names a key.
+            if (round == 0) value = isPath ? "/data/DataLoadGrammerHead=0 1/a.dat" : "-- DataLoadGrammerHead=0 1";
+            for (int n = round == 0 ? 0 : lengthOf(random); n > 0; --n) {
+                const std::string piece = kValuePieces[pieceOf(random)];
+                if (!isPath || FitsAPath(piece)) value += piece;
+            }
+            item->valueText = value;
+        }
+        SCOPED_TRACE(saved.Text());
+        ASSERT_TRUE(saved.loader.WriteGrammarFile(path));
+
+        Loader loaded;
+        std::string error;
+        ASSERT_TRUE(loaded.loader.ReadGrammarFile(path, &error)) << error;
+        EXPECT_EQ(loaded.Text(), saved.Text());
+        const std::vector<ConfItemSTR_cls*> wrote = TextItems(saved);
+        const std::vector<ConfItemSTR_cls*> read = TextItems(loaded);
+        ASSERT_EQ(read.size(), wrote.size());
+        for (std::size_t k = 0; k < read.size(); ++k) EXPECT_EQ(read[k]->valueText, wrote[k]->valueText) << read[k]->key;
+
+        DataExporter_cls exporter(nullptr);
+        ASSERT_TRUE(exporter.ReadGrammarFile(path, &error)) << error;
+        EXPECT_EQ(exporter.DataType.value, DATA_FORMAT_SIMPLE_ASCII);
+        EXPECT_EQ(exporter.HeadCodeList(), saved.loader.HeadCodeList());
+        EXPECT_EQ(exporter.BodyCodeList(), saved.loader.BodyCodeList());
+        EXPECT_EQ(exporter.HeadPrecision.value, GRAMMAR_PRECISION_DOUBLE);
+        EXPECT_EQ(exporter.BodyPrecision.value, GRAMMAR_PRECISION_HALF);
+        EXPECT_EQ(exporter.Direction.value, GRAMMAR_DIRECTION_VERTICAL);
+        if (HasFailure()) break;
     }
 }
 

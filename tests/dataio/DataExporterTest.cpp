@@ -642,7 +642,7 @@ TEST(DataExportGrammar, ReadsTheLoadersKeysAndRefusesBadFiles) {
         const char* where;
     };
     for (const RangeCase& c : {RangeCase{"DataExportGrammerDirection=2\n", "line 1"},
-                               RangeCase{"DataExportInitNum=4\nDataExportDataType=5\n", "line 2"},
+                               RangeCase{"DataExportInitNum=4\nDataExportDataType=5 1\n", "line 2"},
                                RangeCase{"DataExportGrammerBaseHead=-1\n", "line 1"},
                                RangeCase{"DataExportGrammerBody=0 x\n", "line 1"}}) {
         SCOPED_TRACE(c.text);
@@ -656,6 +656,26 @@ TEST(DataExportGrammar, ReadsTheLoadersKeysAndRefusesBadFiles) {
     std::string error;
     EXPECT_FALSE(exporter.ReadGrammarFile(dir.File("none.grm"), &error));
     EXPECT_NE(error.find("none.grm"), std::string::npos);
+}
+
+// Any data type but 0 writes text: a loader file's type reads as 0 or as the 1 the dialog
+// shows for text, whatever reader the loader's type named.
+TEST(DataExportGrammar, EveryDataTypeButZeroReadsAsText) {
+    tv3test::TempDir dir;
+    const struct {
+        const char* type;
+        std::int32_t read;
+    } cases[] = {{"0", 0}, {"1", 1}, {"4", 1}, {"9", 1}, {"-1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("type.grm"), std::string("-BeginConfItemDataLoader\nDataLoadDataType=") +
+                                                               c.type + "\n-EndConfItem\n"));
+        DataExporter_cls exporter(nullptr);
+        exporter.DataType.value = 1 - c.read;
+        std::string error;
+        ASSERT_TRUE(exporter.ReadGrammarFile(dir.File("type.grm"), &error)) << error;
+        EXPECT_EQ(exporter.DataType.value, c.read);
+    }
 }
 
 }  // namespace

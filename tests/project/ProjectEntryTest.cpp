@@ -267,27 +267,37 @@ TEST_F(ProjectEntryTest, MissingDataAndCutProjectsAreReported) {
     }
 }
 
-// A loader or exporter grammar value no reader knows (a grammar file holding it is refused)
-// opens put back to its default and listed, so the grammar saved from the opened project
-// loads again.
-TEST_F(ProjectEntryTest, GrammarValuesOutOfRangeArePutBackAndReported) {
+// A loader or exporter grammar value a grammar file may not hold opens as what the readers
+// made of it: codes no reader knows are left out (they take no bytes), a precision or order
+// out of range becomes the 0 it reads as, and a data type keeps its meaning (the exporter
+// writes text for any but 0, as the 1 it becomes; the loader reads nothing for one it does
+// not know). Each is listed, and the grammar saved afterwards loads with the same values.
+TEST_F(ProjectEntryTest, GrammarValuesOutOfRangeOpenAsTheyReadAndAreReported) {
     const std::string path = MakeProject("whole.kvp");
     const std::string text = tv3test::ReadAll(path);
     const struct {
         const char* line;
         const char* bad;
-        std::string problem;
+        const char* saved;  // the line the project then saves
+        std::vector<std::string> problems;
     } cases[] = {
-        {"DataLoadGrammerHead=0 1\n", "DataLoadGrammerHead=0 22 7\n",
-         "DataLoadGrammerHead=0 22 7: head code outside 0-4; the default 0 1 is used"},
-        {"DataLoadGrammerBody=0 6\n", "DataLoadGrammerBody=0 6 23\n",
-         "DataLoadGrammerBody=0 6 23: body code outside 0-22; the default 0 1 5 6 7 8 is used"},
-        {"DataLoadGrammerBaseBody=0\n", "DataLoadGrammerBaseBody=3\n",
-         "DataLoadGrammerBaseBody=3: body precision outside 0-2; the default 0 is used"},
-        {"DataLoadDataType=0\n", "DataLoadDataType=-1\n",
-         "DataLoadDataType=-1: data type outside 0-4; the default 0 is used"},
-        {"DataExportGrammerDirection=0\n", "DataExportGrammerDirection=2\n",
-         "DataExportGrammerDirection=2: order outside 0-1; the default 0 is used"},
+        {"DataLoadGrammerHead=0 1\n", "DataLoadGrammerHead=0 22 7\n", "DataLoadGrammerHead=0\n",
+         {"DataLoadGrammerHead=0 22 7: 2 head codes outside 0-4 left out (22 7): a reader skips unknown codes; 0 is "
+          "used"}},
+        {"DataLoadGrammerBody=0 6\n", "DataLoadGrammerBody=0 6 23\n", "DataLoadGrammerBody=0 6\n",
+         {"DataLoadGrammerBody=0 6 23: 1 body code outside 0-22 left out (23): a reader skips unknown codes; 0 6 is "
+          "used"}},
+        {"DataLoadGrammerBody=0 6\n", "DataLoadGrammerBody=-4 99\n", "DataLoadGrammerBody=\n",
+         {"DataLoadGrammerBody=-4 99: 2 body codes outside 0-22 left out (-4 99): a reader skips unknown codes; no "
+          "code is left"}},
+        {"DataLoadGrammerBaseBody=0\n", "DataLoadGrammerBaseBody=3\n", "DataLoadGrammerBaseBody=0\n",
+         {"DataLoadGrammerBaseBody=3: body precision outside 0-2, read as 0 (Float Base); 0 is used"}},
+        {"DataLoadDataType=0\n", "DataLoadDataType=-1\n", "DataLoadDataType=-1\n",
+         {"DataLoadDataType=-1: no reader knows this data type; the data is not read"}},
+        {"DataExportGrammerDirection=0\n", "DataExportGrammerDirection=2\n", "DataExportGrammerDirection=0\n",
+         {"DataExportGrammerDirection=2: order outside 0-1, read as 0 (horizontal); 0 is used"}},
+        {"DataExportDataType=0\n", "DataExportDataType=5\n", "DataExportDataType=1\n",
+         {"DataExportDataType=5: any data type but 0 writes text; 1 (Simple Ascii) is used"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bad);
@@ -299,16 +309,143 @@ TEST_F(ProjectEntryTest, GrammarValuesOutOfRangeArePutBackAndReported) {
         Scene scene;
         const ProjectOpenResult opened = scene.entry->Open(dir.File("codes.kvp"));
         ASSERT_TRUE(opened.ok);
-        EXPECT_EQ(opened.problems, std::vector<std::string>{c.problem});
+        EXPECT_EQ(opened.problems, c.problems);
+        EXPECT_NE(scene.entry->Text().find(std::string("\n") + c.saved), std::string::npos);
 
         const std::string saved = dir.File("saved.grm");
         ASSERT_TRUE(scene.data.loader->WriteGrammarFile(saved));
         Scene other;
         std::string error;
         EXPECT_TRUE(other.data.loader->ReadGrammarFile(saved, &error)) << error;
+        EXPECT_EQ(other.data.loader->Group.ItemsText(), scene.data.loader->Group.ItemsText());
         EXPECT_TRUE(other.exporter.ReadGrammarFile(saved, &error)) << error;
-        EXPECT_EQ(scene.entry->Text().find(c.bad), std::string::npos);
+        EXPECT_EQ(other.exporter.HeadCodeList(), scene.data.loader->HeadCodeList());
+        EXPECT_EQ(other.exporter.BodyCodeList(), scene.data.loader->BodyCodeList());
     }
+}
+
+// Head codes no reader knows take no bytes: a project whose head is "0 22 7" reads files of
+// the time alone followed by the records (the count taken from the size) and builds the
+// same frame as the project of the same particles with a head of time and count; the
+// grammar saved from it describes the same header.
+TEST_F(ProjectEntryTest, UnknownHeadCodesLeftOutReadTheSameParticles) {
+    FrameCopy original;
+    const std::string text = tv3test::ReadAll(MakeProject("whole.kvp", &original));
+    ASSERT_EQ(original.ids.size(), static_cast<std::size_t>(kParticles));
+    std::string timeOnly = text;
+    for (int k = 0; k < 2; ++k) {
+        const std::string withCount = SnapshotFile(k);
+        const std::string name = "time_00" + std::to_string(k) + ".bin";
+        ASSERT_TRUE(tv3test::WriteAll(dir.File(name), withCount.substr(0, 4) + withCount.substr(8)));
+    }
+    const std::string oldName = dir.File("run_");
+    for (std::size_t at = timeOnly.find(oldName); at != std::string::npos; at = timeOnly.find(oldName, at)) {
+        timeOnly.replace(at, oldName.size(), dir.File("time_"));
+    }
+    const std::string head = "DataLoadGrammerHead=0 1\n";
+    ASSERT_NE(timeOnly.find(head), std::string::npos);
+    timeOnly.replace(timeOnly.find(head), head.size(), "DataLoadGrammerHead=0 22 7\n");
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("time.kvp"), timeOnly));
+
+    Scene scene;
+    const ProjectOpenResult opened = scene.entry->Open(dir.File("time.kvp"));
+    ASSERT_TRUE(opened.ok) << opened.message;
+    ASSERT_EQ(opened.problems.size(), 1u);
+    EXPECT_EQ(opened.problems[0].find("DataLoadGrammerHead=0 22 7: 2 head codes"), 0u) << opened.problems[0];
+    EXPECT_EQ(scene.data.CurrentDataPattern(), dir.File("time_000.bin"));
+    const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+    EXPECT_EQ(frame.ids, original.ids);
+    EXPECT_EQ(frame.positions, original.positions);
+    EXPECT_DOUBLE_EQ(frame.time, original.time);
+
+    ASSERT_TRUE(scene.data.loader->WriteGrammarFile(dir.File("time.grm")));
+    Scene other;
+    std::string error;
+    ASSERT_TRUE(other.data.loader->ReadGrammarFile(dir.File("time.grm"), &error)) << error;
+    EXPECT_EQ(other.data.loader->HeadCodeList(), std::vector<int>{GRAMMAR_HEAD_TIME});
+    EXPECT_EQ(other.data.loader->HeadSize(), 4);
+}
+
+// The exporter writes text for any data type but 0: a project holding 5 or -1 still
+// exports text, and saves the 1 its dialog shows for text.
+TEST_F(ProjectEntryTest, AnExporterDataTypeOtherThanZeroStillWritesText) {
+    const std::string text = tv3test::ReadAll(MakeProject("whole.kvp"));
+    const std::string binary = "DataExportDataType=0\n";
+    ASSERT_NE(text.find(binary), std::string::npos);
+    for (const std::string type : {"5", "-1"}) {
+        SCOPED_TRACE(type);
+        std::string project = text;
+        project.replace(project.find(binary), binary.size(), "DataExportDataType=" + type + "\n");
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("export.kvp"), project));
+        Scene scene;
+        const ProjectOpenResult opened = scene.entry->Open(dir.File("export.kvp"));
+        ASSERT_TRUE(opened.ok);
+        EXPECT_EQ(opened.problems, std::vector<std::string>{"DataExportDataType=" + type +
+                                                            ": any data type but 0 writes text; 1 (Simple Ascii) is used"});
+        ASSERT_NE(scene.FrameAt(0, 0), nullptr);
+        const SnapData_cls* snapshot = scene.data.Sequence().Slot(0).Snapshot.get();
+        const std::string out = dir.File("export.txt");
+        ASSERT_TRUE(scene.exporter.WriteExportFile(out, snapshot, 1));
+        const std::string written = tv3test::ReadAll(out);
+        EXPECT_EQ(written, scene.exporter.BuildText(snapshot, 1));
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2 + kParticles) << written;
+        EXPECT_NE(scene.entry->Text().find("\nDataExportDataType=1\n"), std::string::npos);
+    }
+}
+
+// A project whose data scripts name grammar keys (a comment), whose last data path and PDC
+// tag hold one, opens with the grammar it holds, and the grammar saved from it loads again
+// with the same values, in the loader and in the exporter.
+TEST_F(ProjectEntryTest, TextValuesNamingGrammarKeysKeepTheGrammar) {
+    FrameCopy original;
+    std::string text = tv3test::ReadAll(MakeProject("whole.kvp", &original));
+    const struct {
+        const char* line;
+        const char* with;
+    } edits[] = {
+        {"LoaderPostProcessString=return\n",
+         "LoaderPostProcessString=-- DataLoadGrammerHead=0 1\\n-- DataExportGrammerBody=99\\nreturn\n"},
+        {"LoaderSequenceScript=return index\n", "LoaderSequenceScript=-- DataLoadGrammerBody=0 1 5 6 7 8\\nreturn index\n"},
+        {"LastOpenedFile=", "LastOpenedFile=/data/DataLoadDataType=4/"},
+        {"ReadPDCTagXYZ=position\n", "ReadPDCTagXYZ=DataLoadGrammerBaseBody=9\n"},
+    };
+    for (const auto& e : edits) {
+        const std::size_t at = text.find(e.line);
+        ASSERT_NE(at, std::string::npos) << e.line;
+        text.replace(at, std::string(e.line).size(), e.with);
+    }
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("keys.kvp"), text));
+
+    Scene scene;
+    const ProjectOpenResult opened = scene.entry->Open(dir.File("keys.kvp"));
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+    DataLoader_cls& loader = *scene.data.loader;
+    EXPECT_EQ(loader.DataType.value, DATA_FORMAT_SIMPLE_BINARY);
+    EXPECT_EQ(loader.HeadCodeList(), (std::vector<int>{GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER}));
+    EXPECT_EQ(loader.BodyCodeList(), (std::vector<int>{GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_ID}));
+    EXPECT_EQ(loader.BodyPrecision.value, 0u);
+    EXPECT_EQ(scene.exporter.BodyCodeList(), (std::vector<int>{0, 1, 5, 6, 7, 8}));
+    EXPECT_EQ(loader.LoaderPostProcessString.valueText, "-- DataLoadGrammerHead=0 1\n-- DataExportGrammerBody=99\nreturn");
+    const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+    EXPECT_EQ(frame.ids, original.ids);
+    EXPECT_EQ(frame.positions, original.positions);
+
+    const std::string saved = dir.File("keys.grm");
+    ASSERT_TRUE(loader.WriteGrammarFile(saved));
+    Scene other;
+    std::string error;
+    ASSERT_TRUE(other.data.loader->ReadGrammarFile(saved, &error)) << error;
+    std::string before;
+    std::string after;
+    loader.WriteLoaderGroups(before);
+    other.data.loader->WriteLoaderGroups(after);
+    EXPECT_EQ(after, before);
+    EXPECT_NE(after.find("\nReadPDCTagXYZ=DataLoadGrammerBaseBody=9\n"), std::string::npos) << after;
+    ASSERT_TRUE(other.exporter.ReadGrammarFile(saved, &error)) << error;
+    EXPECT_EQ(other.exporter.HeadCodeList(), loader.HeadCodeList());
+    EXPECT_EQ(other.exporter.BodyCodeList(), loader.BodyCodeList());
+    EXPECT_EQ(other.exporter.BodyPrecision.value, 0u);
 }
 
 // A data file the project names that is a pipe, a folder or a device is reported by what it

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,12 @@ protected:
         hooks.ListenTo(*form);
     }
     wxWindow* Control(int index) { return form->Item(index).GetControl(); }
+    // A choice of the given entries labelled "Mode"; its item index.
+    int AddModeChoice(std::uint32_t& choice, std::initializer_list<const char*> entries) {
+        wxArrayString texts;
+        for (const char* entry : entries) texts.Add(entry);
+        return form->AddChoice(&choice, static_cast<std::uint32_t>(entries.size()), texts, "Mode");
+    }
 
     formtest::RecordingFrame* frame = nullptr;
     wxWindow* previousFrame = nullptr;
@@ -302,10 +309,7 @@ TEST_F(FormPanelTest, SpaceInASpinAppliesIt) {
 
 TEST_F(FormPanelTest, CtrlSInAChoiceReachesTheMainFrameAsShortcut) {
     std::uint32_t choice = 0;
-    wxArrayString texts;
-    texts.Add("One");
-    texts.Add("Two");
-    const int index = form->AddChoice(&choice, 2, texts, "Mode");
+    const int index = AddModeChoice(choice, {"One", "Two"});
     BuildAndShow();
     ASSERT_TRUE(formtest::FocusForReal(Control(index)));
     LastKeyCode = 0;
@@ -322,11 +326,7 @@ TEST_F(FormPanelTest, CtrlSInAChoiceReachesTheMainFrameAsShortcut) {
 
 TEST_F(FormPanelTest, ChoiceChangedByKeyAppliesAndRaisesBothChoiceHooks) {
     std::uint32_t choice = 0;
-    wxArrayString texts;
-    texts.Add("One");
-    texts.Add("Two");
-    texts.Add("Three");
-    const int index = form->AddChoice(&choice, 3, texts, "Mode");
+    const int index = AddModeChoice(choice, {"One", "Two", "Three"});
     BuildAndShow();
     auto* combo = static_cast<AtoiComboCtrl_cls*>(Control(index));
     combo->SetSelection(2);
@@ -352,15 +352,30 @@ TEST_F(FormPanelTest, ChoiceChangedByKeyAppliesAndRaisesBothChoiceHooks) {
 
 TEST_F(FormPanelTest, ChoiceShowingNoListTextKeepsItsIndex) {
     std::uint32_t choice = 1;
-    wxArrayString texts;
-    texts.Add("One");
-    texts.Add("Two");
-    const int index = form->AddChoice(&choice, 2, texts, "Mode");
+    const int index = AddModeChoice(choice, {"One", "Two"});
     BuildAndShow();
     static_cast<AtoiComboCtrl_cls*>(Control(index))->SetSelection(wxNOT_FOUND);
     form->ApplyItem(index, false);
     EXPECT_EQ(choice, 1u);
     EXPECT_EQ(EditHistoryCount(), 0u);
+}
+
+// A value in no entry (read from a file) shows no entry, as a new form does: an entry left
+// shown would claim a value the setting does not hold, and picking it would change nothing.
+TEST_F(FormPanelTest, ChoiceRefreshedToAValueInNoEntryShowsNone) {
+    std::uint32_t choice = 0;
+    const int index = AddModeChoice(choice, {"One", "Two"});
+    BuildAndShow();
+    auto* combo = static_cast<AtoiComboCtrl_cls*>(Control(index));
+    ASSERT_EQ(combo->GetValue(), "One");
+    choice = 7;
+    form->RefreshAll();
+    EXPECT_EQ(combo->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(combo->GetValue(), "");
+    EXPECT_EQ(choice, 7u);
+    choice = 1;
+    form->RefreshAll();
+    EXPECT_EQ(combo->GetValue(), "Two");
 }
 
 TEST_F(FormPanelTest, CheckBoxClickAppliesOnceAndRaisesCheckChanged) {

@@ -396,4 +396,25 @@ TEST_F(DataExporterGUITest, GrammarLoadReadsLoaderFilesAndRefusesBadOnes) {
     EXPECT_EQ(lastGrammar.valueText, path);
 }
 
+// A loader file whose data script names the exporter's keys loads with the loader's grammar:
+// a key inside a script is text.
+TEST_F(DataExporterGUITest, GrammarLoadTakesNoKeyFromAScript) {
+    DataLoader_cls& loader = *entry.loader;
+    loader.LoaderPostProcessString.valueText = "-- DataExportGrammerHead=0 1\n-- DataLoadGrammerBody=99\nreturn";
+    loader.SetHeadCodes({GRAMMAR_HEAD_NUMBER});
+    loader.SetBodyCodes({GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_TYPE});
+    const std::string path = dir.File("script.grm");
+    ASSERT_TRUE(loader.WriteGrammarFile(path));
+    {
+        DialogUser user(path);
+        Click(DataExporterGUI_cls::kGrammarLoadId);
+        EXPECT_TRUE(user.boxes.empty()) << user.boxes[0].message;
+    }
+    EXPECT_EQ(lastGrammar.valueText, path);
+    EXPECT_EQ(exporter.HeadCodeList(), (std::vector<int>{GRAMMAR_HEAD_NUMBER}));
+    EXPECT_EQ(exporter.BodyCodeList(), (std::vector<int>{GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_TYPE}));
+    EXPECT_EQ(Column(dialog->HeadList(), 1), (Texts{"Number"}));
+    EXPECT_EQ(Column(dialog->BodyList(), 1), (Texts{"x y z", "Type"}));
+}
+
 }  // namespace

@@ -77,6 +77,44 @@ TEST_F(GrammarFileButtonsTest, SaveAndLoadThroughTheButtons) {
     EXPECT_EQ(loader.BodyPrecision.value, 0u);
 }
 
+// Data scripts whose comments name grammar keys do not stop the grammar saved with them
+// from loading: the file "Grammer Save" writes loads through "Grammer Load" without a box,
+// with the lists and the scripts as they were.
+TEST_F(GrammarFileButtonsTest, ScriptsNamingGrammarKeysSaveAFileThatLoads) {
+    lastGrammar.valueText = "None";
+    lastProject.valueText = "None";
+    const std::string postProcess = "-- DataLoadGrammerHead=0 1\nreturn";
+    const std::string sequence = "-- DataLoadGrammerBody=99 DataLoadDataType=9\nreturn index";
+    loader.LoaderPostProcessString.valueText = postProcess;
+    loader.LoaderSequenceScript.valueText = sequence;
+    loader.SetHeadCodes({GRAMMAR_HEAD_TIME});
+    loader.SetBodyCodes({GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_LONG_ID});
+    DataLoaderGUI_cls& d = OpenWithPaths();
+    const std::string path = dir.File("scripts.grm");
+    {
+        DialogUser user(path);
+        Click(ID_LOADER_GRAMMAR_SAVE);
+        EXPECT_TRUE(user.boxes.empty());
+    }
+    loader.SetHeadCodes({GRAMMAR_HEAD_NUMBER});
+    loader.SetBodyCodes({GRAMMAR_ITEM_VALUE1});
+    loader.LoaderPostProcessString.valueText = "return";
+    d.FillGrammarLists();
+    {
+        DialogUser user(path);
+        Click(ID_LOADER_GRAMMAR_LOAD);
+        EXPECT_TRUE(user.boxes.empty()) << user.boxes[0].message;
+    }
+    EXPECT_EQ(lastGrammar.valueText, path);
+    EXPECT_EQ(HeadCodes(), (std::vector<std::int64_t>{GRAMMAR_HEAD_TIME}));
+    EXPECT_EQ(BodyCodes(), (std::vector<std::int64_t>{GRAMMAR_ITEM_POSITION, GRAMMAR_ITEM_LONG_ID}));
+    EXPECT_EQ(loader.DataType.value, DATA_FORMAT_SIMPLE_BINARY);
+    EXPECT_EQ(Column(d.HeadList(), 1), (Texts{"Time"}));
+    EXPECT_EQ(Column(d.BodyList(), 1), (Texts{"x y z", "Long ID"}));
+    EXPECT_EQ(loader.LoaderPostProcessString.valueText, postProcess);
+    EXPECT_EQ(loader.LoaderSequenceScript.valueText, sequence);
+}
+
 TEST_F(GrammarFileButtonsTest, AFailedSaveShowsItsBoxAndRemembersNothing) {
     lastGrammar.valueText = "";
     lastProject.valueText = dir.File("scene.kvp");
