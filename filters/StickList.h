@@ -111,9 +111,10 @@ public:
     // The pairs of visible particles that meet the distance rule, in the order of four
     // workers over the triangular pair loop (worker k: draw-list positions k m/8 .. and
     // (7-k) m/8 .., each pair once with the earlier position first). Nothing happens when
-    // the frame's stamp and the settings equal those of the last search. The search polls
-    // Abort (StickPassProgress): an aborted one leaves no sticks, and is not run again for
-    // the same frame and settings until the work occasion moves (core/LongTaskAbort.h).
+    // the settings and the frame equal those of the last search: the same stamp, or a frame
+    // built again with the same particles (positions, types, visible ones). The search
+    // polls Abort (StickPassProgress): an aborted one leaves no sticks, and is not run again
+    // for the same frame and settings until the work occasion moves (core/LongTaskAbort.h).
     // A list cut at the stick limit is reported once for the same settings.
     void Compute(const StickFrameInput& frame, const StickSearchKey& key);
     // The bond file of a snapshot: the pattern's one number conversion filled with it. The
@@ -195,6 +196,7 @@ public:
     bool drawCacheValid = false;
     // The frame and settings of the last search, whole (searched) or aborted.
     std::uint64_t searchedFrameStamp = 0;
+    std::uint64_t searchedContent = 0;  // a fingerprint of the particles it read
     bool searched = false;
     StickSearchKey searchKey;
     bool aborted = false;
