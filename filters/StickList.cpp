@@ -42,6 +42,14 @@ inline bool StickRule(const StickSearchKey& key, float a2, float b2, float d2, f
     }
 }
 
+// The search's progress on the drawing gauge, within the paint's range for it, and its
+// check of Abort: true when the search must stop.
+bool SearchProgress(std::int64_t done, std::int64_t total) {
+    if (total > 0) SetDrawProgress(std::min(done, total), total);
+    PollLongTaskAbort();
+    return CheckLongTaskAbort();
+}
+
 // A 64-bit value whose every bit depends on every bit of `x`.
 inline std::uint64_t MixBits(std::uint64_t x) {
     x ^= x >> 30;
@@ -219,16 +227,6 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
         }
     }
     return valid != 0;
-}
-
-StickPassProgress::StickPassProgress() : savedPercent_(RenderProgress.percent.load()) {}
-
-StickPassProgress::~StickPassProgress() { RenderProgress.percent = savedPercent_; }
-
-bool StickPassProgress::Step(std::int64_t done, std::int64_t total) {
-    if (total > 0) SetDrawProgress(std::min(done, total), total);
-    PollLongTaskAbort();
-    return CheckLongTaskAbort();
 }
 
 void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& key) {
@@ -435,7 +433,6 @@ StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& 
     const std::int64_t limit = std::max<std::int64_t>(0, std::min(list.stickLimit, StickList_cls::kMaxSticks));
     // A dense frame has millions of pairs: the workers count what they have done, and
     // worker 0, which runs on the calling (drawing) thread, shows it and polls Abort for all.
-    StickPassProgress progress;
     std::atomic<std::int64_t> membersDone{0};
     std::atomic<bool> stop{false};
     constexpr std::int64_t kMembersPerPoll = 64;
@@ -450,7 +447,7 @@ StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& 
         for (std::int64_t i = range.begin; i < range.end && !chunk.full; ++i) {
             if (i > range.begin && (i - range.begin) % kMembersPerPoll == 0) {
                 const std::int64_t done = membersDone += kMembersPerPoll;
-                if (w == 0 && progress.Step(done, count)) stop = true;
+                if (w == 0 && SearchProgress(done, count)) stop = true;
                 if (stop || AbortRequested) {
                     stop = true;
                     break;
@@ -500,6 +497,7 @@ StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& 
     });
 
     if (stop) return StickSearchEnd::Aborted;
+    SetDrawProgress(count, count);  // the search's whole share
 
     // Where each member's pairs go, in the search's order; beyond the most kept, none.
     bool full = false;

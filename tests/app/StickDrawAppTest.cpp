@@ -266,4 +266,20 @@ TEST_F(StickDrawAppTest, AnAbortedSearchIsNotStartedAgainByRepaintsOfTheSameFram
     EXPECT_EQ(core_->timeLine->currentFrame, 1);
 }
 
+// The search, then the drawing of a million sticks: the percentage the status bar shows
+// never goes back within the draw.
+TEST_F(StickDrawAppTest, APercentageReadFromTheStatusBarNeverFallsWithinADraw) {
+    SetCriterion(2, 1.3f, 1.8f);  // about a million sticks across the cube
+    const std::vector<wxString> texts = Paint([&] { Rebuild(); });
+    EXPECT_GT(stick->StickData()->sticks->Size(), 1000000);
+    int sticksShown = 0;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const ShownProgress now = ProgressOf(texts[k]);
+        sticksShown += now.percent >= 50;
+        if (k == 0 || now.phase != ProgressOf(texts[k - 1]).phase) continue;
+        EXPECT_GE(now.percent, ProgressOf(texts[k - 1]).percent) << texts[k - 1] << " then " << texts[k];
+    }
+    EXPECT_GE(sticksShown, 3) << "the sticks' progress was shown";
+}
+
 }  // namespace

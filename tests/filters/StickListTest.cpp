@@ -297,7 +297,7 @@ TEST(StickSearchProgressTest, ALongSearchShowsItsShareDoneAndPollsAbort) {
     StickList_cls list;
     list.Compute(frame.Input(), key);
     EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), key));
-    // The gauge climbs through the search and shows what it showed before once it is done.
+    // The gauge climbs through the search and stands full once it is done.
     ASSERT_GE(button.percents.size(), 5u);
     EXPECT_TRUE(std::is_sorted(button.percents.begin(), button.percents.end()));
     EXPECT_GT(button.percents.front(), 0);
@@ -325,7 +325,9 @@ TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainForANewFr
         EXPECT_NE(list.computationStamp, before);  // the drawing caches are rebuilt
         EXPECT_FALSE(list.CheckValidity(frame.Input().count) && list.Size() > 0);
         EXPECT_EQ(TakeAbortNotes(), "Forced Abort. ");
-        EXPECT_EQ(RenderProgress.percent.load(), 100);
+        // The gauge stays where the search stopped: the paint's end clears it.
+        ASSERT_FALSE(button.percents.empty());
+        EXPECT_EQ(RenderProgress.percent.load(), button.percents.back());
     }
     // A repaint of the same frame with the same settings does not start the search again
     // (it would hang the windows once more); a new frame, other settings or the user's own
