@@ -19,8 +19,8 @@ namespace {
 // Sticks sent to the GL between two checks of Abort: each batch is drawn well within a
 // second by the software renderer on two cores, however wide the lines.
 constexpr std::int32_t kLinesPerBatch = 4096;
-constexpr std::int32_t kCylindersPerBatch = 1024;
-constexpr std::int32_t kTubesPerBatch = 256;
+constexpr std::int32_t kCylindersPerBatch = 256;
+constexpr std::int32_t kTubesPerBatch = 128;
 
 void ReleaseStickProgram() {
     if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();

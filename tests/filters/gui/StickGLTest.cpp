@@ -209,7 +209,7 @@ TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
     }
 }
 
-// The shadow passes of thousands of sticks each take their own part of the sticks' share of
+// The shadow passes of a thousand sticks each take their own part of the sticks' share of
 // the paint: the percentage goes on from pass to pass, never back, up to the share's end.
 TEST_F(StickGLTest, ShadowPassesShowAPercentageThatNeverGoesBack) {
     tv3test::ScopedAbortState abortState;
@@ -218,7 +218,7 @@ TEST_F(StickGLTest, ShadowPassesShowAPercentageThatNeverGoesBack) {
     frame.Add(0, 0, -4);
     frame.Add(0, 0, -6);
     StickList_cls list;
-    for (int i = 0; i < 3000; ++i) AddStick(list, 0, 1);
+    for (int i = 0; i < 1000; ++i) AddStick(list, 0, 1);
     material.CastShadow.value = 1;
     for (const bool twoPass : {true, false}) {
         SCOPED_TRACE(twoPass ? "two passes" : "four passes");
