@@ -2,7 +2,8 @@
 // of spacing 1, "Step" with A = 1.1: about six neighbours each), 10^4 to 10^6 visible
 // particles, searched again for each new frame as the filter does. x_sort = the time of a depth sort of as many draw-order records (the work
 // every frame of the same particles already does) / the search's time: above 1 the search
-// costs less than the sort.
+// costs less than the sort. rebuilt_ms: the same frame built again (a new stamp, the same
+// particles), which is not searched again; x_rebuilt = the search's time / that time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +32,9 @@ void BM_StickSearchLattice(benchmark::State& state) {
         drawList.push_back(SortKey{static_cast<std::int32_t>(i), 0.0f, kFullSortWeight});
     }
     std::shuffle(drawList.begin(), drawList.end(), random);
+    // Two frames of moving particles, taken in turn.
+    std::vector<float> moved(positions);
+    for (std::size_t i = 0; i < moved.size(); i += 3) moved[i] += 0.001f;
     StickFrameInput frame;
     frame.positions = positions.data();
     frame.count = static_cast<std::int32_t>(n);
@@ -38,7 +42,7 @@ void BM_StickSearchLattice(benchmark::State& state) {
     frame.drawCount = static_cast<std::int32_t>(n);
     StickSearchKey key;
     key.distanceA = 1.1f;
-    double searchMs = 0, sortMs = 0;
+    double searchMs = 0, sortMs = 0, rebuiltMs = 0;
     std::int64_t sticks = 0;
     std::vector<SortKey> keys(static_cast<std::size_t>(n));
     SortScratch scratch;
@@ -46,10 +50,15 @@ void BM_StickSearchLattice(benchmark::State& state) {
     StickList_cls list;
     for (auto _ : state) {
         frame.stamp += 1;
+        frame.positions = frame.positions == positions.data() ? moved.data() : positions.data();
         Clock::time_point start = Clock::now();
         list.Compute(frame, key);
         searchMs += MsSince(start);
         sticks = list.Size();
+        frame.stamp += 1;
+        start = Clock::now();
+        list.Compute(frame, key);
+        rebuiltMs += MsSince(start);
         for (std::int64_t i = 0; i < n; ++i) {
             keys[static_cast<std::size_t>(i)] = SortKey{static_cast<std::int32_t>(i), positions[3 * i + 2] * 7.3f - positions[3 * i], kFullSortWeight};
         }
@@ -61,6 +70,8 @@ void BM_StickSearchLattice(benchmark::State& state) {
     state.counters["search_ms"] = searchMs / iterations;
     state.counters["sticks_per_particle"] = static_cast<double>(sticks) / static_cast<double>(n);
     state.counters["x_sort"] = sortMs / searchMs;
+    state.counters["rebuilt_ms"] = rebuiltMs / iterations;
+    state.counters["x_rebuilt"] = searchMs / rebuiltMs;
 }
 BENCHMARK(BM_StickSearchLattice)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,6 +18,13 @@ void SetDrawProgress(long long done, long long total) {
     RenderProgress.percent = static_cast<int>(100.0 * (low + part * (high - low)));
 }
 
+DrawProgressPart::DrawProgressPart(float from, float to)
+    : low_(RenderProgress.rangeLow.load()), high_(RenderProgress.rangeHigh.load()) {
+    SetDrawProgressRange(low_ + from * (high_ - low_), low_ + to * (high_ - low_));
+}
+
+DrawProgressPart::~DrawProgressPart() { SetDrawProgressRange(low_, high_); }
+
 namespace statusbar {
 
 std::string PhaseText(int phase, int percent, int passIndex, int passCount, int eyeCount, int eye,

@@ -30,6 +30,22 @@ void SetDrawProgressRange(float low, float high);
 void BeginDrawProgress();
 void SetDrawProgress(long long done, long long total);
 
+// While it lives, the drawing code reports within part [from, to) (fractions) of the range
+// it was made in, which comes back when it ends. The phases of one draw (a search, the
+// drawing, each shadow pass) each take their own part, in order, so that the percentage of
+// one draw never goes back.
+class DrawProgressPart {
+public:
+    DrawProgressPart(float from, float to);
+    ~DrawProgressPart();
+    DrawProgressPart(const DrawProgressPart&) = delete;
+    DrawProgressPart& operator=(const DrawProgressPart&) = delete;
+
+private:
+    float low_;
+    float high_;
+};
+
 // One reader slot as the status bar shows it.
 struct ReaderSlotProgress {
     int percent = 100;  // 100: idle

@@ -42,6 +42,67 @@ inline bool StickRule(const StickSearchKey& key, float a2, float b2, float d2, f
     }
 }
 
+// The search's progress on the drawing gauge, within the paint's range for it, and its
+// check of Abort: true when the search must stop.
+bool SearchProgress(std::int64_t done, std::int64_t total) {
+    if (total > 0) SetDrawProgress(std::min(done, total), total);
+    PollLongTaskAbort();
+    return CheckLongTaskAbort();
+}
+
+// A 64-bit value whose every bit depends on every bit of `x`.
+inline std::uint64_t MixBits(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+// A fingerprint of arrays read word by word (a cache key, not a guard against forgery).
+class ContentHash {
+public:
+    void Add(std::uint64_t word) {
+        state_ += word * 0xc2b2ae3d27d4eb4fULL;
+        state_ = (state_ << 31 | state_ >> 33) * 0x9e3779b185ebca87ULL;
+    }
+    void AddBytes(const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        std::size_t at = 0;
+        for (; at + 8 <= size; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, 8);
+            Add(word);
+        }
+        std::uint64_t tail = size - at;
+        for (std::size_t k = 0; at + k < size; ++k) tail |= static_cast<std::uint64_t>(bytes[at + k]) << (8 * (k + 1));
+        Add(tail);
+    }
+    std::uint64_t Value() const { return MixBits(state_); }
+
+private:
+    std::uint64_t state_ = 0x27d4eb2f165667c5ULL;
+};
+
+// What the search reads of a frame (positions, types, the draw list as a set of
+// particles) as one number: equal for two builds of the same particles.
+std::uint64_t SearchContent(const StickFrameInput& frame) {
+    const std::size_t count = static_cast<std::size_t>(std::max(frame.count, 0));
+    ContentHash hash;
+    hash.Add(count);
+    hash.AddBytes(frame.positions, frame.positions ? 3 * sizeof(float) * count : 0);
+    hash.Add(frame.types ? 1 : 0);
+    hash.AddBytes(frame.types, frame.types ? count : 0);
+    // The draw list as a set: the search emits the same pairs in whatever order it comes.
+    std::uint64_t members = 0;
+    for (std::int32_t r = 0; frame.drawList && r < frame.drawCount; ++r) {
+        members += MixBits(static_cast<std::uint32_t>(frame.drawList[r].index));
+    }
+    hash.Add(static_cast<std::uint64_t>(frame.drawList ? frame.drawCount : 0));
+    hash.Add(members);
+    return hash.Value();
+}
+
 inline std::int32_t TypeOf(const StickFrameInput& frame, std::int32_t particle) {
     return frame.types ? frame.types[particle] : 0;
 }
@@ -168,21 +229,17 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
     return valid != 0;
 }
 
-StickPassProgress::StickPassProgress() : savedPercent_(RenderProgress.percent.load()) {}
-
-StickPassProgress::~StickPassProgress() { RenderProgress.percent = savedPercent_; }
-
-bool StickPassProgress::Step(std::int64_t done, std::int64_t total) {
-    if (total > 0) SetDrawProgress(std::min(done, total), total);
-    PollLongTaskAbort();
-    return CheckLongTaskAbort();
-}
-
 void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& key) {
     if (!frame.positions) return;
-    if (searched && frame.stamp == searchedFrameStamp && key == searchKey) return;
-    // A repaint of the frame a search was aborted on would only hang the windows again.
-    if (aborted && frame.stamp == searchedFrameStamp && key == searchKey && abortedOccasion == WorkOccasion()) return;
+    // The frame is built again for other reasons than new particles (a colour that follows
+    // time rebuilds it at every paint): what the search reads decides, not the build.
+    const std::uint64_t content = frame.stamp == searchedFrameStamp ? searchedContent : SearchContent(frame);
+    if ((searched || aborted) && content == searchedContent && key == searchKey) {
+        searchedFrameStamp = frame.stamp;
+        if (searched) return;
+        // A repaint of the frame a search was aborted on would only hang the windows again.
+        if (abortedOccasion == WorkOccasion()) return;
+    }
     Clear();
     // The sticks no longer come from a file: the next read of any file reads it.
     lastBondFile.clear();
@@ -193,6 +250,7 @@ void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& 
     const StickSearchEnd end = SearchSticks(frame, key, *this);
     NewSticks();
     searchedFrameStamp = frame.stamp;
+    searchedContent = content;
     searchKey = key;
     if (end == StickSearchEnd::Aborted) {
         // Part of a search is no list: nothing is drawn until a new frame, other settings
@@ -375,7 +433,6 @@ StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& 
     const std::int64_t limit = std::max<std::int64_t>(0, std::min(list.stickLimit, StickList_cls::kMaxSticks));
     // A dense frame has millions of pairs: the workers count what they have done, and
     // worker 0, which runs on the calling (drawing) thread, shows it and polls Abort for all.
-    StickPassProgress progress;
     std::atomic<std::int64_t> membersDone{0};
     std::atomic<bool> stop{false};
     constexpr std::int64_t kMembersPerPoll = 64;
@@ -390,7 +447,7 @@ StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& 
         for (std::int64_t i = range.begin; i < range.end && !chunk.full; ++i) {
             if (i > range.begin && (i - range.begin) % kMembersPerPoll == 0) {
                 const std::int64_t done = membersDone += kMembersPerPoll;
-                if (w == 0 && progress.Step(done, count)) stop = true;
+                if (w == 0 && SearchProgress(done, count)) stop = true;
                 if (stop || AbortRequested) {
                     stop = true;
                     break;
@@ -440,6 +497,7 @@ StickSearchEnd SearchSticks(const StickFrameInput& frame, const StickSearchKey& 
     });
 
     if (stop) return StickSearchEnd::Aborted;
+    SetDrawProgress(count, count);  // the search's whole share
 
     // Where each member's pairs go, in the search's order; beyond the most kept, none.
     bool full = false;

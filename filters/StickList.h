@@ -71,23 +71,6 @@ struct StickDrawInput {
 // How a search ended: with every pair, cut at the stick limit, or stopped by Abort.
 enum class StickSearchEnd { Whole, Cut, Aborted };
 
-// A long stick pass (the search, a draw of millions of sticks) as the other long drawing
-// loops run: its share done on the status bar's drawing gauge, within the paint's
-// progress range (SetDrawProgressRange) like the particle draw, Abort polled. The gauge
-// goes back to what it showed when the pass ends.
-class StickPassProgress {
-public:
-    StickPassProgress();
-    ~StickPassProgress();
-    StickPassProgress(const StickPassProgress&) = delete;
-    StickPassProgress& operator=(const StickPassProgress&) = delete;
-    // `done` of `total`; true when the pass must stop. The drawing thread only.
-    bool Step(std::int64_t done, std::int64_t total);
-
-private:
-    int savedPercent_;
-};
-
 class StickList_cls {
 public:
     // Drawn with GL by filters/gui/StickListGL.*.
@@ -111,9 +94,12 @@ public:
     // The pairs of visible particles that meet the distance rule, in the order of four
     // workers over the triangular pair loop (worker k: draw-list positions k m/8 .. and
     // (7-k) m/8 .., each pair once with the earlier position first). Nothing happens when
-    // the frame's stamp and the settings equal those of the last search. The search polls
-    // Abort (StickPassProgress): an aborted one leaves no sticks, and is not run again for
-    // the same frame and settings until the work occasion moves (core/LongTaskAbort.h).
+    // the settings and the frame equal those of the last search: the same stamp, or a frame
+    // built again with the same particles (positions, types, visible ones). The search
+    // shows its share done on the drawing gauge, within the paint's range for it
+    // (SetDrawProgressRange), and polls Abort: an aborted one leaves no sticks, and is not
+    // run again for the same frame and settings until the work occasion moves
+    // (core/LongTaskAbort.h).
     // A list cut at the stick limit is reported once for the same settings.
     void Compute(const StickFrameInput& frame, const StickSearchKey& key);
     // The bond file of a snapshot: the pattern's one number conversion filled with it, the
@@ -196,6 +182,7 @@ public:
     bool drawCacheValid = false;
     // The frame and settings of the last search, whole (searched) or aborted.
     std::uint64_t searchedFrameStamp = 0;
+    std::uint64_t searchedContent = 0;  // a fingerprint of the particles it read
     bool searched = false;
     StickSearchKey searchKey;
     bool aborted = false;

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "core/StatusBarText.h"
 #include "filters/FilterStick.h"
 #include "filters/gui/StickListGL.h"
 #include "render/ParticleDrawer.h"
@@ -23,7 +24,13 @@ void FilterStickGL::DrawSticks(const StickViewPass& pass) {
     if (TheShaderCtrl && TheShaderCtrl->available && TheShaderCtrl->currentProgram != 0) TheShaderCtrl->ReleaseProgram();
     if (TheShaderCtrl) TheShaderCtrl->SetTextureEnabled(false);
     UseShadingProgram(&stick.texture, pass.lightCount, false);
-    if (!filter.PrepareSticks(pass, input)) return;
+    // The search and the drawing each show their own part of the filter's share of the paint.
+    const float searchPart = pass.recompute && stick.CalcType.value == STICK_CALCULATE ? 0.5f : 0.0f;
+    {
+        const DrawProgressPart search(0.0f, searchPart);
+        if (!filter.PrepareSticks(pass, input)) return;
+    }
+    const DrawProgressPart drawing(searchPart, 1.0f);
 
     StickDrawInput draw = filter.DrawInput(pass);
     draw.twoPassShadow = pass.twoPassShadow;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -296,7 +297,7 @@ TEST(StickSearchProgressTest, ALongSearchShowsItsShareDoneAndPollsAbort) {
     StickList_cls list;
     list.Compute(frame.Input(), key);
     EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), key));
-    // The gauge climbs through the search and shows what it showed before once it is done.
+    // The gauge climbs through the search and stands full once it is done.
     ASSERT_GE(button.percents.size(), 5u);
     EXPECT_TRUE(std::is_sorted(button.percents.begin(), button.percents.end()));
     EXPECT_GT(button.percents.front(), 0);
@@ -324,7 +325,9 @@ TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainForANewFr
         EXPECT_NE(list.computationStamp, before);  // the drawing caches are rebuilt
         EXPECT_FALSE(list.CheckValidity(frame.Input().count) && list.Size() > 0);
         EXPECT_EQ(TakeAbortNotes(), "Forced Abort. ");
-        EXPECT_EQ(RenderProgress.percent.load(), 100);
+        // The gauge stays where the search stopped: the paint's end clears it.
+        ASSERT_FALSE(button.percents.empty());
+        EXPECT_EQ(RenderProgress.percent.load(), button.percents.back());
     }
     // A repaint of the same frame with the same settings does not start the search again
     // (it would hang the windows once more); a new frame, other settings or the user's own
@@ -333,16 +336,18 @@ TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainForANewFr
     struct Case {
         const char* name;
         std::uint64_t stamp;
+        bool moved;  // the particles of another time
         StickSearchKey key;
         bool command;
         bool searched;
     };
     const StickSearchKey wider = Key(0, 0.26f, 2);
     const Case cases[] = {
-        {"a repaint", 2, key, false, false},
-        {"a new frame", 3, key, false, true},
-        {"other settings", 2, wider, false, true},
-        {"the user's command", 2, key, true, true},
+        {"a repaint", 2, false, key, false, false},
+        {"a repaint of a frame built again", 3, false, key, false, false},
+        {"a new frame", 3, true, key, false, true},
+        {"other settings", 2, false, wider, false, true},
+        {"the user's command", 2, false, key, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,12 +359,14 @@ TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainForANewFr
             TakeAbortNotes();
         }
         tv3test::ClearAbortState();
-        frame.stamp = c.stamp;
+        TestFrame shown = frame;
+        shown.stamp = c.stamp;
+        if (c.moved) shown.positions[0] += 0.01f;
         if (c.command) NewWorkOccasion();
         tv3test::ScriptedAbortButton watch(0);
-        list.Compute(frame.Input(), c.key);
+        list.Compute(shown.Input(), c.key);
         if (c.searched) {
-            EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), c.key));
+            EXPECT_EQ(SticksOf(list), LiteralSearch(shown.Input(), c.key));
         } else {
             EXPECT_EQ(list.Size(), 0);
             EXPECT_EQ(watch.polls, 0) << "searched again";
@@ -368,6 +375,56 @@ TEST(StickSearchProgressTest, AnAbortedSearchLeavesNoSticksAndRunsAgainForANewFr
         list.Clear();
     }
     EXPECT_TRUE(posts.LogLines().empty());
+}
+
+// A frame built again from the same particles (a colour that follows time rebuilds it at
+// every paint, with a new stamp) is the same frame to the search: its sticks stand, and an
+// aborted search is not started again by the repaint. Other positions or other visible
+// particles are a new frame.
+TEST(StickSearchProgressTest, AFrameBuiltAgainFromTheSameParticlesIsNotSearchedAgain) {
+    tv3test::ScopedAbortState abortState;
+    const StickSearchKey key = Key(0, 0.3f, 2);
+    struct Case {
+        const char* name;
+        std::function<void(TestFrame&)> rebuild;  // besides the new stamp
+        bool searched;
+    };
+    const Case cases[] = {
+        {"the same particles", [](TestFrame&) {}, false},
+        {"the draw list in another order",
+         [](TestFrame& f) { std::reverse(f.drawList.begin(), f.drawList.end()); }, false},
+        {"a particle moved", [](TestFrame& f) { f.positions[3 * 100] += 0.01f; }, true},
+        {"a particle hidden", [](TestFrame& f) { f.drawList.erase(f.drawList.begin() + 100); }, true},
+    };
+    for (const bool aborted : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (aborted ? ", aborted" : ", whole"));
+            TestFrame frame = Lattice(14, 0.125f);
+            frame.stamp = 10;
+            StickList_cls list;
+            {
+                tv3test::ScriptedAbortButton button(aborted ? 3 : 0);
+                list.Compute(frame.Input(), key);
+                ASSERT_EQ(list.Size() == 0, aborted);
+                TakeAbortNotes();
+            }
+            tv3test::ClearAbortState();
+            const std::uint64_t sticksStamp = list.computationStamp;
+            c.rebuild(frame);
+            frame.stamp = 11;
+            tv3test::ScriptedAbortButton watch(0);
+            list.Compute(frame.Input(), key);
+            if (c.searched) {
+                EXPECT_GT(watch.polls, 0);
+                EXPECT_EQ(SticksOf(list), LiteralSearch(frame.Input(), key));
+            } else {
+                EXPECT_EQ(watch.polls, 0) << "searched again";
+                EXPECT_EQ(list.computationStamp, sticksStamp);  // the drawing caches stand
+                EXPECT_EQ(list.Size() == 0, aborted);
+            }
+            tv3test::ClearAbortState();
+        }
+    }
 }
 
 TEST(StickLimitTest, AListCutAtTheLimitIsReportedOnceForTheSameSource) {

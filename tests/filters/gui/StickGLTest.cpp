@@ -56,6 +56,9 @@ protected:
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glLineWidth(1.0f);
+        // A long draw's progress as a fresh program has it.
+        SetDrawProgressRange(0.0f, 1.0f);
+        RenderProgress.percent = 100;
         ShaderTest::TearDown();
     }
     // 40 pixels a unit, the origin at the centre, looking along +y: world z is screen up.
@@ -164,15 +167,9 @@ TEST_F(StickGLTest, HiddenParticlesShiftsAndFaintCylinders) {
 // A draw of tens of thousands of sticks shows its progress within its share of the paint
 // and stops where Abort is held: the first sticks (left) are drawn, the later ones (right)
 // are not, and GL is left balanced. Without Abort all of them are drawn. Afterwards the
-// gauge shows what it showed before, whatever an earlier draw left there.
+// gauge stays where the draw got to: it never goes back within a paint.
 TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
     tv3test::ScopedAbortState abortState;
-    struct ProgressReset {
-        ~ProgressReset() {
-            SetDrawProgressRange(0.0f, 1.0f);
-            RenderProgress.percent = 100;
-        }
-    } progressReset;
     GLFrame frame;
     frame.Add(-6, 0, 0);
     frame.Add(-5, 0, 0);
@@ -205,10 +202,45 @@ TEST_F(StickGLTest, ALongDrawShowsProgressAndStopsAtAbort) {
             ASSERT_GE(button.percents.size(), 2u);
             EXPECT_TRUE(std::is_sorted(button.percents.begin(), button.percents.end()));
             EXPECT_EQ(button.percents.front(), 50);
-            EXPECT_GT(button.percents.back(), 50);
+            if (pressAt == 0) EXPECT_GE(button.percents.back(), 70);
             EXPECT_LE(button.percents.back(), 75);
-            EXPECT_EQ(RenderProgress.percent.load(), 37);
+            EXPECT_EQ(RenderProgress.percent.load(), button.percents.back());
         }
+    }
+}
+
+// The shadow passes of a thousand sticks each take their own part of the sticks' share of
+// the paint: the percentage goes on from pass to pass, never back, up to the share's end.
+TEST_F(StickGLTest, ShadowPassesShowAPercentageThatNeverGoesBack) {
+    tv3test::ScopedAbortState abortState;
+    Register();
+    GLFrame frame;
+    frame.Add(0, 0, -4);
+    frame.Add(0, 0, -6);
+    StickList_cls list;
+    for (int i = 0; i < 1000; ++i) AddStick(list, 0, 1);
+    material.CastShadow.value = 1;
+    for (const bool twoPass : {true, false}) {
+        SCOPED_TRACE(twoPass ? "two passes" : "four passes");
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(40.0, static_cast<double>(kWidth) / kHeight, 1.0, 100.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_STENCIL_TEST);
+        SetDrawProgressRange(0.5f, 0.75f);
+        tv3test::ScriptedAbortButton button(0);
+        StickDrawInput input = WhiteInput(1);
+        input.twoPassShadow = twoPass;
+        DrawStickShadowVolume(list, frame.Input(), input);
+        glDisable(GL_STENCIL_TEST);
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_GE(button.percents.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(button.percents.begin(), button.percents.end()))
+            << ::testing::PrintToString(button.percents);
+        EXPECT_EQ(button.percents.front(), 50);
+        EXPECT_GE(button.percents.back(), twoPass ? 62 : 68);  // into the last pass's part
+        EXPECT_LT(button.percents.back(), 75);
     }
 }
 
