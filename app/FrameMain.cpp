@@ -244,6 +244,7 @@ void FrameMain_cls::ConnectViews() {
     AppCore* owner = core;
     services.filterListsReady = [owner] { return !owner || owner->filterLists[1] != nullptr; };
     services.updateStatusBar = [this] { UpdateStatusBar(); };
+    services.statusBarRepaints = [this] { return !gauge1 || gauge1->RepaintNow(); };
     services.prefetchAhead = [this](int direction) { PrefetchAhead(direction); };
     services.sceneObjects = [owner] { return owner ? owner->SceneObjects() : std::vector<SceneObj_cls*>{}; };
     services.snapshotTime = [owner](int index) {

@@ -260,6 +260,8 @@ public:
     int paintTimeIndex = 0;
     double lastManipulatorTime = -1.0;
     int paintCounter = 0;  // frames painted (PaintDirectly reached the scene)
+    // A paint left to the view's own repaint (OnPaint), which draws whatever it finds then.
+    bool paintPostponed = false;
     // The paint whose first pass has had the Stick filters read or search their pairs.
     int stickRecomputePaint = -1;
     bool inertiaRotation = false;
