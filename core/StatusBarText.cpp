@@ -4,12 +4,50 @@
 
 RenderProgressValues RenderProgress;
 
-void SetDrawProgressRange(float low, float high) {
-    RenderProgress.rangeLow = low;
-    RenderProgress.rangeHigh = high;
+namespace {
+
+// A fraction of the running part, as a fraction of the frame. The part's own ends are kept
+// exactly: a share that ends where its part ends must not end a hair past where the next
+// part begins, or the percentage would go back there.
+float WithinPart(float fraction) {
+    const float low = RenderProgress.partLow.load();
+    const float high = RenderProgress.partHigh.load();
+    if (fraction <= 0.0f) return low;
+    if (fraction >= 1.0f) return high;
+    return low + fraction * (high - low);
 }
 
-void BeginDrawProgress() { RenderProgress.percent = static_cast<int>(RenderProgress.rangeLow.load() * 100.0f); }
+}  // namespace
+
+void SetDrawProgressRange(float low, float high) {
+    RenderProgress.rangeLow = WithinPart(low);
+    RenderProgress.rangeHigh = WithinPart(high);
+}
+
+DrawProgressPart::DrawProgressPart(float low, float high)
+    : outerLow_(RenderProgress.partLow.load()),
+      outerHigh_(RenderProgress.partHigh.load()),
+      rangeLow_(RenderProgress.rangeLow.load()),
+      rangeHigh_(RenderProgress.rangeHigh.load()) {
+    SetDrawProgressRange(low, high);
+    RenderProgress.partLow = RenderProgress.rangeLow.load();
+    RenderProgress.partHigh = RenderProgress.rangeHigh.load();
+}
+
+DrawProgressPart::DrawProgressPart(int index, int count)
+    : DrawProgressPart(count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f,
+                       count > 0 ? static_cast<float>(index + 1) / static_cast<float>(count) : 1.0f) {}
+
+DrawProgressPart::~DrawProgressPart() {
+    RenderProgress.partLow = outerLow_;
+    RenderProgress.partHigh = outerHigh_;
+    RenderProgress.rangeLow = rangeLow_;
+    RenderProgress.rangeHigh = rangeHigh_;
+}
+
+// Both in double: a share's end and the next share's start, the same float, give the same
+// percentage.
+void BeginDrawProgress() { RenderProgress.percent = static_cast<int>(100.0 * RenderProgress.rangeLow.load()); }
 
 void SetDrawProgress(long long done, long long total) {
     const float low = RenderProgress.rangeLow.load();
@@ -17,13 +55,6 @@ void SetDrawProgress(long long done, long long total) {
     const double part = total > 0 ? std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0) : 1.0;
     RenderProgress.percent = static_cast<int>(100.0 * (low + part * (high - low)));
 }
-
-DrawProgressPart::DrawProgressPart(float from, float to)
-    : low_(RenderProgress.rangeLow.load()), high_(RenderProgress.rangeHigh.load()) {
-    SetDrawProgressRange(low_ + from * (high_ - low_), low_ + to * (high_ - low_));
-}
-
-DrawProgressPart::~DrawProgressPart() { SetDrawProgressRange(low_, high_); }
 
 namespace statusbar {
 

@@ -21,29 +21,37 @@ struct RenderProgressValues {
     // sample), as fractions of the whole frame.
     std::atomic<float> rangeLow{0.0f};
     std::atomic<float> rangeHigh{1.0f};
+    // The part of the frame the running pass covers (DrawProgressPart): ranges are set
+    // within it.
+    std::atomic<float> partLow{0.0f};
+    std::atomic<float> partHigh{1.0f};
 };
 extern RenderProgressValues RenderProgress;
 
 // The drawing code's progress. A particle draw starts at the low end of its range and
-// reports `done` of `total` within it; the percentage covers the whole frame.
+// reports `done` of `total` within it; the range is a share of the running pass's part,
+// and the percentage covers the whole frame.
 void SetDrawProgressRange(float low, float high);
 void BeginDrawProgress();
 void SetDrawProgress(long long done, long long total);
 
-// While it lives, the drawing code reports within part [from, to) (fractions) of the range
-// it was made in, which comes back when it ends. The phases of one draw (a search, the
-// drawing, each shadow pass) each take their own part, in order, so that the percentage of
-// one draw never goes back.
+// One pass of a frame (the frame's build, an eye, a face, a sample, a light's pass, the
+// geometry around the particles) as a share of the pass that holds it, from `low` to
+// `high` (fractions of it): the ranges set and the progress reported while it lives fall
+// within that share, so the percentage of one frame never goes back from one pass to the
+// next. Parts nest; each starts as its own range and puts back the part and range that
+// held it when it ends. GUI thread.
 class DrawProgressPart {
 public:
-    DrawProgressPart(float from, float to);
+    DrawProgressPart(float low, float high);
+    // Share `index` of `count` equal ones.
+    DrawProgressPart(int index, int count);
     ~DrawProgressPart();
     DrawProgressPart(const DrawProgressPart&) = delete;
     DrawProgressPart& operator=(const DrawProgressPart&) = delete;
 
 private:
-    float low_;
-    float high_;
+    float outerLow_, outerHigh_, rangeLow_, rangeHigh_;
 };
 
 // One reader slot as the status bar shows it.

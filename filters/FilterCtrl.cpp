@@ -8,6 +8,7 @@
 #include "core/CommandPost.h"
 #include "core/ConfItem.h"
 #include "core/NumberPattern.h"
+#include "core/StatusBarText.h"
 #include "core/TextUtil.h"
 #include "data/DrawTypes.h"
 #include "data/FilterMutex.h"
@@ -314,6 +315,8 @@ bool FilterCtrl::DrawPass(FilterDrawPass pass, FilterDrawContext context) {
     for (int position = 0; position < Count(); ++position) {
         FilterDrawing* drawing = At(position)->Drawing();
         if (!drawing) continue;
+        // A long draw (a trail, a large mesh) reports its progress within its filter's share.
+        const DrawProgressPart share(position, Count());
         context.listPosition = position;
         drew = drawing->Draw(pass, context) || drew;
     }

@@ -1,5 +1,6 @@
 #include "render/ParticleDrawer.h"
 
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -29,6 +30,16 @@ namespace {
 // The worker may be running a script that loops: the wait keeps the Abort button live.
 void WaitForDone(const std::atomic<std::uint8_t>& done) {
     WaitPollingAbort([&done] { return done.load() != 0; });
+}
+
+// The paint's waits for the worker, before the frame's first point: the status bar keeps
+// showing the frame begun (it may be a long build, or a long script), as the draw's own
+// progress checks do.
+void WaitInPaint(const std::function<bool()>& ready) {
+    WaitPollingAbort([&ready] {
+        PollLongTaskAbort();
+        return ready();
+    });
 }
 
 bool FrameHasIds(const SnapFrame_cls& frame) { return frame.Ids != nullptr || frame.LongIds != nullptr; }
@@ -350,7 +361,7 @@ bool NeedsRebuild(ParticleDrawer_cls& drawer, const SnapData_cls* snapshot, cons
 
 // The prepared frame becomes the displayed one, with its sort when it fits the view.
 void TakeOverPreparedFrame(ParticleDrawer_cls& drawer, std::string& log) {
-    WaitForDone(drawer.workerDone);
+    WaitInPaint([&drawer] { return drawer.workerDone.load() != 0; });
     drawer.worker.reset();
     std::swap(DisplayedFrame, drawer.nextFrame);
     if (DisplayedFrame != nullptr) {
@@ -472,7 +483,7 @@ void PrepareParticleFrame(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, co
         PostLogText(log);
         if (!tookOver) {
             // The worker may still build the next frame (a looping script in it included).
-            WaitPollingAbort([&drawer] { return drawer.buildMutex.try_lock(); });
+            WaitInPaint([&drawer] { return drawer.buildMutex.try_lock(); });
             const std::lock_guard<std::mutex> lock(drawer.buildMutex, std::adopt_lock);
             DisplayedFrame = RefillOrBuild(DisplayedFrame, snapshot, FrameAttributesOf(attributes), timeOffset,
                                            settings.downSizing, normalizedTime, frame, true,

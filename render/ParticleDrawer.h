@@ -275,7 +275,8 @@ std::int32_t RunFrameSort(const FrameSortJob& job, bool sameVisibility, bool nex
 
 // Makes DisplayedFrame belong to the view's time and the current settings (reused, taken
 // over from the next-frame worker, refilled or built), refreshes the information page and
-// starts the preparation of the next playback step.
+// starts the preparation of the next playback step. While it waits for the worker the
+// status bar is refreshed and the Abort button read, as a long draw's checks do.
 void PrepareParticleFrame(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, const ParticleAttributeSet& attributes,
                           double timeOffset, double normalizedTime, std::int32_t frame, TimeLine_cls& timeLine,
                           const ViewCameraRecord& viewPoses);

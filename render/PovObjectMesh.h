@@ -16,7 +16,9 @@
 //   "vertex_vectors" is a failed load.
 // - Memory that cannot be had leaves the mesh empty.
 // Each failure gives one log line ("ReadObj::" or "ReadMesh2::"); nothing stops the program.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,8 +140,11 @@ public:
     // One normal per vertex: the mean of the normals of the faces using it.
     void ComputeVertexNormals();
 
-    // Draws the faces; with `useMaterialColors` the materials' colours are set too.
-    void DrawGL(bool useMaterialColors);
+    // Draws the faces; with `useMaterialColors` the materials' colours are set too. With a
+    // `nextPiece` call, every `pieceCorners` corners or so (whole faces, never between begin
+    // and end) it is called between two faces, so that a large mesh goes into display lists
+    // of bounded size, drawn one after the other.
+    void DrawGL(bool useMaterialColors, std::size_t pieceCorners = 0, const std::function<void()>& nextPiece = {});
     // Applies material `index`, or every material for -1; other indices do nothing.
     void ApplyMaterialTexture(int index, bool useMaterialColors);
     void ApplyMaterial(int index);

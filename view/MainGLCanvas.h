@@ -75,6 +75,12 @@ struct ParticlePassCall {
 // The particle drawing of the face passes: the particle drawer installs itself here (with
 // its issue); while none is installed no particles are drawn.
 extern std::function<void(const ParticlePassCall&)> DrawParticlePass;
+// The check at the end of a bounded GL batch of the views' own long passes (the warps of
+// the faces): the picture waited for, `done` of `total` shown, the Abort button read; true
+// when the draw must stop. The particle drawer's check is installed here; while none is,
+// DrawBatchEnd reads the abort flag alone.
+extern std::function<bool(std::int64_t done, std::int64_t total)> DrawBatchCheck;
+bool DrawBatchEnd(std::int64_t done, std::int64_t total);
 // Selects the back buffer the frame's output steps draw into (glDrawBuffer); tests record
 // the buffers a frame selects.
 extern void (*SelectFrameDrawBuffer)(unsigned int buffer);
@@ -166,7 +172,8 @@ public:
     void DrawGeometryWithCopies(const LightDataBox* dataBox, int lightCount, bool secondPass);
     // The valid Stick filters of the Object list in the current copy: edge mask 0 without
     // a Copy filter.
-    // The Stick filters, each with its share of the status bar's percentage from rangeStart.
+    // The Stick filters, each with its share of the status bar's percentage from rangeStart
+    // (fractions of the running part: the copy's, or the pass's).
     void DrawSticks(int edgeMask, int sample, int lightCount, bool shadowPass, float rangeStart, float share);
     int StickFilterCount() const;
     void DrawLightSpheres(const LightDataBox* dataBox, bool secondPass);
@@ -253,6 +260,8 @@ public:
     int paintTimeIndex = 0;
     double lastManipulatorTime = -1.0;
     int paintCounter = 0;  // frames painted (PaintDirectly reached the scene)
+    // A paint left to the view's own repaint (OnPaint), which draws whatever it finds then.
+    bool paintPostponed = false;
     // The paint whose first pass has had the Stick filters read or search their pairs.
     int stickRecomputePaint = -1;
     bool inertiaRotation = false;
@@ -263,7 +272,6 @@ public:
     // The position (frame, sub-frame, motion-blur sample) drawn last while writing a sequence.
     int outputFrame = -1, outputSubFrame = -1, outputSample = -1;
     double drawnBlurOffset = -1.0;
-    int ensembleCount = 1;
     double normalizedTime = 0;
     int dataFrame = 0;
     // The time line's place in the data: the snapshot index plus the fraction of the way to

@@ -35,6 +35,11 @@
 #include "view/StereoSettings.h"
 
 std::function<void(const ParticlePassCall&)> DrawParticlePass;
+std::function<bool(std::int64_t done, std::int64_t total)> DrawBatchCheck;
+
+bool DrawBatchEnd(std::int64_t done, std::int64_t total) {
+    return DrawBatchCheck ? DrawBatchCheck(done, total) : CheckLongTaskAbort();
+}
 
 // The shared circle of the grids (MainGLCanvasInit.cpp).
 
@@ -130,6 +135,86 @@ void DrawFilterHandles(const std::array<FilterCtrl*, 3>& filterLists, const Ligh
     }
 }
 
+// The status bar's shares of one scene pass: the geometry of the Object list before the
+// particles, the particles (with their copies and sticks), the geometry after them. The
+// meshes and trails may draw long too; without them the particles have the whole pass.
+class PassShares {
+public:
+    explicit PassShares(const FilterCtrl* objects) : geometry_(DrawsGeometry(objects) ? 0.1f : 0.0f) {}
+    DrawProgressPart GeometryBefore() const { return DrawProgressPart(0.0f, geometry_); }
+    DrawProgressPart Particles() const { return DrawProgressPart(geometry_, 1.0f - geometry_); }
+    DrawProgressPart GeometryAfter() const { return DrawProgressPart(1.0f - geometry_, 1.0f); }
+
+private:
+    static bool DrawsGeometry(const FilterCtrl* objects) {
+        for (int i = 0; objects && i < objects->Count(); ++i) {
+            const FilterBase_cls* filter = objects->At(i);
+            const int kind = filter->Kind();
+            const bool geometry = kind == FILTER_LOCUS || KindPlays(kind, FILTER_ROLE_SCENE_OBJECT);
+            if (geometry && filter->GetData()->FilterValid.value) return true;
+        }
+        return false;
+    }
+
+    float geometry_;
+};
+
+// What one scene pass of a face draws with: the DataBox, the face and sample, and the
+// light the particles' shadows are cast from.
+struct ScenePass {
+    const LightDataBox* dataBox = nullptr;
+    int face = 0;
+    int sample = 0;
+    int lightCount = 0;
+    float lightPosition[4] = {0, 0, 0, 1};
+    float lightDirection[4] = {0, 0, 0, 0};
+};
+
+// The lit scene: the Object list's geometry, the light markers (`markers`), the particles
+// with their copies and sticks, the geometry drawn after them; each part in its own matrix
+// push and share of the percentage. An abort ends it at the end of any part.
+void DrawLitScene(MainGLCanvas_cls& view, const PassShares& shares, const ScenePass& pass, bool markers) {
+    if (CheckLongTaskAbort()) return;
+    glPushMatrix();
+    {
+        const DrawProgressPart part = shares.GeometryBefore();
+        view.DrawGeometryWithCopies(pass.dataBox, pass.lightCount, false);
+    }
+    glPopMatrix();
+    if (markers) {
+        glPushMatrix();
+        view.DrawLightSpheres(pass.dataBox, false);
+        glPopMatrix();
+    }
+    if (CheckLongTaskAbort()) return;
+    glPushMatrix();
+    {
+        const DrawProgressPart part = shares.Particles();
+        view.DrawParticlesAndCopies(pass.dataBox, pass.face, pass.sample, pass.lightCount, pass.lightPosition,
+                                    pass.lightDirection, false);
+    }
+    glPopMatrix();
+    if (CheckLongTaskAbort()) return;
+    glPushMatrix();
+    {
+        const DrawProgressPart part = shares.GeometryAfter();
+        view.DrawGeometryWithCopies(pass.dataBox, pass.lightCount, true);
+    }
+    glPopMatrix();
+}
+
+// The shadow volumes of the particles, then of the Object filters, for light `light`.
+void DrawVolumePass(MainGLCanvas_cls& view, const PassShares& shares, const ScenePass& pass, int light) {
+    {
+        const DrawProgressPart part = shares.Particles();
+        view.DrawParticlesAndCopies(pass.dataBox, pass.face, pass.sample, pass.lightCount, pass.lightPosition,
+                                    pass.lightDirection, true);
+    }
+    if (CheckLongTaskAbort()) return;
+    const DrawProgressPart part = shares.GeometryAfter();
+    view.DrawObjectStencilWithCopies(pass.dataBox, light, pass.sample);
+}
+
 // The Object list's solid geometry (Object meshes, Locus trails) and, in the second pass,
 // the Text labels blended over it; the buffers the kinds bound are let go after.
 void DrawGeometryFilters(const FilterDrawContext& context) {
@@ -165,14 +250,16 @@ void MarkVisibleSubBoxes(const std::array<FilterCtrl*, 3>& filterLists) {
 void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int sample) {
     LightSRCCtrl_cls* lights = services.lights;
     FilterCtrl* world = services.filterLists[2];
-    const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
-    float lightPosition[4] = {0, 0, 0, 1};
-    float lightDirection[4] = {0, 0, 0, 0};
+    ScenePass pass;
+    pass.dataBox = world ? world->FindValidDataBox() : nullptr;
+    pass.face = face;
+    pass.sample = sample;
+    pass.lightCount = lightCount;
     if (lights && lights->Count() > 0) {
         // The drawer tests the receive flags of the light whose volumes it casts.
         particleShadowLight = ShadowLight(*lights);
-        LightPlaceAndDirection(*lights->lights[particleShadowLight], normalizedTime, sample, dataBox, lightPosition,
-                               lightDirection);
+        LightPlaceAndDirection(*lights->lights[particleShadowLight], normalizedTime, sample, pass.dataBox,
+                               pass.lightPosition, pass.lightDirection);
     }
     FilterBase_cls* fog = world ? world->FindValid(FILTER_ROLE_FOG) : nullptr;
     FilterDrawing* fogDrawing = fog ? fog->Drawing() : nullptr;
@@ -183,22 +270,8 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
     glEnable(GL_DEPTH_TEST);
     if (services.setSortView) services.setSortView(dataRenderPose, dataRenderPose);
 
-    auto drawLitScene = [&](int count) {
-        if (CheckLongTaskAbort()) return;
-        glPushMatrix();
-        DrawGeometryWithCopies(dataBox, count, false);
-        glPopMatrix();
-        glPushMatrix();
-        DrawLightSpheres(dataBox, false);
-        glPopMatrix();
-        glPushMatrix();
-        DrawParticlesAndCopies(dataBox, face, sample, count, lightPosition, lightDirection, false);
-        glPopMatrix();
-        glPushMatrix();
-        DrawGeometryWithCopies(dataBox, count, true);
-        glPopMatrix();
-    };
-    drawLitScene(lightCount);
+    const PassShares shares(services.filterLists[1]);
+    DrawLitScene(*this, shares, pass, true);
     if (shadowLightCount == 0) return;
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -207,21 +280,19 @@ void MainGLCanvas_cls::DrawDataAndItems(int face, int shadowLightCount, int samp
         glEnable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glColor4f(1, 0, 0, 0.5f);
-        DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
-        DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
+        DrawVolumePass(*this, shares, pass, lightIndex);
     } else {
         BeginVolumePass(CurrentShadowType() != 1 && CurrentShadowType() != 4);
-        DrawParticlesAndCopies(dataBox, face, sample, lightCount, lightPosition, lightDirection, true);
-        DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
+        DrawVolumePass(*this, shares, pass, lightIndex);
         BeginShadowedPass(true);
         if (CurrentShadowType() == SHADOW_MARK) {
             DrawShadowDarkening();
         } else {
             DrawGridFilters(normalizedTime, renderPose, ExposureLevel(services.exposure));
-            if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), dataBox);
+            if (lights) lights->ApplyGLLightsForPass(normalizedTime, sample, CurrentShadowType(), pass.dataBox);
             glEnable(GL_LIGHTING);
             ShadowedPassRunning = true;
-            drawLitScene(lightCount);
+            DrawLitScene(*this, shares, pass, true);
             ShadowedPassRunning = false;
         }
     }
@@ -234,45 +305,35 @@ void MainGLCanvas_cls::DrawDataAndItemsForLight(int face, int sample, int lightI
     LightSRCCtrl_cls* lights = services.lights;
     if (!lights || lightIndex < 0 || lightIndex >= LightSRCCtrl_cls::kSlotCount) return;
     FilterCtrl* world = services.filterLists[2];
-    const LightDataBox* dataBox = world ? world->FindValidDataBox() : nullptr;
+    ScenePass pass;
+    pass.dataBox = world ? world->FindValidDataBox() : nullptr;
+    pass.face = face;
+    pass.sample = sample;
+    pass.lightCount = 1;
     LightSRC_cls* light = lights->lights[lightIndex];
-    float lightPosition[4] = {0, 0, 0, 1};
-    float lightDirection[4] = {0, 0, 0, 0};
-    LightPlaceAndDirection(*light, normalizedTime, sample, dataBox, lightPosition, lightDirection);
+    LightPlaceAndDirection(*light, normalizedTime, sample, pass.dataBox, pass.lightPosition, pass.lightDirection);
     ResetGLLights();
-    light->ApplyGL(0, normalizedTime, sample, false, true, dataBox);
+    light->ApplyGL(0, normalizedTime, sample, false, true, pass.dataBox);
     SingleLightPass = true;
     SingleLightIndex = lightIndex;
     if (services.setSortView) services.setSortView(dataRenderPose, dataRenderPose);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
 
-    auto drawLitScene = [&] {
-        if (CheckLongTaskAbort()) return;
-        glPushMatrix();
-        DrawGeometryWithCopies(dataBox, 1, false);
-        glPopMatrix();
-        glPushMatrix();
-        DrawParticlesAndCopies(dataBox, face, sample, 1, lightPosition, lightDirection, false);
-        glPopMatrix();
-        glPushMatrix();
-        DrawGeometryWithCopies(dataBox, 1, true);
-        glPopMatrix();
-    };
-    drawLitScene();
+    const PassShares shares(services.filterLists[1]);
+    DrawLitScene(*this, shares, pass, false);
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     particleShadowLight = lightIndex;
     glDisable(GL_FOG);
     BeginVolumePass(false);
-    DrawParticlesAndCopies(dataBox, face, sample, 1, lightPosition, lightDirection, true);
-    DrawObjectStencilWithCopies(dataBox, lightIndex, sample);
+    DrawVolumePass(*this, shares, pass, lightIndex);
     BeginShadowedPass(false);
     // Only the light's lit areas may add up: the shadowed areas go black.
     ResetGLLights();
     glColor4f(0, 0, 0, 1);
     ShadowedPassRunning = true;
-    drawLitScene();
+    DrawLitScene(*this, shares, pass, false);
     ShadowedPassRunning = false;
     glPopAttrib();
 }
@@ -303,19 +364,18 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
         call.shadowLightIndex = particleShadowLight;
         call.planar = planar;
         RenderProgress.phase = shadowPass ? 1 : (ShadowedPassRunning ? 2 : 0);
-        // The status bar's percentage covers the frame: each sample, each copy within it,
-        // and within a copy the particles and then each Stick filter, is its share, so the
+        // The status bar's percentage covers the frame: each copy is a share of this pass's
+        // part, and within a copy the particles and then each Stick filter, so the
         // percentage never goes back within a pass.
-        const int samples = std::max(1, ensembleCount);
         const int steps = StickFilterCount() + 1;
+        const float share = 1.0f / static_cast<float>(steps);
         if (copy) {
             copy->SortCopiesByDepth(renderPose.orientation.direction, dataTime);
             const int count = static_cast<int>(copy->SortedCopies().size());
             copiesDrawn = 0;
-            for (int position = 0; position < count; ++position) {
-                const float share = 1.0f / static_cast<float>(samples * std::max(1, count) * steps);
-                const float start = static_cast<float>((sample * count + position) * steps) * share;
-                SetDrawProgressRange(start, start + share);
+            for (int position = 0; position < count && !CheckLongTaskAbort(); ++position) {
+                const DrawProgressPart copyShare(position, count);
+                SetDrawProgressRange(0.0f, share);
                 if (!copy->IsCopyVisible(position, dataTime, true, false)) continue;
                 ++copiesDrawn;
                 glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -325,20 +385,18 @@ void MainGLCanvas_cls::DrawParticlesAndCopies(const LightDataBox* dataBox, int f
                     MarkVisibleSubBoxes(services.filterLists);
                     DrawParticlePass(call);
                     DrawSticks(copy->GetEdgeMask(copy->SortedCopies()[position].index), sample, lightCount, shadowPass,
-                               start + share, share);
+                               share, share);
                 }
                 glPopMatrix();
                 glPopAttrib();
             }
         } else {
             copiesDrawn = 1;
-            const float share = 1.0f / static_cast<float>(samples * steps);
-            const float start = static_cast<float>(sample * steps) * share;
-            SetDrawProgressRange(start, start + share);
+            SetDrawProgressRange(0.0f, share);
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             DrawParticlePass(call);
             glPopAttrib();
-            DrawSticks(0, sample, lightCount, shadowPass, start + share, share);
+            DrawSticks(0, sample, lightCount, shadowPass, share, share);
         }
     }
     if (TheShaderCtrl && TheShaderCtrl->currentProgram != 0) BackToFixedFunction();
@@ -373,7 +431,8 @@ void MainGLCanvas_cls::DrawSticks(int edgeMask, int sample, int lightCount, bool
     context.stickPass = &pass;
     float start = rangeStart;
     for (FilterBase_cls* filter : sticks) {
-        SetDrawProgressRange(start, start + share);
+        // The filter's phases (search, drawing, shadow passes) take parts of this share.
+        const DrawProgressPart filterShare(start, start + share);
         start += share;
         FilterDrawing* drawing = filter->Drawing();
         if (!drawing) continue;
@@ -414,10 +473,14 @@ void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, 
         const int count = static_cast<int>(copy->SortedCopies().size());
         for (int position = 0; position < count; ++position) {
             if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
-            glPushMatrix();
-            copyGL->TranslateCopy(position, dataTime);
-            drawPasses(copy->IsShiftedCopy(position, true));
-            glPopMatrix();
+            {
+                const DrawProgressPart share(position, count);
+                glPushMatrix();
+                copyGL->TranslateCopy(position, dataTime);
+                drawPasses(copy->IsShiftedCopy(position, true));
+                glPopMatrix();
+            }
+            if (DrawBatchEnd(position + 1, count)) break;
         }
     }
     glPopMatrix();
@@ -451,14 +514,19 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
         DrawGeometryFilters(context);
         return;
     }
+    // Each copy is a batch of its own: the Object list's meshes drawn 27 times may be long.
     const int count = static_cast<int>(copy->SortedCopies().size());
     for (int position = 0; position < count; ++position) {
         if (!copy->IsCopyVisible(position, dataTime, true, true)) continue;
-        glPushMatrix();
-        copyGL->TranslateCopy(position, dataTime);
-        context.shiftedCopy = copy->IsShiftedCopy(position, true);
-        DrawGeometryFilters(context);
-        glPopMatrix();
+        {
+            const DrawProgressPart share(position, count);
+            glPushMatrix();
+            copyGL->TranslateCopy(position, dataTime);
+            context.shiftedCopy = copy->IsShiftedCopy(position, true);
+            DrawGeometryFilters(context);
+            glPopMatrix();
+        }
+        if (DrawBatchEnd(position + 1, count)) break;
     }
 }
 

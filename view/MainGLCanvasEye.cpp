@@ -59,6 +59,14 @@ void SizeTarget(FrameBufferObject*& target, int edge, int bits) {
     target->channelBits = bits;
 }
 
+// The lights that cast shadows: with more than one shining, each has a pass of its own
+// after the face's lit scene (RenderShadowLights).
+int ShadowCastingLights(const LightSRCCtrl_cls& lights) {
+    int count = 0;
+    for (int i = 0; i < lights.Count(); ++i) count += lights.lights[i]->CastShadow.value ? 1 : 0;
+    return count;
+}
+
 // The camera of the face just set up, for label placement, picking and the manipulator.
 void SaveFaceMatrices() {
     ManipulatorState& saved = TheManipulatorState;
@@ -143,8 +151,17 @@ void MainGLCanvas_cls::RenderEyeToFBO(int eye) {
     } else {
         eyeMode = 0;
     }
-    RenderFaces(eyeMode, edge);
+    // The warps of a non-planar view take their own share of the percentage after the faces.
+    const float faceShare = IsNonPlanarProjection() ? 0.9f : 1.0f;
+    {
+        const DrawProgressPart faces(0.0f, faceShare);
+        RenderFaces(eyeMode, edge);
+    }
     renderPose.LoadViewMatrix();
+    // The warps and composites of a non-planar view's large targets take seconds on their
+    // own: an aborted eye is left empty.
+    if (IsNonPlanarProjection() && CheckLongTaskAbort()) return;
+    const DrawProgressPart composite(faceShare, 1.0f);
     CompositeEye(eye);
 }
 
@@ -182,7 +199,10 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
     FaceCount = faces;
     const auto* camera = dynamic_cast<const CameraPath_cls*>(GetCameraObject());
 
-    // The status bar counts the face passes: "(2/6)" after the percentage.
+    // The status bar counts the face passes: "(2/6)" after the percentage, which covers the
+    // whole eye: each face and each of its samples is its share, split between the lit scene
+    // and the per-light passes.
+    const int lightPasses = shadowLights > 1 ? ShadowCastingLights(*lights) : 0;
     RenderProgress.passCount = faces;
     for (int j = 0; j < faces; ++j) {
         CurrentFace = j;
@@ -198,17 +218,19 @@ void MainGLCanvas_cls::RenderFaces(int eyeMode, int edge) {
         eyePoses[eyeMode >= 0 && eyeMode < 3 ? eyeMode : 0] = pose;
         if (mode == NONPLANAR_FISHEYE_B) pose.orientation.YawPitchRoll(0, -35.2643, 0);
         facePassPose = pose;
-        ensembleCount = samples;
         for (int k = 0; k < samples; ++k) {
+            const DrawProgressPart sampleShare(j * samples + k, faces * samples);
             if (TheShaderCtrl) TheShaderCtrl->SetEnsembleUniforms(k);
-            RenderFace(j, k, depthOutput, ensemble, shadowLights, dataBox, pivotDistance, gridScale);
+            {
+                const DrawProgressPart litScene(0, 1 + lightPasses);
+                RenderFace(j, k, depthOutput, ensemble, shadowLights, dataBox, pivotDistance, gridScale);
+            }
             if (shadowLights > 1) RenderShadowLights(j, k, ensemble, dataBox, edge);
             if (pass) {
                 pass->AccumulateEnsembleSample(j, ensemble, line && line->TimeUseGammaEnsemble.value, k, samples);
             }
             if (CheckLongTaskAbort()) break;
         }
-        ensembleCount = 1;
     }
     RenderProgress.passIndex = 0;
     RenderProgress.passCount = 1;
@@ -266,6 +288,11 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     ClearFaceBackground();
+    // After an abort the face is left empty: what is drawn already stays in the faces before.
+    if (CheckLongTaskAbort()) {
+        glPopAttrib();
+        return;
+    }
     if (TheGLInfo().stencilBits > 0 && IsFisheyeProjection() && pass->MarkFaceStencil(face, mode)) {
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0);
@@ -309,8 +336,12 @@ void MainGLCanvas_cls::RenderShadowLights(int face, int sample, bool ensembleOn,
     if (!pass || !lights || !shadowScratchTarget) return;
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     FrameBufferObject* faceTarget = pass->faceTargets[face];
-    for (int i = 0; i < lights->Count(); ++i) {
+    // The lit scene had the first share of the face's sample (RenderFaces).
+    const int shares = 1 + ShadowCastingLights(*lights);
+    int lightPass = 0;
+    for (int i = 0; i < lights->Count() && !CheckLongTaskAbort(); ++i) {
         if (!lights->lights[i]->CastShadow.value) continue;
+        const DrawProgressPart share(++lightPass, shares);
         shadowScratchTarget->Bind(true, false);
         Pose pose = SamplePose(facePassPose, sample, services.stereo);
         ViewProjection projection = eyeProjection;
@@ -448,6 +479,7 @@ void MainGLCanvas_cls::CompositeNonPlanar(int width, int height, int eye) {
         default: break;
     }
     FrameBufferObject::Unbind();
+    if (CheckLongTaskAbort()) return;  // the eye is left empty (RenderEyeToFBO)
 
     glEnable(GL_BLEND);
     if (grid) {

@@ -96,6 +96,16 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
         event.Skip();
         return;
     }
+    // The main window's own repaint may paint the view within it (a list closing over the
+    // view uncovers it): the status bar would then show no progress until the whole draw
+    // ended. The view's own repaint, asked for here, draws the frame instead (once).
+    if (!paintPostponed && services.statusBarRepaints && !services.statusBarRepaints()) {
+        paintPostponed = true;
+        Refresh(false);
+        event.Skip();
+        return;
+    }
+    paintPostponed = false;
     PaintStopWatch().Start();
     if (AbortRequested.load()) inertiaRotation = false;
     BeginLongTaskAbortChecks();

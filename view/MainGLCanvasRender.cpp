@@ -36,6 +36,10 @@ namespace {
 
 constexpr double kPerspectiveAngleLimit = 120;
 
+// The status bar's share of a frame that its particle frame's build takes; the eye passes
+// share the rest.
+constexpr float kFrameBuildShare = 0.05f;
+
 }  // namespace
 
 int MainGLCanvas_cls::GetFBOSize(bool nonPlanarRule) const {
@@ -67,7 +71,12 @@ void MainGLCanvas_cls::ClearBackground() {
 void MainGLCanvas_cls::PrepareParticles() {
     if (!canvasSettings.ShowData.value || !services.prepareParticles) return;
     const TimeLine_cls* line = services.timeLine;
+    // The build, or the wait for the next-frame worker, comes before the first point: the
+    // status bar shows the frame begun meanwhile.
+    const DrawProgressPart build(0.0f, kFrameBuildShare);
+    SetDrawProgress(0, 1);
     services.prepareParticles(dataFrame, dataPosition, normalizedTime, line ? line->currentFrame : 0, cameraRecord);
+    SetDrawProgress(1, 1);
 }
 
 void MainGLCanvas_cls::CheckDirectDisplay() {
@@ -254,7 +263,10 @@ bool MainGLCanvas_cls::RenderScene() {
     EyeCount = stereo ? stereo->EyePassCount() : 1;
     const int channelBits = prefs && prefs->useFbo.value != 1 ? 8 : 16;
     RenderProgress.eyeCount = EyeCount;
+    const DrawProgressPart eyePasses(kFrameBuildShare, 1.0f);
     for (int e = 0; e < EyeCount; ++e) {
+        // Direct Display Mode draws one eye.
+        const DrawProgressPart eyeShare(e, fboMode ? EyeCount : 1);
         CurrentEye = e;
         RenderProgress.eye = e;
         const int edge = GetFBOSize(true);

@@ -1,6 +1,10 @@
 // Meshes read from files, drawn in OpenGL: batches with glDrawElements from client arrays,
-// single faces in immediate mode, material switches binding the materials' textures.
+// single faces in immediate mode, material switches binding the materials' textures; in
+// pieces of bounded size when asked.
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "render/PovObjectMesh.h"
 #include "view/GLTexture.h"
@@ -64,7 +68,7 @@ void PovObjectMesh_cls::ApplyMaterial(int index) {
     currentMaterial = index;
 }
 
-void PovObjectMesh_cls::DrawGL(bool useColors) {
+void PovObjectMesh_cls::DrawGL(bool useColors, std::size_t pieceCorners, const std::function<void()>& nextPiece) {
     MeshArrays& a = arrays;
     if (a.positions.empty()) return;
     currentMaterial = -1;
@@ -99,6 +103,16 @@ void PovObjectMesh_cls::DrawGL(bool useColors) {
         }
         if (v < vertexCount) glVertex3fv(&a.positions[3 * v]);
     };
+    // Corners drawn since the current piece began.
+    std::size_t inPiece = 0;
+    const bool pieces = nextPiece && pieceCorners > 0;
+    auto drawn = [&](std::size_t count) {
+        inPiece += count;
+        if (pieces && inPiece >= pieceCorners) {
+            nextPiece();
+            inPiece = 0;
+        }
+    };
     for (std::size_t i = 0; i < a.commands.size();) {
         const int command = a.commands[i];
         if (command == kMeshMaterialCommand) {
@@ -109,30 +123,37 @@ void PovObjectMesh_cls::DrawGL(bool useColors) {
         if (command == kMeshBatchCommand) {
             const int mode = i + 1 < a.commands.size() ? a.commands[i + 1] : kMeshTriangles;
             const std::size_t count = i + 2 < a.commands.size() ? static_cast<std::size_t>(a.commands[i + 2]) : 0;
-            const std::size_t used = count * (mode == kMeshQuads ? 4 : 3);
+            const std::size_t perFace = mode == kMeshQuads ? 4 : 3;
+            const std::size_t used = count * perFace;
             i += 3;
             if (offset + used > corners) break;
             // Batches exist only without per-corner lists: every array by the vertex index.
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glVertexPointer(3, GL_FLOAT, 0, a.positions.data());
-            if (normals && normalCount >= vertexCount) {
-                glEnableClientState(GL_NORMAL_ARRAY);
-                glNormalPointer(GL_FLOAT, 0, a.normals.data());
-            } else {
+            for (std::size_t done = 0; done < used;) {
+                std::size_t part = used - done;
+                if (pieces) part = std::min(part, std::max(perFace, (pieceCorners - inPiece) / perFace * perFace));
+                glEnableClientState(GL_VERTEX_ARRAY);
+                glVertexPointer(3, GL_FLOAT, 0, a.positions.data());
+                if (normals && normalCount >= vertexCount) {
+                    glEnableClientState(GL_NORMAL_ARRAY);
+                    glNormalPointer(GL_FLOAT, 0, a.normals.data());
+                } else {
+                    glDisableClientState(GL_NORMAL_ARRAY);
+                }
+                if (textured && texCount >= vertexCount) {
+                    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                    glTexCoordPointer(2, GL_FLOAT, 0, a.texCoords.data());
+                } else {
+                    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                }
+                glDisableClientState(GL_COLOR_ARRAY);
+                glDrawElements(mode == kMeshQuads ? GL_QUADS : GL_TRIANGLES, static_cast<GLsizei>(part),
+                               GL_UNSIGNED_INT, vi.data() + offset + done);
+                glDisableClientState(GL_VERTEX_ARRAY);
                 glDisableClientState(GL_NORMAL_ARRAY);
-            }
-            if (textured && texCount >= vertexCount) {
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_FLOAT, 0, a.texCoords.data());
-            } else {
                 glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+                done += part;
+                drawn(part);
             }
-            glDisableClientState(GL_COLOR_ARRAY);
-            glDrawElements(mode == kMeshQuads ? GL_QUADS : GL_TRIANGLES, static_cast<GLsizei>(used), GL_UNSIGNED_INT,
-                           vi.data() + offset);
-            glDisableClientState(GL_VERTEX_ARRAY);
-            glDisableClientState(GL_NORMAL_ARRAY);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             offset += used;
             continue;
         }
@@ -143,5 +164,6 @@ void PovObjectMesh_cls::DrawGL(bool useColors) {
         for (std::size_t c = 0; c < n; ++c) corner(offset + c);
         glEnd();
         offset += n;
+        drawn(n);
     }
 }

@@ -50,7 +50,8 @@ struct ProjectionPass {
     void ReleaseGLObjects();
 
 private:
-    void DrawFace(int face, unsigned list, bool depthOutput) const;
+    // Face `face` of `faces` through its warp list, with a progress check after it.
+    void DrawFace(int face, unsigned list, bool depthOutput, int faces) const;
 };
 
 // The Fisheye (and Dual and Spherical) turn of a face: faces 0 to 5; others keep the pose.

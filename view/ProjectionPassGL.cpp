@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/LongTaskAbort.h"
 #include "render/CanvasSettings.h"
 #include "view/FrameBufferObject.h"
 #include "view/GL20Functions.h"
@@ -343,8 +344,11 @@ bool BindFaceTexture(const FrameBufferObject* target, bool depthOutput) {
 
 }  // namespace
 
-void ProjectionPass::DrawFace(int face, unsigned list, bool depthOutput) const {
+void ProjectionPass::DrawFace(int face, unsigned list, bool depthOutput, int faces) const {
+    // Each face's warp is a batch of its own; after an abort the faces left are not warped.
+    if (CheckLongTaskAbort()) return;
     if (list != 0 && BindFaceTexture(faceTargets[face], depthOutput)) glCallList(list);
+    DrawBatchEnd(face + 1, faces);
 }
 
 void ProjectionPass::WarpFisheye(double angle, int width, int height, const StereoSettings* stereo, int eye,
@@ -358,9 +362,9 @@ void ProjectionPass::WarpFisheye(double angle, int width, int height, const Ster
     DrawFisheyeStencilCircle();
     BeginFaces(stereo, eye, true);
     if (fisheyeB) {
-        for (int face = 0; face < 3; ++face) DrawFace(face, fisheyeLists[4 + face], depthOutput);
+        for (int face = 0; face < 3; ++face) DrawFace(face, fisheyeLists[4 + face], depthOutput, 3);
     } else {
-        for (int face = 0; face < 4; ++face) DrawFace(face, fisheyeLists[face], depthOutput);
+        for (int face = 0; face < 4; ++face) DrawFace(face, fisheyeLists[face], depthOutput, 4);
     }
     CloseWarp();
 }
@@ -386,8 +390,9 @@ void ProjectionPass::WarpPanoramic(double angle, int width, int height, const St
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     BeginFaces(stereo, eye, false);
     // Few quads, and the angle may change every frame: drawn directly.
-    for (int face = 0; face < 4; ++face) {
+    for (int face = 0; face < 4 && !CheckLongTaskAbort(); ++face) {
         if (BindFaceTexture(faceTargets[face], depthOutput)) DrawWarpMesh(PanoramicWarpMesh(face, angle));
+        DrawBatchEnd(face + 1, 4);
     }
     CloseWarp();
 }
@@ -397,7 +402,7 @@ void ProjectionPass::WarpEquirect(int width, int height, const StereoSettings* s
     OpenWarp(width, height);
     glDisable(GL_STENCIL_TEST);  // the whole target: no mask
     BeginFaces(stereo, eye, true);
-    for (int face = 0; face < 6; ++face) DrawFace(face, equirectLists[face], depthOutput);
+    for (int face = 0; face < 6; ++face) DrawFace(face, equirectLists[face], depthOutput, 6);
     CloseWarp();
 }
 
@@ -420,17 +425,17 @@ void ProjectionPass::WarpDualFisheye(int width, int height, const StereoSettings
         if (face < 2) {
             // Left circle: the forward hemisphere.
             glTranslated(-0.5, 0, 0);
-            DrawFace(face, dualFisheyeLists[face], depthOutput);
+            DrawFace(face, dualFisheyeLists[face], depthOutput, 6);
         } else if (face < 4) {
             // The top and bottom faces have a half in each circle.
             glTranslated(-0.5, 0, 0);
-            DrawFace(face, dualFisheyeLists[face], depthOutput);
+            DrawFace(face, dualFisheyeLists[face], depthOutput, 6);
             glTranslated(1, 0, 0);
-            DrawFace(face, dualFisheyeLists[face + 2], depthOutput);
+            DrawFace(face, dualFisheyeLists[face + 2], depthOutput, 6);
         } else {
             // Right circle: the backward hemisphere.
             glTranslated(0.5, 0, 0);
-            DrawFace(face, dualFisheyeLists[face - 4], depthOutput);
+            DrawFace(face, dualFisheyeLists[face - 4], depthOutput, 6);
         }
         glPopMatrix();
     }
@@ -443,7 +448,7 @@ void ProjectionPass::WarpSphericalFisheye(int width, int height, const StereoSet
     glEnable(GL_STENCIL_TEST);
     DrawFisheyeStencilCircle();
     BeginFaces(stereo, eye, true);
-    for (int face = 0; face < 6; ++face) DrawFace(face, sphericalFisheyeLists[face], depthOutput);
+    for (int face = 0; face < 6; ++face) DrawFace(face, sphericalFisheyeLists[face], depthOutput, 6);
     CloseWarp();
 }
 

@@ -111,6 +111,10 @@ struct ViewServices {
     std::function<bool()> filterListsReady;
     // The frame's status bar and the snapshot prefetch ahead of the play direction.
     std::function<void()> updateStatusBar;
+    // False while the status bar cannot be repainted during a paint: the toolkit is drawing
+    // the main window itself (a list closing over a view uncovers it and paints the view
+    // within that draw), and nothing of the window shows until the draw ends.
+    std::function<bool()> statusBarRepaints;
     std::function<void(int direction)> prefetchAhead;
     // The time of a snapshot of the current data sequence (the index clamped to its
     // snapshots).

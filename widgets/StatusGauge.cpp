@@ -24,7 +24,15 @@ void StatusGauge::SetRange(int range) {
     Refresh(false);
 }
 
+bool StatusGauge::RepaintNow() {
+    const int before = paints_;
+    Refresh(false);
+    Update();
+    return paints_ != before;
+}
+
 void StatusGauge::OnPaint(wxPaintEvent&) {
+    ++paints_;
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));

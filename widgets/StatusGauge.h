@@ -14,10 +14,14 @@ public:
     int GetValue() const { return value_; }
     void SetRange(int range);
     int GetRange() const { return range_; }
+    // Repaints the bar on the screen now; false when the toolkit could not (it is drawing
+    // the window that holds it: nothing of that window shows until that draw ends).
+    bool RepaintNow();
 
 private:
     void OnPaint(wxPaintEvent& event);
 
     int range_ = 100;
     int value_ = 0;
+    int paints_ = 0;
 };

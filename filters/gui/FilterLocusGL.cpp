@@ -1,15 +1,18 @@
 // The Locus filter in OpenGL: full segments from buffers built once per sample, the
-// partial first segment and the head in immediate mode.
+// partial first segment and the head in immediate mode; all in batches with a progress
+// check after each.
 #include "filters/gui/FilterLocusGL.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterLocus.h"
 #include "params/ParamGroup.h"
+#include "render/gui/ParticleDrawerShared.h"
 #include "view/GLInfo.h"
 #include "view/GLProcAddress.h"
 #include "view/ShaderCtrl.h"
@@ -20,6 +23,43 @@ namespace {
 
 // GIZMO_BOX of the handles.
 constexpr int kGizmoBox = 0;
+
+// Lines drawn between two progress checks: a trail of millions of entries over many
+// snapshots is drawn in batches, each a small part of a second on a software renderer, so a
+// click on Abort ends the drawing itself within about a second.
+constexpr std::int32_t kTrailBatch = 50000;
+
+// The trail's progress: entries of its segments and head drawn so far, of all of them.
+class TrailProgress {
+public:
+    explicit TrailProgress(std::int64_t total) : total_(total) {}
+    // A batch of `count` entries has ended: true when the draw must stop.
+    bool BatchDrawn(std::int64_t count) {
+        done_ += count;
+        return ProgressAbort(done_, total_);
+    }
+    // Entries the segment had but drew nothing for (not valid at both ends).
+    void Skipped(std::int64_t count) { done_ += count; }
+
+private:
+    std::int64_t done_ = 0;
+    std::int64_t total_;
+};
+
+// Lines for entries 0..n-1 in immediate mode (`emit` gives the two vertices of entry j), in
+// batches with a progress check after each, never between begin and end. False once the
+// draw must stop.
+template <class Emit>
+bool DrawLineBatches(std::int32_t n, TrailProgress& progress, Emit emit) {
+    for (std::int32_t first = 0; first < n; first += kTrailBatch) {
+        const std::int32_t end = std::min(n, first + kTrailBatch);
+        glBegin(GL_LINES);
+        for (std::int32_t j = first; j < end; ++j) emit(j);
+        glEnd();
+        if (progress.BatchDrawn(end - first)) return false;
+    }
+    return true;
+}
 
 void DeleteBuffers(FilterLocusGL::SegmentBuffers& record) {
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
@@ -35,6 +75,69 @@ void DeleteBuffers(FilterLocusGL::SegmentBuffers& record) {
 bool BuffersAvailable() {
     const glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     return gl.BindBuffer && gl.GenBuffers && gl.DeleteBuffers && gl.BufferData;
+}
+
+// Draws the segment buffers in batches: in c0 alone (single colour), or c0 at this end and
+// c1 at the next one, the colour buffer refilled only when the two colours change. False
+// once the draw must stop.
+bool DrawSegment(FilterLocusGL::SegmentBuffers& record, const float c0[4], const float c1[4], bool singleColor,
+                 TrailProgress& progress) {
+    if (record.vertexBuffer == 0 || record.segmentCount == 0) return true;
+    const std::int32_t segmentCount = record.segmentCount;
+    std::uint32_t& colorBuffer = record.colorBuffer;
+    float (&rememberedColors)[2][4] = record.rememberedColors;
+    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
+    const GLsizei vertexCount = 2 * segmentCount;
+    if (singleColor) {
+        glColor4fv(c0);
+    } else {
+        bool fill = false;
+        if (colorBuffer == 0) {
+            gl.GenBuffers(1, &colorBuffer);
+            fill = true;
+        }
+        fill = fill || !std::equal(c0, c0 + 4, rememberedColors[0]) || !std::equal(c1, c1 + 4, rememberedColors[1]);
+        gl.BindBuffer(GL_ARRAY_BUFFER, colorBuffer);
+        if (fill) {
+            std::vector<float> colors(4 * static_cast<std::size_t>(vertexCount));
+            for (GLsizei v = 0; v < vertexCount; ++v) std::copy(v % 2 == 0 ? c0 : c1, (v % 2 == 0 ? c0 : c1) + 4, &colors[4 * v]);
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors.size() * sizeof(float)), colors.data(),
+                          GL_DYNAMIC_DRAW);
+            std::copy(c0, c0 + 4, rememberedColors[0]);
+            std::copy(c1, c1 + 4, rememberedColors[1]);
+        }
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, 0, nullptr);
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, record.vertexBuffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, record.indexBuffer);
+    bool going = true;
+    for (std::int32_t first = 0; first < segmentCount && going; first += kTrailBatch) {
+        const std::int32_t count = std::min(segmentCount - first, kTrailBatch);
+        const auto offset = static_cast<std::uintptr_t>(2 * static_cast<std::size_t>(first) * sizeof(GLuint));
+        glDrawElements(GL_LINES, 2 * count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset));
+        going = !progress.BatchDrawn(count);
+    }
+    if (!singleColor) glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return going;
+}
+
+// The entries the segments of samples first - 1 to `last` draw, and the head at sample
+// `headIndex` (-1: none).
+std::int64_t TrailEntries(FilterLocus_cls& filter, std::int32_t first, std::int32_t last, std::int32_t headIndex) {
+    std::int64_t total = 0;
+    for (std::int32_t k = first; k <= last; ++k) {
+        const LocusSample& a = filter.Sample(k - 1);
+        const LocusSample& b = filter.Sample(k);
+        if (!a.Empty() && !b.Empty()) total += std::min(a.count, b.count);
+    }
+    if (headIndex >= 0) total += filter.Sample(headIndex).count;
+    return total;
 }
 
 }  // namespace
@@ -111,45 +214,6 @@ void FilterLocusGL::BuildSegmentBuffers(SegmentBuffers& record, const LocusSampl
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void FilterLocusGL::DrawSegment(SegmentBuffers& record, const float c0[4], const float c1[4], bool singleColor) {
-    if (record.vertexBuffer == 0 || record.segmentCount == 0) return;
-    const std::int32_t segmentCount = record.segmentCount;
-    std::uint32_t& colorBuffer = record.colorBuffer;
-    float (&rememberedColors)[2][4] = record.rememberedColors;
-    glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
-    const GLsizei vertexCount = 2 * segmentCount;
-    if (singleColor) {
-        glColor4fv(c0);
-    } else {
-        bool fill = false;
-        if (colorBuffer == 0) {
-            gl.GenBuffers(1, &colorBuffer);
-            fill = true;
-        }
-        fill = fill || !std::equal(c0, c0 + 4, rememberedColors[0]) || !std::equal(c1, c1 + 4, rememberedColors[1]);
-        gl.BindBuffer(GL_ARRAY_BUFFER, colorBuffer);
-        if (fill) {
-            std::vector<float> colors(4 * static_cast<std::size_t>(vertexCount));
-            for (GLsizei v = 0; v < vertexCount; ++v) std::copy(v % 2 == 0 ? c0 : c1, (v % 2 == 0 ? c0 : c1) + 4, &colors[4 * v]);
-            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors.size() * sizeof(float)), colors.data(),
-                          GL_DYNAMIC_DRAW);
-            std::copy(c0, c0 + 4, rememberedColors[0]);
-            std::copy(c1, c1 + 4, rememberedColors[1]);
-        }
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, nullptr);
-    }
-    gl.BindBuffer(GL_ARRAY_BUFFER, record.vertexBuffer);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, record.indexBuffer);
-    glDrawElements(GL_LINES, vertexCount, GL_UNSIGNED_INT, nullptr);
-    if (!singleColor) glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-}
-
 void FilterLocusGL::DrawTrail(std::int32_t index, float offset, bool shifted, std::int32_t enabled) {
     DropStaleBuffers();
     FilterLocusData_cls& locus = *filter.LocusData();
@@ -182,8 +246,13 @@ void FilterLocusGL::DrawTrail(std::int32_t index, float offset, bool shifted, st
                                                                        : nullptr;
     const bool buffers = BuffersAvailable();
     const std::int32_t first = std::max(span.start, 1);
+    const std::int32_t last = std::min(index, FilterLocus_cls::kSampleCount - 1);
+    const bool head = offset != 0 && index >= 0 && index < FilterLocus_cls::kSampleCount &&
+                      !filter.Sample(index).Empty() && filter.Sample(index).HasVelocities();
+    TrailProgress progress(TrailEntries(filter, first, last, head ? index : -1));
+    bool going = true;
     float c0[4], c1[4];
-    for (std::int32_t k = first; k <= index && k < FilterLocus_cls::kSampleCount; ++k) {
+    for (std::int32_t k = first; k <= last && going; ++k) {
         LocusSample& a = filter.Sample(k - 1);
         LocusSample& b = filter.Sample(k);
         if (a.Empty() || b.Empty()) continue;
@@ -193,50 +262,48 @@ void FilterLocusGL::DrawTrail(std::int32_t index, float offset, bool shifted, st
         const std::int32_t n = std::min(a.count, b.count);
         if (partial && a.HasVelocities()) {
             const float scale = static_cast<float>((a.t1 - a.t0) * span.fraction);
-            glBegin(GL_LINES);
-            for (std::int32_t j = 0; j < n; ++j) {
-                if (!a.valid[j] || !b.valid[j]) continue;
+            going = DrawLineBatches(n, progress, [&](std::int32_t j) {
+                if (!a.valid[j] || !b.valid[j]) return;
                 float p0[3];
                 a.Advanced(j, scale, p0);
                 glColor4fv(c0);
                 glVertex3fv(p0);
                 glColor4fv(single ? c0 : c1);
                 glVertex3fv(&b.positions[3 * j]);
-            }
-            glEnd();
+            });
             continue;
         }
         if (!partial && cell) a.CheckBoundary(b, *cell);
         if (buffers) {
             SegmentBuffers& record = CurrentBuffers(k - 1);
             BuildSegmentBuffers(record, a, b);
-            DrawSegment(record, c0, c1, single);
+            going = DrawSegment(record, c0, c1, single, progress);
+            progress.Skipped(n - record.segmentCount);
         } else {
             const std::vector<float> vertices = a.SegmentVertices(b);
-            glBegin(GL_LINES);
-            for (std::size_t v = 0; v < vertices.size() / 3; ++v) {
-                glColor4fv(single || v % 2 == 0 ? c0 : c1);
-                glVertex3fv(&vertices[3 * v]);
-            }
-            glEnd();
+            const auto entries = static_cast<std::int32_t>(vertices.size() / 6);
+            going = DrawLineBatches(entries, progress, [&](std::int32_t j) {
+                glColor4fv(c0);
+                glVertex3fv(&vertices[6 * static_cast<std::size_t>(j)]);
+                glColor4fv(single ? c0 : c1);
+                glVertex3fv(&vertices[6 * static_cast<std::size_t>(j) + 3]);
+            });
+            progress.Skipped(n - entries);
         }
     }
-    if (offset != 0 && index >= 0 && index < FilterLocus_cls::kSampleCount && !filter.Sample(index).Empty() &&
-        filter.Sample(index).HasVelocities()) {
-        const LocusSample& head = filter.Sample(index);
+    if (going && head) {
+        const LocusSample& sample = filter.Sample(index);
         filter.TrailColor(FilterLocus_cls::TrailParameter(span, index), c0);
         filter.TrailColor(FilterLocus_cls::TrailParameter(span, span.head), c1);
-        glBegin(GL_LINES);
-        for (std::int32_t j = 0; j < head.count; ++j) {
-            if (!head.valid[j]) continue;
+        DrawLineBatches(sample.count, progress, [&](std::int32_t j) {
+            if (!sample.valid[j]) return;
             float p1[3];
-            head.Advanced(j, offset, p1);
+            sample.Advanced(j, offset, p1);
             glColor4fv(c0);
-            glVertex3fv(&head.positions[3 * j]);
+            glVertex3fv(&sample.positions[3 * j]);
             glColor4fv(single ? c0 : c1);
             glVertex3fv(p1);
-        }
-        glEnd();
+        });
     }
     if (dissolve != 0 && TheShaderCtrl && TheShaderCtrl->currentProgram != 0) UnbindShaderProgram();
     glPopAttrib();

@@ -1,6 +1,7 @@
 #pragma once
 // The Locus filter's drawing: the trail in the Geometry pass, full segments from GL buffers
-// built once per sample, and the region's box as the pick handle.
+// built once per sample, in batches with a progress check between them, and the region's
+// box as the pick handle.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -39,9 +40,6 @@ private:
     void DropStaleBuffers();
     // Builds the vertex and index buffers towards `next` once.
     static void BuildSegmentBuffers(SegmentBuffers& buffers, const LocusSample& sample, const LocusSample& next);
-    // Draws the segment buffers: in c0 alone (single colour), or c0 at this end and c1 at
-    // the next one, the colour buffer refilled only when the two colours change.
-    static void DrawSegment(SegmentBuffers& buffers, const float c0[4], const float c1[4], bool singleColor);
 
     std::map<int, SegmentBuffers> buffers;
 };

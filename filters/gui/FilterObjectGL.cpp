@@ -8,6 +8,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "core/CommandPost.h"
@@ -23,6 +24,7 @@
 #include "render/ShadowCylinder.h"
 #include "render/ShadowSettings.h"
 #include "render/gui/GLAttributeGL.h"
+#include "render/gui/ParticleDrawerShared.h"
 #include "scene/LightSRCCtrl.h"
 #include "view/GLMesh.h"
 #include "view/GLInfo.h"
@@ -58,7 +60,13 @@ void BuildPrimitive(GLMesh_cls& mesh, GLMesh_cls& adjacency, std::uint32_t form)
     }
 }
 
-void DrawMeshBuffers(const GLMesh_cls& mesh, int set, GLenum mode) {
+// Corners of a mesh drawn between two progress checks: a mesh of millions of faces is drawn
+// in pieces, each a small part of a second on a software renderer. A multiple of 6, the
+// corners of a triangle with its neighbours.
+constexpr GLsizei kPieceCorners = 300000;
+
+// Draws `count` indices of the mesh from index `first` on (all: count -1).
+void DrawMeshBuffers(const GLMesh_cls& mesh, int set, GLenum mode, GLsizei first = 0, GLsizei count = -1) {
     glproc::GLEntryPoints& gl = glproc::SharedEntryPoints();
     if (!gl.BindBuffer || mesh.positionBuffer == 0 || mesh.indexCount == 0) return;
     const GLuint texBuffer = set >= 0 && set < GLMesh_cls::kTextureBuffers ? mesh.texCoordBuffers[static_cast<std::size_t>(set)] : 0;
@@ -76,7 +84,9 @@ void DrawMeshBuffers(const GLMesh_cls& mesh, int set, GLenum mode) {
         glNormalPointer(GL_FLOAT, 0, nullptr);
     }
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
-    glDrawElements(mode, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    const auto offset = static_cast<std::uintptr_t>(static_cast<std::size_t>(first) * sizeof(GLuint));
+    glDrawElements(mode, count < 0 ? mesh.indexCount - first : count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(offset));
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -98,10 +108,14 @@ FilterObjectGL::~FilterObjectGL() {
 }
 
 void FilterObjectGL::DeleteLists() {
-    for (GLuint& list : lists) {
-        if (list != 0) glDeleteLists(list, 1);
-        list = 0;
-    }
+    for (std::size_t k = 0; k < lists.size(); ++k) DeleteSlotLists(k);
+}
+
+void FilterObjectGL::DeleteSlotLists(std::size_t slot) {
+    if (lists[slot] != 0) glDeleteLists(lists[slot], 1);
+    lists[slot] = 0;
+    for (const GLuint piece : pieces[slot]) glDeleteLists(piece, 1);
+    pieces[slot].clear();
 }
 
 // The texture editor's thumbnail of slot 0: the image at 64 x 64, or none for an empty
@@ -160,7 +174,7 @@ bool FilterObjectGL::NeedsRebuild(double t) {
     return true;
 }
 
-void FilterObjectGL::BuildDisplayList(int k, double t, std::uint32_t mode) {
+void FilterObjectGL::BuildDisplayList(int k, double t) {
     if (k < 0 || k >= FilterObject_cls::kMeshSlots) return;
     FilterObjectData_cls& d = *filter.ObjectData();
     const std::size_t slot = static_cast<std::size_t>(k);
@@ -178,26 +192,39 @@ void FilterObjectGL::BuildDisplayList(int k, double t, std::uint32_t mode) {
         mesh.materialList.textureOverride = CurrentImage(filter);
         mesh.ApplyMaterialTexture(-1, ownColors);
     }
-    if (lists[slot] != 0) glDeleteLists(lists[slot], 1);
-    lists[slot] = glGenLists(1);
+    DeleteSlotLists(slot);
     commandpost::PostLog("NewList meshIndex=" + std::to_string(k));
     // The shadow's adjacency mesh may still hold an imported mesh: both follow the form.
     if (form != OBJECT_IMPORT && (meshes[slot].shapeBuilt != static_cast<int>(form) ||
                                   adjacency[slot].shapeBuilt != static_cast<int>(form))) {
         BuildPrimitive(meshes[slot], adjacency[slot], form);
     }
-    glNewList(lists[slot], static_cast<GLenum>(mode));
+    // The pieces, drawn in order: the object's place, the mesh in bounded parts, the way
+    // back to the frame it is placed in.
+    std::vector<GLuint>& slotPieces = pieces[slot];
+    const auto beginPiece = [&slotPieces] {
+        slotPieces.push_back(glGenLists(1));
+        glNewList(slotPieces.back(), GL_COMPILE);
+    };
+    beginPiece();
     filter.RecordBuild(built, k, t);
     d.MultGLMatrix();
     ApplyTextureMatrix(1);
+    glEndList();
+    beginPiece();
     if (form == OBJECT_IMPORT) {
         meshes[slot].textureSetInUse = 0;
-        filter.meshes[slot].DrawGL(ownColors);
+        filter.meshes[slot].DrawGL(ownColors, static_cast<std::size_t>(kPieceCorners), [&beginPiece] {
+            glEndList();
+            beginPiece();
+        });
     } else {
         const int set = form == OBJECT_PLANE ? 0 : static_cast<int>(std::min<std::uint32_t>(d.texture.Mapping.value, 3));
         meshes[slot].textureSetInUse = set;
         DrawMeshBuffers(meshes[slot], set, GL_TRIANGLES);
     }
+    glEndList();
+    beginPiece();
     ApplyTextureMatrix(0);
     if (!filter.identity) {
         d.EvaluateWorldTransform(t, k, {});
@@ -206,6 +233,25 @@ void FilterObjectGL::BuildDisplayList(int k, double t, std::uint32_t mode) {
     if (filter.importState != 0) filter.SetImportState(0);
     glEndList();
     d.EvaluateWorldTransform(t, 0, {});
+    // The whole, for the particles placed with it and the baked textures.
+    lists[slot] = glGenLists(1);
+    glNewList(lists[slot], GL_COMPILE);
+    for (const GLuint piece : slotPieces) glCallList(piece);
+    glEndList();
+}
+
+void FilterObjectGL::CallPieces(int k) {
+    const std::vector<GLuint>& slotPieces = pieces[static_cast<std::size_t>(k)];
+    const std::size_t count = slotPieces.size();
+    // The place and the way back are drawn in any case: they keep the matrices whole.
+    for (std::size_t i = 0; i < count; ++i) {
+        glCallList(slotPieces[i]);
+        const bool meshPiece = i > 0 && i + 2 < count;
+        if (meshPiece && ProgressAbort(static_cast<std::int64_t>(i), static_cast<std::int64_t>(count - 2))) {
+            glCallList(slotPieces.back());
+            return;
+        }
+    }
 }
 
 void FilterObjectGL::Update() {
@@ -215,7 +261,7 @@ void FilterObjectGL::Update() {
     const bool rebuild = NeedsRebuild(t);
     UpdateTexture();
     if (!rebuild) return;
-    for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) BuildDisplayList(k, t, GL_COMPILE);
+    for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) BuildDisplayList(k, t);
 }
 
 void FilterObjectGL::UpdateTexture() {
@@ -295,19 +341,13 @@ void FilterObjectGL::DrawDisplayLists(double t, int lightCount, bool inCopy, int
     float linear[16];
     d.AffineMatrix(linear);
     glMultMatrixf(linear);
+    if (lists[static_cast<std::size_t>(k)] == 0) {
+        filter.CheckIdentityTransform();
+        for (int m = 0; m < (d.MultipleMesh.value ? FilterObject_cls::kMeshSlots : 1); ++m) BuildDisplayList(m, t);
+    }
     if (lists[static_cast<std::size_t>(k)] != 0) {
         LoadMeshTextures(k);
-        glCallList(lists[static_cast<std::size_t>(k)]);
-    } else {
-        filter.CheckIdentityTransform();
-        if (d.MultipleMesh.value) {
-            for (int m = 0; m < FilterObject_cls::kMeshSlots; ++m) {
-                BuildDisplayList(m, t, m == k ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
-            }
-        } else {
-            BuildDisplayList(0, t, GL_COMPILE_AND_EXECUTE);
-        }
-        glDisable(GL_TEXTURE_2D);
+        CallPieces(k);
     }
     LeaveShaderProgram();
     if (TheShaderCtrl) TheShaderCtrl->fogModeCache = -1;
@@ -358,6 +398,10 @@ int FilterObjectGL::DrawMeshShadowVolume() {
         bool depth;
     };
     const Pass passes[4] = {{1, GL_INCR_WRAP, false}, {0, GL_INCR, true}, {0, GL_DECR_WRAP, false}, {1, GL_DECR, true}};
+    // A large mesh's volume in batches, with a progress check between them.
+    const std::int64_t total = 4 * static_cast<std::int64_t>(volume.indexCount);
+    std::int64_t done = 0;
+    bool going = true;
     for (const Pass& p : passes) {
         if (program) SetShadowVolumeUniforms(length, p.side);
         glStencilOp(GL_KEEP, GL_KEEP, p.op);
@@ -366,7 +410,12 @@ int FilterObjectGL::DrawMeshShadowVolume() {
         } else {
             glDisable(GL_DEPTH_TEST);
         }
-        DrawMeshBuffers(volume, -1, GL_TRIANGLES_ADJACENCY);
+        for (GLsizei first = 0; going && first < volume.indexCount; first += kPieceCorners) {
+            const GLsizei count = std::min<GLsizei>(kPieceCorners, volume.indexCount - first);
+            DrawMeshBuffers(volume, -1, GL_TRIANGLES_ADJACENCY, first, count);
+            done += count;
+            going = done == total || !ProgressAbort(done, total);
+        }
     }
     LeaveShaderProgram();
     glPopMatrix();
@@ -541,7 +590,7 @@ public:
         object->CheckIdentitySubTransforms(nt);
         FilterObjectGL& drawing = ObjectDrawingOf(*object);
         if (drawing.NeedsRebuild(nt)) {
-            for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) drawing.BuildDisplayList(k, nt, GL_COMPILE);
+            for (int k = 0; k < FilterObject_cls::kMeshSlots; ++k) drawing.BuildDisplayList(k, nt);
         }
         return true;
     }
@@ -573,7 +622,7 @@ public:
         FilterObject_cls* object = ObjectAt(objectIndex);
         if (!object || j < 0 || j >= FilterObject_cls::kMeshSlots) return;
         FilterObjectGL& drawing = ObjectDrawingOf(*object);
-        if (drawing.DisplayList(j) == 0) drawing.BuildDisplayList(j, nt, GL_COMPILE);
+        if (drawing.DisplayList(j) == 0) drawing.BuildDisplayList(j, nt);
         drawing.SetGLMaterial();
         drawing.UpdateTexture();
         if (pass == 1) {

@@ -1,13 +1,16 @@
 #pragma once
-// The Object filter's drawing: its sixteen display lists, the GL meshes they are built
-// from (and the shadow's adjacency meshes), the filter's texture, and what the lists were
-// built with. Passes: the pick handle, the shadow-volume stencil and the solid among the
-// particles; the particle drawer places the lists through the Object mesh service.
+// The Object filter's drawing: its sixteen display lists (each in pieces of bounded size),
+// the GL meshes they are built from (and the shadow's adjacency meshes), the filter's
+// texture, and what the lists were built with. Passes: the pick handle, the shadow-volume
+// stencil and the solid among the particles; the particle drawer places the lists through
+// the Object mesh service.
 #include <GL/gl.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "filters/FilterObject.h"
 #include "filters/gui/FilterGL.h"
@@ -28,7 +31,8 @@ public:
     void Update();
     // Deletes the lists when they are stale (and counts the import files again); true then.
     bool NeedsRebuild(double t);
-    void BuildDisplayList(int k, double t, std::uint32_t mode);
+    // List k and its pieces built anew for time t.
+    void BuildDisplayList(int k, double t);
     void UpdateTexture();
     void SetGLMaterial(const float* rgba = nullptr);
     void LoadMeshTextures(int k);
@@ -47,13 +51,20 @@ public:
 
 private:
     void DeleteLists();
+    void DeleteSlotLists(std::size_t slot);
+    // Draws list k piece by piece, with a progress check between the mesh's pieces; an
+    // abort ends it at the next one.
+    void CallPieces(int k);
     void DrawHandle(const FilterDrawContext& context);
     void DrawStencil(const FilterDrawContext& context);
     void DrawGeometry(const FilterDrawContext& context);
     // The texture editor's thumbnail of slot 0 made for `name` (none for an empty image).
     void ShowThumbnail(const PixelImage& image, const std::string& name);
 
+    // List k calls the pieces of slot k in order: the object's place, the mesh in parts of
+    // bounded size, the way back.
     std::array<GLuint, FilterObject_cls::kMeshSlots> lists{};
+    std::array<std::vector<GLuint>, FilterObject_cls::kMeshSlots> pieces;
     std::array<GLMesh_cls, FilterObject_cls::kMeshSlots> meshes;
     std::array<GLMesh_cls, FilterObject_cls::kMeshSlots> adjacency;
     std::array<std::uint64_t, FilterObject_cls::kMeshSlots> adjacencyStamps{};

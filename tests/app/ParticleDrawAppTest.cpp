@@ -301,7 +301,31 @@ protected:
         return true;
     }
 
+    // What the status bar showed on the screen at a poll of a draw: the view's paints
+    // finished before, the phase text, the gauge and the bar's pixels.
+    struct StatusSeen {
+        int paint;
+        wxString text;
+        int gauge;
+        wxImage screen;
+    };
+    // Installs hooks that record the status bar at each poll after its refresh, until
+    // StopRecordingStatus.
+    void RecordStatus(std::vector<StatusSeen>& seen) {
+        savedHooks = SetLongTaskAbortHooks({});
+        LongTaskAbortHooks recording = savedHooks;
+        wxStatusBar* bar = frame_->GetStatusBar();
+        recording.refreshStatus = [this, bar, &seen] {
+            savedHooks.refreshStatus();
+            seen.push_back({view->paintCounter, bar->GetStatusText(2), frame_->gauge1->GetValue(),
+                            tv3test::CaptureWindow(bar)});
+        };
+        SetLongTaskAbortHooks(recording);
+    }
+    void StopRecordingStatus() { SetLongTaskAbortHooks(savedHooks); }
+
     MainGLCanvas_cls* view = nullptr;
+    LongTaskAbortHooks savedHooks;  // the frame's own, while a test records the status
     tv3test::TempDir dir;
     LoaderWorkingSettings saved;
     std::string lastPath = "None";
@@ -587,28 +611,15 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
     frame_->preferences->useDisplayList.value = 0;
 
     wxStatusBar* bar = frame_->GetStatusBar();
-    struct Seen {
-        int paint;  // the view's paints finished before
-        wxString text;
-        int gauge;
-        wxImage screen;
-    };
-    std::vector<Seen> seen;
-    const LongTaskAbortHooks frameHooks = SetLongTaskAbortHooks({});
-    LongTaskAbortHooks recording = frameHooks;
-    recording.refreshStatus = [&] {
-        frameHooks.refreshStatus();
-        seen.push_back({view->paintCounter, bar->GetStatusText(2), frame_->gauge1->GetValue(),
-                        tv3test::CaptureWindow(bar)});
-    };
-    SetLongTaskAbortHooks(recording);
+    std::vector<StatusSeen> seen;
+    RecordStatus(seen);
     const bool autoAbort = AutoAbortEnabled;
     AutoAbortEnabled = false;
     frame_->UpdateStatusBar();
     widgettest::PumpEvents();
     const wxImage idle = tv3test::CaptureWindow(bar);
     PaintAndCapture();
-    SetLongTaskAbortHooks(frameHooks);
+    StopRecordingStatus();
     AutoAbortEnabled = autoAbort;
 
     frame_->preferences->useDisplayList.value = displayList;
@@ -637,7 +648,7 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
     // painted more than once).
     int previous = -1;
     int paint = seen.front().paint;
-    for (const Seen& s : seen) {
+    for (const StatusSeen& s : seen) {
         long percent = -1;
         ASSERT_TRUE(s.text.StartsWith("Drawing ") && s.text.EndsWith("%")) << s.text;
         ASSERT_TRUE(s.text.Mid(8, s.text.length() - 9).ToLong(&percent)) << s.text;
@@ -655,6 +666,70 @@ TEST_F(ParticleDrawAppTest, ALongDrawShowsItsProgressInTheStatusBarAsItGoes) {
     // The frame ends at the idle text, the gauge full.
     EXPECT_EQ(bar->GetStatusText(2), "");
     EXPECT_EQ(frame_->gauge1->GetValue(), 100);
+}
+
+// A long fisheye draw chosen from the view's projection list, with the mouse as a user
+// does: the list closes over the view, and the toolkit's repaint of the window it uncovers
+// would paint the view within it, where the status bar cannot be repainted. The draw shows
+// its progress on the screen from its first frame on.
+TEST_F(ParticleDrawAppTest, AProjectionPickedFromTheListShowsTheFirstDrawsProgress) {
+    ASSERT_TRUE(LoadLongPointDraw(3000000));
+    GLAttribute_cls& a = Attribute();
+    const std::uint32_t displayList = frame_->preferences->useDisplayList.value;
+    frame_->preferences->useDisplayList.value = 0;
+    frame_->preferences->useFbo.value = 1;  // the faces of a non-planar view
+    const std::uint32_t faceEdge = TheCanvasSettings->FBOBufferSize.value;
+    const std::uint32_t fisheyeEdge = TheCanvasSettings->FBOBufferFishEye.value;
+    TheCanvasSettings->FBOBufferSize.value = 1;
+    TheCanvasSettings->FBOBufferFishEye.value = 0;
+    const bool autoAbort = AutoAbortEnabled;
+    AutoAbortEnabled = false;
+    PaintAndCapture();  // the view as the list will uncover it
+
+    wxStatusBar* bar = frame_->GetStatusBar();
+    frame_->UpdateStatusBar();
+    widgettest::PumpEvents();
+    const wxImage idle = tv3test::CaptureWindow(bar);
+    std::vector<StatusSeen> seen;
+    RecordStatus(seen);
+
+    wxComboBox* choice = frame_->topHalf->AllViews()[0]->projectionChoice;
+    const wxRect list = choice->GetScreenRect();
+    ASSERT_EQ(choice->GetValue(), "Orthographic");
+    const int before = view->paintCounter;
+    std::thread user([&] {
+        const auto xdotool = [](const std::string& arguments) {
+            EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        };
+        // Its arrow opens the list over the view; Fisheye follows Orthographic.
+        xdotool("mousemove " + std::to_string(list.GetRight() - 6) + " " + std::to_string(list.y + list.height / 2) +
+                " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        xdotool("key Down");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        xdotool("key Return");
+    });
+    widgettest::PumpUntil([&] { return view->paintCounter > before; }, std::chrono::seconds(60));
+    user.join();
+    widgettest::PumpEvents();
+    StopRecordingStatus();
+    AutoAbortEnabled = autoAbort;
+
+    EXPECT_EQ(view->canvasSettings.GLGeometry.value, PROJECTION_FISHEYE);
+    int polls = 0, shown = 0;
+    for (const StatusSeen& s : seen) {
+        if (s.paint != before) continue;  // a later frame
+        ++polls;
+        ASSERT_TRUE(s.screen.IsOk());
+        if (!SamePixels(s.screen, idle)) ++shown;
+    }
+    EXPECT_GT(polls, 1) << "the first fisheye frame polled as it drew";
+    EXPECT_GE(shown, polls - 1) << "the status bar on the screen showed the draw going on";
+
+    TheCanvasSettings->FBOBufferSize.value = faceEdge;
+    TheCanvasSettings->FBOBufferFishEye.value = fisheyeEdge;
+    frame_->preferences->useDisplayList.value = displayList;
+    a.AlphaType.value = 0;
 }
 
 // A light's own pass of the stencil shadows still lights the Object list's meshes when the

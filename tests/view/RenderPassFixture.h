@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,9 @@
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
+#include "filters/FilterBG.h"
+#include "filters/FilterCtrl.h"
+#include "params/EditRecording.h"
 #include "params/ParamGroup.h"
 #include "params/PlaybackClock.h"
 #include "params/TimeLine.h"
@@ -86,6 +90,41 @@ void SetCurve(ColorCurve_cls& curve, float r, float g, float b) {
     float* c = curve.ConstantColor.values;
     c[0] = r, c[1] = g, c[2] = b, c[3] = 1;
 }
+
+// The program's three filter lists for one test, with a Background filter in the World list
+// that paints the sky in one colour (its curve off: the constant 0.1 0.3 0.5, kSky);
+// gone again with the helper, their GL objects in the views' context.
+class SkyFilterLists {
+public:
+    static constexpr PixelRgb kSky{26, 77, 128};
+
+    explicit SkyFilterLists(MainGLCanvas_cls& view) : view_(view) {
+        for (int i = 0; i < 3; ++i) lists_[i] = std::make_unique<FilterCtrl>(i);
+        SetFilterLists({lists_[0].get(), lists_[1].get(), lists_[2].get()});
+        FilterCtrl& world = *lists_[2];
+        const bool recording = RecordEditHistory;
+        RecordEditHistory = false;  // no undo step outlives these lists
+        sky_ = &static_cast<FilterBG_cls&>(*world.At(world.Create(FILTER_BG, -1)));
+        world.InitParamGroup(sky_->GetData()->FilterName.valueText, "Filter Scale", {1, 1, 1});
+        RecordEditHistory = recording;
+        sky_->BGData()->BGType.value = BG_COLOR_CURVE;
+        sky_->BGData()->BGScale.value = 100;
+    }
+    ~SkyFilterLists() {
+        EXPECT_TRUE(SharedGLContext->SetCurrent(view_));
+        SetFilterLists({});
+        for (auto& list : lists_) list.reset();
+    }
+    SkyFilterLists(const SkyFilterLists&) = delete;
+    SkyFilterLists& operator=(const SkyFilterLists&) = delete;
+
+    FilterBG_cls& sky() { return *sky_; }
+
+private:
+    MainGLCanvas_cls& view_;
+    std::array<std::unique_ptr<FilterCtrl>, 3> lists_;
+    FilterBG_cls* sky_ = nullptr;
+};
 
 class RenderPassTest : public viewtest::ViewFrameTest {
 protected:

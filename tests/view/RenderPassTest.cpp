@@ -262,18 +262,8 @@ TEST_F(RenderPassTest, EachFrameUpdatesTheTextureSlotsAndBakesThePseudoSpheresOf
 }
 
 TEST_F(RenderPassTest, BackgroundFilterFillsTheSkyOfFlatDirectAndFisheyeViews) {
-    std::array<std::unique_ptr<FilterCtrl>, 3> filterLists;
-    for (int i = 0; i < 3; ++i) filterLists[i] = std::make_unique<FilterCtrl>(i);
-    SetFilterLists({filterLists[0].get(), filterLists[1].get(), filterLists[2].get()});
-    FilterCtrl& world = *filterLists[2];
-    const bool recording = RecordEditHistory;
-    RecordEditHistory = false;  // no undo step outlives these lists
-    auto& bg = static_cast<FilterBG_cls&>(*world.At(world.Create(FILTER_BG, -1)));
-    world.InitParamGroup(bg.GetData()->FilterName.valueText, "Filter Scale", {1, 1, 1});
-    RecordEditHistory = recording;
-    bg.BGData()->BGType.value = BG_COLOR_CURVE;  // the curve is off: its constant 0.1 0.3 0.5 everywhere
-    bg.BGData()->BGScale.value = 100;
-    const PixelRgb sky{26, 77, 128};
+    SkyFilterLists lists(*view);
+    const PixelRgb sky = SkyFilterLists::kSky;
 
     const Picture faces = Render();
     EXPECT_TRUE(Near(faces.At(faces.width / 2, faces.height / 2), sky, 2)) << "through the face targets";
@@ -288,13 +278,9 @@ TEST_F(RenderPassTest, BackgroundFilterFillsTheSkyOfFlatDirectAndFisheyeViews) {
     EXPECT_TRUE(Near(round.At(round.width / 2, round.height / 5), sky, 2));
     EXPECT_TRUE(Near(round.At(2, 2), kOutside));
     // Switched off, the view's own background comes back.
-    bg.GetData()->FilterValid.value = false;
+    lists.sky().GetData()->FilterValid.value = false;
     const Picture without = Render();
     EXPECT_TRUE(Near(without.At(without.width / 2, without.height / 2), kSceneBackground));
-
-    ASSERT_TRUE(SharedGLContext->SetCurrent(*view));
-    SetFilterLists({});
-    for (auto& list : filterLists) list.reset();  // their GL objects go in the views' context
 }
 
 class PickTest : public RenderPassTest {

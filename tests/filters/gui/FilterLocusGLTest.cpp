@@ -1,6 +1,10 @@
 // The Locus filter's trail in OpenGL: segments from the samples' buffers in the colours of
-// the curve along the trail, read back as pixels.
+// the curve along the trail, read back as pixels; a long trail drawn in batches that an
+// abort ends.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "filters/FilterCtrl.h"
 #include "filters/FilterLocus.h"
@@ -8,28 +12,20 @@
 #include "render/ColorCurve.h"
 #include "tests/filters/LocusTestSupport.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
+#include "tests/support/AbortState.h"
 
 namespace {
 
 using locustest::SnapChain;
 
-class LocusGLTest : public filtertest::FilterListsGLTest {
+// A Locus filter drawn in the view's unit square, on black, without depth test.
+class LocusDrawTest : public filtertest::FilterListsGLTest {
 protected:
     void SetUp() override {
         FilterListsGLTest::SetUp();
         locus = &static_cast<FilterLocus_cls&>(Add(FILTER_LOCUS));
         drawing = dynamic_cast<FilterLocusGL*>(locus->Drawing());
         ASSERT_NE(drawing, nullptr);
-        // Two particles over three snapshots, in the view's unit square: particle 0 along
-        // y = 0.5, particle 1 along y = -0.5, from x = -0.8 to x = 0.4.
-        for (int i = 0; i < 3; ++i) {
-            const float x = -0.8f + 0.6f * static_cast<float>(i);
-            chain.Fill(i, {{x, 0.5f, 0, 1}, {x, -0.5f, 0, 2}});
-        }
-        data().LocusString.valueText = "0-1";
-        data().LocusLength.value = 2;
-        data().texture.WidthLine.value = 6;
-        for (int i = 0; i < 3; ++i) locus->UpdateForFrame(chain[i], 0.0, 0.0f);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -44,9 +40,27 @@ protected:
         return PixelAt(static_cast<int>((x + 1) * 0.5f * kWidth), static_cast<int>((y + 1) * 0.5f * kHeight));
     }
 
-    SnapChain chain{3};
     FilterLocus_cls* locus = nullptr;
     FilterLocusGL* drawing = nullptr;
+};
+
+class LocusGLTest : public LocusDrawTest {
+protected:
+    void SetUp() override {
+        LocusDrawTest::SetUp();
+        // Two particles over three snapshots, in the view's unit square: particle 0 along
+        // y = 0.5, particle 1 along y = -0.5, from x = -0.8 to x = 0.4.
+        for (int i = 0; i < 3; ++i) {
+            const float x = -0.8f + 0.6f * static_cast<float>(i);
+            chain.Fill(i, {{x, 0.5f, 0, 1}, {x, -0.5f, 0, 2}});
+        }
+        data().LocusString.valueText = "0-1";
+        data().LocusLength.value = 2;
+        data().texture.WidthLine.value = 6;
+        for (int i = 0; i < 3; ++i) locus->UpdateForFrame(chain[i], 0.0, 0.0f);
+    }
+
+    SnapChain chain{3};
 };
 
 TEST_F(LocusGLTest, TrailLightsItsSegmentsInTheCurvesColours) {
@@ -113,6 +127,81 @@ TEST_F(LocusGLTest, SubFrameDrawsTheHeadAlongTheVelocitiesInOneColour) {
     data().FilterValid.value = true;
     drawing->DrawTrail(2, 0.2f, true, 1);
     EXPECT_GT(At(0.0f, 0.5f).r, 180);
+}
+
+// A long trail (120,000 particles over four snapshots, each segment in a band of its own
+// across the view: particle j at x from -0.9 to 0.9 in index order, snapshot i at
+// y = -0.9 + 0.6 i, moving up) is drawn in batches with a progress check after each: the
+// Abort button held at a check stops the drawing there, and nothing after that batch is
+// drawn. Whole snapshots draw the segments from their buffers; between snapshots the first
+// segment and the head come in immediate mode.
+class LongTrailGLTest : public LocusDrawTest {
+protected:
+    static constexpr int kParticles = 120000;
+
+    void SetUp() override {
+        LocusDrawTest::SetUp();
+        for (int i = 0; i < 4; ++i) {
+            std::vector<locustest::Particle> particles(kParticles);
+            for (int j = 0; j < kParticles; ++j) {
+                const float x = -0.9f + 1.8f * static_cast<float>(j) / kParticles;
+                particles[static_cast<std::size_t>(j)] = {x, -0.9f + 0.6f * static_cast<float>(i), 0, j, 0, 0.15f, 0};
+            }
+            chain.Fill(i, particles);
+        }
+        data().LocusString.valueText = "0-" + std::to_string(kParticles - 1);
+        data().texture.WidthLine.value = 1;
+    }
+    static bool Lit(float x, float y) { return At(x, y).r > 100; }
+
+    SnapChain chain{4};
+};
+
+TEST_F(LongTrailGLTest, AnAbortAtACheckEndsTheTrailAtThatBatch) {
+    struct Point {
+        float x, y;
+    };
+    struct Case {
+        const char* name;
+        float offset;  // data time past snapshot 3
+        int length;
+        int pressAt;   // the check that finds the button held
+        Point drawn;   // in a batch before that check
+        std::vector<Point> notDrawn;
+    };
+    const Case cases[] = {
+        // Batches: three to a segment, the second segment's first ends at check 4.
+        {"whole snapshots", 0.0f, 3, 4, {-0.5f, 0.0f}, {{0.5f, 0.0f}, {-0.5f, 0.6f}}},
+        // The first segment (from between snapshots 0 and 1) in immediate mode: its first
+        // batch ends at check 1.
+        {"between snapshots", 0.5f, 2, 1, {-0.5f, -0.6f}, {{0.5f, -0.6f}, {-0.5f, 0.0f}, {-0.5f, 0.6f}}},
+    };
+    for (const Case& c : cases) {
+        locus->ReleaseAll();
+        data().LocusLength.value = c.length;
+        for (int i = 0; i < 4; ++i) {
+            locus->UpdateForFrame(chain[i], 0.0, 0.0f);
+            locus->UpdateForFrame(chain[i], 0.0, c.offset);
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        tv3test::ScopedAbortState abortState;
+        tv3test::ScriptedAbortButton button(c.pressAt);
+        drawing->DrawTrail(3, c.offset, false, 1);
+        EXPECT_EQ(button.polls, c.pressAt) << c.name << ": no check after the one that stopped it";
+        EXPECT_TRUE(Lit(c.drawn.x, c.drawn.y)) << c.name;
+        for (const Point& p : c.notDrawn) EXPECT_FALSE(Lit(p.x, p.y)) << c.name << " at " << p.x << "," << p.y;
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+    }
+    // Unpressed, the whole trail is drawn, with a check after every batch.
+    glClear(GL_COLOR_BUFFER_BIT);
+    tv3test::ScopedAbortState abortState;
+    tv3test::ScriptedAbortButton button(0);
+    drawing->DrawTrail(3, 0.5f, false, 1);
+    EXPECT_EQ(button.polls, 12);  // three batches for each of three segments and the head
+    for (const float y : {-0.6f, 0.0f, 0.6f}) EXPECT_TRUE(Lit(0.5f, y)) << y;
+    ASSERT_FALSE(button.percents.empty());
+    for (std::size_t i = 1; i < button.percents.size(); ++i) EXPECT_GE(button.percents[i], button.percents[i - 1]);
+    EXPECT_EQ(button.percents.back(), 100);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "render/ColorCurve.h"
 #include "render/GLAttribute.h"
 #include "tests/filters/gui/FilterGLTestSupport.h"
+#include "tests/support/AbortState.h"
 #include "tests/support/EventPump.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/PostRecorder.h"
@@ -243,6 +244,49 @@ TEST_F(ObjectGLTest, ImportedMeshDrawsItsMaterialImage) {
     Draw();
     EXPECT_TRUE(Near(At(0.5f, 0), 0, 0, 255)) << "the file's own image again: " << At(0.5f, 0);
     EXPECT_EQ(GLTest::TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A mesh of 190,000 quads (rows of 1000 from y = -2 up to y = 2, x from -3 to 3; the reader
+// makes two triangles of each) is drawn in four pieces with a progress check between them:
+// the Abort button held at the first check leaves the rows of the later pieces undrawn, and
+// the object's place is put back all the same. Unpressed, every row is drawn.
+TEST_F(ObjectGLTest, AnAbortBetweenTheMeshsPiecesEndsItsDrawing) {
+    constexpr int kRows = 190, kColumns = 1000;
+    std::string text;
+    text.reserve(12000000);
+    for (int r = 0; r <= kRows; ++r) {
+        for (int c = 0; c <= kColumns; ++c) {
+            const double x = -3.0 + 6.0 * c / kColumns, y = -2.0 + 4.0 * r / kRows;
+            text += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+        }
+    }
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const int corner = r * (kColumns + 1) + c + 1;
+            text += "f " + std::to_string(corner) + " " + std::to_string(corner + 1) + " " +
+                    std::to_string(corner + kColumns + 2) + " " + std::to_string(corner + kColumns + 1) + "\n";
+        }
+    }
+    tv3test::TempDir dir;
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("rows.obj"), text));
+    Data().ObjectType.value = OBJECT_IMPORT;
+    Data().ImportPath.valueText = dir.File("rows.obj");
+    Data().MaterialType.value = 0;
+    for (const int pressAt : {1, 0}) {
+        SCOPED_TRACE(pressAt);
+        tv3test::ScopedAbortState abortState;
+        tv3test::ScriptedAbortButton button(pressAt);
+        GLdouble before[16], after[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, before);
+        Draw();
+        glGetDoublev(GL_MODELVIEW_MATRIX, after);
+        EXPECT_TRUE(std::equal(before, before + 16, after));
+        EXPECT_EQ(button.polls, pressAt == 0 ? 3 : pressAt);
+        EXPECT_TRUE(Near(At(0, -1.5f), 51, 153, 230)) << At(0, -1.5f);
+        // The first piece holds 50 rows, up to y = -0.95.
+        EXPECT_EQ(At(0, 1.5f) == kObjectBlack, pressAt != 0) << At(0, 1.5f);
+        EXPECT_EQ(GLTest::TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(ObjectGLTest, ColourEditsKeepTheListsMappingRebuildsThem) {

@@ -228,7 +228,7 @@ TEST_F(StickGLTest, ShadowPassesShowAPercentageThatNeverGoesBack) {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glEnable(GL_STENCIL_TEST);
-        SetDrawProgressRange(0.5f, 0.75f);
+        const DrawProgressPart sticksShare(0.5f, 0.75f);  // as the view gives each Stick filter
         tv3test::ScriptedAbortButton button(0);
         StickDrawInput input = WhiteInput(1);
         input.twoPassShadow = twoPass;
