@@ -358,8 +358,6 @@ TEST_F(ProjectEntryTest, DataThatIsNoFileIsReportedWithoutWaiting) {
     }
 }
 
-}  // namespace
-
 // A project made on Windows names its data with backslashes; it opens the same data.
 TEST_F(ProjectEntryTest, DataNamedWithBackslashesIsFound) {
     FrameCopy original;
@@ -385,3 +383,5 @@ TEST_F(ProjectEntryTest, DataNamedWithBackslashesIsFound) {
     EXPECT_EQ(frame.ids, original.ids);
     EXPECT_EQ(frame.positions, original.positions);
 }
+
+}  // namespace
