@@ -254,26 +254,30 @@ void HalvesToFloats(float* dest, const std::uint16_t* src, std::size_t count) {
 
 namespace {
 
-// Appends one paragraph (no line breaks) of `text`, wrapped, to `out`.
-void WrapParagraph(const std::string& paragraph, int maxWidth, const std::function<int(const std::string&)>& widthOf,
-                   std::string& out) {
+// One paragraph (no line breaks) of `text`, wrapped.
+std::string WrapParagraph(const std::string& paragraph, int maxWidth,
+                          const std::function<int(const std::string&)>& widthOf) {
+    std::string out;
     std::string line;
-    const auto emit = [&out, &line] {
-        if (!out.empty() && out.back() != '\n') out += '\n';
+    const auto breakLine = [&out, &line] {
         out += line;
+        out += '\n';
         line.clear();
     };
     std::size_t at = 0;
-    while (at <= paragraph.size()) {
-        const std::size_t blank = std::min(paragraph.find(' ', at), paragraph.size());
-        std::string word = paragraph.substr(at, blank - at);
-        at = blank + 1;
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (widthOf(joined) <= maxWidth) {
-            line = joined;
+    while (at < paragraph.size()) {
+        // Blanks stay on the line they follow: a break never comes before them.
+        const std::size_t wordBegin = std::min(paragraph.find_first_not_of(' ', at), paragraph.size());
+        line.append(paragraph, at, wordBegin - at);
+        if (wordBegin == paragraph.size()) break;
+        const std::size_t wordEnd = std::min(paragraph.find(' ', wordBegin), paragraph.size());
+        std::string word = paragraph.substr(wordBegin, wordEnd - wordBegin);
+        at = wordEnd;
+        if (widthOf(line + word) <= maxWidth) {
+            line += word;
             continue;
         }
-        if (!line.empty()) emit();
+        if (!line.empty()) breakLine();
         // A word wider than a line is cut where it must be, keeping whole characters.
         const auto step = [&word](std::size_t from) {
             return std::max<std::size_t>(1, Utf8SequenceAt(word.data(), word.size(), from));
@@ -286,27 +290,23 @@ void WrapParagraph(const std::string& paragraph, int maxWidth, const std::functi
                 cut = next;
             }
             line = word.substr(0, cut);
-            emit();
+            breakLine();
             word.erase(0, cut);
         }
         line = word;
     }
-    emit();
+    return out + line;
 }
 
 }  // namespace
 
 std::string WrapToWidth(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& widthOf) {
     std::string out;
-    std::size_t at = 0;
-    bool first = true;
-    while (at <= text.size()) {
+    for (std::size_t at = 0;;) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        if (!first) out += '\n';
-        first = false;
-        std::string wrapped;
-        WrapParagraph(text.substr(at, end - at), maxWidth, widthOf, wrapped);
-        out += wrapped;
+        out += WrapParagraph(text.substr(at, end - at), maxWidth, widthOf);
+        if (end == text.size()) break;
+        out += '\n';
         at = end + 1;
     }
     return out;

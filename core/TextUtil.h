@@ -62,7 +62,9 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
 
 // `text` broken into lines no wider than `maxWidth` as `widthOf` measures a line: at blanks
 // where it can, inside a word (a long path) only where the word alone is wider, and always
-// at least one character a line. Line breaks of the text stay; the blank a break takes goes.
+// at least one character a line. Only line breaks are added, every character stays: the
+// blanks where a line breaks end that line and are not held against its width, since they
+// show nothing there.
 std::string WrapToWidth(const std::string& text, int maxWidth, const std::function<int(const std::string&)>& widthOf);
 
 // Fields of a range item "start", "start-end" or "start-step-end" (only the start may carry

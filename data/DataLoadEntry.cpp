@@ -75,7 +75,9 @@ void DataLoadEntry::LoadParticleData(const std::string& path) {
     RedoCommand();
     PushCommand(std::make_unique<CommandLoadData_cls>(this, path), std::make_unique<CommandLoadData_cls>(this, ""));
     RedoCommand();
-    if (path != "EmptyFile") Sequence().ReportNextReadToUser(0);
+    // The picked file is the sequence's first: read now, so its problems come while the
+    // user waits for them, even when the views show a later frame.
+    if (path != "EmptyFile") Sequence().ReadChosenFile(0);
 }
 
 void DataLoadEntry::CloseParticleData() {

@@ -56,8 +56,9 @@ public:
     // normalised time from it; null: neither.
     void UseTimeLine(TimeLine_cls* timeLine);
 
-    // Undoable as one block: close what is open, then open `path`, whose read reports its
-    // problems to showReadProblems.
+    // Undoable as one block: close what is open, then open `path` and start reading it,
+    // whatever frame the time line shows; that read reports its problems to
+    // showReadProblems.
     void LoadParticleData(const std::string& path);
     // Opens without an undo step: sequence settings from the loader, the file-count guard,
     // the scene length, a redraw.

@@ -470,13 +470,20 @@ void DataSequence_cls::ApplyLoadSettings(SnapSlot_cls& slot) const {
     }
 }
 
-void DataSequence_cls::ReportNextReadToUser(std::int32_t index) {
-    if (!services.reportToUser || index < 0 || index >= kSlotCount) return;
-    slots_[static_cast<std::size_t>(index)]->ReadReport = [report = services.reportToUser](const std::vector<std::string>& problems) {
-        std::string text;
-        for (const std::string& problem : problems) text += (text.empty() ? "" : "\n") + problem;
-        if (!text.empty()) report(text);
-    };
+void DataSequence_cls::ReadChosenFile(std::int32_t index) {
+    if (index < 0 || index >= SnapshotCount()) return;
+    SnapSlot_cls& slot = *slots_[static_cast<std::size_t>(index)];
+    if (slot.Loaded || slot.Requested) return;
+    if (services.reportToUser) {
+        slot.ReadReport = [report = services.reportToUser](const std::vector<std::string>& problems) {
+            std::string text;
+            for (const std::string& problem : problems) text += (text.empty() ? "" : "\n") + problem;
+            if (!text.empty()) report(text);
+        };
+    }
+    BeginLoad(slot, true);
+    // The read took the report; one that could not start leaves none for a later read.
+    slot.ReadReport = nullptr;
 }
 
 void DataSequence_cls::LoadFile(SnapSlot_cls& slot, const std::string& fileName) {

@@ -167,9 +167,10 @@ public:
     void PrepareSnap(std::int32_t index, double fraction, bool playing, bool wait);
     // index -2: every slot (and with clear the pattern); otherwise that slot only.
     void ResetSlots(std::int32_t index, bool clear);
-    // The file of the slot was chosen by the user: the problems of its next read also go to
-    // services.reportToUser, in one text when the read is over.
-    void ReportNextReadToUser(std::int32_t index);
+    // The file of the slot was chosen by the user: its read starts now, whatever frame the
+    // views show, and the problems it meets also go to services.reportToUser, in one text
+    // when the read is over. Later reads of the slot report as any other does.
+    void ReadChosenFile(std::int32_t index);
     // Unloads the one snapshot the cache can best spare; false when there is none.
     bool FreeOneSnapshot(std::int32_t currentIndex, std::int32_t step);
     // Unloads every loaded snapshot j (with its file's other snapshots) whose j mod step

@@ -2,7 +2,12 @@
 
 #include <wx/sizer.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "widgets/MultiInputPanel.h"
 #include "widgets/SpinCtrlEX.h"
@@ -48,6 +53,18 @@ void MultiInputDialog_cls::OnOK(wxCommandEvent& event) {
     event.Skip();
 }
 
+namespace {
+
+// The value at `at` kept as a copy of its own type, built where it is stored: a variant that
+// can hold a string, moved in whole, reads to the optimiser as if left uninitialised.
+template <typename T>
+void KeepCopy(std::vector<std::pair<void*, FormValue>>& saved, T* at) {
+    saved.emplace_back(std::piecewise_construct, std::forward_as_tuple(at),
+                       std::forward_as_tuple(std::in_place_type<T>, *at));
+}
+
+}  // namespace
+
 std::vector<std::pair<void*, FormValue>> MultiInputDialog_cls::SnapshotCopies() const {
     std::vector<std::pair<void*, FormValue>> saved;
     for (int i = 0; i < panel->ItemCount(); ++i) {
@@ -57,21 +74,21 @@ std::vector<std::pair<void*, FormValue>> MultiInputDialog_cls::SnapshotCopies() 
         switch (item.kind) {
         case KindIntText:
         case KindIntSpin:
-        case KindIntSlider: saved.emplace_back(v, FormValue(*static_cast<std::int32_t*>(v))); break;
+        case KindIntSlider: KeepCopy(saved, static_cast<std::int32_t*>(v)); break;
         case KindUIntText:
         case KindChoice:
         case KindUIntSpin:
-        case KindIcon: saved.emplace_back(v, FormValue(*static_cast<std::uint32_t*>(v))); break;
+        case KindIcon: KeepCopy(saved, static_cast<std::uint32_t*>(v)); break;
         case KindFloatText:
-        case KindFloatSlider: saved.emplace_back(v, FormValue(*static_cast<float*>(v))); break;
+        case KindFloatSlider: KeepCopy(saved, static_cast<float*>(v)); break;
         case KindDoubleText:
-        case KindDoubleSlider: saved.emplace_back(v, FormValue(*static_cast<double*>(v))); break;
+        case KindDoubleSlider: KeepCopy(saved, static_cast<double*>(v)); break;
         case KindRange:
-            saved.emplace_back(v, FormValue(static_cast<double*>(v)[0]));
-            saved.emplace_back(static_cast<double*>(v) + 1, FormValue(static_cast<double*>(v)[1]));
+            KeepCopy(saved, static_cast<double*>(v));
+            KeepCopy(saved, static_cast<double*>(v) + 1);
             break;
-        case KindCheck: saved.emplace_back(v, FormValue(*static_cast<bool*>(v))); break;
-        case KindText: saved.emplace_back(v, FormValue(*static_cast<std::string*>(v))); break;
+        case KindCheck: KeepCopy(saved, static_cast<bool*>(v)); break;
+        case KindText: KeepCopy(saved, static_cast<std::string*>(v)); break;
         default: break;  // no value of the caller's that the form could write
         }
     }

@@ -801,8 +801,6 @@ TEST_F(FrameCommandsTest, TheToolkitsDebugLinesStayOutOfTheLog) {
     }
 }
 
-}  // namespace
-
 // ---- the filter commands ----
 
 class FilterCommandsFrameTest : public FrameCommandsTest {
@@ -947,3 +945,5 @@ TEST_F(FilterCommandsFrameTest, AFoldedFilterComesBackFolded) {
     panel.OnHook7(FilterGUI_cls::kFoldButtonId, nullptr);
     EXPECT_TRUE(List0().At(0)->GetData()->FilterGUIOpen.value);
 }
+
+}  // namespace

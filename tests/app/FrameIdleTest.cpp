@@ -348,6 +348,9 @@ protected:
 TEST_F(DataLoadTest, UndoGoesBackThroughEachLoadToNoData) {
     const std::string a = MakeFiles("a", 3);
     const std::string b = MakeFiles("b", 5);
+    // Each load reads its empty first file at once and says so in a box; undo and redo
+    // read nothing.
+    widgettest::ModalAnswer boxes([](wxDialog*) { return wxID_OK; });
     core_->LoadParticleData(a);
     EXPECT_EQ(Pattern(), a);
     EXPECT_EQ(core_->dataSequences->Current()->FileCount(), 3);
@@ -366,6 +369,10 @@ TEST_F(DataLoadTest, UndoGoesBackThroughEachLoadToNoData) {
     RedoCommand();
     RedoCommand();
     EXPECT_EQ(Pattern(), b);
+    EXPECT_TRUE(widgettest::PumpUntil([&] { return boxes.calls >= 2; }));
+    Pump();
+    EXPECT_EQ(boxes.calls, 2);
+    problemcount::LogShown();  // what the reads logged is not the next test's
 }
 
 TEST_F(DataLoadTest, SceneLengthFollowsTheFilesOpened) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -234,25 +235,37 @@ TEST_F(LoaderRoadTest, CtrlAltOThenTheOpenButtonLoadsTheSequenceIntoTheMainView)
 
 // A snapshot file the user picks in the dialog that cannot be used whole is named in a box
 // with what is wrong, so nobody has to open the Log: a cut file (100000 of its 320008
-// bytes) and a text file read as "Simple Binary".
+// bytes), a text file read as "Simple Binary", and the first of four cut files picked with
+// the time line at frame 3, where the view reads the fourth. The box comes once: a later
+// read of the picked file, after the store let it go, shows none.
 TEST_F(LoaderRoadTest, APickedFileThatCannotBeUsedWholeIsNamedInABox) {
     formtest::InputLock lock;
     std::string cut;
     tv3test::AppendBytes(cut, 0.0f);
     tv3test::AppendBytes(cut, std::int32_t{8000});
     cut.resize(100000, '\0');
+    const std::string cutProblem = " states 8000 particles but holds only 2500; 2500 are read";
     const struct {
-        const char* name;
+        const char* name;  // the picked file; a sequence's others follow its number
+        int files;
         std::string bytes;
         std::string problem;
+        int frame;  // the time line's when the file is picked
     } cases[] = {
-        {"cut_0000.dat", cut, " states 8000 particles but holds only 2500; 2500 are read"},
-        {"notes.txt", "0.5 1 2 3\n4 5 6 7\n", " states 540155953 particles but holds no whole particle; nothing is read"},
+        {"cut_0000.dat", 1, cut, cutProblem, 0},
+        {"notes.txt", 1, "0.5 1 2 3\n4 5 6 7\n", " states 540155953 particles but holds no whole particle; nothing is read",
+         0},
+        {"late_0000.dat", 4, cut, cutProblem, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(c.name);
-        ASSERT_TRUE(tv3test::WriteAll(path, c.bytes));
+        for (int file = 0; file < c.files; ++file) {
+            std::string name = path;
+            if (file > 0) name.replace(name.rfind("0000"), 4, "000" + std::to_string(file));
+            ASSERT_TRUE(tv3test::WriteAll(name, c.bytes));
+        }
+        core_->timeLine->SetCurrentFrame(c.frame, 0);
         SendMenuEvent(frame_, ID_LOAD_PARTICLE_DATA);
         ASSERT_TRUE(formtest::PumpUntil([&] { return LoaderDialogOf(*loader) && LoaderDialogOf(*loader)->IsShownOnScreen(); }));
         DataLoaderGUI_cls* dialog = LoaderDialogOf(*loader);
@@ -260,12 +273,19 @@ TEST_F(LoaderRoadTest, APickedFileThatCannotBeUsedWholeIsNamedInABox) {
         const wxRect button = dialog->openButton->GetScreenRect();
         formtest::ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
         EXPECT_TRUE(formtest::PumpUntil([&] { return !dialog->IsShown(); }));
-        ASSERT_TRUE(SnapshotReady(0));
+        ASSERT_EQ(core_->timeLine->currentFrame, c.frame) << "the load keeps the frame shown";
+        ASSERT_TRUE(SnapshotReady(c.frame));
         ASSERT_TRUE(formtest::PumpUntil([&] { return !user.boxes.empty(); })) << "no box for " << path;
         ASSERT_EQ(user.boxes.size(), 1u);
         EXPECT_EQ(user.boxes[0].caption, "Data File");
         EXPECT_EQ(user.boxes[0].message.utf8_string().rfind("Binary snapshot file " + path + c.problem, 0), 0u)
             << user.boxes[0].message;
+
+        core_->dataSequences->Current()->ResetSlots(0, false);
+        core_->timeLine->SetCurrentFrame(0, 0);
+        ASSERT_TRUE(SnapshotReady(0));
+        formtest::PumpUntil([&] { return user.boxes.size() > 1; }, std::chrono::seconds(1));
+        EXPECT_EQ(user.boxes.size(), 1u) << user.boxes.back().message;
         core_->CloseParticleData();
     }
 }

@@ -226,16 +226,15 @@ TEST_F(PovSceneCommandsTest, AFailedRenderIsSeenWithoutTheLog) {
     const wxString shown = dialog->expectedTime->GetLabel();
     wxString joined = shown;
     joined.Replace("\n", "");
-    joined.Replace(" ", "");
-    // The same text the box showed, all of it: only blanks became line breaks, or breaks
-    // were put inside the long path.
-    wxString whole = wxString::FromUTF8(firstBox.substr(std::string("POV-Ray: ").size()));
-    whole.Replace(" ", "");
-    EXPECT_EQ(joined, whole) << shown;
+    // The same text the box showed, every character of it: only line breaks were added.
+    const wxString whole = wxString::FromUTF8(firstBox.substr(std::string("POV-Ray: ").size()));
+    EXPECT_EQ(joined.utf8_string(), whole.utf8_string());
     EXPECT_GT(shown.Freq('\n'), 0) << shown;
-    // Every line within the dialog, and the text inside its client area.
+    // What every line shows within the dialog (the blanks a line breaks after show nothing),
+    // and the text inside its client area.
     for (const wxString& line : wxSplit(shown, '\n', '\0')) {
-        EXPECT_LE(dialog->expectedTime->GetTextExtent(line).x, dialog->GetClientSize().x - 8) << line;
+        const wxString seen = wxString(line).Trim(true);
+        EXPECT_LE(dialog->expectedTime->GetTextExtent(seen).x, dialog->GetClientSize().x - 8) << line;
     }
     const wxRect text = dialog->expectedTime->GetRect();
     EXPECT_LE(text.GetBottom(), dialog->GetClientSize().y);

@@ -542,8 +542,6 @@ TEST_F(TimePanelsTest, ShyButtonAndShortcutShowOneState) {
     EXPECT_EQ(buttons->shyButton->state, 0u);
 }
 
-}  // namespace
-
 // Along the frame on a 1280-pixel screen every control of the strip gets the width it asks
 // for, "Auto Abort" and the abort button at its right end included.
 TEST_F(TimePanelsTest, PlayStripFitsTheFrameOnA1280PixelScreen) {
@@ -585,3 +583,5 @@ TEST_F(TimePanelsTest, PlayStripMadeOnScreenFitsItsSpinsFromItsFirstFrames) {
     const std::string printed = console.Text();
     EXPECT_EQ(printed.find("Gtk-"), std::string::npos) << printed;
 }
+
+}  // namespace

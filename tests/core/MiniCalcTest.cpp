@@ -29,8 +29,6 @@ bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-}  // namespace
-
 TEST(MiniCalcIsExpression, LooksOnlyForTheFourOperators) {
     const struct {
         const char* text;
@@ -127,3 +125,5 @@ TEST_F(MiniCalcTest, ThreadsEvaluateIndependently) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -91,6 +92,8 @@ TEST(TextCutting, TrimBlankSet) {
 }
 
 // Widths counted in characters, as a fixed-width font would; "é" and "✓" are one each.
+// Only line breaks are added: taken out again, each paragraph comes back as it was, its
+// blanks included. Blanks at a break end the line before it and take no width there.
 TEST(TextWrapping, LinesFitTheWidthAndKeepEveryCharacter) {
     const auto characters = [](const std::string& line) { return static_cast<int>(Utf8CharacterCount(line)); };
     const struct {
@@ -100,19 +103,62 @@ TEST(TextWrapping, LinesFitTheWidthAndKeepEveryCharacter) {
     } cases[] = {
         {"short", 20, "short"},
         {"", 5, ""},
-        {"one two three", 7, "one two\nthree"},
-        {"one two three", 8, "one two\nthree"},
+        {"one two three", 7, "one two \nthree"},
+        {"one two three", 8, "one two \nthree"},
         {"one two three", 13, "one two three"},
-        {"Failed: 1 of 1 renders", 10, "Failed: 1\nof 1\nrenders"},
+        {"Failed: 1 of 1 renders", 10, "Failed: 1 \nof 1 \nrenders"},
         // A path wider than a line is cut inside, the words around it at blanks.
-        {"last: /work/pov/povsnap0000.ini ended", 10, "last:\n/work/pov/\npovsnap000\n0.ini\nended"},
+        {"last: /work/pov/povsnap0000.ini ended", 10, "last: \n/work/pov/\npovsnap000\n0.ini \nended"},
         {"abcdefgh", 3, "abc\ndef\ngh"},
         {"line one\nline two", 20, "line one\nline two"},
-        {"aa bb\ncc dd", 2, "aa\nbb\ncc\ndd"},
-        {"\u00e9\u00e9\u00e9\u00e9 \u2713", 2, "\u00e9\u00e9\n\u00e9\u00e9\n\u2713"},
+        {"aa bb\ncc dd", 2, "aa \nbb\ncc \ndd"},
+        {"a\n\nb", 5, "a\n\nb"},
+        {"\u00e9\u00e9\u00e9\u00e9 \u2713", 2, "\u00e9\u00e9\n\u00e9\u00e9 \n\u2713"},
         {"abc", 0, "a\nb\nc"},
+        // Blanks: a paragraph's leading ones, runs of them, at a break and inside a line.
+        {"  indented", 20, "  indented"},
+        {"  ab cd", 4, "  ab \ncd"},
+        {"ab  cd", 2, "ab  \ncd"},
+        {"ab   cd ef", 6, "ab   \ncd ef"},
+        {"a  b", 10, "a  b"},
+        {"ab  \n  cd", 2, "ab  \n  \ncd"},
+        {"    x", 2, "    \nx"},
+        {"   ", 1, "   "},
+        {" abcdef", 3, " \nabc\ndef"},
+        {"\u00e9  \u2713\u2713\u2713 \u00e9", 2, "\u00e9  \n\u2713\u2713\n\u2713 \n\u00e9"},
     };
-    for (const auto& c : cases) EXPECT_EQ(WrapToWidth(c.text, c.width, characters), c.wrapped) << c.text << " / " << c.width;
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> parts(1);
+        for (const char c : text) {
+            if (c == '\n') {
+                parts.emplace_back();
+            } else {
+                parts.back() += c;
+            }
+        }
+        return parts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.text)) + " / " + std::to_string(c.width));
+        const std::string wrapped = WrapToWidth(c.text, c.width, characters);
+        EXPECT_EQ(wrapped, c.wrapped);
+        // Each paragraph wraps alone; its lines joined give it back exactly.
+        std::string joined;
+        for (const std::string& paragraph : split(c.text)) {
+            const std::string lines = WrapToWidth(paragraph, c.width, characters);
+            joined += lines + "\n";
+            std::string unbroken = lines;
+            unbroken.erase(std::remove(unbroken.begin(), unbroken.end(), '\n'), unbroken.end());
+            EXPECT_EQ(unbroken, paragraph);
+        }
+        joined.pop_back();
+        EXPECT_EQ(joined, wrapped);
+        // What a line shows fits, or is the one character a line always takes.
+        for (const std::string& line : split(wrapped)) {
+            const std::string shown = line.substr(0, line.find_last_not_of(' ') + 1);
+            EXPECT_TRUE(characters(shown) <= c.width || characters(shown) == 1) << line;
+        }
+    }
 }
 
 TEST(RangeItems, FieldsOfEveryForm) {

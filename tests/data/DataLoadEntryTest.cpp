@@ -118,8 +118,9 @@ TEST_F(DataLoadEntryTest, OpensATwoFileSequenceAndBuildsTheFrameHalfwayBetween) 
 }
 
 // What went wrong reading the first file of data the user loads is reported to the user,
-// the header's and the body's problems in one report (from the reader's thread); the files
-// after it go to the Log alone.
+// the header's and the body's problems in one report (from the reader's thread), even when
+// the time line shows a later file; the files after it, and later reads of the first one,
+// go to the Log alone.
 TEST_F(DataLoadEntryTest, TheChosenFilesProblemsAreReportedTheLaterFilesOnlyLogged) {
     // Records of 16 bytes after a head of 8: cut inside the third record, each file states 5
     // particles and holds 3; the first file's first particle is not a number besides.
@@ -154,15 +155,26 @@ TEST_F(DataLoadEntryTest, TheChosenFilesProblemsAreReportedTheLaterFilesOnlyLogg
         tv3test::PostRecorder posts;
         entry.loader->StartLoadFromPath(chosen);
         DataSequence_cls& sequence = entry.Sequence();
-        ASSERT_EQ(sequence.SnapshotCount(), static_cast<int>(c.files.size()));
-        for (int slot = 0; slot < static_cast<int>(c.files.size()); ++slot) sequence.PrepareSnap(slot, 0.0, false, true);
-        sequence.WaitForLoaders();
+        const int last = static_cast<int>(c.files.size()) - 1;
+        ASSERT_EQ(sequence.SnapshotCount(), last + 1);
         std::string expected = c.report;
         for (std::size_t at = expected.find("%s"); at != std::string::npos; at = expected.find("%s")) {
             expected.replace(at, 2, chosen);
         }
-        const std::lock_guard<std::mutex> hold(lock);
-        EXPECT_EQ(reports, std::vector<std::string>{expected});
+        const auto reported = [&] {
+            const std::lock_guard<std::mutex> hold(lock);
+            return reports;
+        };
+        // The time line at the last file: its read comes first, the chosen file is reported.
+        sequence.PrepareSnap(last, 0.0, false, true);
+        sequence.WaitForLoaders();
+        EXPECT_EQ(reported(), std::vector<std::string>{expected});
+        // Every file read, the chosen one again after the store let it go: still one report.
+        for (int slot = 0; slot <= last; ++slot) sequence.PrepareSnap(slot, 0.0, false, true);
+        sequence.ResetSlots(0, false);
+        sequence.PrepareSnap(0, 0.0, false, true);
+        sequence.WaitForLoaders();
+        EXPECT_EQ(reported(), std::vector<std::string>{expected});
         if (c.files.size() > 1) {
             const std::string second = "Binary snapshot file " + files.File("cut_001.bin") + " states 5 particles";
             const std::vector<std::string> lines = posts.LogLines();

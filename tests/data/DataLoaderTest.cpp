@@ -133,8 +133,6 @@ protected:
     DataLoader_cls loader;
 };
 
-}  // namespace
-
 TEST_F(DataLoaderTest, BlockHoldsEveryItemInItsOrderWithDefaults) {
     std::string text;
     loader.Group.WriteBlock(text);
@@ -503,3 +501,5 @@ TEST_F(DataLoaderTest, LoaderDialogIsMadeOnceAndGivesItsCodes) {
     EXPECT_EQ(Codes(loader.HeadCodes), (std::vector<std::int64_t>{0}));
     EXPECT_EQ(Codes(loader.BodyCodes), (std::vector<std::int64_t>{16, 17, 18, 22}));
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ protected:
 
 const std::vector<float> kNine{1, 2, 3, 4.5f, -5, 60, 7, 8, 9};
 
-}  // namespace
-
 TEST_F(ExternalPositionFileTest, BinaryTriplesCountByWholeTwelveBytes) {
     struct Case {
         const char* fixture;
@@ -202,3 +200,5 @@ TEST_F(ExternalPositionFileTest, AllocateHoldsZeroedTriples) {
     EXPECT_EQ(holder.Count(), 0);
     EXPECT_TRUE(holder.positions.empty());
 }
+
+}  // namespace

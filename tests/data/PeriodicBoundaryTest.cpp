@@ -26,8 +26,6 @@ protected:
     PeriodicBoundary_cls cell;
 };
 
-}  // namespace
-
 TEST_F(PeriodicBoundaryTest, DefaultsAreTheCubeOfEdgeTenWrittenAsBareLinesInOrder) {
     EXPECT_EQ(cell.ToText(),
               "PeriodicType=0\n"
@@ -142,3 +140,5 @@ TEST_F(PeriodicBoundaryTest, BareLinesAnywhereSetTheirItemOnly) {
     EXPECT_STREQ(PeriodicEffectLabel(copy.PeriodicEffect.value), "Force velocity to be 0");
     EXPECT_STREQ(PeriodicModeLabel(7), "");
 }
+
+}  // namespace

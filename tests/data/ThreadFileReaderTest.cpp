@@ -110,8 +110,6 @@ protected:
     SnapSlot_cls slot;
 };
 
-}  // namespace
-
 TEST_F(ThreadFileReaderTest, ReaderFillsAdjustsMarksLoadedThenReportsAndIsReaped) {
     const std::string path = Write("a.bin", FileOf(kThree));
     loader.LoaderTranslate.values[0] = 10.0f;
@@ -468,3 +466,5 @@ TEST_F(ThreadFileReaderTest, AnEndlessDataScriptStopsWhileTheGuiThreadWaitsForIt
         EXPECT_NE(lines[0].find("Data Script"), std::string::npos) << lines[0];
     }
 }
+
+}  // namespace

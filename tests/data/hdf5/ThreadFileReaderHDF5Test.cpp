@@ -93,8 +93,6 @@ protected:
     SnapSlot_cls slots[2];
 };
 
-}  // namespace
-
 TEST_F(ThreadFileReaderHDF5, SecondLayoutFillsTheMissingParticleFromItsPartner) {
     const std::string path = dir.File("vesk.h5");
     {
@@ -164,3 +162,5 @@ TEST_F(ThreadFileReaderHDF5, SimpleLayoutFillsEveryGroupAndADamagedFileGivesNone
     EXPECT_EQ(slots[1].Snapshot->Count, 0);
     EXPECT_EQ(slots[1].Loaded.load(), 1);
 }
+
+}  // namespace

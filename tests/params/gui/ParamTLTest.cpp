@@ -339,8 +339,6 @@ TEST_F(ParamTLTest, AClipboardThatCannotBeOpenedIsLoggedOnceAndNothingMoves) {
     EXPECT_EQ(group.ToText(), before);
 }
 
-}  // namespace
-
 TEST_F(ParamTLTest, RepaintingLeavesAValueTypedButNotKeyed) {
     List(group);
     ParamTL_cls* strip = StripOf(group, 0);
@@ -350,3 +348,5 @@ TEST_F(ParamTLTest, RepaintingLeavesAValueTypedButNotKeyed) {
     formtest::Pump();
     EXPECT_EQ(group.tracks[0].currentValue, 42);
 }
+
+}  // namespace
