@@ -191,9 +191,9 @@ public:
     // The stencil shadow work record and its GL draws (render/gui).
     std::unique_ptr<ShadowVolumeBatch> shadow;
     std::unique_ptr<ShadowVolumeDrawing> shadowDrawing;
-    // Listed particles sent between one begin and end by the direct point form (times the
-    // ensemble sample count); a recording is closed after the block that passes
-    // PREF_DISPLAYLIST_MAX=.
+    // Listed particles of a block of the direct point form (times the ensemble sample count):
+    // a recording ends after the block that passes PREF_DISPLAYLIST_MAX=. A block goes to the
+    // GL in batches, each between its own begin and end, with a check after each.
     std::int32_t pointBlock = 10000000;
     // Display lists and buffers of the point forms, made by the GL half (own deleter).
     std::unique_ptr<ParticleDrawerGL, void (*)(ParticleDrawerGL*)> gl{nullptr, nullptr};

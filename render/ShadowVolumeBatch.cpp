@@ -14,8 +14,6 @@
 namespace {
 
 constexpr double kShadowRadiansPerDegree = 3.14159 / 180.0;
-// Progress and abort are looked at before a batch starting at a multiple of this.
-constexpr std::int32_t kAbortCheckInterval = 160000;
 
 // One worker of the parallel eye test: its range of draw positions.
 struct ThreadCheckShadowSequential_cls {
@@ -152,10 +150,8 @@ bool ShadowVolumeBatch::EnsembleKeeps(const ShadowParticleInput& in, std::int32_
 bool ShadowVolumeBatch::AddParticles(const ShadowParticleInput& in, bool scaled) {
     passTotal = in.count;
     for (std::int32_t start = 0; start < in.count; start += kCapacity) {
-        if (start % kAbortCheckInterval == 0) {
-            PollLongTaskAbort();
-            if (CheckLongTaskAbort()) return false;
-        }
+        // Each batch of volumes fills much of the view several times: a check after every one.
+        if (MustStop(start, in.count)) return false;
         const std::int32_t stop = std::min(in.count, start + kCapacity);
         for (std::int32_t i = start; i < stop; ++i) {
             const std::int32_t p = in.keys[i].index;
@@ -166,6 +162,12 @@ bool ShadowVolumeBatch::AddParticles(const ShadowParticleInput& in, bool scaled)
         Flush();
     }
     return true;
+}
+
+bool ShadowVolumeBatch::MustStop(std::int64_t done, std::int64_t total) const {
+    if (check) return check(done, total);
+    PollLongTaskAbort();
+    return CheckLongTaskAbort();
 }
 
 bool ShadowVolumeBatch::AddParticlesFixedRadius(const ShadowParticleInput& input) {

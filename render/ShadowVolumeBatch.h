@@ -7,6 +7,7 @@
 // tested without a context.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "render/SortKeys.h"
@@ -108,9 +109,14 @@ public:
     bool singleDraw = false;
     bool fastVolumes = false;
     ShadowVolumeDrawing* drawing = nullptr;
+    // The check AddParticles makes before each batch, with the volumes done and the total:
+    // true stops the pass. The drawer's GL half gives it the long draw's check, which waits
+    // for the GL; empty: the abort checks alone.
+    std::function<bool(std::int64_t done, std::int64_t total)> check;
 
 private:
     bool AddParticles(const ShadowParticleInput& input, bool scaled);
+    bool MustStop(std::int64_t done, std::int64_t total) const;
     void PrepareEyeTest(std::int32_t count, const float light[3], double azimuthDeg, double elevationDeg,
                         const float scale[3]);
 };

@@ -5,7 +5,8 @@
 // drifts meets both alike); every drawer figure is reported as its frame rate over the
 // ceiling's ("x_ceiling_fps", the ratio of the medians) and in frames per second. Each benchmark
 // checks once that the picture holds at least the lit pixels the ceiling's points light, so
-// a path that draws nothing fails.
+// a path that draws nothing fails. Each drawer frame starts the abort checks as the view's
+// paint does, so the checks between the drawer's batches cost what they cost there.
 //
 // Needs a display: bash -c 'source scripts/common.sh; tv3_with_display build/bin/bench_ParticleDrawBench'
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "bench/gui/BenchToolkit.h"
+#include "core/LongTaskAbort.h"
 #include "core/Preference.h"
 #include "core/Random15.h"
 #include "data/SnapData.h"
@@ -164,8 +166,9 @@ void BM_CeilingDrawArrays(benchmark::State& state) {
 }
 
 // The drawer with attribute 0 set up by `configure`; `minimumLit` of the ceiling's lit pixels.
+// `downSizing` k draws every k-th particle; `classify` sends them to the classified path.
 void RunDrawer(benchmark::State& state, const std::function<void(GLAttribute_cls&, Preference_cls&)>& configure,
-               double minimumLit) {
+               double minimumLit, std::int32_t downSizing = 1, std::uint32_t classify = 0) {
     Scene& s = *TheScene;
     GLAttribute_cls& a = *s.attributes[0];
     a.DrawType.value = DRAW_POINT;
@@ -177,14 +180,16 @@ void RunDrawer(benchmark::State& state, const std::function<void(GLAttribute_cls
     a.Curve(CURVE_COLOR).UseColorCurve.value = false;
     s.preferences.useDisplayList.value = 0;
     s.preferences.billboardMulti.value = 0;
+    s.options.Classify.value = classify;
+    s.options.DownSizing.value = downSizing;
     configure(a, s.preferences);
     // Pseudo spheres draw the texture the views bake each frame: baked once here.
     if (a.DrawType.value == DRAW_PSEUDO_SPHERE) a.BakePseudoTextures(Pose(), nullptr, 0.0, nullptr);
     // The frame's colours follow the attribute: built once, outside the timing.
     s.drawer->ReleaseFrames();
     FrameSettings settings;
-    settings.classify = 0;
-    DisplayedFrame = SnapFrame_cls::Build(s.snapshot.get(), s.pointers, 0.0f, 1, 0.0, 0, true, settings);
+    settings.classify = classify;
+    DisplayedFrame = SnapFrame_cls::Build(s.snapshot.get(), s.pointers, 0.0f, downSizing, 0.0, 0, true, settings);
     ParticleAttributeSet set{};
     for (int t = 0; t < 4; ++t) set[static_cast<std::size_t>(t)] = s.attributes[static_cast<std::size_t>(t)].get();
     double median = 0, ceilingMedian = 0;
@@ -193,11 +198,14 @@ void RunDrawer(benchmark::State& state, const std::function<void(GLAttribute_cls
         const float direction[3] = {50 - eye[0], 50 - eye[1], 50 - eye[2]};
         const float up[3] = {0, 1, 0};
         s.drawer->SetSortView(eye, direction, direction, up);
+        BeginLongTaskAbortChecks();
         // As the view's particle pass: the drawer leaves depth writes as the type wants them.
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         s.drawer->Draw(0, 0, false, set);
         glPopAttrib();
     }, true, median, ceilingMedian, lit);
+    s.options.Classify.value = 0;
+    s.options.DownSizing.value = 1;
     if (lit < minimumLit * s.ceilingLit) {
         state.SkipWithError("the picture holds too few lit pixels: the path drew (almost) nothing");
     }
@@ -252,6 +260,27 @@ void PseudoSphereSprites(benchmark::State& state, bool asPoints) {
 }
 void BM_PseudoSphereSprites(benchmark::State& state) { PseudoSphereSprites(state, true); }
 void BM_PseudoSphereSpritesAsSquares(benchmark::State& state) { PseudoSphereSprites(state, false); }
+// Meshes: every thousandth particle as a Low sphere (placing a mesh costs a thousand points'
+// time), one material for all, in a headlight.
+void BM_SpheresLow(benchmark::State& state) {
+    glEnable(GL_LIGHT0);
+    RunDrawer(state, [](GLAttribute_cls& a, Preference_cls&) {
+        a.DrawType.value = DRAW_SPHERE;
+        a.RadiusFactor.value = 1.0f;
+    }, 0.5, 1000);
+    glDisable(GL_LIGHT0);
+}
+// The classified path (Classify= 1, every particle of type 0): per-particle points, and
+// squares sent in immediate mode.
+void BM_ClassifiedPoints(benchmark::State& state) {
+    RunDrawer(state, [](GLAttribute_cls&, Preference_cls&) {}, 0.9, 1, 1);
+}
+void BM_ClassifiedBillboards(benchmark::State& state) {
+    RunDrawer(state, [](GLAttribute_cls& a, Preference_cls&) {
+        a.DrawType.value = DRAW_BILLBOARD;
+        a.RadiusFactor.value = 1.0f;
+    }, 0.9, 1, 1);
+}
 
 BENCHMARK(BM_CeilingDrawArrays)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PointsOneColourDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -266,6 +295,9 @@ BENCHMARK(BM_BillboardsMiddleChunks)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_BillboardsMiddleWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PseudoSphereSprites)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PseudoSphereSpritesAsSquares)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SpheresLow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ClassifiedPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ClassifiedBillboards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 bool SetUpScene(int& argc, char** argv) {
     if (!benchgui::StartToolkit(argc, argv, "bench_ParticleDrawBench")) return false;

@@ -75,6 +75,8 @@ struct ClassSettings {
     bool object = false;
     std::string textureKey;
     bool scaledRadius = false;
+    // What one particle sends the GL, as the checks between batches count it.
+    std::int64_t sendCost = 1;
 };
 
 
@@ -124,6 +126,9 @@ ClassSettings SettingsOf(GLAttribute_cls* a, int c, const SnapFrame_cls& frame, 
     s.sphereTextured = a->TextureLoaded(1);
     s.sphereList = SphereList(a->DrawQuality.value, s.sphereTextured);
     s.scaledRadius = frame.Radius != nullptr && a->RadiusType.value != 1;
+    const DrawTypeInfo& drawn = DrawTypeRow(s.drawType);
+    const bool mesh = drawn.fastForm == FastDrawForm::Spheres || drawn.fastForm == FastDrawForm::Meshes;
+    s.sendCost = (drawn.square ? kSquareCost : 1) + (mesh || drawn.squareAndMesh ? kMeshCost : 0);
     return s;
 }
 
@@ -197,6 +202,16 @@ public:
     }
 
     void Flush();
+    // A check between batches must not fall between glBegin and glEnd: Pause ends the open
+    // immediate squares there, Resume opens them again, the batch going on as it was.
+    void Pause() {
+        if (open_) glEnd();
+        open_ = false;
+    }
+    void Resume() {
+        if (kind_ == BATCH_IMMEDIATE_SQUARES && !open_) glBegin(GL_QUADS);
+        open_ = kind_ == BATCH_IMMEDIATE_SQUARES;
+    }
 
 private:
     static bool MultiTexture() { return glproc::SharedEntryPoints().MultiTexCoord3fv != nullptr; }
@@ -208,6 +223,7 @@ private:
         facing_ = facing;
         if (oneColour) glColor4fv(rgba);
         if (kind == BATCH_IMMEDIATE_SQUARES) glBegin(GL_QUADS);
+        open_ = kind == BATCH_IMMEDIATE_SQUARES;
     }
     void SendPointsImmediately();
     void DrawSprites();
@@ -227,6 +243,7 @@ private:
     bool spritesAsPoints_ = true;
     int kind_ = BATCH_NONE;
     std::int32_t count_ = 0;
+    bool open_ = false;  // between glBegin and glEnd
     bool oneColour_ = true;
     bool facing_ = false;
     std::int32_t pointCapacity_ = kPointCapacity;
@@ -293,7 +310,7 @@ void ClassifiedBatch::Flush() {
     const int sizeLocation = TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1;
     switch (kind_) {
     case BATCH_IMMEDIATE_SQUARES:
-        glEnd();
+        Pause();
         break;
     case BATCH_SPRITES:
         DrawSprites();
@@ -455,6 +472,8 @@ void DrawClassifiedShadowForm(ParticleDrawer_cls& d, const std::array<ClassSetti
     }
     glPushMatrix();
     for (std::int32_t k = 0; k < count; ++k) {
+        // At most a batch of the record's and as many volumes drawn at once since the last check.
+        if (k > 0 && k % ShadowVolumeBatch::kCapacity == 0 && ProgressAbort(k, count)) break;
         const std::int32_t i = keys[k].index;
         const std::int32_t c = classOf != nullptr ? classOf[i] : 0;
         if (c > 3) continue;
@@ -549,6 +568,7 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
     const ClassSettings* previous = nullptr;
     const std::int64_t progressStep = count > 2000000 ? count / 20 : 100000;
     std::int64_t visited = 0;
+    std::int64_t sent = 0;  // since the last check
     float up[3] = {billboardUp[0], billboardUp[1], billboardUp[2]};
 
     auto next = [&](std::int32_t k) {
@@ -568,7 +588,15 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
         p.drawClass = c;
         return p;
     };
-    auto stop = [&] { return ++visited % progressStep == 0 && ProgressAbort(visited, count); };
+    // A check after a batch's worth was sent (or a stretch of particles drawn or not).
+    auto stop = [&] {
+        if (++visited % progressStep != 0 && sent < kBatchCost) return false;
+        sent = 0;
+        batch.Pause();
+        if (ProgressAbort(visited, count)) return true;
+        batch.Resume();
+        return false;
+    };
 
     auto draw = [&](const ClassifiedParticle& particle) -> bool {
         const std::int32_t i = particle.index;
@@ -739,6 +767,7 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
         default:
             break;
         }
+        sent += s.sendCost;
         if (forget) {
             drawnClass = -1;
             drawnType = DRAW_HIDE + 1;

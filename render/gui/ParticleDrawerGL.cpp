@@ -36,12 +36,20 @@
 
 // The GL objects the point forms keep between paints of one frame.
 struct ParticleDrawerGL {
-    // Point display lists: one per ensemble sample.
-    GLuint listBase = 0;
-    std::int32_t listCount = -1;  // -1: none
+    // The recording of one ensemble sample's points: a display list for each batch, so that a
+    // replay checks between them as the recording did, and the points they hold in all; the
+    // rest of the sample is drawn directly.
+    struct PointRecording {
+        struct Piece {
+            GLuint list = 0;
+            std::int32_t points = 0;
+        };
+        std::vector<Piece> pieces;
+        std::int32_t points = 0;
+    };
+    std::vector<PointRecording> lists;  // one per ensemble sample; empty: none
     std::uint64_t listStamp = 0;
     bool listStampSet = false;    // false while a recording is under way (the placeholder)
-    std::int32_t listRecordedPoints = 0;  // points a list holds; the rest is drawn directly
     std::int32_t listKeyCount = -1;
 
     // The vertex-buffer form (VBOSet): per sample positions, colours, sizes; one index list.
@@ -184,29 +192,16 @@ void BeginPerParticlePoints(const GLAttribute_cls& a) {
                      static_cast<int>(a.texture.UseDissolvePoint.value));
 }
 
-void DeleteGLCaches(ParticleDrawerGL* gl) {
-    if (gl->listCount > 0 && gl->listBase != 0) glDeleteLists(gl->listBase, gl->listCount);
-    const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
-    if (e.DeleteBuffers) {
-        for (std::vector<GLuint>* set : {&gl->positions, &gl->colors, &gl->sizes}) {
-            if (!set->empty()) e.DeleteBuffers(static_cast<GLsizei>(set->size()), set->data());
-        }
-        if (gl->indexBuffer != 0) e.DeleteBuffers(1, &gl->indexBuffer);
-    }
-    delete gl;
-}
-
-ParticleDrawerGL& GLOf(ParticleDrawer_cls& drawer) {
-    if (!drawer.gl) drawer.gl = {new ParticleDrawerGL, &DeleteGLCaches};
-    return *drawer.gl;
+void DeleteRecording(ParticleDrawerGL::PointRecording& recording) {
+    for (const ParticleDrawerGL::PointRecording::Piece& piece : recording.pieces) glDeleteLists(piece.list, 1);
+    recording.pieces.clear();
+    recording.points = 0;
 }
 
 void DeletePointLists(ParticleDrawerGL& gl) {
-    if (gl.listCount > 0 && gl.listBase != 0) glDeleteLists(gl.listBase, gl.listCount);
-    gl.listBase = 0;
-    gl.listCount = -1;
+    for (ParticleDrawerGL::PointRecording& recording : gl.lists) DeleteRecording(recording);
+    gl.lists.clear();
     gl.listStampSet = false;
-    gl.listRecordedPoints = 0;
     gl.listKeyCount = -1;
 }
 
@@ -225,6 +220,17 @@ void ReleaseVBOSet(ParticleDrawerGL& gl) {
     gl.samples = -1;
     gl.stampSet = false;
     gl.keyCount = 0;
+}
+
+void DeleteGLCaches(ParticleDrawerGL* gl) {
+    DeletePointLists(*gl);
+    ReleaseVBOSet(*gl);
+    delete gl;
+}
+
+ParticleDrawerGL& GLOf(ParticleDrawer_cls& drawer) {
+    if (!drawer.gl) drawer.gl = {new ParticleDrawerGL, &DeleteGLCaches};
+    return *drawer.gl;
 }
 
 // "%M:%S:%l" of now.
@@ -401,28 +407,34 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
 
     const std::uint32_t sortOrder = CurrentSortSettings().sortOrder;
     const bool recordWanted = UseDisplayListPref(*this) == 1 && sortOrder != 1 && sortOrder != 2;
-    const std::int32_t samples = sampling.stride;
-    std::int32_t skip = 0;  // listed particles the called list already drew
-    bool recording = false;
+    const std::size_t samples = static_cast<std::size_t>(sampling.stride);
+    const std::size_t own = static_cast<std::size_t>(sampling.start);
+    std::int64_t skip = 0;  // listed particles the replayed recording drew
+    bool aborted = false;
+    ParticleDrawerGL::PointRecording* recording = nullptr;  // this sample's, while it records
     if (recordWanted) {
-        const bool fresh = caches.listStampSet && caches.listStamp == frame.TimeStamp && caches.listCount >= 0 &&
-                           caches.listCount == samples && caches.listKeyCount == count;
+        const bool fresh = caches.listStampSet && caches.listStamp == frame.TimeStamp &&
+                           caches.lists.size() == samples && caches.listKeyCount == count;
         if (fresh) {
-            glCallList(caches.listBase + static_cast<GLuint>(sampling.start));
+            const ParticleDrawerGL::PointRecording& recorded = caches.lists[own];
+            std::int64_t replayed = 0;
+            for (const ParticleDrawerGL::PointRecording::Piece& piece : recorded.pieces) {
+                glCallList(piece.list);
+                replayed += piece.points;
+                aborted = ProgressAbort(sampling.start + replayed * sampling.stride, count);
+                if (aborted) break;
+            }
             ++counters.listedPointsCalled;
-            ProgressAbort();
-            skip = caches.listRecordedPoints * sampling.stride;
+            skip = static_cast<std::int64_t>(recorded.points) * sampling.stride;
         } else {
+            // The stamp stays unset (the placeholder) until the last sample is recorded.
             if (sampling.start == 0) {
                 DeletePointLists(caches);
-                caches.listBase = glGenLists(samples);
-                caches.listCount = caches.listBase != 0 ? samples : -1;
-                caches.listStampSet = false;  // the placeholder until the last sample is recorded
-                caches.listRecordedPoints = count;
+                caches.lists.resize(samples);
             }
-            if (caches.listCount > sampling.start) {
-                glNewList(caches.listBase + static_cast<GLuint>(sampling.start), GL_COMPILE_AND_EXECUTE);
-                recording = true;
+            if (caches.lists.size() > own) {
+                recording = &caches.lists[own];
+                DeleteRecording(*recording);
                 ++counters.pointListsRecorded;
             }
         }
@@ -444,49 +456,56 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
     const bool sizeRead = sizeAttribute && program != 0;
     if (sizeAttribute && !sizeRead) vertexAttrib1f(static_cast<GLuint>(sizeLocation), pointSize);
     const SortKey* keys = DisplayedSortKeys.get();
-    const std::int64_t progressStep = count > 2000000 ? count / 20 : 100000;
-    const std::int64_t block = static_cast<std::int64_t>(sampling.stride) * std::max(pointBlock, 1);
+    const std::int64_t stride = sampling.stride;
+    const std::int64_t block = stride * std::max(pointBlock, 1);
+    const std::int64_t batch = stride * kBatchCost;
     const std::int32_t listMax = DisplayListMaxPref(*this);
-    std::int32_t emitted = 0;
-    std::int64_t nextProgress = progressStep;
-    bool aborted = false;
+    // Blocks decide where a recording ends; each block goes in batches, each between its own
+    // begin and end (and in its own list while recording), with the check after it.
     for (std::int64_t blockStart = sampling.start + skip; blockStart < count && !aborted; blockStart += block) {
         const std::int64_t blockEnd = std::min<std::int64_t>(count, blockStart + block);
-        const bool sendSize = sizeAttribute && (sizeRead || recording);
-        glBegin(GL_POINTS);
-        for (std::int64_t k = blockStart; k < blockEnd; k += sampling.stride) {
-            const std::int32_t i = keys[k].index;
-            if (frame.Colors != nullptr) {
-                const std::uint16_t* c = frame.Colors + 4 * static_cast<std::int64_t>(i);
-                glColor4f(c[0] * kColorScale, c[1] * kColorScale, c[2] * kColorScale, c[3] * kColorScale);
-            }
-            if (sendSize) {
-                vertexAttrib1f(static_cast<GLuint>(sizeLocation), radiusSizes ? pointSize * frame.Radius[i] : pointSize);
-            }
-            glVertex3fv(frame.Positions + 3 * static_cast<std::int64_t>(i));
-            ++emitted;
-            if (!recording) ++counters.directPoints;
-            if (emitted >= nextProgress) {
-                nextProgress += progressStep;
-                if (ProgressAbort(k, count)) {
-                    aborted = true;
-                    break;
+        for (std::int64_t batchStart = blockStart; batchStart < blockEnd && !aborted; batchStart += batch) {
+            const std::int64_t batchEnd = std::min(blockEnd, batchStart + batch);
+            GLuint list = 0;
+            if (recording != nullptr) {
+                list = glGenLists(1);
+                if (list != 0) {
+                    glNewList(list, GL_COMPILE_AND_EXECUTE);
+                } else {
+                    recording = nullptr;  // no list name left: the rest is drawn directly
                 }
             }
+            const bool sendSize = sizeAttribute && (sizeRead || list != 0);
+            std::int32_t sent = 0;
+            glBegin(GL_POINTS);
+            for (std::int64_t k = batchStart; k < batchEnd; k += stride) {
+                const std::int32_t i = keys[k].index;
+                if (frame.Colors != nullptr) {
+                    const std::uint16_t* c = frame.Colors + 4 * static_cast<std::int64_t>(i);
+                    glColor4f(c[0] * kColorScale, c[1] * kColorScale, c[2] * kColorScale, c[3] * kColorScale);
+                }
+                if (sendSize) {
+                    vertexAttrib1f(static_cast<GLuint>(sizeLocation),
+                                   radiusSizes ? pointSize * frame.Radius[i] : pointSize);
+                }
+                glVertex3fv(frame.Positions + 3 * static_cast<std::int64_t>(i));
+                ++sent;
+            }
+            glEnd();
+            if (list != 0) {
+                glEndList();
+                recording->pieces.push_back({list, sent});
+                recording->points += sent;
+            } else {
+                counters.directPoints += sent;
+            }
+            aborted = ProgressAbort(batchEnd, count);
         }
-        glEnd();
-        if (recording && (emitted > listMax || aborted)) {
-            // The list holds what was recorded so far; the rest is drawn directly.
-            glEndList();
-            recording = false;
-            caches.listRecordedPoints = emitted;
-        }
+        // The recording holds the blocks up to the one that passed the maximum (or the abort);
+        // the rest is drawn directly.
+        if (recording != nullptr && recording->points > listMax) recording = nullptr;
     }
-    if (recording) {
-        glEndList();
-        caches.listRecordedPoints = emitted;
-    }
-    if (recordWanted && !caches.listStampSet && sampling.start == samples - 1 && caches.listCount > 0) {
+    if (recordWanted && !caches.listStampSet && sampling.start == sampling.stride - 1 && !caches.lists.empty()) {
         caches.listStamp = frame.TimeStamp;
         caches.listStampSet = true;
     }
@@ -567,6 +586,7 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
         e.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, caches.indexBuffer);
         const std::int32_t chunk = std::max(1, TheGLInfo().BatchMaxElementsVertices() / 4);
         for (std::int32_t first = 0; first < points; first += chunk) {
+            if (ProgressAbort(first, points)) break;
             const std::int32_t n = std::min(chunk, points - first);
             const std::uintptr_t at = static_cast<std::uintptr_t>(first);
             e.BindBuffer(GL_ARRAY_BUFFER, caches.positions[s]);
@@ -586,7 +606,7 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
         e.BindBuffer(GL_ARRAY_BUFFER, 0);
         e.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    ProgressAbort();
+    ProgressAbort(points, points);
     glDisable(GL_BLEND);
     LeaveProgram();
 }
@@ -659,7 +679,7 @@ void ParticleDrawer_cls::DrawBillboards(std::int32_t count, GLAttribute_cls& att
         const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
         if (highQuality) glEnableClientState(GL_NORMAL_ARRAY);
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (first % 800000 == 0 && first > 0 && ProgressAbort(first, count)) break;
+            if (first > 0 && first % kSquaresPerBatch == 0 && ProgressAbort(first, count)) break;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             BuildBillboards(job, first, n, out);
             glVertexPointer(3, GL_FLOAT, 0, vertices.data());
@@ -717,8 +737,6 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
                                                 GLAttribute_cls& attribute) {
     const std::int32_t c = BillboardBufferMaxPref(*this);
     if (c < 1) return;
-    const std::int32_t d = count <= 2000000 ? 200000 : count / 20;
-    const std::int32_t progressEvery = c * std::max(1, d / c);
     if (batchCapacity != c) {
         const std::size_t squares = static_cast<std::size_t>(c);
         for (BillboardBatchSet& set : batchSets) {
@@ -735,13 +753,18 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
     const std::int32_t n = VertexArrayMaxPref(*this);
     BatchTables& tables = SharedBatchTables(n);
     const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
+    // A draw call of the squares, and the check after it.
+    const std::int32_t perCall = static_cast<std::int32_t>(std::min<std::int64_t>(n, kBatchCost / kSquareCost));
 
     const BillboardJob job = BillboardJobFor(frame, corners, baseSize, constantSize, oneColor, attribute);
 
-    auto drawBatch = [&](const BillboardBatchSet& set, std::int32_t q) {
+    // The q squares of a batch whose first is listed square `firstKey`; true when a check
+    // between its draw calls stopped it.
+    auto drawBatch = [&](const BillboardBatchSet& set, std::int32_t q, std::int32_t firstKey) {
+        bool aborted = false;
         if (facing) glEnableClientState(GL_NORMAL_ARRAY);
-        for (std::int32_t first = 0; first < q; first += n) {
-            const std::int32_t m = std::min(n, q - first);
+        for (std::int32_t first = 0; first < q && !aborted; first += perCall) {
+            const std::int32_t m = std::min(perCall, q - first);
             const std::size_t at = static_cast<std::size_t>(first);
             if (!oneColor) glColorPointer(4, GL_FLOAT, 0, set.colors.data() + 16 * at);
             if (facing) {
@@ -756,6 +779,7 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
             glTexCoordPointer(2, GL_FLOAT, 0, grid ? set.texCoords.data() + 8 * at : tables.texCoords.data());
             glVertexPointer(3, GL_FLOAT, 0, set.vertices.data() + 12 * at);
             glDrawElements(GL_QUADS, 4 * m, GL_UNSIGNED_INT, tables.indices.data());
+            aborted = ProgressAbort(firstKey + first + m, count);
         }
         if (facing) {
             glDisableClientState(GL_NORMAL_ARRAY);
@@ -765,13 +789,15 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
                 e.ClientActiveTexture(GL_TEXTURE0);
             }
         }
+        return aborted;
     };
 
     DrawLog.clear();
     int current = 0;
     std::int32_t previousCount = 0;  // squares of the batch waiting to be drawn
-    for (std::int32_t m = 0; m < count; m += c) {
-        if (m % progressEvery == 0 && ProgressAbort(m, count)) break;
+    std::int32_t previousFirst = 0;  // and the first of them
+    bool aborted = false;
+    for (std::int32_t m = 0; m < count && !aborted; m += c) {
         const std::int32_t t = std::min(c, count - m);
         BillboardBatchSet& set = batchSets[static_cast<std::size_t>(current)];
         ThreadCalcVertex_cls workers[2];
@@ -790,7 +816,9 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
         }
         // A worker that cannot start has its half built here, after the previous batch.
         const bool started[2] = {workers[0].Start(), workers[1].Start()};
-        if (previousCount > 0) drawBatch(batchSets[static_cast<std::size_t>(1 - current)], previousCount);
+        if (previousCount > 0) {
+            aborted = drawBatch(batchSets[static_cast<std::size_t>(1 - current)], previousCount, previousFirst);
+        }
         for (int w = 0; w < 2; ++w) {
             if (!started[w]) workers[w].Entry();
         }
@@ -803,9 +831,12 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
         workers[1].Join();
         ++counters.workerBatches;
         previousCount = t;
+        previousFirst = m;
         current = 1 - current;
     }
-    if (previousCount > 0) drawBatch(batchSets[static_cast<std::size_t>(1 - current)], previousCount);
+    if (previousCount > 0 && !aborted) {
+        drawBatch(batchSets[static_cast<std::size_t>(1 - current)], previousCount, previousFirst);
+    }
     if (!DrawLog.empty()) commandpost::PostLog(DrawLog);
 }
 
@@ -870,7 +901,7 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
         job.up = billboardUp;
         job.inverse = inverseScale;
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (first % 800000 == 0 && first > 0 && ProgressAbort(first, count)) break;
+            if (first > 0 && first % kSquaresPerBatch == 0 && ProgressAbort(first, count)) break;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             if (constantSize) {
                 if (!(sizesConstant && constantValue == baseSize && constantLength >= n)) {
@@ -1012,13 +1043,11 @@ void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attrib
     float base[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, base);
     glPushMatrix();
-    const std::int64_t progressStep = !oneMaterial && frame.Radius != nullptr ? (count > 2000000 ? count / 20 : 100000)
-                                                                              : 160000;
-    std::int64_t drawn = 0;
+    std::int64_t placed = 0;
     // Each particle's matrix is the view's times its own placement: nothing accumulates, so a
     // radius of 0 hides its particle only.
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (++drawn % progressStep == 0 && ProgressAbort(k, count)) break;
+        if (++placed % kMeshesPerBatch == 0 && ProgressAbort(k, count)) break;
         const SortKey& key = keys[k];
         const std::int32_t i = key.index;
         const float g = constantSize ? size : size * frame.Radius[i];
@@ -1069,9 +1098,9 @@ void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attrib
     float base[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, base);
     glPushMatrix();
-    std::int64_t drawn = 0;
+    std::int64_t placed = 0;
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (++drawn % 160000 == 0 && ProgressAbort(k, count)) break;
+        if (++placed % kMeshesPerBatch == 0 && ProgressAbort(k, count)) break;
         const std::int32_t i = keys[k].index;
         const float g = constantSize ? size : size * frame.Radius[i];
         const float* p = frame.Positions + 3 * static_cast<std::int64_t>(i);

@@ -23,6 +23,7 @@ ShadowVolumeBatch& ParticleDrawer_cls::ShadowRecord() {
     if (!shadow) shadow = std::make_unique<ShadowVolumeBatch>();
     if (!shadowDrawing) shadowDrawing = std::make_unique<ShadowVolumeGL>();
     shadow->drawing = shadowDrawing.get();
+    shadow->check = [](std::int64_t done, std::int64_t total) { return ProgressAbort(done, total); };
     shadow->singleDraw = CurrentShadowType() == SHADOW_ONLY;
     shadow->fastVolumes = services.preferences == nullptr || services.preferences->shadowVolumeType.value == 1;
     return *shadow;

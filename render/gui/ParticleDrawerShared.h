@@ -11,11 +11,29 @@
 
 class GLAttribute_cls;
 
-// A long draw's check: the status refreshed and the Abort button looked at (at most every
-// 200 ms), true when the draw must stop. With `done` of `total` particles the status shows
-// that progress.
-bool ProgressAbort();
+// The check of a long draw, for every loop that sends the GL much (particles, filters'
+// geometry, sticks): call it at the end of each batch of about kBatchCost, outside
+// glBegin/glEnd and outside a display-list recording (the GL refuses the wait between
+// glBegin and glEnd, and what stays queued is drawn after an abort). It hands the batch on
+// to be drawn (glFlush), so the GL holds no more than a few batches; at most every 200 ms
+// it waits for the GL to finish them (glFinish), so the status bar shows `done` of `total`
+// as the picture has them, refreshes the status and looks at the Abort button. True when
+// the draw must stop: send nothing more, and the picture ends within a batch of the click.
+// Called much more often than once a batch, the flushes cost the renderer time.
 bool ProgressAbort(std::int64_t done, std::int64_t total);
+
+// How much a long draw sends the GL between two checks, in points sent one by one: a batch
+// takes a small part of a second on two cores of a software renderer, while a check that is
+// not due costs a clock reading. A square counts as its four corners; placing a mesh (a
+// sphere or an Object filter's list) costs the renderer as much as thousands of points.
+constexpr std::int64_t kBatchCost = 100000;
+constexpr std::int64_t kSquareCost = 4;
+constexpr std::int64_t kMeshesPerBatch = 16;
+constexpr std::int64_t kMeshCost = kBatchCost / kMeshesPerBatch;
+// Squares (and sprites) in chunks of kBillboardChunk: the chunks of one batch.
+constexpr std::int32_t kSquaresPerBatch =
+    static_cast<std::int32_t>(kBatchCost / kSquareCost / kBillboardChunk * kBillboardChunk);
+
 // Back to fixed-function drawing.
 void LeaveProgram();
 // RadiusFactorForConst= with a constant radius, else RadiusFactor=.
