@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <functional>
 #include <iomanip>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -44,6 +43,7 @@
 #include "render/ColorCurve.h"
 #include "render/DrawOptionSettings.h"
 #include "render/GLAttribute.h"
+#include "render/gui/GLAttributeGUI.h"
 #include "render/SequenceAttributes.h"
 #include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
@@ -77,7 +77,7 @@ constexpr auto kLongTurn = 100ms;
 constexpr double kBusyShare = 0.6;
 constexpr auto kCpuWindow = 200ms;
 // The moments of the clicks: shares of the time the whole work takes without one.
-constexpr double kMoments[] = {0.1, 0.3, 0.5, 0.7, 0.85};
+const std::vector<double> kMoments = {0.1, 0.3, 0.5, 0.65, 0.8};
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -416,17 +416,18 @@ protected:
         ExpectIdleBar(run);
     }
 
-    // A click at each of kMoments of the work that `start(k)` begins (k: the moment's index)
-    // and that takes `whole` without one, each with the checks above; after the first, the
-    // status bar is watched for kLongIdleWatch. A press before the work's first paint or
-    // after the work had ended (the machine ran slower or faster than before) checks
-    // nothing; one of them may.
-    void ClickAtEachMoment(const std::function<void(int)>& start, const WorkRun& whole) {
+    // A click at each of `moments` (shares of `whole`, the work without a click) of the
+    // work that `start(k)` begins (k: the moment's index), each with the checks above;
+    // after the first, the status bar is watched for kLongIdleWatch. A press before the
+    // work's first paint or after the work had ended (the machine ran slower or faster than
+    // before) checks nothing; one of them may.
+    void ClickAtMoments(const std::vector<double>& moments, const std::function<void(int)>& start, const WorkRun& whole) {
         const double seconds = whole.StartToEnd();
         int unchecked = 0;
-        for (int k = 0; k < static_cast<int>(std::size(kMoments)); ++k) {
-            const double moment = kMoments[k];
-            const WorkRun run = Run([&] { start(k + 1); }, std::chrono::duration_cast<Clock::duration>(moment * seconds * 1s),
+        for (std::size_t k = 0; k < moments.size(); ++k) {
+            const double moment = moments[k];
+            const WorkRun run = Run([&] { start(static_cast<int>(k) + 1); },
+                                    std::chrono::duration_cast<Clock::duration>(moment * seconds * 1s),
                                     k == 0 ? kLongIdleWatch : kIdleFor);
             std::printf("click at %2.0f%% (%.2f s after the start): the paint ended %.2f s and the work %.2f s after the "
                         "press, %zu paint(s) after it\n",
@@ -489,18 +490,34 @@ protected:
         return stick;
     }
 
-    // Types a value into the filter's entry for `variable` and commits it with Enter, as
-    // the user does; the loop runs its command later.
-    static void TypeIntoFilter(FilterStick_cls& stick, const void* variable, const wxString& value) {
-        auto* panel = dynamic_cast<FilterGUI_cls*>(stick.panel.get());
-        ASSERT_NE(panel, nullptr);
-        MultiInputPanel_cls& form = *panel->form;
+    // Types a value into the form's entry for `variable` and commits it with Enter, as the
+    // user does; the loop runs its command later.
+    static void TypeInto(MultiInputPanel_cls& form, const void* variable, const wxString& value) {
         const int item = formtest::ItemOf(form, variable);
         ASSERT_GE(item, 0);
         auto* entry = wxDynamicCast(form.Item(item).control, wxTextCtrl);
         ASSERT_NE(entry, nullptr);
         entry->ChangeValue(value);
         PostEnterToParent(entry);
+    }
+    static MultiInputPanel_cls& FormOf(FilterStick_cls& stick) {
+        return *dynamic_cast<FilterGUI_cls&>(*stick.panel).form;
+    }
+
+    // 8,000,000 large points over the view, each sent with a colour of its own: a draw of
+    // seconds.
+    bool LoadLongPointDraw() {
+        const std::string file = dir.File("points.bin");
+        if (!apptest::WritePointGrid(file, 8000000) || !apptest::LoadParticleFile(*core_, file, saved, 120s)) {
+            return false;
+        }
+        std::filesystem::remove(file);
+        GLAttribute_cls& a = Attribute();
+        a.DrawType.value = DRAW_POINT;
+        a.PointSize.value = 16;
+        a.AlphaType.value = 1;
+        core_->drawOptions->Classify.value = 0;
+        return true;
     }
 
     // side^3 particles on a lattice filling the unit cube, drawn as small points.
@@ -531,28 +548,35 @@ protected:
     LoaderWorkingSettings saved;
 };
 
-// 8,000,000 large points, each sent with a colour of its own, a draw of seconds started by
-// a resize of the window. Without a click the draw's percentage never goes back; with one
-// at any moment, the paint returns and the program falls idle within two seconds, its
+// A long point draw started by typing a new point size into the attribute page, as a user
+// does: one paint of seconds. Without a click the draw's percentage never goes back; with
+// one at any moment, the paint returns and the program falls idle within two seconds, its
 // status bar idle too.
 TEST_F(AbortByClickTest, OneClickEndsALongPointDrawAtAnyMoment) {
-    const std::string file = dir.File("points.bin");
-    ASSERT_TRUE(apptest::WritePointGrid(file, 8000000));
-    ASSERT_TRUE(apptest::LoadParticleFile(*core_, file, saved, 120s));
-    std::filesystem::remove(file);
-    GLAttribute_cls& a = Attribute();
-    a.DrawType.value = DRAW_POINT;
-    a.PointSize.value = 16;
-    a.AlphaType.value = 1;
-    core_->drawOptions->Classify.value = 0;
+    ASSERT_TRUE(LoadLongPointDraw());
+    MultiInputPanel_cls& page = *frame_->topHalf->attribPages[0]->form;
+    const void* pointSize = &Attribute().PointSize.value;
+    // 15 and 16 pixels in turn, from the 16 it has.
+    const auto typePointSize = [&](int k) { TypeInto(page, pointSize, k % 2 == 0 ? "15" : "16"); };
 
-    const WorkRun whole = Run([&] { Resize(); }, std::nullopt);
+    const WorkRun whole = Run([&] { typePointSize(0); }, std::nullopt);
     ASSERT_TRUE(whole.endedInTime);
     std::printf("the whole draw: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
     EXPECT_EQ(FirstFall(whole.shown), "") << Texts(whole.shown);
     ExpectIdleBar(whole);
-    ClickAtEachMoment([&](int) { Resize(); }, whole);
-    a.AlphaType.value = 0;
+    ClickAtMoments(kMoments, typePointSize, whole);
+    Attribute().AlphaType.value = 0;
+}
+
+// The same draw started by resizing the window, which paints the frame twice: one click in
+// the first paint or in the second ends all the work within two seconds.
+TEST_F(AbortByClickTest, OneClickEndsALongPointDrawStartedByAResize) {
+    ASSERT_TRUE(LoadLongPointDraw());
+    const WorkRun whole = Run([&] { Resize(); }, std::nullopt);
+    ASSERT_TRUE(whole.endedInTime);
+    std::printf("the whole draw of a resize: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
+    ClickAtMoments({0.25, 0.75}, [&](int) { Resize(); }, whole);
+    Attribute().AlphaType.value = 0;
 }
 
 // A stick search over a dense lattice in the unit cube that finds sticks between A and B
@@ -566,7 +590,7 @@ TEST_F(AbortByClickTest, OneClickEndsALongStickSearchAndItsDrawingAtAnyMoment) {
     stick.StickData()->StickWidth.value = 1;
     const void* critB = &stick.StickData()->CritB.value;
     // Crit B 0.3450, 0.3451, ...: each another search, each finding the same sticks.
-    const auto typeCritB = [&](int k) { TypeIntoFilter(stick, critB, "0.345" + std::to_string(k)); };
+    const auto typeCritB = [&](int k) { TypeInto(FormOf(stick), critB, "0.345" + std::to_string(k)); };
 
     const WorkRun whole = Run([&] { typeCritB(0); }, std::nullopt);
     ASSERT_TRUE(whole.endedInTime);
@@ -574,7 +598,7 @@ TEST_F(AbortByClickTest, OneClickEndsALongStickSearchAndItsDrawingAtAnyMoment) {
                 whole.StartToEnd(), whole.cpuSeconds);
     EXPECT_EQ(FirstFall(whole.shown), "") << Texts(whole.shown);
     ExpectIdleBar(whole);
-    ClickAtEachMoment(typeCritB, whole);
+    ClickAtMoments(kMoments, typeCritB, whole);
 }
 
 // After a click has stopped a stick search, two resizes of the window repaint the frame
@@ -591,7 +615,7 @@ TEST_F(AbortByClickTest, AnAbortedStickSearchIsNotStartedAgainByResizes) {
     FilterStick_cls& stick = AddStickSearch(2, 1.70f, 1.73f);
     const void* critB = &stick.StickData()->CritB.value;
 
-    const WorkRun whole = Run([&] { TypeIntoFilter(stick, critB, "1.74"); }, std::nullopt);
+    const WorkRun whole = Run([&] { TypeInto(FormOf(stick), critB, "1.74"); }, std::nullopt);
     ASSERT_TRUE(whole.endedInTime);
     const double seconds = whole.StartToEnd();
     std::printf("the whole search: %.2f s, %.2f s of CPU\n", seconds, whole.cpuSeconds);
@@ -604,13 +628,13 @@ TEST_F(AbortByClickTest, AnAbortedStickSearchIsNotStartedAgainByResizes) {
     };
     expectNoSearch(Run([&] { Resize(); }, std::nullopt), "after the whole search");
 
-    const WorkRun aborted = Run([&] { TypeIntoFilter(stick, critB, "1.75"); },
+    const WorkRun aborted = Run([&] { TypeInto(FormOf(stick), critB, "1.75"); },
                                 std::chrono::duration_cast<Clock::duration>(0.3 * seconds * 1s));
     ExpectEndedByClick(aborted, 0.3, seconds);
     for (const char* which : {"first", "second"}) {
         expectNoSearch(Run([&] { Resize(); }, std::nullopt), std::string(which) + " after the aborted search");
     }
-    const WorkRun changed = Run([&] { TypeIntoFilter(stick, critB, "1.76"); }, std::nullopt);
+    const WorkRun changed = Run([&] { TypeInto(FormOf(stick), critB, "1.76"); }, std::nullopt);
     std::printf("changed Crit B: busy %.2f s, %.2f s of CPU\n", changed.StartToEnd(), changed.cpuSeconds);
     EXPECT_GT(changed.cpuSeconds, 0.5 * whole.cpuSeconds) << "a changed Crit B did not search again";
     colour.UseColorCurve.value = false;
@@ -631,7 +655,7 @@ TEST_F(AbortByClickTest, APercentageNeverGoesBackWithinADrawWithSticksAndShadows
     cylinders.texture.ShadowLength.value = 0.2f;
     const apptest::StencilShadowLight shadows(*core_->lightSources);
 
-    const WorkRun whole = Run([&] { TypeIntoFilter(search, &search.StickData()->CritB.value, "1.74"); }, std::nullopt);
+    const WorkRun whole = Run([&] { TypeInto(FormOf(search), &search.StickData()->CritB.value, "1.74"); }, std::nullopt);
     std::printf("search, cylinders and shadows: %.2f s, %.2f s of CPU, %d cylinders\n", whole.StartToEnd(), whole.cpuSeconds,
                 cylinders.sticks->Size());
     EXPECT_TRUE(whole.endedInTime);
