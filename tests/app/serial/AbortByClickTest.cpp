@@ -568,8 +568,9 @@ TEST_F(AbortByClickTest, OneClickEndsALongPointDrawAtAnyMoment) {
     Attribute().AlphaType.value = 0;
 }
 
-// The same draw started by resizing the window, which paints the frame twice: one click in
-// the first paint or in the second ends all the work within two seconds.
+// The same draw started by resizing the window, as a user drags its edge (the toolkit may
+// ask the view for two paints of it): one click in the first half of the work or in the
+// second ends all of it within two seconds.
 TEST_F(AbortByClickTest, OneClickEndsALongPointDrawStartedByAResize) {
     ASSERT_TRUE(LoadLongPointDraw());
     const WorkRun whole = Run([&] { Resize(); }, std::nullopt);
