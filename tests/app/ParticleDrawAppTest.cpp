@@ -69,6 +69,7 @@
 #include "scripting/gui/TextEntryDialogEX.h"
 #include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/app/ShadowLight.h"
 #include "tests/support/ColourItem.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/widgets/FormTestSupport.h"
@@ -103,15 +104,7 @@ bool SamePixels(const wxImage& a, const wxImage& b) {
            std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
 }
 
-// The form item bound to the variable (an entry, not the slider beside it).
-int ItemOf(const MultiInputPanel_cls& form, const void* variable, bool slider = false) {
-    for (int i = 0; i < form.ItemCount(); ++i) {
-        const MultiInputItem& item = form.Item(i);
-        const bool isSlider = item.kind == KindIntSlider || item.kind == KindFloatSlider || item.kind == KindDoubleSlider;
-        if (item.variable == variable && isSlider == slider) return i;
-    }
-    return -1;
-}
+using formtest::ItemOf;
 
 // An edit as the user makes it: a choice picked, a number typed and committed, a slider
 // moved.
@@ -138,7 +131,6 @@ void EditItem(MultiInputPanel_cls& form, int index, const wxString& value) {
         ADD_FAILURE() << "no way to edit item " << index;
     }
 }
-
 
 class ParticleDrawAppTest : public InProcessCoreTest {
 protected:
@@ -280,18 +272,8 @@ protected:
     // A grid of `count` particles drawn as large points of a colour each, sent one by one:
     // a draw of seconds on a software rasteriser, reporting every 100,000 points.
     bool LoadLongPointDraw(std::int32_t count) {
-        std::string bytes;
-        tv3test::AppendBytes(bytes, 0.0f);
-        tv3test::AppendBytes(bytes, count);
-        for (std::int32_t i = 0; i < count; ++i) {
-            tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i % 1500) / 1500.0f);
-            tv3test::AppendBytes(bytes, -0.9f + 1.8f * static_cast<float>(i / 1500 % 2000) / 2000.0f);
-            tv3test::AppendBytes(bytes, 0.0f);
-            tv3test::AppendBytes(bytes, 0.001f);
-        }
         const std::string file = dir.File("large.bin");
-        if (!tv3test::WriteAll(file, bytes)) return false;
-        bytes.clear();
+        if (!apptest::WritePointGrid(file, count)) return false;
         const SnapData_cls* snapshot = Load(file);
         if (snapshot == nullptr || snapshot->Count != count) return false;
         GLAttribute_cls& a = Attribute();
@@ -566,15 +548,7 @@ TEST_F(ParticleDrawAppTest, EachShadowPassTellsTheDrawerItsLight) {
 // scene "Drawing ", the shadow volumes "Shadow ", the shadowed scene drawn again
 // "Drawing LH"; the per-light pass the same.
 TEST_F(ParticleDrawAppTest, TheStatusBarNamesEachShadowPass) {
-    LightSRCCtrl_cls& lights = *core_->lightSources;
-    const int savedCount = lights.LightNumber.value;
-    LightSRC_cls& light = *lights.lights[0];
-    const bool savedEnable = light.Enable.value;
-    const bool savedCast = light.CastShadow.value;
-    lights.LightNumber.value = 1;
-    light.Enable.value = true;
-    light.CastShadow.value = true;
-    TheShadowSettings().ShadowType.value = 1;
+    const apptest::StencilShadowLight shadows(*core_->lightSources);
     std::vector<std::string> phases;
     const std::function<void(const ParticlePassCall&)> program = DrawParticlePass;
     DrawParticlePass = [&](const ParticlePassCall& call) {
@@ -596,9 +570,6 @@ TEST_F(ParticleDrawAppTest, TheStatusBarNamesEachShadowPass) {
 
     DrawParticlePass = program;
     RenderProgress.phase = 0;
-    lights.LightNumber.value = savedCount;
-    light.Enable.value = savedEnable;
-    light.CastShadow.value = savedCast;
 }
 
 // A long draw shows its progress in the status bar as it goes, and the bar is repainted

@@ -6,12 +6,14 @@
 // manager (some give the focus by moving the pointer), so the manager never runs there.
 // Both servers are ended with the object, and only they.
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Platform.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WindowManager.h"
 
 namespace tv3test {
 
@@ -47,24 +49,15 @@ public:
             missing_ = "Xvfb gave no display";
             return;
         }
-        // Its own messages stay out of the standard error the tests read.
-        if (!manager_.Start({"/usr/bin/env", "DISPLAY=" + display_, "/bin/sh", "-c", "exec openbox >/dev/null 2>&1"},
-                            folder_.Path())) {
-            missing_ = "openbox did not start";
-            return;
-        }
-        while (!ManagerAnnounced() && manager_.IsRunning() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!ManagerAnnounced()) missing_ = "openbox did not take the display";
+        manager_ = std::make_unique<WindowManager>(display_, limit);
+        if (!manager_->Ready()) missing_ = manager_->Missing();
     }
 
     ~PrivateDesktop() {
-        for (platform::ChildProcess* child : {&manager_, &server_}) {
-            if (child->IsRunning()) {
-                child->Terminate();
-                child->Wait();
-            }
+        manager_.reset();
+        if (server_.IsRunning()) {
+            server_.Terminate();
+            server_.Wait();
         }
     }
     PrivateDesktop(const PrivateDesktop&) = delete;
@@ -90,14 +83,9 @@ public:
     }
 
 private:
-    // A window manager announces itself on the root window.
-    bool ManagerAnnounced() const {
-        return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-    }
-
     TempDir folder_;
     platform::ChildProcess server_;
-    platform::ChildProcess manager_;
+    std::unique_ptr<WindowManager> manager_;
     std::string display_;
     std::string missing_;
 };

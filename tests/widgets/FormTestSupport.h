@@ -122,6 +122,16 @@ inline void PressKey(int keyCode, int modifiers = wxMOD_NONE) {
     Pump();
 }
 
+// The form item bound to the variable (an entry, not the slider beside it); -1 when none.
+inline int ItemOf(const MultiInputPanel_cls& form, const void* variable, bool slider = false) {
+    for (int i = 0; i < form.ItemCount(); ++i) {
+        const MultiInputItem& item = form.Item(i);
+        const bool isSlider = item.kind == KindIntSlider || item.kind == KindFloatSlider || item.kind == KindDoubleSlider;
+        if (item.variable == variable && isSlider == slider) return i;
+    }
+    return -1;
+}
+
 // A top-level frame standing in for the main frame: records the menu commands and the
 // key-down events it receives.
 class RecordingFrame : public wxFrame {
