@@ -17,9 +17,17 @@
 // chunk of a buffer), and a due check first waits for the GL to draw what was sent, so an
 // abort ends the drawing too, within about a second on the software renderer. This holds
 // for every long loop of a paint (points, classified squares, sprites, spheres, objects,
-// sticks and their search, locus trails, shadows, each face pass, the frame build). A poll
-// does its work at most every 200 ms (LongTaskPollDue); a script checks every 10^6
-// instructions (ScriptMustStop).
+// sticks and their search, locus trails, shadows, each face pass, the frame build). The
+// drawing's check (ProgressAbort, render/gui) hands what was sent on to the GL at most
+// every 50 ms and waits for it when the poll is due, so the queue never holds more than a
+// few batches. A poll does its work at most every 200 ms (LongTaskPollDue); a script
+// checks every 10^6 instructions (ScriptMustStop).
+//
+// The percentage. Each pass of a frame (its build, an eye, a face, a sample, a light's
+// pass, a stick filter's search and drawing, the geometry around the particles) reports
+// within its own share of the frame (DrawProgressPart, core/StatusBarText.h), so one
+// draw's percentage never goes back. The status bar shows the values as they are when it
+// is refreshed: a refresh posted during a draw and taken after it shows no old percentage.
 //
 // One click is one abort by hand (RequestHandAbort). It sets AbortRequested, which the
 // paint's passes check and the next paint clears, and advances HandAbortCount, which stops
@@ -33,11 +41,12 @@
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. A script or stick search an abort stopped is not
 // started again by a repaint of the same frame with the same text and settings, which would
-// only hang the windows again: the work occasion tells repaints apart. It moves with a new
-// frame shown (NoteShownFrame) and with every one of the user's own commands
-// (NewWorkOccasion); a new frame, a changed text or input, or a command runs the work again.
-// Auto Abort cuts a run; it never bans a text. A status update posted during a draw never
-// shows after the draw ended.
+// only hang the windows again: the work occasion tells repaints apart (a frame built again
+// from the same particles, as a colour that follows time does, is the same frame to the
+// stick search, which compares what it reads). The occasion moves with a new frame shown
+// (NoteShownFrame) and with every one of the user's own commands (NewWorkOccasion); a new
+// frame, a changed text or input, or a command runs the work again. Auto Abort cuts a run;
+// it never bans a text.
 //
 // Playback. An abort, by hand or by Auto Abort, stops playback (AbortStopsPlayback): at the
 // long draw's poll, at the click once the event loop takes it, and in a paint during
