@@ -31,6 +31,10 @@ std::atomic<std::uint64_t> Occasion{0};
 bool PressCounted = false;
 bool PaintSinceCountedPress = false;
 
+// The server's time of the last press on Abort a poll took (NoteHandAbortPressTime).
+bool HandAbortPressNoted = false;
+std::uint32_t HandAbortPressTime = 0;
+
 LongTaskAbortHooks& Hooks() {
     static LongTaskAbortHooks hooks;
     return hooks;
@@ -119,6 +123,21 @@ void AbortButtonClicked() {
     // A poll that ran inside a script could not stop playback; left playing, the next
     // frame would start the stopped script again.
     StopPlayback();
+}
+
+void NoteHandAbortPressTime(std::uint32_t serverMs) {
+    HandAbortPressNoted = true;
+    HandAbortPressTime = serverMs;
+}
+
+bool InputPrecedesHandAbort(std::uint32_t serverMs) {
+    // Server times wrap after 49 days: the difference tells which came first. A time of 0
+    // is an event the program made itself.
+    return HandAbortPressNoted && serverMs != 0 && static_cast<std::int32_t>(serverMs - HandAbortPressTime) < 0;
+}
+
+bool IsHandAbortPress(std::uint32_t serverMs) {
+    return HandAbortPressNoted && serverMs != 0 && serverMs == HandAbortPressTime;
 }
 
 std::uint64_t WorkOccasion() { return Occasion.load(); }

@@ -39,7 +39,9 @@
 // it has run that long; without it no time limit applies.
 //
 // After an abort. The aborted paint ends at its next check; its view's message line says
-// "Forced Abort. " or "Auto Aborted. " once. A script or stick search an abort stopped is not
+// "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before
+// the press on Abort (the rest of a drag of the view, wheel steps), is taken but starts no
+// new paint (InputPrecedesHandAbort). A script or stick search an abort stopped is not
 // started again by a repaint of the same frame with the same text and settings, which would
 // only hang the windows again: the work occasion tells repaints apart (a frame built again
 // from the same particles, as a colour that follows time does, is the same frame to the
@@ -132,6 +134,16 @@ void RequestHandAbort();
 // The Abort button's own click, once the event loop runs: an abort by hand, but not when
 // a poll already counted the press this click ends; playback stops. GUI thread.
 void AbortButtonClicked();
+
+// The server's time (X milliseconds) of the press on Abort a poll took during a paint. The
+// input the toolkit queued while the paint ran came before that press: InputPrecedesHandAbort
+// tells a handler so, which then takes the input (a drag of the view, a wheel step) but asks
+// for no new paint, since the user asked to stop drawing after giving it. GUI thread.
+// IsHandAbortPress: the event is that press itself, which reaches a view that held the
+// pointer when it came; it is the button's, and no input of the view.
+void NoteHandAbortPressTime(std::uint32_t serverMs);
+bool InputPrecedesHandAbort(std::uint32_t serverMs);
+bool IsHandAbortPress(std::uint32_t serverMs);
 
 // The current work occasion (above). Any thread.
 std::uint64_t WorkOccasion();

@@ -265,6 +265,9 @@ public:
     // The paint whose first pass has had the Stick filters read or search their pairs.
     int stickRecomputePaint = -1;
     bool inertiaRotation = false;
+    // The press on Abort that ended a paint came to this view (it held the pointer for a drag):
+    // its release is the Abort button's too.
+    bool abortClickHere = false;
     bool glReady = false;
     int frame = 0, subFrame = 0;
     double blurOffset = 0;

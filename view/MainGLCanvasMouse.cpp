@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/CommandItem.h"
+#include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
 #include "core/Preference.h"
 #include "params/ParamGroup.h"
@@ -165,6 +167,16 @@ bool MainGLCanvas_cls::GyrateByMouse(bool inertiaStep) {
 void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
     event.Skip();
     if (!mouseInput) return;
+    // The click on Abort that ended a paint, come here because this view held the pointer.
+    const std::uint32_t inputTime = static_cast<std::uint32_t>(event.GetTimestamp());
+    if (event.ButtonDown() && IsHandAbortPress(inputTime)) {
+        abortClickHere = true;
+        return;
+    }
+    if (abortClickHere && event.ButtonUp()) {
+        abortClickHere = false;
+        return;
+    }
     NumericEntryActive = false;
     MouseInput& input = *mouseInput;
     const MouseEventSample sample = SampleOf(event);
@@ -273,6 +285,12 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
     if (MainView != this && !handedOver) {
         MainView = this;
         SetFocus();
+    }
+    // Input queued while a paint ran, before the press on Abort that ended it: taken, but
+    // drawn only by the next paint the user asks for (the drag's inertia ends too).
+    if (InputPrecedesHandAbort(inputTime)) {
+        inertiaRotation = false;
+        return;
     }
     Redraw(forced);
     if (IsAxisView(mode)) {

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -11,6 +12,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+
+#include "core/LongTaskAbort.h"
 
 bool AbortButtonHeldDown(const wxWindow* button) {
     if (!button || !button->IsShownOnScreen()) return false;
@@ -35,6 +38,7 @@ struct PressScan {
     std::vector<unsigned long> inputSerials;
     bool onButton = false;
     unsigned long onButtonSerial = 0;
+    Time onButtonTime = 0;  // the server's time of that press
 };
 
 bool IsInputPress(const XEvent& event, int inputOpcode) {
@@ -42,9 +46,12 @@ bool IsInputPress(const XEvent& event, int inputOpcode) {
            event.xcookie.evtype == XI_ButtonPress;
 }
 
-void NotePressOnButton(PressScan& scan, unsigned long serial) {
+void NotePressOnButton(PressScan& scan, unsigned long serial, Time time) {
     scan.onButton = true;
-    if (serial > scan.onButtonSerial) scan.onButtonSerial = serial;
+    if (serial > scan.onButtonSerial) {
+        scan.onButtonSerial = serial;
+        scan.onButtonTime = time;
+    }
 }
 
 // Looks at every queued event and takes none: the toolkit reads them all once the paint
@@ -55,7 +62,7 @@ Bool NotePress(Display*, XEvent* event, XPointer arg) {
     if (event->type == ButtonPress) {
         if (event->xbutton.button == Button1 && serial > scan->countedSerial &&
             scan->button.Contains(event->xbutton.x_root, event->xbutton.y_root)) {
-            NotePressOnButton(*scan, serial);
+            NotePressOnButton(*scan, serial, event->xbutton.time);
         }
     } else if (IsInputPress(*event, scan->inputOpcode)) {
         if (serial > scan->countedSerial) {
@@ -81,8 +88,9 @@ Bool IsNthInputPress(Display*, XEvent* event, XPointer arg) {
 }
 
 // Whether the XInput 2 press at `index` among the queued ones is a press of the first button
-// on the button: a copy of it, left in the queue, and its data read from the copy.
-bool InputPressOnButton(Display* display, int inputOpcode, int index, const wxRect& button) {
+// on the button (`time` then holds its time): a copy of it, left in the queue, and its data
+// read from the copy.
+bool InputPressOnButton(Display* display, int inputOpcode, int index, const wxRect& button, Time& time) {
     NthInputPress wanted{inputOpcode, index, 0};
     XEvent copy;
     // The scan saw it in the queue, so the peek returns at once.
@@ -91,6 +99,7 @@ bool InputPressOnButton(Display* display, int inputOpcode, int index, const wxRe
     const auto* press = static_cast<const XIDeviceEvent*>(copy.xcookie.data);
     const bool on = press->detail == 1 && button.Contains(static_cast<int>(std::floor(press->root_x)),
                                                           static_cast<int>(std::floor(press->root_y)));
+    time = press->time;
     XFreeEventData(display, &copy.xcookie);
     return on;
 }
@@ -114,12 +123,14 @@ bool UnreadPressOnButton(const wxRect& button) {
     XEvent unused;
     XCheckIfEvent(display, &unused, NotePress, reinterpret_cast<XPointer>(&scan));
     for (std::size_t i = 0; i < scan.inputToRead.size(); ++i) {
-        if (InputPressOnButton(display, inputOpcode, scan.inputToRead[i], button)) {
-            NotePressOnButton(scan, scan.inputSerials[i]);
+        Time time = 0;
+        if (InputPressOnButton(display, inputOpcode, scan.inputToRead[i], button, time)) {
+            NotePressOnButton(scan, scan.inputSerials[i], time);
         }
     }
     if (!scan.onButton) return false;
     CountedPressSerial = scan.onButtonSerial;
+    NoteHandAbortPressTime(static_cast<std::uint32_t>(scan.onButtonTime));
     return true;
 }
 

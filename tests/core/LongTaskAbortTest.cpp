@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 #include "tests/support/AbortState.h"
@@ -254,6 +255,31 @@ TEST(TaskStopwatchTest, StartsAtTheGivenOffset) {
     EXPECT_LT(t, 6000);
     watch.Start();
     EXPECT_LT(watch.Time(), 1000);
+}
+
+// Input the toolkit queued before the press on Abort a poll took is told from input after
+// it by the server's times, which wrap; 0 is an event the program made itself.
+TEST_F(LongTaskAbortTest, InputIsPlacedBeforeOrAfterThePressOnAbortByItsTime) {
+    struct Case {
+        std::uint32_t press;
+        std::uint32_t input;
+        bool precedes;
+        bool isPress;
+    };
+    const std::array<Case, 6> cases{{
+        {5000, 4999, true, false},
+        {5000, 5000, false, true},
+        {5000, 5001, false, false},
+        {5000, 0, false, false},
+        {0xFFFFFF00u, 0x10u, false, false},  // after the wrap: later
+        {0x10u, 0xFFFFFF00u, true, false},   // before the wrap: earlier
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.press) + " / " + std::to_string(c.input));
+        NoteHandAbortPressTime(c.press);
+        EXPECT_EQ(InputPrecedesHandAbort(c.input), c.precedes);
+        EXPECT_EQ(IsHandAbortPress(c.input), c.isPress);
+    }
 }
 
 }  // namespace

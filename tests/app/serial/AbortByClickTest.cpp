@@ -304,6 +304,7 @@ protected:
         ASSERT_TRUE(idleBar.IsOk());
     }
     void TearDown() override {
+        if (dragRest.joinable()) dragRest.join();
         core_->filterLists[1]->DeleteAll();
         core_->CloseParticleData();
         core_->dataLoader->Working = saved;
@@ -333,6 +334,25 @@ protected:
         frame_->SetSize(kSizes[sizeIndex]);
     }
 
+    // A drag across the middle of the view with the first button, as a user turns it: the
+    // press now, so the event loop starts its paint; the motion and the release a moment
+    // later, from another thread, so they wait in the queue while that paint runs. `k` turns
+    // it one way or the other.
+    void DragView(int k) {
+        if (dragRest.joinable()) dragRest.join();
+        const wxRect rect = view->GetScreenRect();
+        const int x = rect.x + rect.width / 2;
+        const int y = rect.y + rect.height / 2;
+        const int step = k % 2 == 0 ? 8 : -8;
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+        dragRest = std::thread([x, y, step] {
+            std::this_thread::sleep_for(150ms);
+            for (int i = 1; i <= 4; ++i) Xdotool("mousemove " + std::to_string(x + i * step) + " " + std::to_string(y));
+            Xdotool("mouseup 1");
+        });
+    }
+    std::thread dragRest;
+
     // Starts work with `start` and turns the event loop as the program's own loop does until
     // the program has been idle for `idleFor` or `limit` has passed. With `clickAfter`, a user
     // clicks Abort (at `abortAt[sizeIndex]` as `start` left it) that long after the start.
@@ -350,9 +370,9 @@ protected:
         if (clickAfter) {
             const wxPoint at = abortAt[sizeIndex];
             Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
-            user = std::thread([&, when = run.began + *clickAfter] {
+            user = std::thread([&, at, when = run.began + *clickAfter] {
                 std::this_thread::sleep_until(when);
-                Xdotool("mousedown 1");
+                Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " mousedown 1");
                 pressedAt = Clock::now().time_since_epoch().count();
                 std::this_thread::sleep_for(80ms);
                 Xdotool("mouseup 1");
@@ -577,6 +597,20 @@ TEST_F(AbortByClickTest, OneClickEndsALongPointDrawStartedByAResize) {
     ASSERT_TRUE(whole.endedInTime);
     std::printf("the whole draw of a resize: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
     ClickAtMoments({0.25, 0.75}, [&](int) { Resize(); }, whole);
+    Attribute().AlphaType.value = 0;
+}
+
+// The same draw started by a drag of the view: the press and the release each ask for a
+// paint, and the drag's motion and release wait in the queue while the first paint runs
+// (the view holds the pointer, so the press on Abort comes to the view too). One click in
+// either paint ends all the work within two seconds; the queued input turns the view but
+// starts no paint.
+TEST_F(AbortByClickTest, OneClickEndsALongDrawStartedByADragOfTheView) {
+    ASSERT_TRUE(LoadLongPointDraw());
+    const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
+    ASSERT_TRUE(whole.endedInTime);
+    std::printf("the whole draw of a drag: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
+    ClickAtMoments({0.1, 0.3, 0.75}, [&](int k) { DragView(k); }, whole);
     Attribute().AlphaType.value = 0;
 }
 
