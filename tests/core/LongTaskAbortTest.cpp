@@ -240,11 +240,13 @@ TEST_F(LongTaskAbortTest, WaitingPollsTheButtonOnTheGuiThreadOnly) {
     WaitPollingAbort([&] { return ended.load(); });
     work.join();
     EXPECT_FALSE(rescue.Done()) << "the wait never looked at the button";
-    EXPECT_EQ(presses, 2);
+    // The wait may poll again before the worker, on a busy machine, sees the abort.
+    EXPECT_GE(presses, 2);
 
+    const int looked = presses;
     std::thread other([] { WaitPollingAbort([n = 0]() mutable { return ++n > 3; }); });
     other.join();
-    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(presses, looked);
 }
 
 TEST(TaskStopwatchTest, StartsAtTheGivenOffset) {
