@@ -43,7 +43,6 @@
 #include "data/SnapData.h"
 #include "data/SnapSlot.h"
 #include "render/gui/GLAttributeGL.h"
-#include "render/gui/ParticleDrawerShared.h"
 #include "render/CanvasSettings.h"
 #include "render/SequenceAttributes.h"
 #include "params/gui/ParamGUICtrl.h"
@@ -104,7 +103,6 @@ FrameMain_cls::~FrameMain_cls() {
     SetLongTaskAbortHooks({});
     // The particle passes reach the core through this: none once the frame is gone.
     DrawParticlePass = nullptr;
-    DrawBatchCheck = nullptr;
     idleLoop.reset();
     preferences.reset();
     shortcutMap.reset();
@@ -272,7 +270,6 @@ void FrameMain_cls::ConnectViews() {
     DrawParticlePass = [owner](const ParticlePassCall& call) {
         if (owner) owner->DrawParticles(call);
     };
-    DrawBatchCheck = [](std::int64_t done, std::int64_t total) { return ProgressAbort(done, total); };
     for (int list = 0; list < 3; ++list) services.filterLists[list] = owner ? owner->filterLists[list].get() : nullptr;
     services.stereo = owner ? owner->stereoSettings.get() : nullptr;
     services.randomTable = owner ? owner->randomTable.get() : nullptr;

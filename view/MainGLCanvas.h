@@ -75,12 +75,6 @@ struct ParticlePassCall {
 // The particle drawing of the face passes: the particle drawer installs itself here (with
 // its issue); while none is installed no particles are drawn.
 extern std::function<void(const ParticlePassCall&)> DrawParticlePass;
-// The check at the end of a bounded GL batch of the views' own long passes (the warps of
-// the faces): the picture waited for, `done` of `total` shown, the Abort button read; true
-// when the draw must stop. The particle drawer's check is installed here; while none is,
-// DrawBatchEnd reads the abort flag alone.
-extern std::function<bool(std::int64_t done, std::int64_t total)> DrawBatchCheck;
-bool DrawBatchEnd(std::int64_t done, std::int64_t total);
 // Selects the back buffer the frame's output steps draw into (glDrawBuffer); tests record
 // the buffers a frame selects.
 extern void (*SelectFrameDrawBuffer)(unsigned int buffer);

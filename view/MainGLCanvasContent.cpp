@@ -30,17 +30,12 @@
 #include "view/GLDrawUtil.h"
 #include "view/GLMesh.h"
 #include "view/GLProcAddress.h"
+#include "view/DrawProgressCheck.h"
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
 
 std::function<void(const ParticlePassCall&)> DrawParticlePass;
-std::function<bool(std::int64_t done, std::int64_t total)> DrawBatchCheck;
-
-bool DrawBatchEnd(std::int64_t done, std::int64_t total) {
-    return DrawBatchCheck ? DrawBatchCheck(done, total) : CheckLongTaskAbort();
-}
-
 // The shared circle of the grids (MainGLCanvasInit.cpp).
 
 namespace {
@@ -480,7 +475,7 @@ void MainGLCanvas_cls::DrawObjectStencilWithCopies(const LightDataBox* dataBox, 
                 drawPasses(copy->IsShiftedCopy(position, true));
                 glPopMatrix();
             }
-            if (DrawBatchEnd(position + 1, count)) break;
+            if (ProgressAbort(position + 1, count)) break;
         }
     }
     glPopMatrix();
@@ -526,7 +521,7 @@ void MainGLCanvas_cls::DrawGeometryWithCopies(const LightDataBox* dataBox, int l
             DrawGeometryFilters(context);
             glPopMatrix();
         }
-        if (DrawBatchEnd(position + 1, count)) break;
+        if (ProgressAbort(position + 1, count)) break;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/LongTaskAbort.h"
 #include "render/CanvasSettings.h"
+#include "view/DrawProgressCheck.h"
 #include "view/FrameBufferObject.h"
 #include "view/GL20Functions.h"
 #include "view/GLDrawUtil.h"
@@ -348,7 +349,7 @@ void ProjectionPass::DrawFace(int face, unsigned list, bool depthOutput, int fac
     // Each face's warp is a batch of its own; after an abort the faces left are not warped.
     if (CheckLongTaskAbort()) return;
     if (list != 0 && BindFaceTexture(faceTargets[face], depthOutput)) glCallList(list);
-    DrawBatchEnd(face + 1, faces);
+    ProgressAbort(face + 1, faces);
 }
 
 void ProjectionPass::WarpFisheye(double angle, int width, int height, const StereoSettings* stereo, int eye,
@@ -392,7 +393,7 @@ void ProjectionPass::WarpPanoramic(double angle, int width, int height, const St
     // Few quads, and the angle may change every frame: drawn directly.
     for (int face = 0; face < 4 && !CheckLongTaskAbort(); ++face) {
         if (BindFaceTexture(faceTargets[face], depthOutput)) DrawWarpMesh(PanoramicWarpMesh(face, angle));
-        DrawBatchEnd(face + 1, 4);
+        ProgressAbort(face + 1, 4);
     }
     CloseWarp();
 }

@@ -8,19 +8,9 @@
 #include <vector>
 
 #include "render/ParticleGeometry.h"
+#include "view/DrawProgressCheck.h"
 
 class GLAttribute_cls;
-
-// The check of a long draw, for every loop that sends the GL much (particles, filters'
-// geometry, sticks): call it at the end of each batch of about kBatchCost, outside
-// glBegin/glEnd and outside a display-list recording (the GL refuses the wait between
-// glBegin and glEnd, and what stays queued is drawn after an abort). It hands the batch on
-// to be drawn (glFlush), so the GL holds no more than a few batches; at most every 200 ms
-// it waits for the GL to finish them (glFinish), so the status bar shows `done` of `total`
-// as the picture has them, refreshes the status and looks at the Abort button. True when
-// the draw must stop: send nothing more, and the picture ends within a batch of the click.
-// Called much more often than once a batch, the flushes cost the renderer time.
-bool ProgressAbort(std::int64_t done, std::int64_t total);
 
 // How much a long draw sends the GL between two checks, in points sent one by one: a batch
 // takes a small part of a second on two cores of a software renderer, while a check that is

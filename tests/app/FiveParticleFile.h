@@ -24,12 +24,12 @@ constexpr std::array<std::array<float, 3>, 5> kFiveParticles = {
     {{-0.6f, -0.4f, 0.0f}, {-0.3f, 0.3f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.35f, -0.3f, 0.0f}, {0.6f, 0.45f, 0.0f}}};
 
 // Writes a file of `count` particles in that layout, particle i at `particle(i)` (x, y, z,
-// radius).
+// radius), at `time`.
 inline bool WriteParticleFile(const std::string& file, std::int32_t count,
-                              const std::function<std::array<float, 4>(std::int32_t)>& particle) {
+                              const std::function<std::array<float, 4>(std::int32_t)>& particle, float time = 0.0f) {
     std::string bytes;
     bytes.reserve(8 + 16 * static_cast<std::size_t>(std::max(count, 0)));
-    tv3test::AppendBytes(bytes, 0.0f);
+    tv3test::AppendBytes(bytes, time);
     tv3test::AppendBytes(bytes, count);
     for (std::int32_t i = 0; i < count; ++i) {
         for (const float v : particle(i)) tv3test::AppendBytes(bytes, v);

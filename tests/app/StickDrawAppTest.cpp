@@ -8,8 +8,10 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -35,6 +37,7 @@
 #include "render/GLAttribute.h"
 #include "render/SequenceAttributes.h"
 #include "tests/app/BinarySequenceLoad.h"
+#include "tests/app/FiveParticleFile.h"
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/support/TestSupport.h"
 #include "view/GLCanvasCtrl.h"
@@ -83,18 +86,15 @@ protected:
         ASSERT_NE(view, nullptr);
         // Two snapshots of the lattice, the second one moved a little.
         for (int snapshot = 0; snapshot < 2; ++snapshot) {
-            std::string bytes;
-            tv3test::AppendBytes(bytes, static_cast<float>(snapshot));
-            tv3test::AppendBytes(bytes, static_cast<std::int32_t>(kSide * kSide * kSide));
-            for (int z = 0; z < kSide; ++z) {
-                for (int y = 0; y < kSide; ++y) {
-                    for (int x = 0; x < kSide; ++x) {
-                        for (const int c : {x, y, z}) tv3test::AppendBytes(bytes, (c + 0.1f * snapshot) / kSide);
-                        tv3test::AppendBytes(bytes, 0.01f);
-                    }
-                }
-            }
-            ASSERT_TRUE(tv3test::WriteAll(dir.File("lattice_000" + std::to_string(snapshot) + ".bin"), bytes));
+            const float shift = 0.1f * static_cast<float>(snapshot);
+            ASSERT_TRUE(apptest::WriteParticleFile(
+                dir.File("lattice_000" + std::to_string(snapshot) + ".bin"), kSide * kSide * kSide,
+                [shift](std::int32_t i) {
+                    return std::array<float, 4>{(static_cast<float>(i % kSide) + shift) / kSide,
+                                                (static_cast<float>(i / kSide % kSide) + shift) / kSide,
+                                                (static_cast<float>(i / (kSide * kSide)) + shift) / kSide, 0.01f};
+                },
+                static_cast<float>(snapshot)));
         }
         ASSERT_TRUE(apptest::LoadBinarySequence(*core_, dir.File("lattice_0000.bin"),
                                                 {GRAMMAR_HEAD_TIME, GRAMMAR_HEAD_NUMBER},
