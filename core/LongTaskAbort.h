@@ -18,9 +18,9 @@
 // abort ends the drawing too, within about a second on the software renderer. This holds
 // for every long loop of a paint (points, classified squares, sprites, spheres, objects,
 // sticks and their search, locus trails, shadows, each face pass, the frame build). The
-// drawing's check (ProgressAbort, render/gui) hands what was sent on to the GL at most
-// every 50 ms and waits for it when the poll is due, so the queue never holds more than a
-// few batches. A poll does its work at most every 200 ms (LongTaskPollDue); a script
+// drawing's check (ProgressAbort, view/DrawProgressCheck.h) hands what was sent on to the
+// GL at most every 50 ms and waits for it when the poll is due, so the queue never holds
+// more than a few batches. A poll does its work at most every 200 ms (LongTaskPollDue); a script
 // checks every 10^6 instructions (ScriptMustStop).
 //
 // The percentage. Each pass of a frame (its build, an eye, a face, a sample, a light's
