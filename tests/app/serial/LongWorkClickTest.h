@@ -1,0 +1,571 @@
+#pragma once
+// The fixture of the tests that time what one click on Abort costs the user during long work,
+// as a user's desktop runs the program: the frame managed by a window manager, the program on
+// two cores, the click a real one (the X server's press and release over the play control's
+// button, sent by another program) at several moments of the work. Each click is timed from
+// the press to the moment the program is idle again: its event loop turns freely and its
+// threads (the software rasteriser's and the stick search's included) have stopped computing.
+// The status bar is read as it is painted, and on the screen once the work has ended.
+
+#include <sched.h>
+#include <time.h>
+
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/AppCore.h"
+#include "app/FrameMain.h"
+#include "app/TopHalfPanel.h"
+#include "core/LongTaskAbort.h"
+#include "data/FrameAttributes.h"
+#include "filters/FilterCtrl.h"
+#include "filters/FilterKind.h"
+#include "filters/FilterStick.h"
+#include "filters/gui/FilterGUI.h"
+#include "params/gui/PlayCtrlGUI.h"
+#include "render/ColorCurve.h"
+#include "render/DrawOptionSettings.h"
+#include "render/GLAttribute.h"
+#include "render/gui/GLAttributeGUI.h"
+#include "render/SequenceAttributes.h"
+#include "tests/app/FiveParticleFile.h"
+#include "tests/app/InProcessCoreTest.h"
+#include "tests/app/ShadowLight.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WindowManager.h"
+#include "tests/widgets/FormTestSupport.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/EventForward.h"
+#include "widgets/MultiInputPanel.h"
+#include "widgets/StatusGauge.h"
+#include "widgets/wxButtonEX.h"
+
+namespace clicktest {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// What the user may wait after the press, and how long the program must stay idle before
+// the work counts as ended.
+constexpr auto kEndWithin = 2s;
+constexpr auto kIdleFor = 1500ms;
+// How long the status bar is watched once after an aborted draw: an old percentage must not
+// come back meanwhile.
+constexpr auto kLongIdleWatch = 8s;
+// A turn of the event loop longer than this was held by a paint (or another long handler).
+constexpr auto kLongTurn = 100ms;
+// The process computes when it used more than this share of one core over kCpuWindow.
+constexpr double kBusyShare = 0.6;
+constexpr auto kCpuWindow = 200ms;
+// The moments of the clicks: shares of the time the whole work takes without one.
+inline const std::vector<double> kMoments = {0.1, 0.3, 0.5, 0.65, 0.8};
+
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+inline std::string Fixed(double value, int digits = 2) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(digits) << value;
+    return text.str();
+}
+
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Every thread of the process, and so every thread they start, on the first two cores it
+// may use, as `taskset` would start the program. False when it has fewer.
+inline bool PinToTwoCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int chosen = 0;
+    for (int core = 0; core < CPU_SETSIZE && chosen < 2; ++core) {
+        if (CPU_ISSET(core, &allowed)) {
+            CPU_SET(core, &two);
+            ++chosen;
+        }
+    }
+    if (chosen < 2) return false;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const pid_t thread = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        if (sched_setaffinity(thread, sizeof two, &two) != 0) return false;
+    }
+    return !error;
+}
+
+inline void Xdotool(const std::string& arguments) {
+    EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+}
+
+// The last moment the process computed (kBusyShare of a core over kCpuWindow), sampled on a
+// thread of its own while the object lives.
+class CpuWatch {
+public:
+    CpuWatch() : thread_([this] { Run(); }) {}
+    ~CpuWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    CpuWatch(const CpuWatch&) = delete;
+    CpuWatch& operator=(const CpuWatch&) = delete;
+
+    Clock::time_point LastBusy() const { return Clock::time_point(Clock::duration(lastBusy_.load())); }
+
+private:
+    void Run() {
+        std::deque<std::pair<Clock::time_point, double>> samples;
+        while (!stop_) {
+            const Clock::time_point now = Clock::now();
+            const double cpu = ProcessCpuSeconds();
+            samples.emplace_back(now, cpu);
+            // The front stays the newest sample at least a window old.
+            while (samples.size() > 2 && now - samples[1].first >= kCpuWindow) samples.pop_front();
+            const double span = Seconds(now - samples.front().first);
+            if (span >= Seconds(kCpuWindow) && cpu - samples.front().second > kBusyShare * span) {
+                lastBusy_ = now.time_since_epoch().count();
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::atomic<Clock::rep> lastBusy_{0};
+    std::thread thread_;
+};
+
+// What the user sees painted while the object lives (GUI thread): the text of the status
+// bar's drawing field at each paint of the bar, and when each paint of the view began.
+class PaintWatch {
+public:
+    struct Shown {
+        Clock::time_point at;
+        std::size_t draw;  // the view's paints begun before
+        std::string text;
+    };
+
+    PaintWatch(wxStatusBar* bar, wxWindow* view) : bar_(bar), view_(view) {
+        bar_->Bind(wxEVT_PAINT, &PaintWatch::OnBarPaint, this);
+        view_->Bind(wxEVT_PAINT, &PaintWatch::OnViewPaint, this);
+    }
+    ~PaintWatch() {
+        bar_->Unbind(wxEVT_PAINT, &PaintWatch::OnBarPaint, this);
+        view_->Unbind(wxEVT_PAINT, &PaintWatch::OnViewPaint, this);
+    }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    std::vector<Shown> shown;
+    std::vector<Clock::time_point> draws;
+
+private:
+    void OnBarPaint(wxPaintEvent& event) {
+        shown.push_back({Clock::now(), draws.size(), bar_->GetStatusText(2).ToStdString(wxConvUTF8)});
+        event.Skip();
+    }
+    void OnViewPaint(wxPaintEvent& event) {
+        draws.push_back(Clock::now());
+        event.Skip();
+    }
+
+    wxStatusBar* bar_;
+    wxWindow* view_;
+};
+
+// A percentage shown ("Drawing 45%(1/2)": 45, named "Drawing %(1/2)"); false without one.
+inline bool SplitPercent(const std::string& text, std::string& name, int& percent) {
+    const std::size_t sign = text.find('%');
+    if (sign == std::string::npos || sign == 0) return false;
+    std::size_t first = sign;
+    while (first > 0 && text[first - 1] >= '0' && text[first - 1] <= '9') --first;
+    if (first == sign) return false;
+    percent = std::stoi(text.substr(first, sign - first));
+    name = text.substr(0, first) + text.substr(sign);
+    return true;
+}
+
+// The first percentage that went back within one draw (one paint of the view), as the two
+// texts ("Drawing 98% -> Drawing 50%"); empty when none did. Percentages of differently
+// named phases are apart.
+inline std::string FirstFall(const std::vector<PaintWatch::Shown>& shown) {
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::string name;
+        int percent = 0;
+        if (!SplitPercent(shown[i].text, name, percent)) continue;
+        for (std::size_t j = i + 1; j < shown.size() && shown[j].draw == shown[i].draw; ++j) {
+            std::string laterName;
+            int later = 0;
+            if (SplitPercent(shown[j].text, laterName, later) && laterName == name && later < percent) {
+                return shown[i].text + " -> " + shown[j].text;
+            }
+        }
+    }
+    return std::string();
+}
+
+// The texts in order, for messages.
+inline std::string Texts(const std::vector<PaintWatch::Shown>& shown) {
+    std::string all;
+    for (const PaintWatch::Shown& s : shown) {
+        if (!s.text.empty()) all += "[" + std::to_string(s.draw) + "] " + s.text + "  ";
+    }
+    return all;
+}
+
+// One run of long work, from its start until the program has been idle for kIdleFor.
+struct WorkRun {
+    Clock::time_point began;
+    bool clicked = false;
+    Clock::time_point pressed;
+    Clock::time_point ended;  // the last moment the program was busy
+    bool endedInTime = true;  // idle before the run's limit
+    // The paint the press came in, from the press to its end; 0 when it came between paints.
+    double pressToPaintEnd = 0;
+    std::size_t paintsAfterPress = 0;
+    // The press came after the work's first paint had begun and before the work ended.
+    bool pressedInWork = false;
+    double cpuSeconds = 0;
+    std::vector<PaintWatch::Shown> shown;  // the status bar's texts, paint by paint
+    // Screen pictures of the status bar's drawing field and gauge taken once the work
+    // had ended, and when.
+    std::vector<std::pair<Clock::time_point, wxImage>> idleBars;
+
+    double PressToEnd() const { return Seconds(ended - pressed); }
+    double StartToEnd() const { return Seconds(ended - began); }
+};
+
+class LongWorkClickTest : public InProcessCoreTest {
+protected:
+    static void SetUpTestSuite() {
+        // The software rasteriser's threads, as many as the cores.
+        setenv("LP_NUM_THREADS", "2", 0);
+        pinned_ = PinToTwoCores();
+        const char* display = std::getenv("DISPLAY");
+        manager_ = new tv3test::WindowManager(display ? display : "");
+        InProcessCoreTest::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        InProcessCoreTest::TearDownTestSuite();
+        delete manager_;
+        manager_ = nullptr;
+    }
+
+    void SetUp() override {
+        InProcessCoreTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(pinned_) << "the test needs two cores";
+        ASSERT_TRUE(manager_->Ready()) << manager_->Missing();
+        view = frame_->topHalf->AllViews()[0]->view;
+        ASSERT_NE(view, nullptr);
+        autoAbort = AutoAbortEnabled;
+        AutoAbortEnabled = false;
+        // The two heights the draws alternate between, and where the Abort button lies at
+        // each: the frame is laid out the same way every time.
+        for (std::size_t k = 0; k < 2; ++k) {
+            // The window manager may still be placing the new frame: asked again until it is.
+            ASSERT_TRUE(tv3test::PumpUntil([&] {
+                if (frame_->GetSize() == kSizes[k]) return true;
+                frame_->SetSize(kSizes[k]);
+                tv3test::PumpEvents(20);
+                return false;
+            })) << frame_->GetSize().x << "x" << frame_->GetSize().y;
+            Pump();
+            wxWindow* button = frame_->playControl->abortButton;
+            ASSERT_TRUE(button->IsShownOnScreen());
+            const wxRect rect = button->GetScreenRect();
+            ASSERT_GE(rect.width, 10);
+            abortAt[k] = wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        }
+        sizeIndex = 1;
+        idleBar = CaptureDrawingField();
+        ASSERT_TRUE(idleBar.IsOk());
+    }
+    void TearDown() override {
+        if (dragRest.joinable()) dragRest.join();
+        core_->filterLists[1]->DeleteAll();
+        core_->CloseParticleData();
+        core_->dataLoader->Working = saved;
+        AutoAbortEnabled = autoAbort;
+        Pump();
+    }
+
+    // The status bar's drawing field and the gauge beside it, as the screen shows them.
+    wxImage CaptureDrawingField() const {
+        wxStatusBar* bar = frame_->GetStatusBar();
+        wxRect field;
+        if (!bar->GetFieldRect(2, field)) return wxImage();
+        field.SetPosition(bar->ClientToScreen(field.GetPosition()));
+        const wxRect gauge = frame_->gauge1->GetScreenRect();
+        const wxImage text = tv3test::CaptureScreenRect(field);
+        const wxImage fill = tv3test::CaptureScreenRect(gauge);
+        if (!text.IsOk() || !fill.IsOk()) return wxImage();
+        wxImage both(field.width + gauge.width, std::max(field.height, gauge.height));
+        both.Paste(text, 0, 0);
+        both.Paste(fill, field.width, 0);
+        return both;
+    }
+
+    // The window resized, as a user drags its edge: the view paints the frame again.
+    void Resize() {
+        sizeIndex = 1 - sizeIndex;
+        frame_->SetSize(kSizes[sizeIndex]);
+    }
+
+    // A drag across the middle of the view with the first button, as a user turns it: the
+    // press now, so the event loop starts its paint; the motion and the release a moment
+    // later, from another thread, so they wait in the queue while that paint runs. `k` turns
+    // it one way or the other.
+    void DragView(int k) {
+        if (dragRest.joinable()) dragRest.join();
+        const wxRect rect = view->GetScreenRect();
+        const int x = rect.x + rect.width / 2;
+        const int y = rect.y + rect.height / 2;
+        const int step = k % 2 == 0 ? 8 : -8;
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
+        dragRest = std::thread([x, y, step] {
+            std::this_thread::sleep_for(150ms);
+            for (int i = 1; i <= 4; ++i) Xdotool("mousemove " + std::to_string(x + i * step) + " " + std::to_string(y));
+            Xdotool("mouseup 1");
+        });
+    }
+    std::thread dragRest;
+
+    // Starts work with `start` and turns the event loop as the program's own loop does until
+    // the program has been idle for `idleFor` or `limit` has passed. With `clickAfter`, a user
+    // clicks Abort (at `abortAt[sizeIndex]` as `start` left it) that long after the start.
+    WorkRun Run(const std::function<void()>& start, std::optional<Clock::duration> clickAfter,
+                Clock::duration idleFor = kIdleFor, Clock::duration limit = 60s) {
+        WorkRun run;
+        PaintWatch paints(frame_->GetStatusBar(), view);
+        CpuWatch cpu;
+        const double cpuBefore = ProcessCpuSeconds();
+        std::atomic<bool> released{!clickAfter};
+        std::atomic<Clock::rep> pressedAt{0};
+        std::thread user;
+        run.began = Clock::now();
+        start();
+        if (clickAfter) {
+            const wxPoint at = abortAt[sizeIndex];
+            Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
+            user = std::thread([&, at, when = run.began + *clickAfter] {
+                std::this_thread::sleep_until(when);
+                Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " mousedown 1");
+                pressedAt = Clock::now().time_since_epoch().count();
+                std::this_thread::sleep_for(80ms);
+                Xdotool("mouseup 1");
+                released = true;
+            });
+        }
+        std::vector<std::pair<Clock::time_point, Clock::time_point>> longTurns;
+        Clock::time_point busy = run.began;
+        for (;;) {
+            const Clock::time_point turn = Clock::now();
+            tv3test::PumpEvents(1);
+            const Clock::time_point now = Clock::now();
+            if (now - turn > kLongTurn) longTurns.emplace_back(turn, now);
+            busy = std::max({busy, longTurns.empty() ? busy : longTurns.back().second, cpu.LastBusy()});
+            if (!released) continue;
+            // The bar once the work has ended: the paint's last text is painted within a turn.
+            if (now - busy > 300ms) run.idleBars.emplace_back(now, CaptureDrawingField());
+            if (now - busy >= idleFor) break;
+            if (now - run.began > limit) {
+                run.endedInTime = false;
+                break;
+            }
+        }
+        if (user.joinable()) user.join();
+        run.ended = busy;
+        run.cpuSeconds = ProcessCpuSeconds() - cpuBefore;
+        run.shown = paints.shown;
+        if (clickAfter) {
+            run.clicked = true;
+            run.pressed = Clock::time_point(Clock::duration(pressedAt.load()));
+            for (const auto& [from, to] : longTurns) {
+                if (run.pressed < from || run.pressed > to) continue;
+                // The paint in progress ends where the next one begins, or with the turn.
+                Clock::time_point end = to;
+                for (const Clock::time_point draw : paints.draws) {
+                    if (draw > run.pressed && draw < end) end = draw;
+                }
+                run.pressToPaintEnd = Seconds(end - run.pressed);
+            }
+            run.paintsAfterPress = static_cast<std::size_t>(
+                std::count_if(paints.draws.begin(), paints.draws.end(), [&](Clock::time_point d) { return d > run.pressed; }));
+            run.pressedInWork = run.paintsAfterPress < paints.draws.size() && run.pressed < run.ended;
+        }
+        return run;
+    }
+
+    // The checks of a click at `moment` of work that takes `whole` without one: it ends the
+    // paint it came in and all work within kEndWithin, and the status bar shows no draw's
+    // percentage once the work has ended.
+    void ExpectEndedByClick(const WorkRun& run, double moment, double whole) {
+        SCOPED_TRACE("click at " + Fixed(100 * moment, 0) + "% of " + Fixed(whole) + " s, " +
+                     Fixed(Seconds(run.pressed - run.began)) + " s after the start");
+        ASSERT_TRUE(run.clicked);
+        EXPECT_TRUE(run.endedInTime) << "the program was still busy " << Fixed(Seconds(run.ended - run.pressed))
+                                     << " s after the press";
+        EXPECT_LE(run.pressToPaintEnd, Seconds(kEndWithin)) << "the paint went on after the press";
+        EXPECT_LE(run.PressToEnd(), Seconds(kEndWithin))
+            << "the program was busy until " << Fixed(run.PressToEnd()) << " s after the press (the paint it came in "
+            << "ended after " << Fixed(run.pressToPaintEnd) << " s; " << run.paintsAfterPress
+            << " more paint(s) of the view began after it)";
+        ExpectIdleBar(run);
+    }
+
+    // A click at each of `moments` (shares of `whole`, the work without a click) of the
+    // work that `start(k)` begins (k: the moment's index), each with the checks above;
+    // after the first, the status bar is watched for kLongIdleWatch. A press before the
+    // work's first paint or after the work had ended (the machine ran slower or faster than
+    // before) checks nothing; one of them may.
+    void ClickAtMoments(const std::vector<double>& moments, const std::function<void(int)>& start, const WorkRun& whole) {
+        const double seconds = whole.StartToEnd();
+        int unchecked = 0;
+        for (std::size_t k = 0; k < moments.size(); ++k) {
+            const double moment = moments[k];
+            const WorkRun run = Run([&] { start(static_cast<int>(k) + 1); },
+                                    std::chrono::duration_cast<Clock::duration>(moment * seconds * 1s),
+                                    k == 0 ? kLongIdleWatch : kIdleFor);
+            std::printf("click at %2.0f%% (%.2f s after the start): the paint ended %.2f s and the work %.2f s after the "
+                        "press, %zu paint(s) after it\n",
+                        100 * moment, Seconds(run.pressed - run.began), run.pressToPaintEnd, run.PressToEnd(),
+                        run.paintsAfterPress);
+            if (!run.pressedInWork) {
+                ++unchecked;
+                continue;
+            }
+            ExpectEndedByClick(run, moment, seconds);
+            EXPECT_EQ(FirstFall(run.shown), "") << Texts(run.shown);
+        }
+        EXPECT_LE(unchecked, 1) << "presses before the work's first paint or after its end";
+    }
+
+    // Once the work has ended, no percentage is painted on the status bar, and the screen
+    // shows its drawing field and gauge as an idle program does.
+    void ExpectIdleBar(const WorkRun& run) {
+        const Clock::time_point settled = run.ended + 300ms;
+        for (const PaintWatch::Shown& s : run.shown) {
+            if (s.at > settled) {
+                EXPECT_EQ(s.text.find('%'), std::string::npos)
+                    << "\"" << s.text << "\" painted " << Fixed(Seconds(s.at - run.ended)) << " s after the work ended";
+            }
+        }
+        int differing = 0;
+        for (const auto& [at, bar] : run.idleBars) {
+            if (at > settled && !SameImage(bar, idleBar)) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "of " << run.idleBars.size()
+                                << " looks at the status bar after the work ended differ from the idle bar";
+    }
+
+    static bool SameImage(const wxImage& a, const wxImage& b) {
+        if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return false;
+        const unsigned char* p = a.GetData();
+        const unsigned char* q = b.GetData();
+        for (std::size_t k = 0; k < static_cast<std::size_t>(a.GetWidth() * a.GetHeight() * 3); ++k) {
+            if (std::abs(p[k] - q[k]) > 8) return false;
+        }
+        return true;
+    }
+
+    GLAttribute_cls& Attribute() { return (*core_->renderAttributes)[0]; }
+
+    // A new Stick filter on the Object page, set to search the frame with the rule
+    // `calcType` between `a` and `b` and to draw lines. Nothing is searched until a command
+    // of the user's repaints the view.
+    FilterStick_cls& AddStickSearch(std::uint32_t calcType, float a, float b) {
+        frame_->AddFilter(1, FILTER_STICK);
+        Pump();
+        FilterCtrl& objects = *core_->filterLists[1];
+        auto& stick = static_cast<FilterStick_cls&>(*objects.At(objects.Count() - 1));
+        FilterStickData_cls& data = *stick.StickData();
+        data.CalcType.value = STICK_CALCULATE;
+        data.CritType.value = calcType;
+        data.CritA.value = a;
+        data.CritB.value = b;
+        data.StickType.value = STICK_LINE;
+        return stick;
+    }
+
+    // Types a value into the form's entry for `variable` and commits it with Enter, as the
+    // user does; the loop runs its command later.
+    static void TypeInto(MultiInputPanel_cls& form, const void* variable, const wxString& value) {
+        const int item = formtest::ItemOf(form, variable);
+        ASSERT_GE(item, 0);
+        auto* entry = wxDynamicCast(form.Item(item).control, wxTextCtrl);
+        ASSERT_NE(entry, nullptr);
+        entry->ChangeValue(value);
+        PostEnterToParent(entry);
+    }
+    static MultiInputPanel_cls& FormOf(FilterStick_cls& stick) {
+        return *dynamic_cast<FilterGUI_cls&>(*stick.panel).form;
+    }
+
+    // 8,000,000 large points over the view, each sent with a colour of its own: a draw of
+    // seconds.
+    bool LoadLongPointDraw() {
+        const std::string file = dir.File("points.bin");
+        if (!apptest::WritePointGrid(file, 8000000) || !apptest::LoadParticleFile(*core_, file, saved, 120s)) {
+            return false;
+        }
+        std::filesystem::remove(file);
+        GLAttribute_cls& a = Attribute();
+        a.DrawType.value = DRAW_POINT;
+        a.PointSize.value = 16;
+        a.AlphaType.value = 1;
+        core_->drawOptions->Classify.value = 0;
+        return true;
+    }
+
+    // side^3 particles on a lattice filling the unit cube, drawn as small points.
+    bool LoadCubeLattice(std::int32_t side) {
+        const std::string file = dir.File("lattice.bin");
+        const float step = 1.0f / static_cast<float>(side - 1);
+        const bool written = apptest::WriteParticleFile(file, side * side * side, [&](std::int32_t i) {
+            return std::array<float, 4>{step * static_cast<float>(i % side), step * static_cast<float>(i / side % side),
+                                        step * static_cast<float>(i / (side * side)), 0.005f};
+        });
+        if (!written || !apptest::LoadParticleFile(*core_, file, saved, 60s)) return false;
+        GLAttribute_cls& a = Attribute();
+        a.DrawType.value = DRAW_POINT;
+        a.PointSize.value = 2;
+        a.AlphaType.value = 0;
+        return true;
+    }
+
+    static inline const wxSize kSizes[2] = {wxSize(1280, 1000), wxSize(1280, 984)};
+    static inline bool pinned_ = false;
+    static inline tv3test::WindowManager* manager_ = nullptr;
+    MainGLCanvas_cls* view = nullptr;
+    wxPoint abortAt[2];
+    std::size_t sizeIndex = 0;
+    wxImage idleBar;
+    bool autoAbort = false;
+    tv3test::TempDir dir;
+    LoaderWorkingSettings saved;
+};
+
+}  // namespace clicktest
