@@ -717,10 +717,10 @@ std::string DataSequence_cls::ToText() const {
 }
 
 bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const SequenceOpenSettings& open) {
-    bool found = false;
-    if (line.find(SequenceItem.key) != std::string::npos) {
-        found = true;
-        SequenceItem.ReadLine(line);
+    // The next line is the pattern only when this line is the sequence's own: a time tag
+    // or a script naming the key is not.
+    const bool found = SequenceItem.ReadLine(line);
+    if (found) {
         std::string pattern;
         if (std::getline(in, pattern)) {
             StripTrailingCR(pattern);
