@@ -95,7 +95,11 @@ bool ConfItem_cls::TakeValue(const std::string& line) {
     if (found == std::string::npos) return false;
     // Prefixed lines ("XSize=5" for "Size=") keep the established cut at the key's length,
     // counted in characters: a value never begins inside a character, so it saves as UTF-8.
-    valueText = UnescapeValueText(line.substr(Utf8OffsetOfCharacter(line, Utf8CharacterCount(key))));
+    // Blanks alone before the key are an indent, not a prefix.
+    const bool indented = found > 0 && line.find_first_not_of(" \t") == found;
+    const std::size_t valueAt =
+        indented ? found + key.size() : Utf8OffsetOfCharacter(line, Utf8CharacterCount(key));
+    valueText = UnescapeValueText(line.substr(valueAt));
     return true;
 }
 

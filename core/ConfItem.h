@@ -54,7 +54,8 @@ public:
     // case-sensitive, anywhere before the line's first "=", so prefixed keys like
     // "SEQ0TYPE1DrawType=" also match their suffix, while a key inside another key's value
     // is only text) the value text becomes the line from the position equal to the key's
-    // length on, with every backslash-n turned into a line feed.
+    // length on (for a line indented by hand, with only blanks before the key, the text
+    // after the key), with every backslash-n turned into a line feed.
     bool TakeValue(const std::string& line);
 
     // Copies key and value text (not the typed value). The type code stays: it names this
