@@ -50,8 +50,10 @@ std::string PathToOpen(const std::string& stored, const std::function<bool(const
 
 // A file named by a saved file (a project naming its data): a relative `name` that names
 // no readable file from the current folder but does inside `folder` becomes that file's
-// path; any other name comes back unchanged.
-std::string FindBesideFolder(const std::string& name, const std::string& folder);
+// path; any other name comes back unchanged. `isReadable` says whether a name names a
+// readable file; a caller whose name stands for files (a numbered pattern) passes its own.
+std::string FindBesideFolder(const std::string& name, const std::string& folder,
+                             const std::function<bool(const std::string&)>& isReadable = CanOpenForReading);
 // The folder part of a path: what stands before its last "/" ("" for a bare file name,
 // "/" for one at the root).
 std::string FolderOfPath(const std::string& path);

@@ -486,6 +486,37 @@ TEST_F(ProjectEntryTest, TextValuesNamingReaderKeysKeepTheLinesAfterThem) {
     EXPECT_EQ(tv3test::FirstDifferingLine(scene.entry->Text(), text), "");
 }
 
+// A relative numbered pattern (slashed, or as a project made on Windows names it) is found
+// beside the project, as a plain name is, whatever folder the program runs in.
+TEST_F(ProjectEntryTest, RelativeNumberedPatternsOpenFromAnotherFolder) {
+    FrameCopy original;
+    const std::string text = tv3test::ReadAll(MakeProject("whole.kvp", &original));
+    ASSERT_EQ(::mkdir(dir.File("data").c_str(), 0700), 0);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("data/snap000" + std::to_string(k) + ".bin"), SnapshotFile(k)));
+    }
+    const std::string sequence = "\nDataSequence0=0\n";
+    const std::size_t at = text.find(sequence);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t patternAt = at + sequence.size();
+    tv3test::TempDir elsewhere;
+    tv3test::InFolder inside(elsewhere.Path());
+    for (const std::string pattern : {"data/snap%04d.bin", "data\\snap%04d.bin"}) {
+        SCOPED_TRACE(pattern);
+        std::string named = text;
+        named.replace(patternAt, named.find('\n', patternAt) - patternAt, pattern);
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("relative.kvp"), named));
+        Scene scene;
+        const ProjectOpenResult opened = scene.entry->Open(dir.File("relative.kvp"));
+        ASSERT_TRUE(opened.ok) << opened.message;
+        EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+        EXPECT_EQ(scene.data.Sequence().FileCount(), 2);
+        const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+        EXPECT_EQ(frame.ids, original.ids);
+        EXPECT_EQ(frame.positions, original.positions);
+    }
+}
+
 // A data file the project names that is a pipe, a folder or a device is reported by what it
 // is, and the open never waits on it (a pipe without a writer would hold a blocking open).
 TEST_F(ProjectEntryTest, DataThatIsNoFileIsReportedWithoutWaiting) {
