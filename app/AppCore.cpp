@@ -34,6 +34,7 @@
 #include "app/TopHalfPanel.h"
 #include "core/BuildVariant.h"
 #include "core/CommandItem.h"
+#include "core/CommandPost.h"
 #include "core/MainMenuId.h"
 #include "core/Platform.h"
 #include "core/Preference.h"
@@ -764,7 +765,14 @@ bool AppCore::WriteConfiguration(const std::string& path) {
     return LogWriteFailure(settings.Write(path, SettingsFileKind::Configuration));
 }
 
-void AppCore::ReadSettings(const std::string& path) { ReportSettingsResult(settings.Read(path)); }
+void AppCore::ReadSettings(const std::string& path) {
+    const SettingsFileResult result = settings.Read(path);
+    ReportSettingsResult(result);
+    if (!result.ok || !project) return;
+    // Read at start-up on a thread of its own, before anyone may see a box: each change goes
+    // to the Log and the status line.
+    for (const std::string& problem : project->KeepGrammarsLoadable()) commandpost::PostProblem(path + ": " + problem);
+}
 
 void AppCore::ReportSettingsResult(const SettingsFileResult& result) {
     if (result.ok || result.message.empty()) return;

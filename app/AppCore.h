@@ -109,7 +109,9 @@ public:
     bool WriteProject(const std::string& path);
     // The configuration file, through `settings`.
     bool WriteConfiguration(const std::string& path);
-    // A project that cannot be read is reported in a box (GUI thread) or the log.
+    // A project that cannot be read is reported in a box (GUI thread) or the log; grammar
+    // values a grammar file may not hold are made what the readers make of them
+    // (ProjectEntry::KeepGrammarsLoadable) and named in the Log and the status line.
     void ReadSettings(const std::string& path);
     // A failed read or write's message: a box on the GUI thread, else the log.
     void ReportSettingsResult(const SettingsFileResult& result);

@@ -84,14 +84,22 @@ std::uint32_t ParseUInt32(const std::string& text) {
 
 }  // namespace
 
-bool ConfItem_cls::TakeValue(const std::string& line) {
+std::size_t OwnKeyPosition(const std::string& line, const std::string& key) {
     const std::size_t found = line.find(key);
-    // The line's own key ends at its first "=": a key found after that stands inside a
-    // value (a script or a path naming a key) and is text, not a setting.
-    if (found == std::string::npos || found > line.find('=')) return false;
+    // The line's own key ends at its first "=".
+    return found == std::string::npos || found > line.find('=') ? std::string::npos : found;
+}
+
+bool ConfItem_cls::TakeValue(const std::string& line) {
+    const std::size_t found = OwnKeyPosition(line, key);
+    if (found == std::string::npos) return false;
     // Prefixed lines ("XSize=5" for "Size=") keep the established cut at the key's length,
     // counted in characters: a value never begins inside a character, so it saves as UTF-8.
-    valueText = UnescapeValueText(line.substr(Utf8OffsetOfCharacter(line, Utf8CharacterCount(key))));
+    // Blanks alone before the key are an indent, not a prefix.
+    const bool indented = found > 0 && line.find_first_not_of(" \t") == found;
+    const std::size_t valueAt =
+        indented ? found + key.size() : Utf8OffsetOfCharacter(line, Utf8CharacterCount(key));
+    valueText = UnescapeValueText(line.substr(valueAt));
     return true;
 }
 

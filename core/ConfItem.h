@@ -9,8 +9,18 @@
 // changes it need not touch the value text (text items excepted: their value is the text).
 //
 // Every number is written and read in the classic "C" convention, whatever the locale.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// Where `line` holds `key` as its own key: the first occurrence, when it stands before the
+// line's first "=" (a key after that is part of another key's value: a script, a path or a
+// tag that names it); npos when the line does not hold it. Every reader that looks for a
+// key in a line asks this, so text values never pass for keys.
+std::size_t OwnKeyPosition(const std::string& line, const std::string& key);
+inline bool LineHoldsKey(const std::string& line, const std::string& key) {
+    return OwnKeyPosition(line, key) != std::string::npos;
+}
 
 // Type code of an item; CopyValues copies by it, so the codes are part of the contract.
 enum ConfItemType : std::int32_t {
@@ -40,11 +50,12 @@ public:
     // The value alone, formatted as in the line.
     virtual std::string ValueText() const = 0;
 
-    // The key search behind every ReadLine: when the line holds the key (first occurrence,
+    // The key search behind every ReadLine: when the line holds the key (OwnKeyPosition:
     // case-sensitive, anywhere before the line's first "=", so prefixed keys like
     // "SEQ0TYPE1DrawType=" also match their suffix, while a key inside another key's value
     // is only text) the value text becomes the line from the position equal to the key's
-    // length on, with every backslash-n turned into a line feed.
+    // length on (for a line indented by hand, with only blanks before the key, the text
+    // after the key), with every backslash-n turned into a line feed.
     bool TakeValue(const std::string& line);
 
     // Copies key and value text (not the typed value). The type code stays: it names this

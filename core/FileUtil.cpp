@@ -327,10 +327,20 @@ std::string PathToOpen(const std::string& stored, const std::function<bool(const
     return !isThere(stored) && isThere(slashed) ? slashed : stored;
 }
 
-std::string FindBesideFolder(const std::string& name, const std::string& folder) {
-    if (name.empty() || folder.empty() || name.front() == '/' || CanOpenForReading(name)) return name;
+std::string PathToWrite(const std::string& stored) { return PathToWrite(stored, PathIsThere); }
+
+std::string PathToWrite(const std::string& stored, const std::function<bool(const std::string&)>& isThere) {
+    return PathToOpen(stored, [&isThere](const std::string& candidate) {
+        const std::string folder = FolderOfPath(candidate);
+        return !folder.empty() && isThere(folder);
+    });
+}
+
+std::string FindBesideFolder(const std::string& name, const std::string& folder,
+                             const std::function<bool(const std::string&)>& isReadable) {
+    if (name.empty() || folder.empty() || name.front() == '/' || isReadable(name)) return name;
     const std::string beside = folder.back() == '/' ? folder + name : folder + "/" + name;
-    return CanOpenForReading(beside) ? beside : name;
+    return isReadable(beside) ? beside : name;
 }
 
 std::string FolderOfPath(const std::string& path) {

@@ -47,11 +47,21 @@ std::string SlashedPathForm(const std::string& stored);
 // nor line feed.
 std::string PathToOpen(const std::string& stored);
 std::string PathToOpen(const std::string& stored, const std::function<bool(const std::string&)>& isThere);
+// The path to write a file to, for a path read from a file: as written when the folder it
+// names is there; otherwise the slashed form when the folder that form names is there (a
+// file made on Windows: "rad\scene.rad" goes into rad/); as written when neither is. A name
+// without a slash names no folder of its own as written. `isThere` tests a folder, as
+// PathToOpen's tests a path (the default is PathIsThere; a caller whose relative names live
+// in a folder of their own passes its test).
+std::string PathToWrite(const std::string& stored);
+std::string PathToWrite(const std::string& stored, const std::function<bool(const std::string&)>& isThere);
 
 // A file named by a saved file (a project naming its data): a relative `name` that names
 // no readable file from the current folder but does inside `folder` becomes that file's
-// path; any other name comes back unchanged.
-std::string FindBesideFolder(const std::string& name, const std::string& folder);
+// path; any other name comes back unchanged. `isReadable` says whether a name names a
+// readable file; a caller whose name stands for files (a numbered pattern) passes its own.
+std::string FindBesideFolder(const std::string& name, const std::string& folder,
+                             const std::function<bool(const std::string&)>& isReadable = CanOpenForReading);
 // The folder part of a path: what stands before its last "/" ("" for a bare file name,
 // "/" for one at the root).
 std::string FolderOfPath(const std::string& path);

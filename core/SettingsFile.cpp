@@ -268,7 +268,7 @@ SettingsApplyResult SettingsFile::Apply(const std::string& text, SettingsFileKin
     std::string line;
     while (std::getline(in, line)) {
         StripTrailingCR(line);
-        if (kind == SettingsFileKind::Project && line.find(kRendererPathKey) != std::string::npos) {
+        if (kind == SettingsFileKind::Project && LineHoldsKey(line, kRendererPathKey)) {
             continue;
         }
         const bool blockHeader = line.compare(0, 14, "-BeginConfItem") == 0;

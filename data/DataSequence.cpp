@@ -717,21 +717,27 @@ std::string DataSequence_cls::ToText() const {
 }
 
 bool DataSequence_cls::FromText(std::istream& in, const std::string& line, const SequenceOpenSettings& open) {
-    bool found = false;
-    if (line.find(SequenceItem.key) != std::string::npos) {
-        found = true;
-        SequenceItem.ReadLine(line);
+    // The next line is the pattern only when this line is the sequence's own: a time tag
+    // or a script naming the key is not.
+    const bool found = SequenceItem.ReadLine(line);
+    if (found) {
         std::string pattern;
         if (std::getline(in, pattern)) {
             StripTrailingCR(pattern);
             if (!pattern.empty() && pattern != "EmptyFile") {
                 // As written, or slashed for a project made on Windows: whichever names the
-                // first file, from the current folder or beside the project.
-                pattern = PathToOpen(pattern, [&open](const std::string& candidate) {
-                    const std::string beside = FindBesideFolder(candidate, open.projectFolder);
-                    return PathIsThere(FirstFileOf(beside, open.start, open.step, open.indexScript));
+                // first file, from the current folder or beside the project (a numbered
+                // pattern by its first file, as a plain name by itself).
+                const auto firstFile = [&open](const std::string& candidate) {
+                    return FirstFileOf(candidate, open.start, open.step, open.indexScript);
+                };
+                const auto firstFileReads = [&firstFile](const std::string& candidate) {
+                    return CanOpenForReading(firstFile(candidate));
+                };
+                pattern = PathToOpen(pattern, [&](const std::string& candidate) {
+                    return PathIsThere(firstFile(FindBesideFolder(candidate, open.projectFolder, firstFileReads)));
                 });
-                pattern = FindBesideFolder(pattern, open.projectFolder);
+                pattern = FindBesideFolder(pattern, open.projectFolder, firstFileReads);
             }
             if (!pattern.empty()) {
                 OpenFiles(pattern, open.asSequence, open.start, open.step, open.max, open.indexScript, open.frameCount);

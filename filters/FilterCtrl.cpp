@@ -416,11 +416,10 @@ void ReadFilter(FilterCtrl& list, std::istream& in, int mode) {
     StripTrailingCR(line);
     if (line == "-FilterEnd") return;
     ConfItemINT_cls kindItem("FilterType=", "");
-    if (line.find(kindItem.key) == std::string::npos) {
+    if (!kindItem.ReadLine(line)) {
         SkipFilterBlock(in, "no \"FilterType=\" line");
         return;
     }
-    kindItem.ReadLine(line);
     const int kind = kindItem.value;
     FilterCtrl* target = FilterCtrlForKind(kind);
     if (!target && IsFilterKind(kind) && FilterListOfKind(kind) == list.index) target = &list;

@@ -138,7 +138,7 @@ void FilterData_cls::FromText(std::istream& in) {
     bool more = false;
     while (std::getline(in, line)) {
         StripTrailingCR(line);
-        if (line.find("ParamGroup=") != std::string::npos || line == "-FilterEnd" || line == "-ConstParamEnd") {
+        if (LineHoldsKey(line, "ParamGroup=") || line == "-FilterEnd" || line == "-ConstParamEnd") {
             more = true;
             break;
         }

@@ -738,7 +738,7 @@ bool TimeLine_cls::FromText(std::istream& in, const std::string& line, std::stri
     std::string next;
     while (std::getline(in, next)) {
         StripTrailingCR(next);
-        if (next.find("ParamGroup=") == std::string::npos) continue;
+        if (!LineHoldsKey(next, "ParamGroup=")) continue;
         std::string groupError;
         const bool taken = remapGroup->FromText(in, next, &groupError);
         if (error) {

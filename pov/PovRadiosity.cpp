@@ -71,11 +71,14 @@ std::string PovRadiosity_cls::WriteGlobalRadiosity() const {
 
 std::string PovRadiosity_cls::RadiosityFile() const {
     const std::string work = controller ? controller->PathPovWork.ToOpen() : std::string();
-    return PathToOpen(PovRadiosityPathDir.valueText, [&work](const std::string& candidate) {
+    const auto inWorkFolderIsThere = [&work](const std::string& candidate) {
         std::filesystem::path file = candidate;
         if (file.is_relative() && !work.empty()) file = std::filesystem::path(work) / file;
         return PathIsThere(file.string());
-    });
+    };
+    // Saved pretrace data is a file the renderer writes: it goes where its folder is.
+    if (PovRadiosityReuse.value == 1) return PathToWrite(PovRadiosityPathDir.valueText, inWorkFolderIsThere);
+    return PathToOpen(PovRadiosityPathDir.valueText, inWorkFolderIsThere);
 }
 
 bool PovRadiosity_cls::CheckRadiosityFile() const {

@@ -36,8 +36,8 @@ public:
     // True when the data file may be named in the .ini text (also true when nothing is
     // saved or loaded). A refusal other than a missing file or folder is logged.
     bool CheckRadiosityFile() const;
-    // "PovRadiosityPathDir=" as PathToOpen finds it, a relative name in the work folder as
-    // the renderer reads it.
+    // "PovRadiosityPathDir=" as PathToOpen finds it (as PathToWrite does for a file to be
+    // saved), a relative name in the work folder as the renderer reads it.
     std::string RadiosityFile() const;
 
     // A choice on the page: the rows and the dialog's layout.

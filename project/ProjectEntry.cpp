@@ -243,27 +243,32 @@ ProjectOpenResult ProjectEntry::Open(const std::string& path) {
     openingFolder_ = FolderOfPath(path);
     const SettingsApplyResult applied = settings_->Apply(text, SettingsFileKind::Project);
     openingFolder_.clear();
-    // Codes no reader knows would be saved into grammar files that loading refuses.
-    std::vector<std::string> grammarProblems;
-    if (scene_.data) {
-        DataLoader_cls& loader = *scene_.data->loader;
-        grammarProblems = loader.DropValuesOutOfRange();
-        if (*DataFormatLabel(loader.DataType.value) == '\0') {
-            grammarProblems.push_back(loader.DataType.key + loader.DataType.ValueText() +
-                                      ": no reader knows this data type; the data is not read");
-        }
-    }
-    if (DataExporter_cls* exporter = scene_.dataExporter) {
-        for (std::string& problem : exporter->DropValuesOutOfRange()) grammarProblems.push_back(std::move(problem));
-        std::string textType = exporter->TextTypeAsAscii();
-        if (!textType.empty()) grammarProblems.push_back(std::move(textType));
-    }
+    const std::vector<std::string> grammarProblems = KeepGrammarsLoadable();
     // The loads of the data just named read the loader's settings of this project.
     if (scene_.data) scene_.data->loader->CopyToWorkingSettings();
     result.ok = true;
     result.problems = CheckApplied(text, applied);
     result.problems.insert(result.problems.end(), grammarProblems.begin(), grammarProblems.end());
     return result;
+}
+
+std::vector<std::string> ProjectEntry::KeepGrammarsLoadable() {
+    // Codes no reader knows would be saved into grammar files that loading refuses.
+    std::vector<std::string> problems;
+    if (scene_.data) {
+        DataLoader_cls& loader = *scene_.data->loader;
+        problems = loader.DropValuesOutOfRange();
+        if (*DataFormatLabel(loader.DataType.value) == '\0') {
+            problems.push_back(loader.DataType.key + loader.DataType.ValueText() +
+                               ": no reader knows this data type; the data is not read");
+        }
+    }
+    if (DataExporter_cls* exporter = scene_.dataExporter) {
+        for (std::string& problem : exporter->DropValuesOutOfRange()) problems.push_back(std::move(problem));
+        std::string textType = exporter->TextTypeAsAscii();
+        if (!textType.empty()) problems.push_back(std::move(textType));
+    }
+    return problems;
 }
 
 std::vector<std::string> ProjectEntry::CheckApplied(const std::string& text, const SettingsApplyResult& applied) const {

@@ -103,6 +103,11 @@ public:
     // The project text as it would be written now.
     std::string Text();
 
+    // Leaves out of the loader's and the exporter's grammars what a grammar file may not
+    // hold, as the readers read it (see above), and names each change in one line. Run after
+    // a project and after the configuration file is read, so a grammar saved later loads.
+    std::vector<std::string> KeepGrammarsLoadable();
+
     // What opening clears before a project's lines are applied: the time line's position,
     // every snapshot slot with its file names and times, every filter of the three lists.
     void TearDown();

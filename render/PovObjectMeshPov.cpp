@@ -136,8 +136,10 @@ void MeshMaterialList::WritePovMaterials(std::string& out, const std::string& na
         // The ambient alpha of the colours written, as the diffuse alpha below.
         const float g = std::sqrt(std::max(0.0f, 1.0f - triple.rgba[0][3]));
         out += "#declare " + pigment + "=pigment{";
-        AppendPovImageMap(out, material.overridePath.empty() ? material.texturePath : material.overridePath, true, true,
-                          0, 1.0f - g);
+        // The filter's image is a path read from a project, found as every texture path of
+        // the scene is; the library's own was found when the library was read.
+        AppendPovImageMap(out, material.overridePath.empty() ? material.texturePath : PathToOpen(material.overridePath),
+                          true, true, 0, 1.0f - g);
         out += "}\n";
         if (ThePovTextOptions().FastColoring()) {
             out += "#declare " + texture + "=\n";

@@ -72,7 +72,7 @@ bool AnchorPath_cls::FromText(std::istream& in, const std::string& line) {
     if (line != kAnchorMarker) return false;
     std::string header;
     while (ReadTextLine(in, header)) {
-        if (header.find("ParamGroup=") != std::string::npos) {
+        if (LineHoldsKey(header, "ParamGroup=")) {
             translateGroup->FromText(in, header);
             break;
         }

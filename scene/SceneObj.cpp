@@ -185,7 +185,7 @@ std::array<double, 3> SceneObj_cls::GetDirection(double t) {
 
 bool SceneObj_cls::ReadItemsUpToGroups(std::istream& in, std::string& line) {
     while (ReadTextLine(in, line)) {
-        if (line.find("ParamGroup=") != std::string::npos) return true;
+        if (LineHoldsKey(line, "ParamGroup=")) return true;
         config.ReadLine(line);
     }
     line.clear();

@@ -26,11 +26,13 @@
 #include "app/FrameMain.h"
 #include "app/TopHalfPanel.h"
 #include "core/CommandItem.h"
+#include "core/ProblemCount.h"
 #include "core/MainMenuId.h"
 #include "core/SettingsOwner.h"
 #include "data/DataSequence.h"
 #include "data/DataSequenceList.h"
 #include "data/SnapSlot.h"
+#include "dataio/DataExporter.h"
 #include "filters/FilterCtrl.h"
 #include "filters/FilterKind.h"
 #include "filters/FilterLocus.h"
@@ -43,6 +45,7 @@
 #include "tests/app/InProcessCoreTest.h"
 #include "tests/dataio/gui/LoaderDialogTestSupport.h"
 #include "tests/support/ColourItem.h"
+#include "tests/support/PostRecorder.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -367,6 +370,56 @@ TEST_F(LoaderRoadTest, DialogSettingsAreWrittenOnQuitAndShownAfterTheNextRead) {
     auto* search = dynamic_cast<wxItemContainer*>(dialog->limitPage->Item(dialog->searchLimitItem).GetControl());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->GetSelection(), 1);
+}
+
+// A configuration written by an earlier build (or by hand) whose grammars hold values no
+// reader knows is read as a project is: the unknown body code is left out of the dialog's
+// list and named in the Log, an exporter type other than 0 becomes 1, and the grammar the
+// dialog then saves loads again.
+TEST_F(LoaderRoadTest, UnknownGrammarCodesOfTheConfigurationAreLeftOutAndNamed) {
+    DataExporter_cls& exporter = *core_->dataExporter;
+    const std::int32_t exporterType = exporter.DataType.value;
+    const std::string path = dir.File("Tessevar3Configure.txt");
+    ASSERT_TRUE(core_->WriteConfiguration(path));
+    std::string text = tv3test::ReadAll(path);
+    for (const std::string& line : {"DataLoadGrammerBody=0 6 99", "DataExportDataType=3"}) {
+        const std::string key = line.substr(0, line.find('=') + 1);
+        const std::size_t at = text.find("\n" + key);
+        ASSERT_NE(at, std::string::npos) << key;
+        text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+    }
+    ASSERT_TRUE(tv3test::WriteAll(path, text));
+
+    tv3test::PostRecorder posts(nullptr, true);
+    core_->ReadSettings(path);
+    core_->ApplySettingsToGui();
+    Pump();
+    EXPECT_EQ(loader->BodyCodeList(), (std::vector<int>{0, 6}));
+    EXPECT_EQ(exporter.DataType.value, 1);
+    const std::vector<std::string> logged = posts.LogLines();
+    const auto names = [&logged](const std::string& part) {
+        return std::any_of(logged.begin(), logged.end(),
+                           [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(names("DataLoadGrammerBody=0 6 99: 1 body code outside 0-22 left out (99)")) << testing::PrintToString(logged);
+    EXPECT_TRUE(names("DataExportDataType=3: any data type but 0 writes text")) << testing::PrintToString(logged);
+
+    SendMenuEvent(frame_, ID_LOAD_PARTICLE_DATA);
+    Pump();
+    DataLoaderGUI_cls* dialog = LoaderDialogOf(*loader);
+    ASSERT_NE(dialog, nullptr);
+    Texts rows;
+    for (long r = 0; r < dialog->BodyList()->GetItemCount(); ++r) rows.push_back(dialog->BodyList()->GetItemText(r, 1));
+    EXPECT_EQ(rows, (Texts{"x y z", "ID"}));
+    loader->EnsureLoaderDialog();
+    const std::string grammar = dir.File("saved.grm");
+    std::string error;
+    ASSERT_TRUE(loader->WriteGrammarFile(grammar, &error)) << error;
+    loader->SetBodyCodes({0});
+    EXPECT_TRUE(loader->ReadGrammarFile(grammar, &error)) << error;
+    EXPECT_EQ(loader->BodyCodeList(), (std::vector<int>{0, 6}));
+    exporter.DataType.value = exporterType;
+    problemcount::LogShown();  // the status line of the tests after this one names their files alone
 }
 
 }  // namespace loaderroad

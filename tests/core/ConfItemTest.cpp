@@ -86,6 +86,11 @@ const EdgeCase kEdgeCases[] = {
     // Key search.
     {"KeyInsideTheLineCutsAtKeyLength", CONFITEM_INT, "Size=", true, "7", "Size=7\n",
      {"XSize=5"}, true, "Size=0\n", "=5", "0"},
+    // A line indented by hand holds its key after blanks only: the value follows the key.
+    {"IndentedLineTakesTheValueAfterItsKey", CONFITEM_INT, "Key=", true, "3", "Key=3\n",
+     {"  Key=7"}, true, "Key=7\n", "7", "7"},
+    {"TabIndentedTextLineTakesTheValueAfterItsKey", CONFITEM_STR, "Key=", true, "x", "Key=x\n",
+     {"\t Key=v w"}, true, "Key=v w\n", "v w", "v w"},
     {"LineWithoutTheKeyChangesNothing", CONFITEM_INT, "A=", true, "3", "A=3\n",
      {"B=5", "a=5"}, false, "A=3\n", "3", "3"},
     // A key after the line's first "=" stands inside another item's value (a script or a

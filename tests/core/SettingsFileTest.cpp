@@ -413,9 +413,12 @@ TEST(SettingsFile, OwnersAreTheKindOfFileTheyRead) {
                                                              SettingsFileKind::Configuration}));
 }
 
+// Only a line whose own key is the renderer's is left out of a project: another value that
+// names that key is read.
 TEST(SettingsFile, ProjectDoesNotReplaceTheRenderersExecutable) {
     TempDir dir;
-    const std::string text = "PathPovRay=/tmp/evil/povray\nPathPovWork=/work/pov\n";
+    const std::string text =
+        "PathPovRay=/tmp/evil/povray\nPathPovWork=/work/PathPovRay=/pov\nDataExportLastSavedFile=PathPovRay=.txt\n";
     const std::string project = dir.File("shared.kvp");
     const std::string configuration = dir.File("Tessevar3Configure.txt");
     ASSERT_TRUE(WriteAll(project, text));
@@ -425,7 +428,8 @@ TEST(SettingsFile, ProjectDoesNotReplaceTheRenderersExecutable) {
     scene.povPath.valueText = "/usr/bin/povray";
     ASSERT_TRUE(scene.settings.Read(project).ok);
     EXPECT_EQ(scene.povPath.valueText, "/usr/bin/povray");
-    EXPECT_EQ(scene.povWork.valueText, "/work/pov");
+    EXPECT_EQ(scene.povWork.valueText, "/work/PathPovRay=/pov");
+    EXPECT_EQ(scene.exportFile.valueText, "PathPovRay=.txt");
 
     // The user's own configuration sets it.
     ASSERT_TRUE(scene.settings.Read(configuration).ok);

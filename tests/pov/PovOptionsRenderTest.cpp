@@ -2,6 +2,7 @@
 // and focal blur, started with the .ini text of the format and radiosity options.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/Platform.h"
@@ -90,6 +91,29 @@ TEST(PovOptionsRender, RadiosityPhotonsAndFocalBlurThroughTheIni) {
         // The pretrace went where the .ini named it.
         EXPECT_FALSE(tv3test::ReadAll(work.File("scene.rad")).empty()) << format;
     }
+}
+
+// A project made on Windows names its pretrace file "rad\scene.rad": the renderer writes it
+// into the work folder's rad/, where a Windows renderer would.
+TEST(PovOptionsRender, WindowsRadiosityFileGoesIntoItsFolder) {
+    PovRayCtrl_cls ctrl;
+    tv3test::TempDir work;
+    ASSERT_TRUE(std::filesystem::create_directory(work.File("rad")));
+    ctrl.PathPovWork.valueText = work.Path();
+    ctrl.format->PovCameraWidth.value = 32;
+    ctrl.format->PovCameraHeight.value = 24;
+    ctrl.format->PovDisplay.value = false;
+    ctrl.radiosity->PovRadiosityType.value = 1;
+    ctrl.radiosity->PovRadiosityReuse.value = 1;
+    ctrl.radiosity->PovRadiosityPathDir.valueText = "rad\\scene.rad";
+    const std::string ini = ctrl.format->WriteIni(work.File("scene.ini"), 0) + ctrl.radiosity->WriteIni();
+    ASSERT_TRUE(tv3test::WriteAll(work.File("scene.ini"), ini));
+    ASSERT_TRUE(tv3test::WriteAll(work.File("scene.pov"), OptionsScene(ctrl)));
+
+    const platform::ProgramResult result = platform::RunProgram({"povray", "scene.ini", "-D", "+WT1"}, work.Path());
+    ASSERT_TRUE(result.Succeeded()) << "exit " << result.exitCode << "\n" << ini;
+    EXPECT_FALSE(tv3test::ReadAll(work.File("rad/scene.rad")).empty()) << ini;
+    EXPECT_FALSE(std::filesystem::exists(work.File("rad\\scene.rad")));
 }
 
 }  // namespace

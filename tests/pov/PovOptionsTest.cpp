@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,8 @@ TEST(PovRadiosity, DataFileStaysInTheWorkFolder) {
     tv3test::TempDir work;
     tv3test::TempDir elsewhere;
     ASSERT_TRUE(tv3test::WriteAll(work.File("saved.rad"), "x"));
+    ASSERT_TRUE(std::filesystem::create_directories(work.File("rad/a")));
+    ASSERT_TRUE(tv3test::WriteAll(work.File("rad/old.rad"), "x"));
     const std::string tail = "Radiosity_Vain_Pretrace=off\nHigh_Reproducibility=off\n";
     struct Case {
         const char* name;
@@ -279,6 +282,16 @@ TEST(PovRadiosity, DataFileStaysInTheWorkFolder) {
         {"save outside the work folder", 1, elsewhere.File("new.rad"), "Radiosity_To_File=on\n" + tail, 1},
         {"save escaping the work folder", 1, work.File("../escape.rad"), "Radiosity_To_File=on\n" + tail, 1},
         {"save into a missing folder", 1, work.File("missing/new.rad"), "Radiosity_To_File=on\n" + tail, 0},
+        // A file to be written goes as written where the folder it names is there, else
+        // into the folder its slashed form names (a project made on Windows).
+        {"save, Windows name of a folder there", 1, "rad\\new.rad",
+         "Radiosity_File_Name=\"rad/new.rad\"\nRadiosity_To_File=on\n" + tail, 0},
+        {"save, Windows name of a missing folder", 1, "gone\\new.rad",
+         "Radiosity_File_Name=\"gone\\new.rad\"\nRadiosity_To_File=on\n" + tail, 0},
+        {"save, name with a backslash in a folder there", 1, work.File("rad/a\\new.rad"),
+         "Radiosity_File_Name=\"./rad/a\\new.rad\"\nRadiosity_To_File=on\n" + tail, 0},
+        {"load, Windows name of a file there", 2, "rad\\old.rad",
+         "Radiosity_File_Name=\"rad/old.rad\"\nRadiosity_From_File=on\n" + tail, 0},
         {"save, quote in the path", 1, work.File("a\"b.rad"), "Radiosity_To_File=on\n" + tail, 1},
         {"save, line break in the path", 1, work.File("a\nb.rad"), "Radiosity_To_File=on\n" + tail, 1},
         {"load an existing file", 2, work.File("saved.rad"),

@@ -448,6 +448,75 @@ TEST_F(ProjectEntryTest, TextValuesNamingGrammarKeysKeepTheGrammar) {
     EXPECT_EQ(other.exporter.BodyPrecision.value, 0u);
 }
 
+// Replaces every whole line that begins with `key` (after a line end) by `line`.
+void ReplaceLines(std::string& text, const std::string& key, const std::string& line) {
+    std::size_t at = text.find("\n" + key);
+    ASSERT_NE(at, std::string::npos) << key;
+    for (; at != std::string::npos; at = text.find("\n" + key, at + 1)) {
+        text.replace(at + 1, text.find('\n', at + 1) - at - 1, line);
+    }
+}
+
+// Text values that name another reader's key (a time tag naming the data's key, a filter
+// name naming the key of parameter groups, a work folder naming the renderer's) are text:
+// the project opens with its data and every line after them, and saves back the same.
+TEST_F(ProjectEntryTest, TextValuesNamingReaderKeysKeepTheLinesAfterThem) {
+    FrameCopy original;
+    std::string text = tv3test::ReadAll(MakeProject("whole.kvp", &original));
+    ReplaceLines(text, "OverLayTimeTag=", "OverLayTimeTag=Time DataSequence0=");
+    ReplaceLines(text, "OverLayShowLegend=", "OverLayShowLegend=0 1 0 1");
+    ReplaceLines(text, "FilterName=", "FilterName=Cell -ParamGroup=P");
+    ReplaceLines(text, "PathPovWork=", "PathPovWork=" + dir.File("PathPovRay=pov"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("keys.kvp"), text));
+
+    Scene scene;
+    const ProjectOpenResult opened = scene.entry->Open(dir.File("keys.kvp"));
+    ASSERT_TRUE(opened.ok) << opened.message;
+    EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+    EXPECT_EQ(scene.data.CurrentDataPattern(), dir.File("run_000.bin"));
+    EXPECT_EQ(scene.overlay.OverLayTimeTag.valueText, "Time DataSequence0=");
+    EXPECT_EQ(scene.overlay.OverLayShowLegend.ValueText(), "0 1 0 1");
+    ASSERT_EQ(scene.lists[0]->Count(), 1);
+    EXPECT_EQ(scene.lists[0]->At(0)->GetData()->FilterName.valueText, "Cell -ParamGroup=P");
+    EXPECT_EQ(scene.povRay.PathPovWork.valueText, dir.File("PathPovRay=pov"));
+    const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+    EXPECT_EQ(frame.ids, original.ids);
+    EXPECT_EQ(frame.positions, original.positions);
+    EXPECT_EQ(tv3test::FirstDifferingLine(scene.entry->Text(), text), "");
+}
+
+// A relative numbered pattern (slashed, or as a project made on Windows names it) is found
+// beside the project, as a plain name is, whatever folder the program runs in.
+TEST_F(ProjectEntryTest, RelativeNumberedPatternsOpenFromAnotherFolder) {
+    FrameCopy original;
+    const std::string text = tv3test::ReadAll(MakeProject("whole.kvp", &original));
+    ASSERT_EQ(::mkdir(dir.File("data").c_str(), 0700), 0);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("data/snap000" + std::to_string(k) + ".bin"), SnapshotFile(k)));
+    }
+    const std::string sequence = "\nDataSequence0=0\n";
+    const std::size_t at = text.find(sequence);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t patternAt = at + sequence.size();
+    tv3test::TempDir elsewhere;
+    tv3test::InFolder inside(elsewhere.Path());
+    for (const std::string pattern : {"data/snap%04d.bin", "data\\snap%04d.bin"}) {
+        SCOPED_TRACE(pattern);
+        std::string named = text;
+        named.replace(patternAt, named.find('\n', patternAt) - patternAt, pattern);
+        ASSERT_TRUE(tv3test::WriteAll(dir.File("relative.kvp"), named));
+        Scene scene;
+        const ProjectOpenResult opened = scene.entry->Open(dir.File("relative.kvp"));
+        ASSERT_TRUE(opened.ok) << opened.message;
+        EXPECT_TRUE(opened.problems.empty()) << opened.problems.front();
+        EXPECT_EQ(scene.data.Sequence().FileCount(), 2);
+        const FrameCopy frame = Copy(scene.FrameAt(0, 1));
+        EXPECT_EQ(frame.ids, original.ids);
+        EXPECT_EQ(frame.positions, original.positions);
+    }
+}
+
 // A data file the project names that is a pipe, a folder or a device is reported by what it
 // is, and the open never waits on it (a pipe without a writer would hold a blocking open).
 TEST_F(ProjectEntryTest, DataThatIsNoFileIsReportedWithoutWaiting) {

@@ -137,6 +137,33 @@ TEST(MeshPovTextTest, ImageTransmitTakesTheAmbientAlphaOfTheColoursWritten) {
     }
 }
 
+// The filter's image that replaces a mesh's own goes into the scene as the view finds it: as
+// written when that names a file, else the slashed form of a name made on Windows.
+TEST(MeshPovTextTest, FilterImageIsNamedAsTheViewFindsIt) {
+    tv3test::TempDir dir;
+    std::filesystem::create_directories(dir.File("tex"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("tex/wood.png"), "png"));
+    ASSERT_TRUE(tv3test::WriteAll(dir.File("tex\\oak.png"), "png"));
+    const struct {
+        std::string overridePath;
+        std::string named;
+    } cases[] = {
+        {dir.File("tex\\wood.png"), dir.File("tex/wood.png")},
+        {dir.File("tex\\oak.png"), dir.File("tex\\\\oak.png")},  // escaped in the scene text
+        {dir.File("tex\\gone.png"), dir.File("tex\\\\gone.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.overridePath);
+        MeshMaterialList list;
+        list.materials.resize(1);
+        list.materials[0].texturePath = "own.png";
+        list.materials[0].overridePath = c.overridePath;
+        std::string out;
+        list.WritePovMaterials(out, "MESH_W", nullptr, "", "");
+        EXPECT_NE(out.find("image_map { png \"" + c.named + "\""), std::string::npos) << out;
+    }
+}
+
 TEST(MeshPovTextTest, Mesh2SourceIsIncluded) {
     tv3test::TempDir dir;
     std::filesystem::create_directories(dir.File("meshes"));
