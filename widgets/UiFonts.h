@@ -18,14 +18,15 @@ class wxFont;
 extern wxFont* const UiFonts;
 constexpr int kUiFontCount = 8;
 
-// The screen's horizontal pixels per inch; 0 until start-up reads it.
+// The screen's horizontal pixels per inch, in the toolkit's logical pixels (on a desktop
+// scaled by two, half the device pixels the screen reports); 0 until start-up reads it.
 extern std::int32_t ScreenPPI;
 
 // The core's font step, before any window is made: the eight fonts from the screen
 // resolution, then the font catalogue (FontCatalog::Load).
 void SetupFontsAtStartUp();
 
-// Reads the screen resolution and sets the eight fonts.
+// Reads the screen resolution (made logical) and sets the eight fonts.
 void SetupUiFonts();
 // The same for a given resolution (a resolution of 0 or less counts as 96).
 void SetupUiFontsForPPI(int ppi);
