@@ -36,12 +36,14 @@ void SetupUiFontsForPPI(int ppi) {
     }
 }
 
-void SetupUiFonts() {
-    // The screen reports device pixels; fonts are sized in the toolkit's logical ones, which
-    // a scaled desktop draws larger: the fonts then keep their size beside the widgets.
+int ReadScreenPPI() {
+    // The screen reports device pixels; widgets and fonts are sized in the toolkit's logical
+    // ones, which a scaled desktop draws larger: the fonts then keep their size beside them.
     wxScreenDC dc;
-    SetupUiFontsForPPI(LogicalPPI(dc.GetPPI().x, wxDisplay().GetScaleFactor()));
+    return LogicalPPI(dc.GetPPI().x, wxDisplay().GetScaleFactor());
 }
+
+void SetupUiFonts() { SetupUiFontsForPPI(ReadScreenPPI()); }
 
 void SetupFontsAtStartUp() {
     SetupUiFonts();

@@ -1,7 +1,8 @@
 #pragma once
 // The fonts every window uses, sized from the screen resolution once at start-up
 // (SetupFontsAtStartUp). Point sizes are whole numbers of points
-// that keep the same pixel height on every screen: 864 / ScreenPPI points is 12 pixels.
+// that keep the same pixel height on every screen: 864 / ScreenPPI points is 12 logical
+// pixels (24 device pixels on a desktop scaled by two).
 //
 //   0  864 / PPI, the toolkit's GUI face: frame, dialogs, forms, lists, TextPixelWidth
 //   1 1152 / PPI, the toolkit's GUI face: view control bars, play control
@@ -26,7 +27,9 @@ extern std::int32_t ScreenPPI;
 // resolution, then the font catalogue (FontCatalog::Load).
 void SetupFontsAtStartUp();
 
-// Reads the screen resolution (made logical) and sets the eight fonts.
+// The screen's horizontal resolution in logical pixels per inch, read now.
+int ReadScreenPPI();
+// Sets the eight fonts from ReadScreenPPI.
 void SetupUiFonts();
 // The same for a given resolution (a resolution of 0 or less counts as 96).
 void SetupUiFontsForPPI(int ppi);
