@@ -30,11 +30,10 @@
 #include "render/SequenceAttributes.h"
 #include "scene/LightSRCCtrl.h"
 #include "tests/app/FiveParticleFile.h"
-#include "tests/app/InProcessCoreTest.h"
+#include "tests/app/serial/LongWorkClickTest.h"
 #include "tests/scene/SceneObjTestSupport.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WindowManager.h"
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/ImageSaveSettings.h"
@@ -128,43 +127,22 @@ int InkHeight(const wxImage& picture) {
     return first < 0 ? 0 : last - first + 1;
 }
 
-class ScaledDesktopTest : public InProcessCoreTest {
+// The click tests' fixture: the frame built in this process as the program builds it,
+// managed by a window manager, the program on two cores.
+class ScaledDesktopTest : public clicktest::LongWorkClickTest {
 protected:
-    static void SetUpTestSuite() {
-        const char* display = std::getenv("DISPLAY");
-        manager_ = new tv3test::WindowManager(display ? display : "");
-        InProcessCoreTest::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        InProcessCoreTest::TearDownTestSuite();
-        delete manager_;
-        manager_ = nullptr;
-    }
-
     void SetUp() override {
-        InProcessCoreTest::SetUp();
+        LongWorkClickTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(manager_->Ready()) << manager_->Missing();
-        view = frame_->topHalf->AllViews()[0]->view;
-        ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->GetContentScaleFactor(), 2.0) << "the test runs on a desktop scaled by two";
-        // The window manager may still be placing the new frame: asked again until it is.
-        ASSERT_TRUE(tv3test::PumpUntil([&] {
-            if (frame_->GetSize() == kFrameSize) return true;
-            frame_->SetSize(kFrameSize);
-            tv3test::PumpEvents(20);
-            return false;
-        }));
         frame_->Raise();
         Pump();
     }
     void TearDown() override {
-        if (loaded) {
+        if (legendsHidden) {
             for (int type = 0; type < 4; ++type) core_->overlaySettings->OverLayShowLegend.values[type] = legends[type];
-            core_->CloseParticleData();
-            core_->dataLoader->Working = saved;
         }
-        Pump();
+        LongWorkClickTest::TearDown();
     }
 
     // 20 x 20 x 20 particles on a lattice filling the cube of edge 1 around the origin,
@@ -180,9 +158,7 @@ protected:
                                         -0.5f + step * static_cast<float>(i / (side * side)), 0.005f};
         }));
         ASSERT_TRUE(apptest::LoadParticleFile(*core_, file, saved, 60s));
-        loaded = true;
-        for (int type = 0; type < 4; ++type) legends[type] = core_->overlaySettings->OverLayShowLegend.values[type];
-        GLAttribute_cls& a = (*core_->renderAttributes)[0];
+        GLAttribute_cls& a = Attribute();
         a.DrawType.value = DRAW_POINT;
         a.PointSize.value = 2;
         a.AlphaType.value = 0;
@@ -195,7 +171,11 @@ protected:
         shown.ShowItems.value = false;
         shown.ShowNavigator.value = false;
         OverlaySettings& overlays = *core_->overlaySettings;
-        for (int type = 0; type < 4; ++type) overlays.OverLayShowLegend.values[type] = false;
+        for (int type = 0; type < 4; ++type) {
+            legends[type] = overlays.OverLayShowLegend.values[type];
+            overlays.OverLayShowLegend.values[type] = false;
+        }
+        legendsHidden = true;
         view->SetViewDirection(VIEW_FREE, PROJECTION_PERSPECTIVE);
         view->ResetCamera();
         for (double& v : PivotBlock) v = 0;
@@ -216,13 +196,8 @@ protected:
         return tv3test::CaptureScreenRect(viewOnScreen);
     }
 
-    static inline const wxSize kFrameSize{1200, 900};
-    static inline tv3test::WindowManager* manager_ = nullptr;
-    MainGLCanvas_cls* view = nullptr;
     wxRect viewOnScreen;  // device pixels
-    tv3test::TempDir dir;
-    LoaderWorkingSettings saved;
-    bool loaded = false;
+    bool legendsHidden = false;
     bool legends[4] = {};
 };
 
