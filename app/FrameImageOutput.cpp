@@ -62,7 +62,8 @@ void FrameMain_cls::OpenImageSequenceDialog() {
     ImgSequence_cls* sequence = core ? core->imgSequence.get() : nullptr;
     if (!sequence) return;
     if (MainGLCanvas_cls* view = ActiveCanvas()) {
-        const wxSize size = view->GetClientSize();
+        // The pixels the view draws (and saves as a still), on a scaled desktop too.
+        const wxSize size = view->DevicePixelSize();
         sequence->SetPreviewSize(size.x, size.y, static_cast<float>(view->eyeProjection.viewAngle));
     }
     if (core->timeLine) sequence->ImgSequenceInitNum.value = core->timeLine->TimeWorkAreaMin.value;

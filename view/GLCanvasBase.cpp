@@ -1,11 +1,23 @@
 #include "view/GLCanvasBase.h"
 
+#include "core/ScreenScale.h"
+
 GLCanvasBase_cls::GLCanvasBase_cls(wxWindow* parent, const wxGLAttributes& attributes, const wxString& name)
     : wxGLCanvas(parent, attributes, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                  wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS, name) {
     // GL paints every pixel: the toolkit must not erase over a finished frame.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_SIZE, &GLCanvasBase_cls::OnSize, this);
+}
+
+wxSize GLCanvasBase_cls::DevicePixelSize() const {
+    const wxSize logical = GetClientSize();
+    const double scale = GetContentScaleFactor();
+    return wxSize(DevicePixels(logical.x, scale), DevicePixels(logical.y, scale));
+}
+
+double GLCanvasBase_cls::DevicePosition(int logical) const {
+    return ::DevicePosition(logical, GetContentScaleFactor());
 }
 
 void GLCanvasBase_cls::OnSize(wxSizeEvent& event) {

@@ -1,11 +1,18 @@
 #pragma once
 // The GL canvas under every view: the toolkit's canvas that also keeps the part of itself
-// its parent does not clip away.
+// its parent does not clip away, and answers how many device pixels it has.
 #include <wx/glcanvas.h>
 
 class GLCanvasBase_cls : public wxGLCanvas {
 public:
     GLCanvasBase_cls(wxWindow* parent, const wxGLAttributes& attributes, const wxString& name);
+
+    // The canvas as GL draws it: its client size in device pixels, which a desktop scaled by
+    // the toolkit has more of than logical ones. Every viewport, projection, read-back and
+    // saved view image uses this size.
+    wxSize DevicePixelSize() const;
+    // A position in the window's logical pixels (a mouse event's) in device pixels.
+    double DevicePosition(int logical) const;
 
     // Width and height of the window inside its parent (set by size events while shown).
     int visibleWidth = 0;

@@ -237,6 +237,7 @@ public:
     // What the view reads of the application: the main frame's, handed over at construction;
     // they outlive the view.
     ViewServices& services;
+    // The frame's sizes in device pixels (DevicePixelSize), read at the start of each paint.
     int clientWidth = 0, clientHeight = 0;
     int previewWidth = 0, previewHeight = 0;
     std::string statusMessage;
@@ -322,7 +323,7 @@ public:
     // Wheel rotation not yet making a whole notch.
     int wheelRotationRest = 0;
     // Set by the mouse handling, served and cleared by the picking of the next frame, at the
-    // navigation state's mouse position (window pixels, y downward).
+    // navigation state's mouse position (the device pixels the frame is drawn in, y downward).
     bool pickItemRequest = false;
     bool pickManipulatorRequest = false;
     float mouseX = 0, mouseY = 0;

@@ -45,7 +45,8 @@ bool Matches(const Preference_cls* prefs, const MouseInput& input, MouseBinding 
     return prefs->Matches(binding, state);
 }
 
-// Whether (x, y) in window pixels (y downward) lies on the button in a w x h view.
+// Whether (x, y) in the device pixels of the drawn frame (y downward) lies on the button in
+// a w x h view.
 bool HitsModeButton(const ManipulatorIcon& icon, int x, int y, int viewWidth, int viewHeight) {
     const int left = icon.corner == 2 ? icon.xOffset : icon.corner == 3 ? viewWidth - icon.xOffset : 0;
     return left < x && x < left + icon.width && viewHeight - icon.yOffset - icon.height < y &&
@@ -181,9 +182,11 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
     MouseInput& input = *mouseInput;
     const MouseEventSample sample = SampleOf(event);
     input.Update(sample, services.preferences);
-    mouseX = static_cast<float>(input.x);
-    mouseY = static_cast<float>(input.y);
+    // Picking and the corner buttons count the device pixels the frame is drawn in.
+    mouseX = static_cast<float>(DevicePosition(input.x));
+    mouseY = static_cast<float>(DevicePosition(input.y));
     const wxSize size = GetClientSize();
+    const wxSize drawn = DevicePixelSize();
     const int mode = canvasSettings.DisplayMode.value;
 
     if (input.pressed && Matches(services.preferences, input, MouseBinding::Menu)) {
@@ -193,7 +196,10 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
 
     if (canvasSettings.ShowNavigator.value && input.buttons[0]) {
         for (int i = 0; i < 3; ++i) {
-            if (!HitsModeButton(ManipulatorIcons[static_cast<std::size_t>(i)], input.x, input.y, size.x, size.y)) continue;
+            if (!HitsModeButton(ManipulatorIcons[static_cast<std::size_t>(i)], static_cast<int>(mouseX),
+                                static_cast<int>(mouseY), drawn.x, drawn.y)) {
+                continue;
+            }
             ManipulatorMode = i;
             Redraw(false);
             CornerButtonHit = true;
@@ -309,11 +315,12 @@ void MainGLCanvas_cls::OnCaptureLost(wxMouseCaptureLostEvent&) {
 void MainGLCanvas_cls::OnMotionHover(wxMouseEvent& event) {
     event.Skip();
     if (MainView != this) return;
-    const wxSize size = GetClientSize();
+    const wxSize size = DevicePixelSize();
+    const int x = static_cast<int>(DevicePosition(event.GetX())), y = static_cast<int>(DevicePosition(event.GetY()));
     bool changed[3];
     for (std::size_t i = 0; i < 3; ++i) {
         ManipulatorIcon& icon = ManipulatorIcons[i];
-        const bool hovered = HitsModeButton(icon, event.GetX(), event.GetY(), size.x, size.y);
+        const bool hovered = HitsModeButton(icon, x, y, size.x, size.y);
         changed[i] = hovered != icon.hovered;
         icon.hovered = hovered;
     }

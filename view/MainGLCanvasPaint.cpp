@@ -146,7 +146,7 @@ void MainGLCanvas_cls::PaintDirectly() {
     SharedGLCanvas = this;
     SharedGLContext->SetCurrent(*this);
 
-    const wxSize size = GetClientSize();
+    const wxSize size = DevicePixelSize();
     clientWidth = width = size.x;
     clientHeight = height = size.y;
     if (!CheckGLSupport()) {

@@ -1,6 +1,5 @@
 #include "widgets/MultiInputBase.h"
 
-#include <wx/dcscreen.h>
 #include <wx/event.h>
 #include <wx/sizer.h>
 #include <wx/translation.h>
@@ -38,7 +37,7 @@ long long TruncateToInt64(double value) { return SaturatingCast<long long>(value
 
 // Button height follows the screen's resolution (read here when start-up has not yet).
 int ButtonHeight() {
-    const int ppi = ScreenPPI > 0 ? ScreenPPI : wxScreenDC().GetPPI().x;
+    const int ppi = ScreenPPI > 0 ? ScreenPPI : ReadScreenPPI();
     return ppi <= 96 ? 26 : 32;
 }
 

@@ -1,8 +1,10 @@
 #include "widgets/UiFonts.h"
 
 #include "core/FontCatalog.h"
+#include "core/ScreenScale.h"
 
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/font.h>
 #include <wx/settings.h>
 
@@ -12,13 +14,8 @@ wxFont gUiFonts[kUiFontCount];
 
 constexpr int kSizeNumerators[kUiFontCount] = {864, 1152, 864, 1152, 1536, 2304, 3456, 4608};
 
-// A screen that reports no resolution would otherwise divide by zero.
-int UsablePPI(int ppi) { return ppi > 0 ? ppi : 96; }
-
 wxFont MakeFont(int numerator, int ppi, const wxString& face) {
-    int points = numerator / UsablePPI(ppi);
-    if (points < 1) points = 1;  // absurd resolutions still give a drawable font
-    wxFontInfo info(points);
+    wxFontInfo info(UiFontPoints(numerator, ppi));
     info.Family(wxFONTFAMILY_DEFAULT).Style(wxFONTSTYLE_NORMAL).Weight(wxFONTWEIGHT_NORMAL).Underlined(false);
     if (!face.empty()) info.FaceName(face);
     return wxFont(info);
@@ -39,10 +36,14 @@ void SetupUiFontsForPPI(int ppi) {
     }
 }
 
-void SetupUiFonts() {
+int ReadScreenPPI() {
+    // The screen reports device pixels; widgets and fonts are sized in the toolkit's logical
+    // ones, which a scaled desktop draws larger: the fonts then keep their size beside them.
     wxScreenDC dc;
-    SetupUiFontsForPPI(dc.GetPPI().x);
+    return LogicalPPI(dc.GetPPI().x, wxDisplay().GetScaleFactor());
 }
+
+void SetupUiFonts() { SetupUiFontsForPPI(ReadScreenPPI()); }
 
 void SetupFontsAtStartUp() {
     SetupUiFonts();

@@ -1,7 +1,8 @@
 #pragma once
 // The fonts every window uses, sized from the screen resolution once at start-up
 // (SetupFontsAtStartUp). Point sizes are whole numbers of points
-// that keep the same pixel height on every screen: 864 / ScreenPPI points is 12 pixels.
+// that keep the same pixel height on every screen: 864 / ScreenPPI points is 12 logical
+// pixels (24 device pixels on a desktop scaled by two).
 //
 //   0  864 / PPI, the toolkit's GUI face: frame, dialogs, forms, lists, TextPixelWidth
 //   1 1152 / PPI, the toolkit's GUI face: view control bars, play control
@@ -18,14 +19,17 @@ class wxFont;
 extern wxFont* const UiFonts;
 constexpr int kUiFontCount = 8;
 
-// The screen's horizontal pixels per inch; 0 until start-up reads it.
+// The screen's horizontal pixels per inch, in the toolkit's logical pixels (on a desktop
+// scaled by two, half the device pixels the screen reports); 0 until start-up reads it.
 extern std::int32_t ScreenPPI;
 
 // The core's font step, before any window is made: the eight fonts from the screen
 // resolution, then the font catalogue (FontCatalog::Load).
 void SetupFontsAtStartUp();
 
-// Reads the screen resolution and sets the eight fonts.
+// The screen's horizontal resolution in logical pixels per inch, read now.
+int ReadScreenPPI();
+// Sets the eight fonts from ReadScreenPPI.
 void SetupUiFonts();
 // The same for a given resolution (a resolution of 0 or less counts as 96).
 void SetupUiFontsForPPI(int ppi);

@@ -45,4 +45,30 @@ wxImage CaptureScreenRect(const wxRect& rect) {
 
 wxImage CaptureWindow(wxWindow* window) { return CaptureScreenRect(window->GetScreenRect()); }
 
+wxRect NativeScreenRect(const wxWindow* window) {
+    Display* display = wxGetX11Display();
+    if (!display) return wxRect();
+    const double scale = window->GetContentScaleFactor();
+    const wxRect logical = window->GetScreenRect();
+    const int x = static_cast<int>((logical.x + logical.width / 2) * scale);
+    const int y = static_cast<int>((logical.y + logical.height / 2) * scale);
+    const Window root = DefaultRootWindow(display);
+    Window inner = root;
+    for (;;) {
+        int cx = 0, cy = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display, root, inner, x, y, &cx, &cy, &child) || child == 0) break;
+        inner = child;
+    }
+    Window ignored = 0;
+    int gx = 0, gy = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (inner == root || !XGetGeometry(display, inner, &ignored, &gx, &gy, &width, &height, &border, &depth)) {
+        return wxRect();
+    }
+    int left = 0, top = 0;
+    if (!XTranslateCoordinates(display, inner, root, 0, 0, &left, &top, &ignored)) return wxRect();
+    return wxRect(left, top, static_cast<int>(width), static_cast<int>(height));
+}
+
 }  // namespace tv3test

@@ -13,4 +13,10 @@ namespace tv3test {
 wxImage CaptureScreenRect(const wxRect& rect);
 wxImage CaptureWindow(wxWindow* window);
 
+// The rectangle on the screen, in the device pixels the X server counts, of the innermost
+// native window under the middle of `window` (a GL canvas has one of its own). On a scaled
+// desktop the toolkit's logical screen positions lose the odd device pixel; this does not.
+// Empty when the screen cannot be read.
+wxRect NativeScreenRect(const wxWindow* window);
+
 }  // namespace tv3test
