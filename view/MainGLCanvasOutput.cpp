@@ -34,6 +34,7 @@
 #include "viewmodel/OverlaySettings.h"
 #include "view/ViewStatusText.h"
 #include "widgets/MessageBox.h"
+#include "widgets/UiFonts.h"
 
 void MainGLCanvas_cls::DrawOverlays(bool intoOutputTarget) {
     // Each type's legend shows the curve that colours it.
@@ -216,8 +217,8 @@ void MainGLCanvas_cls::ComposeStatusLine() {
     paintTimes[paintTimeIndex] = static_cast<int32_t>(in.msSincePreviousPaint);
     paintTimeIndex = (paintTimeIndex + 1) % static_cast<int>(paintTimes.size());
     in.paintTimes = paintTimes;
-    static const int dotsPerInch = wxGetDisplayPPI().x;
-    in.dotsPerInch = dotsPerInch;
+    // The resolution the fonts were sized from.
+    in.dotsPerInch = ScreenPPI;
     statusLine = ViewStatusLine(in);
 }
 

@@ -29,6 +29,7 @@
 #include "widgets/MessageBox.h"
 #include "widgets/MultiInputDialog.h"
 #include "widgets/MultiInputPanel.h"
+#include "widgets/UiFonts.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxListCtrlEX.h"
 
@@ -40,8 +41,9 @@ void CopyCodes(ConfItemINTARRAY_cls& to, const ConfItemINTARRAY_cls& from) {
     for (int i = 0; i < to.count; ++i) to.values[i] = from.values[i];
 }
 
-// The lower row's buttons: 26 pixels high on screens below 97 dots per inch, else 32.
-int LowerButtonHeight() { return wxGetDisplayPPI().y < 97 ? 26 : 32; }
+// The lower row's buttons: 26 pixels high on screens below 97 dots per inch, else 32 (the
+// resolution in logical pixels, which a scaled desktop doubles itself).
+int LowerButtonHeight() { return ReadScreenPPI() < 97 ? 26 : 32; }
 
 wxString Translated(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
 
