@@ -7,8 +7,9 @@
 // CheckLongTaskAbort tells the pass to stop), a script running on it from its count hook
 // (ScriptMustStop), and every wait of it for another thread's work, which may be a script
 // only the button stops (PollAbortWhileWaiting, WaitPollingAbort). A script's hook and a
-// wait that may run inside a script read the button and nothing else: a status refresh or a
-// stop of playback runs program code, which may run the polling script again. Other threads
+// wait that may run inside a script read the button and nothing else (an abort they take
+// only queues its mark, below): a status refresh or a stop of playback runs program code,
+// which may run the polling script again. Other threads
 // never poll; their scripts stop by the counts below. Everything here runs on the GUI thread
 // unless its comment names another; the flags are atomic.
 //
@@ -41,11 +42,14 @@
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before
 // the press on Abort (the rest of a drag of the view, wheel steps), is taken but starts no
-// new paint (InputPrecedesHandAbort). A script or stick search an abort stopped is not
-// started again by a repaint of the same frame with the same text and settings, which would
-// only hang the windows again: the work occasion tells repaints apart (a frame built again
-// from the same particles, as a colour that follows time does, is the same frame to the
-// stick search, which compares what it reads). The occasion moves with a new frame shown
+// new paint (InputPrecedesHandAbort). So is a redraw asked for before the press and still
+// queued (the one a command asked for while its paint, started by the toolkit, ran a script
+// that loops): when an abort by hand is taken, the window layer queues a mark behind such
+// redraws (handAbortTaken), and a redraw met before its mark is dropped. A script or stick
+// search an abort stopped is not started again by a repaint of the same frame with the same
+// text and settings, which would only hang the windows again: the work occasion tells
+// repaints apart (a frame built again from the same particles, as a colour that follows time
+// does, is the same frame to the stick search, which compares what it reads). The occasion moves with a new frame shown
 // (NoteShownFrame) and with every one of the user's own commands (NewWorkOccasion); a new
 // frame, a changed text or input, or a command runs the work again. Auto Abort cuts a run;
 // it never bans a text.
@@ -106,6 +110,9 @@ struct LongTaskAbortHooks {
     std::function<bool()> abortButtonPressed;
     std::function<bool()> isPlaying;            // the time line plays
     std::function<void()> stopPlaying;
+    // An abort by hand was taken: the window layer queues a mark behind the redraws asked for
+    // before it, which then start no paint. It only queues, so a script's hook may call it.
+    std::function<void()> handAbortTaken;
 };
 
 // Replaces the hooks; returns the previous ones.
