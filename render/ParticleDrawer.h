@@ -87,6 +87,8 @@ struct ParticleDrawCounters {
     std::int32_t workerBatches = 0;
     std::int32_t chunkSquares = 0;
     std::int32_t directPoints = 0;
+    // Points of one colour drawn from the index list (DrawPoints).
+    std::int64_t indexedPoints = 0;
     std::int32_t listedPointsCalled = 0;
     // Flushes of the classified path's batches: in immediate mode, and from arrays.
     std::int32_t classifiedImmediateFlushes = 0;

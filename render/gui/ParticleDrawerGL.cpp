@@ -374,11 +374,16 @@ void ParticleDrawer_cls::DrawPoints(std::int32_t count, std::int32_t sample, Sna
     glDisableClientState(GL_COLOR_ARRAY);
     EnableAttributeArray(TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1, false);
     glVertexPointer(3, GL_FLOAT, 0, frame.Positions);
-    const std::int32_t chunk = std::max(1, std::min(TheGLInfo().BatchMaxElementsIndices() / 3, 1000000));
-    for (std::int32_t first = 0; first < t; first += chunk) {
-        if (ProgressAbort(first, t)) break;
-        const std::int32_t n = std::min(chunk, t - first);
+    // Within what the GL takes in one call, and a batch of points of this size between checks.
+    const std::int64_t chunk =
+        std::max<std::int64_t>(1, std::min<std::int64_t>({TheGLInfo().BatchMaxElementsIndices() / 3, 1000000,
+                                                           PointsPerBatch(size)}));
+    for (std::int32_t first = 0; first < t;) {
+        const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(chunk, t - first));
         glDrawElements(GL_POINTS, n, GL_UNSIGNED_INT, pointIndexList.data() + first);
+        counters.indexedPoints += n;
+        first += n;
+        if (ProgressAbort(first, t)) break;
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
@@ -458,7 +463,7 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
     const SortKey* keys = DisplayedSortKeys.get();
     const std::int64_t stride = sampling.stride;
     const std::int64_t block = stride * std::max(pointBlock, 1);
-    const std::int64_t batch = stride * kBatchCost;
+    const std::int64_t batch = stride * PointsPerBatch(pointSize);
     const std::int32_t listMax = DisplayListMaxPref(*this);
     // Blocks decide where a recording ends; each block goes in batches, each between its own
     // begin and end (and in its own list while recording), with the check after it.
@@ -584,7 +589,8 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
         glEnableClientState(GL_COLOR_ARRAY);
         EnableAttributeArray(sizeLocation, true);
         e.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, caches.indexBuffer);
-        const std::int32_t chunk = std::max(1, TheGLInfo().BatchMaxElementsVertices() / 4);
+        const std::int32_t chunk = static_cast<std::int32_t>(std::max<std::int64_t>(
+            1, std::min<std::int64_t>(TheGLInfo().BatchMaxElementsVertices() / 4, PointsPerBatch(pointSize))));
         for (std::int32_t first = 0; first < points; first += chunk) {
             if (ProgressAbort(first, points)) break;
             const std::int32_t n = std::min(chunk, points - first);

@@ -23,6 +23,16 @@ constexpr std::int64_t kMeshCost = kBatchCost / kMeshesPerBatch;
 // Squares (and sprites) in chunks of kBillboardChunk: the chunks of one batch.
 constexpr std::int32_t kSquaresPerBatch =
     static_cast<std::int32_t>(kBatchCost / kSquareCost / kBillboardChunk * kBillboardChunk);
+// A point costs the renderer its vertex and the pixels it fills: a point of s pixels across
+// counts as 1 + s^2 / kPointVertexPixels points of one pixel (measured on two cores of the
+// software renderer: a pixel filled costs about a 140th of a point sent), so a batch of
+// 64-pixel points holds about 3,300 of them, a fraction of a second's drawing.
+constexpr double kPointVertexPixels = 140;
+inline std::int64_t PointCost(float pointSize) {
+    const double side = pointSize > 1.0f ? static_cast<double>(pointSize) : 1.0;
+    return 1 + static_cast<std::int64_t>(side * side / kPointVertexPixels + 0.5);
+}
+inline std::int64_t PointsPerBatch(float pointSize) { return kBatchCost / PointCost(pointSize); }
 
 // Back to fixed-function drawing.
 void LeaveProgram();
