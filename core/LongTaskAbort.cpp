@@ -112,6 +112,11 @@ void PollLongTaskAbort() {
     AbortStopsPlayback();
 }
 
+bool PreparationMustStop() {
+    PollLongTaskAbort();
+    return AbortRequested;
+}
+
 bool AbortStopsPlayback() {
     if (!AbortRequested) return false;
     StopPlayback();

@@ -18,11 +18,15 @@
 // chunk of a buffer), and a due check first waits for the GL to draw what was sent, so an
 // abort ends the drawing too, within about a second on the software renderer. This holds
 // for every long loop of a paint (points, classified squares, sprites, spheres, objects,
-// sticks and their search, locus trails, shadows, each face pass, the frame build). The
-// drawing's check (ProgressAbort, view/DrawProgressCheck.h) hands what was sent on to the
-// GL at most every 50 ms and waits for it when the poll is due, so the queue never holds
-// more than a few batches. A poll does its work at most every 200 ms (LongTaskPollDue); a script
-// checks every 10^6 instructions (ScriptMustStop).
+// sticks and their search, locus trails, shadows, each face pass). The paint's frame build
+// and depth sort send no GL: they check between their passes over the particles, each a part
+// of a second for tens of millions (PreparationMustStop), and a frame or sort an abort cut
+// short is done again by the next paint. The drawing's check (ProgressAbort,
+// view/DrawProgressCheck.h) hands what was sent on to the GL at most every 50 ms and waits
+// for it when the poll is due, so the queue never holds more than a few batches. A batch's
+// size follows its cost to the renderer (points by the pixels they fill, squares, meshes,
+// labels). A poll does its work at most every 200 ms (LongTaskPollDue); a script checks
+// every 10^6 instructions (ScriptMustStop).
 //
 // The percentage. Each pass of a frame (its build, an eye, a face, a sample, a light's
 // pass, a stick filter's search and drawing, the geometry around the particles) reports
@@ -134,6 +138,11 @@ void PollLongTaskAbort();
 bool AbortStopsPlayback();
 // True when PollLongTaskAbort would do its work now (a progress report is worth making).
 bool LongTaskPollDue();
+// The check of a paint's preparation (its frame build and depth sort, passes over every
+// particle without GL), between its passes: polls, and true once an abort by hand is
+// requested. Auto Abort does not stop them: a frame or sort cut short shows nothing, however
+// often it is asked for again.
+bool PreparationMustStop();
 
 // An abort asked for by hand (the Abort button): sets AbortRequested for the paint's
 // passes and advances HandAbortCount for the scripts. Any thread.
