@@ -25,7 +25,8 @@
 // view/DrawProgressCheck.h) hands what was sent on to the GL at most every 50 ms and waits
 // for it when the poll is due, so the queue never holds more than a few batches. A batch's
 // size follows its cost to the renderer (points by the pixels they fill, squares, meshes,
-// labels). A poll does its work at most every 200 ms (LongTaskPollDue); a script checks
+// labels); large points, drawn far more slowly than they are sent, are waited for after
+// each batch, the next sized by the time this one took (PointBatches). A poll does its work at most every 200 ms (LongTaskPollDue); a script checks
 // every 10^6 instructions (ScriptMustStop).
 //
 // The percentage. Each pass of a frame (its build, an eye, a face, a sample, a light's
