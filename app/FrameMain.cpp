@@ -356,6 +356,10 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
         // An abort stops playback for good, also at the end of the work area with Repeat on.
         hooks.stopPlaying = [line] { line->StopPlayingForGood(); };
     }
+    hooks.handAbortTaken = [this] {
+        ++handAbortMarksQueued;
+        SendMenuEvent(this, ID_HAND_ABORT_MARK);
+    };
     SetLongTaskAbortHooks(hooks);
 }
 

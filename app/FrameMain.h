@@ -239,6 +239,9 @@ private:
     void StopImageOutput();
     // The long-drawing abort check reaches the status bar, the Abort button and playback.
     void InstallLongTaskAbortHooks();
+    // Marks queued by aborts by hand and not yet reached: the redraws ahead of them were
+    // asked for before the abort.
+    int handAbortMarksQueued = 0;
     // The views know the time line and the start-up flag, and the main loop knows them.
     void ConnectViews();
     // ID_RESTORE_PARAM_SCROLL and the sash's move: the rows back at their remembered place.

@@ -55,7 +55,8 @@ void FrameMain_cls::BindRefreshCommands() {
     auto on = [this](int id, auto handler) { Bind(wxEVT_MENU, handler, id); };
 
     on(ID_REDRAW_VIEWS, [this](wxCommandEvent&) {
-        if (RefreshSuspended || !idleLoop) return;
+        // Asked for before a click on Abort: the click stopped the drawing it asked for.
+        if (RefreshSuspended || !idleLoop || handAbortMarksQueued > 0) return;
         for (IdleView* view : idleLoop->views) {
             if (view) view->SetDrawnTime(-1.0);
         }
@@ -65,6 +66,9 @@ void FrameMain_cls::BindRefreshCommands() {
         if (core && core->colorCurveEditor && core->colorCurveEditor->page) {
             core->colorCurveEditor->page->RefreshTimeDependentRange();
         }
+    });
+    on(ID_HAND_ABORT_MARK, [this](wxCommandEvent&) {
+        handAbortMarksQueued = std::max(0, handAbortMarksQueued - 1);
     });
     on(ID_REBUILD_VIEWS, [this](wxCommandEvent&) {
         if (idleLoop) {

@@ -45,6 +45,12 @@ void StopPlayback() {
     if (hooks.isPlaying && hooks.isPlaying() && hooks.stopPlaying) hooks.stopPlaying();
 }
 
+// An abort by hand taken on the GUI thread: the redraws asked for before it are dropped.
+void TakeHandAbort() {
+    RequestHandAbort();
+    if (Hooks().handAbortTaken) Hooks().handAbortTaken();
+}
+
 // Turns the Abort button held or pressed into an abort by hand, and notes that the click
 // ending the press is counted already.
 void ReadAbortButton() {
@@ -54,7 +60,7 @@ void ReadAbortButton() {
         if (PaintSinceCountedPress) PressCounted = false;
         return;
     }
-    RequestHandAbort();
+    TakeHandAbort();
     PressCounted = true;
     PaintSinceCountedPress = false;
 }
@@ -106,6 +112,11 @@ void PollLongTaskAbort() {
     AbortStopsPlayback();
 }
 
+bool PreparationMustStop() {
+    PollLongTaskAbort();
+    return AbortRequested;
+}
+
 bool AbortStopsPlayback() {
     if (!AbortRequested) return false;
     StopPlayback();
@@ -118,7 +129,7 @@ void RequestHandAbort() {
 }
 
 void AbortButtonClicked() {
-    if (!PressCounted) RequestHandAbort();
+    if (!PressCounted) TakeHandAbort();
     PressCounted = false;
     // A poll that ran inside a script could not stop playback; left playing, the next
     // frame would start the stopped script again.

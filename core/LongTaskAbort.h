@@ -7,8 +7,9 @@
 // CheckLongTaskAbort tells the pass to stop), a script running on it from its count hook
 // (ScriptMustStop), and every wait of it for another thread's work, which may be a script
 // only the button stops (PollAbortWhileWaiting, WaitPollingAbort). A script's hook and a
-// wait that may run inside a script read the button and nothing else: a status refresh or a
-// stop of playback runs program code, which may run the polling script again. Other threads
+// wait that may run inside a script read the button and nothing else (an abort they take
+// only queues its mark, below): a status refresh or a stop of playback runs program code,
+// which may run the polling script again. Other threads
 // never poll; their scripts stop by the counts below. Everything here runs on the GUI thread
 // unless its comment names another; the flags are atomic.
 //
@@ -17,11 +18,18 @@
 // chunk of a buffer), and a due check first waits for the GL to draw what was sent, so an
 // abort ends the drawing too, within about a second on the software renderer. This holds
 // for every long loop of a paint (points, classified squares, sprites, spheres, objects,
-// sticks and their search, locus trails, shadows, each face pass, the frame build). The
-// drawing's check (ProgressAbort, view/DrawProgressCheck.h) hands what was sent on to the
-// GL at most every 50 ms and waits for it when the poll is due, so the queue never holds
-// more than a few batches. A poll does its work at most every 200 ms (LongTaskPollDue); a script
-// checks every 10^6 instructions (ScriptMustStop).
+// sticks and their search, locus trails, shadows, labels, each face pass). The paint's frame build
+// and depth sort send no GL: they check between their passes over the particles, each a part
+// of a second for tens of millions (PreparationMustStop), and a frame or sort an abort cut
+// short is done again by the next paint. The drawing's check (ProgressAbort,
+// view/DrawProgressCheck.h) hands what was sent on to the GL at most every 50 ms and waits
+// for it when the poll is due, so the queue never holds more than a few batches. A batch's
+// size follows its cost to the renderer (points by the pixels they fill, squares, meshes,
+// labels); large points, drawn far more slowly than they are sent, are waited for after
+// each batch, the next sized by the time this one took (PointBatches). A poll does its
+// work at most every 200 ms (LongTaskPollDue); a script checks every 10^6 instructions
+// (ScriptMustStop). Info labels are checked after each batch of them too, and none is
+// queued after an abort.
 //
 // The percentage. Each pass of a frame (its build, an eye, a face, a sample, a light's
 // pass, a stick filter's search and drawing, the geometry around the particles) reports
@@ -41,11 +49,14 @@
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before
 // the press on Abort (the rest of a drag of the view, wheel steps), is taken but starts no
-// new paint (InputPrecedesHandAbort). A script or stick search an abort stopped is not
-// started again by a repaint of the same frame with the same text and settings, which would
-// only hang the windows again: the work occasion tells repaints apart (a frame built again
-// from the same particles, as a colour that follows time does, is the same frame to the
-// stick search, which compares what it reads). The occasion moves with a new frame shown
+// new paint (InputPrecedesHandAbort). So is a redraw asked for before the press and still
+// queued (the one a command asked for while its paint, started by the toolkit, ran a script
+// that loops): when an abort by hand is taken, the window layer queues a mark behind such
+// redraws (handAbortTaken), and a redraw met before its mark is dropped. A script or stick
+// search an abort stopped is not started again by a repaint of the same frame with the same
+// text and settings, which would only hang the windows again: the work occasion tells
+// repaints apart (a frame built again from the same particles, as a colour that follows time
+// does, is the same frame to the stick search, which compares what it reads). The occasion moves with a new frame shown
 // (NoteShownFrame) and with every one of the user's own commands (NewWorkOccasion); a new
 // frame, a changed text or input, or a command runs the work again. Auto Abort cuts a run;
 // it never bans a text.
@@ -106,6 +117,9 @@ struct LongTaskAbortHooks {
     std::function<bool()> abortButtonPressed;
     std::function<bool()> isPlaying;            // the time line plays
     std::function<void()> stopPlaying;
+    // An abort by hand was taken: the window layer queues a mark behind the redraws asked for
+    // before it, which then start no paint. It only queues, so a script's hook may call it.
+    std::function<void()> handAbortTaken;
 };
 
 // Replaces the hooks; returns the previous ones.
@@ -127,6 +141,11 @@ void PollLongTaskAbort();
 bool AbortStopsPlayback();
 // True when PollLongTaskAbort would do its work now (a progress report is worth making).
 bool LongTaskPollDue();
+// The check of a paint's preparation (its frame build and depth sort, passes over every
+// particle without GL), between its passes: polls, and true once an abort by hand is
+// requested. Auto Abort does not stop them: a frame or sort cut short shows nothing, however
+// often it is asked for again.
+bool PreparationMustStop();
 
 // An abort asked for by hand (the Abort button): sets AbortRequested for the paint's
 // passes and advances HandAbortCount for the scripts. Any thread.

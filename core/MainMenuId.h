@@ -84,6 +84,8 @@ enum MainMenuId : int {
 
     // Refresh commands posted by code everywhere.
     ID_REDRAW_VIEWS = 6032,
+    // Queued when an abort by hand is taken: the redraws queued before it start no paint.
+    ID_HAND_ABORT_MARK = 6022,
     ID_REBUILD_VIEWS = 6033,
     ID_REFRESH_TIME_CONTROLS = 6034,
     ID_UPDATE_STATUS = 6035,

@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/LongTaskAbort.h"
 #include "data/DataLoader.h"
 #include "data/ExternalPositionFile.h"
 #include "data/FrameWorkers.h"
@@ -114,9 +115,11 @@ SnapFrame_cls* SnapFrame_cls::Build(SnapData_cls* source, const FrameAttributes&
         frame->ExternalPositions = source->ExternalPositions;
     }
     frame->DataType = static_cast<std::uint32_t>(frameSettings.dataType);
+    frame->TypesZeroed = 0;
+    if (frame->StopsHere()) return frame;
     frame->Interpolate(attributes, x);
     frame->Publish(current);
-    frame->TypesZeroed = 0;
+    if (frame->StopsHere()) return frame;
     frame->FinishBuild(attributes, false);
     return frame;
 }
@@ -138,12 +141,19 @@ bool SnapFrame_cls::Update(SnapData_cls* source, const FrameAttributes& attribut
         ExternalPositions = source->ExternalPositions;
     }
     DataType = keptDataType;
+    Stopped = 0;
     Interpolate(attributes, x);
     Publish(current);
+    if (StopsHere()) return true;
     // Derived values of the previous time are stale once the positions moved: forget them
     // before the colour pass reads them.
     FinishBuild(attributes, true);
     return true;
+}
+
+bool SnapFrame_cls::StopsHere() {
+    if (settings.checksAbort && PreparationMustStop()) Stopped = 1;
+    return Stopped != 0;
 }
 
 void SnapFrame_cls::FinishBuild(const FrameAttributes& attributes, bool resetDerivedFirst) {
@@ -154,9 +164,12 @@ void SnapFrame_cls::FinishBuild(const FrameAttributes& attributes, bool resetDer
     if (!resetDerivedFirst) DerivedCache = {{-1, -1, -1, -1}};
     AssignTypes(attributes);
     if (resetDerivedFirst) DerivedCache = {{-1, -1, -1, -1}};
+    if (StopsHere()) return;
     ComputeColors(attributes);
+    if (StopsHere()) return;
     const SnapFrameHooks hooks = CurrentHooks();
     if (hooks.modify) hooks.modify(*this);
+    if (StopsHere()) return;
     if (hooks.markBoxes) hooks.markBoxes(*this);
 }
 

@@ -28,6 +28,9 @@ struct FrameSettings {
     std::int32_t dataType = 0;       // DataFormatKind of the load
     ExternalPositionFile_cls* external = nullptr;  // the external position file holder
     const DataLoader_cls* loader = nullptr;        // its adjustments
+    // A paint's own build: between its passes it stops at an abort by hand
+    // (PreparationMustStop), the frame marked Stopped.
+    bool checksAbort = false;
 };
 
 class SnapFrame_cls;
@@ -115,6 +118,8 @@ public:
     const float* Velocities = nullptr;
     std::uint16_t* BoxMarks = nullptr;  // allocated with new[] by BoxCulling, OwnsBoxMarks set
     std::int32_t BoxMarkCount = 0;
+    // The last build or update stopped at an abort before its end: the frame is incomplete.
+    std::uint8_t Stopped = 0;
 
     FrameSettings settings;
 
@@ -126,6 +131,8 @@ private:
 
     void Publish(bool current);
     void FinishBuild(const FrameAttributes& attributes, bool resetDerivedFirst);
+    // Between two passes of a build that checks: true (Stopped set) at an abort by hand.
+    bool StopsHere();
 };
 
 // Whether a display of the attributes needs the next snapshot's interpolation data even

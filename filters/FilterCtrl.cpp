@@ -267,7 +267,7 @@ void FilterCtrl::QueueParticleLabels(const SnapFrame_cls& frame, const SortKey* 
                                      const InfoLabelSink& addTag) {
     for (const auto& filter : filters) {
         const auto job = KindJobs(filter->Kind()).queueLabels;
-        if (job) job(*filter, frame, records, recordCount, addTag);
+        if (job && !job(*filter, frame, records, recordCount, addTag)) return;
     }
 }
 

@@ -100,7 +100,8 @@ public:
     // displayed frame (none, or no frame: nothing is computed) and its results become
     // AnalyticsValues, published.
     void RunAnalytics(const SnapFrame_cls* displayedFrame);
-    // The labels the list's filters put next to the frame's visible records, in list order.
+    // The labels the list's filters put next to the frame's visible records, in list order,
+    // until the sink wants no more.
     void QueueParticleLabels(const SnapFrame_cls& frame, const SortKey* records, std::int32_t recordCount,
                              const InfoLabelSink& addTag);
 

@@ -18,11 +18,11 @@ std::shared_ptr<const ParticleList> FilterInfo_cls::BuildMask() {
     return parser.Current(Data().InfoString.valueText, true, true);
 }
 
-void FilterInfo_cls::Draw(const SortKey* records, const float* positions, const std::int32_t* ids32,
+bool FilterInfo_cls::Draw(const SortKey* records, const float* positions, const std::int32_t* ids32,
                           const std::int64_t* ids64, std::int32_t particleCount, std::int32_t recordCount,
                           const InfoLabelSink& addTag) {
     const FilterInfoData_cls& d = Data();
-    if (!d.FilterValid.value || records == nullptr || positions == nullptr || !addTag) return;
+    if (!d.FilterValid.value || records == nullptr || positions == nullptr || !addTag) return true;
     const std::shared_ptr<const ParticleList> list = BuildMask();
     const bool byId = d.IndexType.value == 1 && (ids32 != nullptr || ids64 != nullptr);
     for (std::int32_t r = 0; r < recordCount; ++r) {
@@ -31,8 +31,9 @@ void FilterInfo_cls::Draw(const SortKey* records, const float* positions, const 
         const std::int64_t key = !byId ? i : ids64 != nullptr ? ids64[i] : ids32[i];
         if (!list->IsListed(key)) continue;
         const float* p = positions + 3 * static_cast<std::int64_t>(i);
-        addTag(numfmt::Int(key), p[0], p[1], p[2]);
+        if (!addTag(numfmt::Int(key), p[0], p[1], p[2])) return false;
     }
+    return true;
 }
 
 FilterKindJobs InfoKindJobs() {
@@ -41,8 +42,8 @@ FilterKindJobs InfoKindJobs() {
     jobs.makeFilter = [](FilterCtrl* owner) { return std::unique_ptr<FilterBase_cls>(std::make_unique<FilterInfo_cls>(owner)); };
     jobs.queueLabels = [](FilterBase_cls& filter, const SnapFrame_cls& frame, const SortKey* records,
                           std::int32_t recordCount, const InfoLabelSink& addTag) {
-        static_cast<FilterInfo_cls&>(filter).Draw(records, frame.Positions, frame.Ids, frame.LongIds, frame.Count,
-                                                  recordCount, addTag);
+        return static_cast<FilterInfo_cls&>(filter).Draw(records, frame.Positions, frame.Ids, frame.LongIds,
+                                                         frame.Count, recordCount, addTag);
     };
     return jobs;
 }

@@ -29,7 +29,8 @@ public:
     std::shared_ptr<const ParticleList> BuildMask();
     // One label per listed particle among the visible records: its ID in ID mode (64-bit
     // IDs first) when the frame has IDs, else its index. Nothing while "FilterValid=" is off.
-    void Draw(const SortKey* records, const float* positions, const std::int32_t* ids32, const std::int64_t* ids64,
+    // False when the sink wanted no more.
+    bool Draw(const SortKey* records, const float* positions, const std::int32_t* ids32, const std::int64_t* ids64,
               std::int32_t particleCount, std::int32_t recordCount, const InfoLabelSink& addTag);
 
     ParserNumeric_cls parser;

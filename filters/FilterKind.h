@@ -25,8 +25,9 @@ struct PovSceneContext;
 struct SortKey;
 struct VisibilityRecords;
 
-// Where a view's particle labels go: its TagRenderer::AddTag (text, x, y, z).
-using InfoLabelSink = std::function<void(const std::string& text, float x, float y, float z)>;
+// Where a view's particle labels go: its TagRenderer (text, x, y, z). False when it wants no
+// more (the drawing was stopped): the filters then queue none.
+using InfoLabelSink = std::function<bool(const std::string& text, float x, float y, float z)>;
 
 // Every filter kind, once, in number order; the enum, the kind table, the rows of jobs
 // (<Name>KindJobs() in the kind's model files) and of panels and drawings
@@ -146,8 +147,9 @@ struct FilterKindJobs {
     const std::array<float, 6>& (*analyze)(FilterBase_cls& filter, const SnapFrame_cls& frame) = nullptr;
 
     // The view's particle labels (FilterCtrl::QueueParticleLabels)
-    // Labels of the frame's visible records (every filter of the kind, in list order).
-    void (*queueLabels)(FilterBase_cls& filter, const SnapFrame_cls& frame, const SortKey* records,
+    // Labels of the frame's visible records (every filter of the kind, in list order); false
+    // when the sink wanted no more.
+    bool (*queueLabels)(FilterBase_cls& filter, const SnapFrame_cls& frame, const SortKey* records,
                         std::int32_t recordCount, const InfoLabelSink& addTag) = nullptr;
     // The view's work before it draws a frame (FilterCtrl::PrepareFrame)
     // Brings the filter to the displayed snapshot `source`, `offset` time units past it.

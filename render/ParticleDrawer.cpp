@@ -209,16 +209,24 @@ std::int32_t RunFrameSort(const FrameSortJob& job, bool sameVisibility, bool nex
     const SortKeyInput input = KeyInputOf(job);
     const std::int32_t n = frame.Count / SortStep(job.settings.downSizing);
     const bool cachedResultValid = sameVisibility && state.reason != 1;
+    const SortStopCheck stop = job.checksAbort ? &PreparationMustStop : nullptr;
+    const auto stopped = [stop] { return stop != nullptr && stop(); };
+    // The visibility pass over the records, unless the check between the passes stops first.
+    const auto visiblePart = [&](std::int32_t records) {
+        if (stopped()) return kSortStopped;
+        const std::int32_t visible = RunVisibilityPass(keys, frame, records, job.normalizedTime, state);
+        return stopped() ? kSortStopped : visible;
+    };
     switch (job.settings.sortOrder) {
     case SORT_DESCENDING:
     case SORT_ASCENDING:
     case SORT_BY_TYPE: {
         state.listValid = 0;
         state.randomValid = 0;
-        const std::int32_t prepared = PrepareSortKeys(keys, input);
-        const std::int32_t visible = RunVisibilityPass(keys, frame, prepared, job.normalizedTime, state);
-        SortKeysForDraw(keys, visible, job.scratch);
-        return visible;
+        const std::int32_t visible = visiblePart(PrepareSortKeys(keys, input));
+        if (visible == kSortStopped) return kSortStopped;
+        SortKeysForDraw(keys, visible, job.scratch, stop);
+        return stopped() ? kSortStopped : visible;
     }
     case SORT_RANDOM: {
         if (state.randomValid && cachedResultValid) return state.keyCount;
@@ -226,7 +234,7 @@ std::int32_t RunFrameSort(const FrameSortJob& job, bool sameVisibility, bool nex
         state.randomValid = 1;
         const std::int32_t length = MakeSortIndexList(keys, input);
         ShuffleSortKeys(keys, length, *job.random);
-        return RunVisibilityPass(keys, frame, length, job.normalizedTime, state);
+        return visiblePart(length);
     }
     default: {
         // "No Sort"; an order no page offers (a damaged file) is taken as it.
@@ -240,7 +248,7 @@ std::int32_t RunFrameSort(const FrameSortJob& job, bool sameVisibility, bool nex
             state.listValid = 1;
             state.randomValid = 0;
         }
-        const std::int32_t visible = RunVisibilityPass(keys, frame, length, job.normalizedTime, state);
+        const std::int32_t visible = visiblePart(length);
         if (nextFrameRules && visible != n) state.listValid = 0;
         return visible;
     }
@@ -278,7 +286,17 @@ void ParticleDrawer_cls::SortDisplayedFrame(SnapFrame_cls& frame) {
         return;
     }
     ReserveFrameSortKeys(job);
+    job.checksAbort = true;
     const std::int32_t result = RunFrameSort(job, sameVisibility, false);
+    if (result == kSortStopped) {
+        // Nothing to draw; the next paint sorts again.
+        state.listValid = 0;
+        state.randomValid = 0;
+        state.keyCount = 0;
+        DepthSortPending = true;
+        DrawCount = 0;
+        return;
+    }
     DepthSortPending = false;
     state.keyCount = result;
     DrawCount = result;
@@ -485,9 +503,16 @@ void PrepareParticleFrame(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, co
             // The worker may still build the next frame (a looping script in it included).
             WaitInPaint([&drawer] { return drawer.buildMutex.try_lock(); });
             const std::lock_guard<std::mutex> lock(drawer.buildMutex, std::adopt_lock);
+            FrameSettings paintBuild = drawer.CurrentFrameSettings();
+            paintBuild.checksAbort = true;
             DisplayedFrame = RefillOrBuild(DisplayedFrame, snapshot, FrameAttributesOf(attributes), timeOffset,
-                                           settings.downSizing, normalizedTime, frame, true,
-                                           drawer.CurrentFrameSettings());
+                                           settings.downSizing, normalizedTime, frame, true, paintBuild);
+            // A build an abort stopped is no frame: the paint draws none, the next builds it.
+            if (DisplayedFrame != nullptr && DisplayedFrame->Stopped) {
+                SnapFrame_cls::Release(DisplayedFrame);
+                DisplayedFrame = nullptr;
+                DrawCount = 0;
+            }
         }
         // A taken-over frame was wrapped by the worker before its sort.
         if (!tookOver && DisplayedFrame != nullptr && drawer.services.wrapPeriodic) {

@@ -87,6 +87,8 @@ struct ParticleDrawCounters {
     std::int32_t workerBatches = 0;
     std::int32_t chunkSquares = 0;
     std::int32_t directPoints = 0;
+    // Points of one colour drawn from the index list (DrawPoints).
+    std::int64_t indexedPoints = 0;
     std::int32_t listedPointsCalled = 0;
     // Flushes of the classified path's batches: in immediate mode, and from arrays.
     std::int32_t classifiedImmediateFlushes = 0;
@@ -265,12 +267,17 @@ struct FrameSortJob {
     double normalizedTime = 0.0;
     SortScratch* scratch = nullptr;
     Random15* random = nullptr;
+    // The paint's sort of the displayed frame: it checks between its passes and stops at an
+    // abort by hand (PreparationMustStop).
+    bool checksAbort = false;
 };
 // (Re)allocates the array for the frame when the needed capacity differs (list valid then
 // cleared).
 void ReserveFrameSortKeys(const FrameSortJob& job);
 // Records of a frame sort: the selection (and order) by SortOrder=, then the visibility
 // pass. `sameVisibility` says whether a cached unsorted or shuffled result may be reused.
+// kSortStopped when its check stopped it (the records then in no useful order).
+constexpr std::int32_t kSortStopped = -1;
 std::int32_t RunFrameSort(const FrameSortJob& job, bool sameVisibility, bool nextFrameRules);
 
 // Makes DisplayedFrame belong to the view's time and the current settings (reused, taken

@@ -111,7 +111,7 @@ void SortBucket(SortKey* first, std::int32_t m, std::uint32_t low, int shift, st
 // One stable distribution pass by the leading bits that differ among the keys, then each
 // bucket, small enough to stay in cache for spread keys, sorted stably in place. The workers count and move contiguous shares; the buckets
 // are handed out one at a time.
-void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_t workers) {
+void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_t workers, SortStopCheck stop) {
     if (n <= kInsertionSortUpTo) {
         InsertionSort(keys, n);
         return;
@@ -137,6 +137,7 @@ void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_
         }
         ranges[static_cast<std::size_t>(w)] = r;
     });
+    if (stop && stop()) return;
     Range all;
     for (const Range& r : ranges) {
         all.low = std::min(all.low, r.low);
@@ -161,6 +162,7 @@ void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_
         std::vector<std::int32_t>& c = counts[static_cast<std::size_t>(w)];
         for (std::int64_t i = share.begin; i < share.end; ++i) ++c[bucketOf(keys[i])];
     });
+    if (stop && stop()) return;
     std::vector<std::int32_t> bucketStart(buckets + 1, 0);
     std::int32_t place = 0;
     for (std::size_t b = 0; b < buckets; ++b) {
@@ -180,13 +182,18 @@ void BucketSort(SortKey* keys, std::int32_t n, SortScratch* scratch, std::int32_
         std::vector<std::int32_t>& next = counts[static_cast<std::size_t>(w)];
         for (std::int64_t i = share.begin; i < share.end; ++i) moved[next[bucketOf(keys[i])]++] = keys[i];
     });
+    if (stop && stop()) return;
 
+    // The buckets are handed out one at a time; the calling thread (worker 0) checks after
+    // each of its own (a clock reading while no poll is due) and ends the others' too.
     std::atomic<std::size_t> nextBucket{0};
-    RunWorkers(workers, [&](int) {
+    std::atomic<bool> stopped{false};
+    RunWorkers(workers, [&](int w) {
         std::vector<SortKey> buffer;
-        for (std::size_t b = nextBucket++; b < buckets; b = nextBucket++) {
+        for (std::size_t b = nextBucket++; b < buckets && !stopped; b = nextBucket++) {
             SortBucket(moved + bucketStart[b], bucketStart[b + 1] - bucketStart[b], low, shift, buffer,
                        keys + bucketStart[b]);
+            if (w == 0 && stop && stop()) stopped = true;
         }
     });
 }
@@ -271,17 +278,19 @@ void ShuffleSortKeys(SortKey* keys, std::int32_t count, Random15& random) {
     }
 }
 
-void SortKeysParallel(SortKey* keys, std::int32_t n, SortScratch* scratch) {
-    BucketSort(keys, n, scratch, std::max<std::int32_t>(2, WorkersForItems(n)));
+void SortKeysParallel(SortKey* keys, std::int32_t n, SortScratch* scratch, SortStopCheck stop) {
+    BucketSort(keys, n, scratch, std::max<std::int32_t>(2, WorkersForItems(n)), stop);
 }
 
-void SortKeysSequential(SortKey* keys, std::int32_t n, SortScratch* scratch) { BucketSort(keys, n, scratch, 1); }
+void SortKeysSequential(SortKey* keys, std::int32_t n, SortScratch* scratch, SortStopCheck stop) {
+    BucketSort(keys, n, scratch, 1, stop);
+}
 
-bool SortKeysForDraw(SortKey* keys, std::int32_t n, SortScratch* scratch) {
+bool SortKeysForDraw(SortKey* keys, std::int32_t n, SortScratch* scratch, SortStopCheck stop) {
     if (n > kParallelSortThreshold) {
-        SortKeysParallel(keys, n, scratch);
+        SortKeysParallel(keys, n, scratch, stop);
         return true;
     }
-    SortKeysSequential(keys, n, scratch);
+    SortKeysSequential(keys, n, scratch, stop);
     return false;
 }

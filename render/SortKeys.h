@@ -77,12 +77,16 @@ struct SortScratch {
     SortKey* Reserve(std::int32_t n);
 };
 
+// The check a sort makes on the calling thread between its passes (and between stretches of
+// its last one): true stops the sort, its records left in no useful order. Null: none.
+using SortStopCheck = bool (*)();
+
 // Sorts n records ascending by key on several workers (by the keys' bits: -0 before +0,
 // NaN after +infinity). Equal keys keep their order, so the result is exact
 // and always a permutation of the input. Without a scratch holder, one is made for the call.
-void SortKeysParallel(SortKey* keys, std::int32_t n, SortScratch* scratch = nullptr);
+void SortKeysParallel(SortKey* keys, std::int32_t n, SortScratch* scratch = nullptr, SortStopCheck stop = nullptr);
 // The same order on the calling thread.
-void SortKeysSequential(SortKey* keys, std::int32_t n, SortScratch* scratch = nullptr);
+void SortKeysSequential(SortKey* keys, std::int32_t n, SortScratch* scratch = nullptr, SortStopCheck stop = nullptr);
 // The sort of the draw paths: parallel above kParallelSortThreshold records. Returns true
 // when it ran in parallel.
-bool SortKeysForDraw(SortKey* keys, std::int32_t n, SortScratch* scratch = nullptr);
+bool SortKeysForDraw(SortKey* keys, std::int32_t n, SortScratch* scratch = nullptr, SortStopCheck stop = nullptr);

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "core/LongTaskAbort.h"
 #include "core/Preference.h"
@@ -30,6 +32,7 @@
 #include "view/ProjectionPass.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
+#include "view/TagRenderer.h"
 
 namespace {
 
@@ -259,6 +262,30 @@ Pose SamplePose(const Pose& facePassPose, int sample, StereoSettings* stereo) {
     return pose;
 }
 
+// The Info filters' labels of this pass's frame, at the positions drawn: queued, projected
+// and drawn a batch at a time with the drawing's check after each, since a wide range labels
+// every particle of every face. None after an abort. They come after the face's particles,
+// at the end of its share of the percentage.
+void DrawParticleLabels(TagRenderer& labels, FilterCtrl* infoList, int width, int height) {
+    labels.Clear();
+    if (DisplayedFrame == nullptr || !DisplayedSortKeys || !infoList || CheckLongTaskAbort()) return;
+    const DrawProgressPart afterParticles(1.0f, 1.0f);
+    std::size_t shown = 0;
+    bool stopped = false;
+    const auto drawQueued = [&] {
+        labels.ProjectTags(shown);
+        stopped = !labels.DrawTags(width, height, shown);
+        shown = labels.tags.size();
+    };
+    infoList->QueueParticleLabels(*DisplayedFrame, DisplayedSortKeys.get(), DrawCount,
+                                  [&](const std::string& text, float x, float y, float z) {
+                                      labels.AddTag(text, x, y, z);
+                                      if (labels.tags.size() - shown >= TagRenderer::kTagsPerBatch) drawQueued();
+                                      return !stopped;
+                                  });
+    if (!stopped) drawQueued();
+}
+
 }  // namespace
 
 void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool ensembleOn, int shadowLightCount,
@@ -315,15 +342,7 @@ void MainGLCanvas_cls::RenderFace(int face, int sample, bool depthOutput, bool e
     DrawItemsAndPick(dataBox, pivotDistance, gridScale);
     glDisable(GL_LIGHTING);
     glColor4f(1, 1, 1, 1);
-    // The Info filters' labels of this pass's frame, at the positions drawn.
-    tagRenderer.Clear();
-    if (DisplayedFrame != nullptr && DisplayedSortKeys && services.filterLists[0]) {
-        services.filterLists[0]->QueueParticleLabels(
-            *DisplayedFrame, DisplayedSortKeys.get(), DrawCount,
-            [this](const std::string& text, float x, float y, float z) { tagRenderer.AddTag(text, x, y, z); });
-    }
-    tagRenderer.ProjectTags();
-    tagRenderer.DrawTags(faceSize[0], faceSize[1]);
+    DrawParticleLabels(tagRenderer, services.filterLists[0], faceSize[0], faceSize[1]);
     DrawManipulator(dataBox);
     glPopAttrib();
     // The target stays bound: the ensemble accumulation closes it.

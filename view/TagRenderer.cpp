@@ -3,8 +3,12 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "render/CanvasSettings.h"
 #include "render/ColorCurve.h"
+#include "view/DrawProgressCheck.h"
 #include "view/GLInfo.h"
 
 void* TagRenderer::FontOfIndex(unsigned index) {
@@ -33,17 +37,18 @@ std::string TagRenderer::ToAscii(const std::string& text) {
 
 void TagRenderer::AddTag(const std::string& text, float x, float y, float z) { tags.push_back({text, x, y, z}); }
 
-void TagRenderer::ProjectTags() {
-    if (tags.empty()) return;
+void TagRenderer::ProjectTags(std::size_t first) {
+    if (first >= tags.size()) return;
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    for (Tag& tag : tags) {
+    for (std::size_t i = first; i < tags.size(); ++i) {
+        Tag& tag = tags[i];
         gluProject(tag.x, tag.y, tag.z, modelview, projection, viewport, &tag.windowX, &tag.windowY, &tag.windowZ);
     }
 }
 
-void TagRenderer::DrawTags(int width, int height) {
+bool TagRenderer::DrawTags(int width, int height, std::size_t first) {
     void* font = FontOfIndex(TheCanvasSettings ? TheCanvasSettings->TagFontIndex.value : 0);
     glDisable(GL_LIGHTING);
     const float* colour = TheCanvasSettings ? TheCanvasSettings->TagColor->ConstantColor.values : nullptr;
@@ -52,8 +57,16 @@ void TagRenderer::DrawTags(int width, int height) {
     } else {
         glColor4f(1, 1, 1, 1);
     }
-    for (const Tag& tag : tags) {
-        DrawBitmapText(width, height, font, ToAscii(tag.text), static_cast<int>(tag.windowX),
-                       static_cast<int>(tag.windowY), 0);
+    for (std::size_t begin = first; begin < tags.size();) {
+        const std::size_t end = std::min(tags.size(), begin + kTagsPerBatch);
+        for (std::size_t i = begin; i < end; ++i) {
+            const Tag& tag = tags[i];
+            DrawBitmapText(width, height, font, ToAscii(tag.text), static_cast<int>(tag.windowX),
+                           static_cast<int>(tag.windowY), 0);
+        }
+        drawn += end - begin;
+        begin = end;
+        if (ProgressAbort(static_cast<std::int64_t>(end), static_cast<std::int64_t>(tags.size()))) return false;
     }
+    return true;
 }

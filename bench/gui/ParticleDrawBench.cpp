@@ -224,6 +224,20 @@ void BM_PointsOneColourDisplayList(benchmark::State& state) {
 void BM_PointsOneColourBuffers(benchmark::State& state) {
     RunDrawer(state, [](GLAttribute_cls&, Preference_cls& p) { p.useDisplayList.value = 2; }, 0.9);
 }
+// Points of one colour from the index list in few calls (every fourth particle, 250,000,
+// which the GL takes at once), at the point size the argument gives.
+void BM_PointsOneColourIndexed(benchmark::State& state) {
+    const auto size = static_cast<std::uint32_t>(state.range(0));
+    RunDrawer(state, [size](GLAttribute_cls& a, Preference_cls&) { a.PointSize.value = size; }, 0.2, 4);
+}
+// Points sent one by one (a colour each) at the point size the argument gives.
+void BM_PointsCurveDirectSized(benchmark::State& state) {
+    const auto size = static_cast<std::uint32_t>(state.range(0));
+    RunDrawer(state, [size](GLAttribute_cls& a, Preference_cls& p) {
+        ByCurve(a, p);
+        a.PointSize.value = size;
+    }, 0.9);
+}
 void BM_PointsCurveDirect(benchmark::State& state) { RunDrawer(state, ByCurve, 0.9); }
 void BM_PointsCurveDisplayList(benchmark::State& state) {
     RunDrawer(state, [](GLAttribute_cls& a, Preference_cls& p) { ByCurve(a, p); p.useDisplayList.value = 1; }, 0.9);
@@ -286,6 +300,8 @@ BENCHMARK(BM_CeilingDrawArrays)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_PointsOneColourDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PointsOneColourDisplayList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PointsOneColourBuffers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PointsOneColourIndexed)->Arg(2)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PointsCurveDirectSized)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PointsCurveDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PointsCurveDisplayList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PointsCurveBuffers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

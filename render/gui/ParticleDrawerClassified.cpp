@@ -128,7 +128,9 @@ ClassSettings SettingsOf(GLAttribute_cls* a, int c, const SnapFrame_cls& frame, 
     s.scaledRadius = frame.Radius != nullptr && a->RadiusType.value != 1;
     const DrawTypeInfo& drawn = DrawTypeRow(s.drawType);
     const bool mesh = drawn.fastForm == FastDrawForm::Spheres || drawn.fastForm == FastDrawForm::Meshes;
-    s.sendCost = (drawn.square ? kSquareCost : 1) + (mesh || drawn.squareAndMesh ? kMeshCost : 0);
+    const bool point = drawn.fastForm == FastDrawForm::Points;
+    const std::int64_t shape = drawn.square ? kSquareCost : point ? PointCost(s.pointSize) : 1;
+    s.sendCost = shape + (mesh || drawn.squareAndMesh ? kMeshCost : 0);
     return s;
 }
 

@@ -374,11 +374,15 @@ void ParticleDrawer_cls::DrawPoints(std::int32_t count, std::int32_t sample, Sna
     glDisableClientState(GL_COLOR_ARRAY);
     EnableAttributeArray(TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1, false);
     glVertexPointer(3, GL_FLOAT, 0, frame.Positions);
-    const std::int32_t chunk = std::max(1, std::min(TheGLInfo().BatchMaxElementsIndices() / 3, 1000000));
-    for (std::int32_t first = 0; first < t; first += chunk) {
-        if (ProgressAbort(first, t)) break;
-        const std::int32_t n = std::min(chunk, t - first);
+    // Within what the GL takes in one call.
+    PointBatches batches(size, std::min(TheGLInfo().BatchMaxElementsIndices() / 3, 1000000));
+    for (std::int32_t first = 0; first < t;) {
+        const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(batches.Size(), t - first));
         glDrawElements(GL_POINTS, n, GL_UNSIGNED_INT, pointIndexList.data() + first);
+        counters.indexedPoints += n;
+        first += n;
+        batches.Sent();
+        if (ProgressAbort(first, t)) break;
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
@@ -458,14 +462,14 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
     const SortKey* keys = DisplayedSortKeys.get();
     const std::int64_t stride = sampling.stride;
     const std::int64_t block = stride * std::max(pointBlock, 1);
-    const std::int64_t batch = stride * kBatchCost;
+    PointBatches batches(pointSize, kBatchCost);
     const std::int32_t listMax = DisplayListMaxPref(*this);
     // Blocks decide where a recording ends; each block goes in batches, each between its own
     // begin and end (and in its own list while recording), with the check after it.
     for (std::int64_t blockStart = sampling.start + skip; blockStart < count && !aborted; blockStart += block) {
         const std::int64_t blockEnd = std::min<std::int64_t>(count, blockStart + block);
-        for (std::int64_t batchStart = blockStart; batchStart < blockEnd && !aborted; batchStart += batch) {
-            const std::int64_t batchEnd = std::min(blockEnd, batchStart + batch);
+        for (std::int64_t batchStart = blockStart; batchStart < blockEnd && !aborted;) {
+            const std::int64_t batchEnd = std::min(blockEnd, batchStart + stride * batches.Size());
             GLuint list = 0;
             if (recording != nullptr) {
                 list = glGenLists(1);
@@ -499,7 +503,9 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
             } else {
                 counters.directPoints += sent;
             }
+            batches.Sent();
             aborted = ProgressAbort(batchEnd, count);
+            batchStart = batchEnd;
         }
         // The recording holds the blocks up to the one that passed the maximum (or the abort);
         // the rest is drawn directly.
@@ -584,10 +590,10 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
         glEnableClientState(GL_COLOR_ARRAY);
         EnableAttributeArray(sizeLocation, true);
         e.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, caches.indexBuffer);
-        const std::int32_t chunk = std::max(1, TheGLInfo().BatchMaxElementsVertices() / 4);
-        for (std::int32_t first = 0; first < points; first += chunk) {
+        PointBatches batches(pointSize, TheGLInfo().BatchMaxElementsVertices() / 4);
+        for (std::int32_t first = 0; first < points;) {
             if (ProgressAbort(first, points)) break;
-            const std::int32_t n = std::min(chunk, points - first);
+            const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(batches.Size(), points - first));
             const std::uintptr_t at = static_cast<std::uintptr_t>(first);
             e.BindBuffer(GL_ARRAY_BUFFER, caches.positions[s]);
             glVertexPointer(3, GL_FLOAT, 0, reinterpret_cast<const void*>(at * 12));
@@ -599,6 +605,8 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
                                            reinterpret_cast<const void*>(at * 4));
             }
             glDrawElements(GL_POINTS, n, GL_UNSIGNED_INT, nullptr);
+            batches.Sent();
+            first += n;
         }
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_COLOR_ARRAY);

@@ -4,6 +4,7 @@
 // sphere lists. GUI thread, the views' context current.
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,37 @@ constexpr std::int64_t kMeshCost = kBatchCost / kMeshesPerBatch;
 // Squares (and sprites) in chunks of kBillboardChunk: the chunks of one batch.
 constexpr std::int32_t kSquaresPerBatch =
     static_cast<std::int32_t>(kBatchCost / kSquareCost / kBillboardChunk * kBillboardChunk);
+// A point costs the renderer its vertex and the pixels it fills: a point of s pixels across
+// counts as 1 + s^2 / kPointVertexPixels points of one pixel (measured on two cores of the
+// software renderer: a pixel filled costs about a 140th of a point sent), so a batch of
+// 64-pixel points holds about 3,300 of them, a fraction of a second's drawing.
+constexpr double kPointVertexPixels = 140;
+inline std::int64_t PointCost(float pointSize) {
+    const double side = pointSize > 1.0f ? static_cast<double>(pointSize) : 1.0;
+    return 1 + static_cast<std::int64_t>(side * side / kPointVertexPixels + 0.5);
+}
+inline std::int64_t PointsPerBatch(float pointSize) { return kBatchCost / PointCost(pointSize); }
+
+// The points of one batch after another. Large points are drawn long after they are sent
+// (the software renderer fills their pixels later, and far more slowly where they pile up on
+// the screen than their size tells): each batch of them is waited for before the next is
+// sent, so the GL never holds more than one, and the next batch shrinks to what takes about
+// kPointBatchMs at the pace this one was drawn. Smaller points are sent about as slowly as
+// they are drawn: PointsPerBatch of them a batch, with no wait.
+class PointBatches {
+public:
+    static constexpr double kPointBatchMs = 50;
+    // `most`: what the draw form sends in one call at most.
+    PointBatches(float pointSize, std::int64_t most);
+    std::int64_t Size() const { return size_; }
+    // After a batch was sent (outside glBegin/glEnd), before its check.
+    void Sent();
+
+private:
+    bool large_;
+    std::int64_t most_, size_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 // Back to fixed-function drawing.
 void LeaveProgram();

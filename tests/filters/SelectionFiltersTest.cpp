@@ -815,6 +815,7 @@ TEST_F(SelectionFiltersTest, InfoLabelsTheListedVisibleParticles) {
     std::vector<Label> labels;
     const InfoLabelSink sink = [&](const std::string& text, float x, float y, float z) {
         labels.emplace_back(text, x, y, z);
+        return true;
     };
     auto& info = static_cast<FilterInfo_cls&>(Add(FILTER_INFO));
     const std::vector<float> positions = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3};
@@ -866,6 +867,16 @@ TEST_F(SelectionFiltersTest, InfoLabelsTheListedVisibleParticles) {
     labels.clear();
     lists[0]->QueueParticleLabels(*frame, visible.data(), 3, sink);
     EXPECT_EQ(labels, (std::vector<Label>{{"1", 1.f, 1.f, 1.f}, {"1", 1.f, 1.f, 1.f}}));
+
+    // A sink that wants no more (the drawing was stopped) ends the filter's labels and the
+    // list's: after "0" of "all", neither "1" nor the second filter's label is queued.
+    info.Data().InfoString.valueText = "all";
+    labels.clear();
+    lists[0]->QueueParticleLabels(*frame, visible.data(), 3, [&](const std::string& text, float x, float y, float z) {
+        labels.emplace_back(text, x, y, z);
+        return false;
+    });
+    EXPECT_EQ(labels, (std::vector<Label>{{"0", 0.f, 0.f, 0.f}}));
     SnapFrame_cls::Release(frame);
 }
 

@@ -376,6 +376,55 @@ TEST_F(ParticleDrawerTest, DisplayedSortIsCachedUntilSomethingRelevantChanges) {
     EXPECT_FALSE(resorted());
 }
 
+// A paint's own frame build and depth sort of many particles make the long-task check
+// between their passes (and the sort within its last pass too): the Abort button found at
+// any of those checks stops them there (the one check after it sees the abort and goes no
+// further); the paint then has no frame, or nothing to draw, and the next paint builds and
+// sorts in full.
+TEST_F(ParticleDrawerTest, APaintsFrameBuildAndSortStopAtTheCheckThatFindsAnAbort) {
+    const std::int32_t n = 300000;
+    LoadAll(0, 2, n);
+    options.SortOrder.value = SORT_DESCENDING;
+    int buildChecks = 0, sortChecks = 0;
+    {
+        tv3test::ScopedAbortState abortState;
+        tv3test::ScriptedAbortButton button(0);
+        PaintAt(1);
+        buildChecks = button.polls;
+        ASSERT_NE(DisplayedFrame, nullptr);
+        drawer->SortDisplayedFrame(*DisplayedFrame);
+        sortChecks = button.polls - buildChecks;
+    }
+    EXPECT_GE(buildChecks, 4) << "checks of the build";
+    EXPECT_GE(sortChecks, 6) << "checks of the sort";
+    ASSERT_EQ(DrawCount, n);
+
+    for (int pressAt = 1; pressAt <= buildChecks; ++pressAt) {
+        tv3test::ScopedAbortState abortState;
+        tv3test::ScriptedAbortButton button(pressAt);
+        FrameRebuildPending = true;
+        PaintAt(1);
+        EXPECT_LE(button.polls, pressAt + 1) << "checks after the one that found the abort";
+        EXPECT_EQ(DisplayedFrame, nullptr) << "a frame stopped at check " << pressAt;
+    }
+    PaintAt(1);
+    ASSERT_NE(DisplayedFrame, nullptr) << "the next paint builds the frame";
+
+    // The five checks between the sort's passes, and the first within its last (or, had the
+    // calling thread no bucket to sort, the one after it).
+    for (int pressAt = 1; pressAt <= 6; ++pressAt) {
+        tv3test::ScopedAbortState abortState;
+        tv3test::ScriptedAbortButton button(pressAt);
+        DepthSortPending = true;
+        drawer->SortDisplayedFrame(*DisplayedFrame);
+        EXPECT_LE(button.polls, pressAt + 1) << "checks after the one that found the abort";
+        EXPECT_EQ(DrawCount, 0) << "records of a sort stopped at check " << pressAt;
+    }
+    drawer->SortDisplayedFrame(*DisplayedFrame);
+    ASSERT_EQ(DrawCount, n) << "the next paint sorts again";
+    for (std::int32_t i = 1; i < n; ++i) ASSERT_LE(DisplayedSortKeys[i - 1].key, DisplayedSortKeys[i].key) << i;
+}
+
 TEST_F(ParticleDrawerTest, DownsizingChangeNeverKeepsAnIdChosenList) {
     LoadAll(0, 1, 12);
     for (std::int64_t i = 0; i < 12; ++i) sequence->Slot(1).Snapshot->Ids[i] = static_cast<std::int32_t>(i);

@@ -11,7 +11,13 @@
 
 #include "core/StatusBarText.h"
 #include "core/TaskStopwatch.h"
+#include "data/SnapData.h"
+#include "data/SnapFrame.h"
+#include "filters/FilterInfo.h"
+#include "render/ParticleDrawer.h"
 #include "render/ShadowSettings.h"
+#include "render/SortKeys.h"
+#include "tests/data/FrameAttributesFixture.h"
 #include "tests/support/AbortState.h"
 #include "tests/view/RenderPassFixture.h"
 #include "view/ProjectionPass.h"
@@ -143,6 +149,69 @@ TEST_F(FacePassProgressTest, AnAbortInAFacePassEndsTheFacesAfterItAndTheirWarps)
     const Picture whole = Render();
     EXPECT_EQ(passes, 4);
     EXPECT_TRUE(Near(whole.At(whole.width / 2, whole.height / 2), sky, 2));
+}
+
+// An Info filter listing every particle of a frame shown: the labels of a face are queued
+// and drawn a batch at a time with a check after each. The Abort button found held at the
+// check after the second batch ends them there: no label is queued or drawn after it; held
+// during the face's particles, no label is queued at all.
+TEST_F(FacePassProgressTest, InfoLabelsOfEveryParticleStopAtTheCheckThatFindsAnAbort) {
+    SkyFilterLists lists(*view);
+    FilterCtrl& filtering = lists.list(0);
+    auto& info = static_cast<FilterInfo_cls&>(*filtering.At(filtering.Create(FILTER_INFO, -1)));
+    info.Data().InfoString.valueText = "all";
+    FilterCtrl* const shownLabels = view->services.filterLists[0];
+    view->services.filterLists[0] = &filtering;
+    const std::size_t batch = TagRenderer::kTagsPerBatch;
+    const std::int32_t count = static_cast<std::int32_t>(3 * batch + 10);
+    SnapData_cls snap;
+    snap.Allocate(count);
+    frametest::Attributes attributes;
+    DisplayedFrame = SnapFrame_cls::Build(&snap, attributes.pointers, 0.0f, 1, 0.0, 0, true, {});
+    DisplayedSortKeys = AllocateSortKeys(count);
+    for (std::int32_t i = 0; i < count; ++i) DisplayedSortKeys[static_cast<std::size_t>(i)].index = i;
+    DrawCount = count;
+
+    // Every check polls; each poll notes the labels drawn so far.
+    std::vector<std::size_t> drawnAtPolls;
+    int stopAt = 0;
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [&] {
+        TaskStopwatch.Start(TaskStopwatch.Time() + 250);
+        drawnAtPolls.push_back(view->tagRenderer.drawn);
+        return stopAt > 0 && static_cast<int>(drawnAtPolls.size()) >= stopAt;
+    };
+    SetLongTaskAbortHooks(hooks);
+    const TagRenderer& labels = view->tagRenderer;
+
+    Render();
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(labels.drawn, static_cast<std::size_t>(count));
+    const std::size_t particlePolls = 4;  // the stand-in's
+    ASSERT_GE(drawnAtPolls.size(), particlePolls + 3);
+    for (std::size_t k = particlePolls; k < drawnAtPolls.size(); ++k) {
+        EXPECT_LE(drawnAtPolls[k] - drawnAtPolls[k - 1], batch) << "labels drawn between two checks";
+    }
+
+    drawnAtPolls.clear();
+    stopAt = static_cast<int>(particlePolls) + 2;
+    Render();
+    ASSERT_EQ(drawnAtPolls.size(), particlePolls + 2);
+    EXPECT_EQ(drawnAtPolls.back(), 2 * batch);
+    EXPECT_EQ(labels.drawn, 2 * batch) << "labels drawn after the abort";
+    EXPECT_EQ(labels.tags.size(), 2 * batch) << "labels queued after the abort";
+
+    drawnAtPolls.clear();
+    stopAt = 2;
+    Render();
+    EXPECT_EQ(labels.tags.size(), 0u) << "labels queued after an abort in the particles";
+    EXPECT_EQ(labels.drawn, 0u);
+
+    view->services.filterLists[0] = shownLabels;
+    SnapFrame_cls::Release(DisplayedFrame);
+    DisplayedFrame = nullptr;
+    DisplayedSortKeys.reset();
+    DrawCount = 0;
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ public:
     SkyFilterLists& operator=(const SkyFilterLists&) = delete;
 
     FilterBG_cls& sky() { return *sky_; }
+    // List 0 "Filtering", 1 "Object", 2 "World".
+    FilterCtrl& list(int index) { return *lists_[static_cast<std::size_t>(index)]; }
 
 private:
     MainGLCanvas_cls& view_;

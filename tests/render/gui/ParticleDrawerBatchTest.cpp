@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -224,6 +225,50 @@ TEST_F(DrawBatchTest, EachFormChecksAfterEveryBatchAndAnAbortEndsThePictureThere
         EXPECT_EQ(LitPixels(stopped.picture), stopped.litAtChecks[1]) << c.what << ": drawn after the abort";
         EXPECT_LT(stopped.litAtChecks[1], lit) << c.what;
     }
+}
+
+// Points of one colour go from the index list in batches with a check after each, the last
+// included. A batch's cost grows with the pixels its points fill: points of 64 pixels (4096
+// pixels each) go in batches of at most a twentieth of the one-pixel points'. An abort at the
+// first check draws nothing after it.
+TEST_F(DrawBatchTest, OneColourPointsGoInBatchesSizedByThePixelsTheyFill) {
+    GLAttribute_cls& a = particles.attributes[0];
+    a.DrawType.value = DRAW_POINT;
+    const int count = ShowGrid(2, 0.5f);
+    ASSERT_LE(count, TheGLInfo().BatchMaxElementsVertices() / 3) << "the index-list form draws them";
+    const auto paint = [&](int stopAt) {
+        drawer->counters.indexedPoints = 0;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        CheckWatch watch([&] { return static_cast<int>(drawer->counters.indexedPoints); }, stopAt);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        drawer->Draw(0, 0, false, Set());
+        glPopAttrib();
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+        return watch.seen;
+    };
+    int largestOfOnePixel = 0;
+    for (const int size : {1, 64}) {
+        SCOPED_TRACE(std::to_string(size) + " pixels");
+        a.PointSize.value = size;
+        const std::vector<int> checks = paint(0);
+        ASSERT_EQ(drawer->counters.indexedPoints, count);
+        ASSERT_GE(checks.size(), 2u);
+        EXPECT_EQ(checks.back(), count) << "a check after the last batch";
+        int largest = 0;
+        for (std::size_t k = 1; k < checks.size(); ++k) largest = std::max(largest, checks[k] - checks[k - 1]);
+        largest = std::max(largest, checks[0]);
+        if (size == 1) {
+            EXPECT_LE(largest, kBatchCost);
+            largestOfOnePixel = largest;
+        } else {
+            EXPECT_LE(20 * largest, largestOfOnePixel) << "points sent between two checks";
+        }
+        const std::vector<int> stopped = paint(1);
+        ASSERT_EQ(stopped.size(), 1u);
+        EXPECT_EQ(drawer->counters.indexedPoints, stopped[0]) << "points sent after the abort";
+        EXPECT_LT(stopped[0], count);
+    }
+    a.PointSize.value = 1;
 }
 
 // A recording that an abort cut short holds the batches recorded before it; the repaint of the
