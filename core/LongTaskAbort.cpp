@@ -23,6 +23,8 @@ constexpr long kPollIntervalMs = 200;
 constexpr auto kWaitStep = std::chrono::milliseconds(3);
 
 std::atomic<bool> StoppedScriptRefused{false};
+// An abort by hand was asked for since the paint began: it stops playback, Auto Abort does not.
+std::atomic<bool> HandAbortRequested{false};
 std::atomic<std::uint64_t> Occasion{0};
 
 // The press a poll counted as an abort by hand, whose click has not come yet (GUI thread).
@@ -71,6 +73,7 @@ void BeginLongTaskAbortChecks() {
     TaskStopwatch.Start();
     LastAbortPoll = 0;
     AbortRequested = false;
+    HandAbortRequested = false;
     AbortNoteCount = 0;
     PaintSinceCountedPress = true;
     // A counted press still held stops this paint too; one released away from the button
@@ -107,13 +110,14 @@ void PollLongTaskAbort() {
 }
 
 bool AbortStopsPlayback() {
-    if (!AbortRequested) return false;
+    if (!HandAbortRequested) return false;
     StopPlayback();
     return true;
 }
 
 void RequestHandAbort() {
     HandAbortCount.fetch_add(1);
+    HandAbortRequested = true;
     AbortRequested = true;
 }
 

@@ -50,11 +50,12 @@
 // frame, a changed text or input, or a command runs the work again. Auto Abort cuts a run;
 // it never bans a text.
 //
-// Playback. An abort, by hand or by Auto Abort, stops playback (AbortStopsPlayback): at the
-// long draw's poll, at the click once the event loop takes it, and in a paint during
-// playback whose wait for the next-frame worker took a press, before that paint starts a
-// worker for the step after (which would run the stopped script again in the background).
-// With Repeat on, an abort's stop does not wrap around: it stops.
+// Playback. An abort by hand stops playback (AbortStopsPlayback): at the long draw's poll,
+// at the click once the event loop takes it, and in a paint during playback whose wait for
+// the next-frame worker took a press, before that paint starts a worker for the step after
+// (which would run the stopped script again in the background). With Repeat on, that stop
+// does not wrap around: it stops. Auto Abort does not stop playback: it cuts each paint's
+// pass and each script to about a second, and playback goes on to the next frame.
 //
 // Quitting. Once the quit is decided, every script stops at its next check, on every thread,
 // and none runs again (ScriptsStopForQuit): the exit waits for the readers and the next-frame
@@ -120,10 +121,10 @@ void BeginLongTaskAbortChecks();
 bool CheckLongTaskAbort();
 
 // At most every 200 ms: refreshes the status, turns a press of the Abort button into an
-// abort request and stops playback once an abort is requested.
+// abort request and stops playback once an abort by hand is requested.
 void PollLongTaskAbort();
-// Where program code may run (not in a script's hook): once an abort is requested, stops
-// playback; true when an abort is requested.
+// Where program code may run (not in a script's hook): once an abort by hand is requested
+// in this paint, stops playback; true when one is. Auto Abort alone gives false.
 bool AbortStopsPlayback();
 // True when PollLongTaskAbort would do its work now (a progress report is worth making).
 bool LongTaskPollDue();

@@ -112,12 +112,34 @@ TEST_F(LongTaskAbortTest, HeldAbortButtonStopsPlaybackOnce) {
     EXPECT_EQ(stops, 1);  // no longer playing
 }
 
-TEST_F(LongTaskAbortTest, ClickBetweenPaintsStopsPlaybackAtTheNextPoll) {
+TEST_F(LongTaskAbortTest, AnAbortByHandFromAnotherThreadStopsPlaybackAtTheNextPoll) {
     playing = true;
-    AbortRequested = true;  // the button's own click handler
+    std::thread([] { RequestHandAbort(); }).join();
     TaskStopwatch.Start(500);
     PollLongTaskAbort();
     EXPECT_EQ(stops, 1);
+}
+
+// Auto Abort cuts each paint's pass to about a second while playback goes on: neither the
+// poll after it nor the paint's own check of playback stops it; a press in the same paint
+// does.
+TEST_F(LongTaskAbortTest, AutoAbortLetsPlaybackGoOn) {
+    playing = true;
+    AutoAbortEnabled = true;
+    TaskStopwatch.Start(1200);
+    EXPECT_TRUE(CheckLongTaskAbort());
+    PollLongTaskAbort();
+    EXPECT_TRUE(AbortRequested);
+    EXPECT_FALSE(AbortStopsPlayback());
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(playing);
+
+    buttonHeld = true;
+    TaskStopwatch.Start(1500);
+    PollLongTaskAbort();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(TakeAbortNotes(), "Auto Aborted. ");
 }
 
 TEST_F(LongTaskAbortTest, PollWithoutHooksIsHarmless) {
