@@ -135,9 +135,11 @@ void NoteHandAbortPressTime(std::uint32_t serverMs) {
 }
 
 bool InputPrecedesHandAbort(std::uint32_t serverMs) {
-    // Server times wrap after 49 days: the difference tells which came first. A time of 0
-    // is an event the program made itself.
-    return HandAbortPressNoted && serverMs != 0 && static_cast<std::int32_t>(serverMs - HandAbortPressTime) < 0;
+    // Server times wrap after 49 days: the difference tells which came first. The server
+    // counts milliseconds: a drag's release and the press on Abort after it may share one,
+    // and the input of that millisecond is queued before the press. A time of 0 is an event
+    // the program made itself.
+    return HandAbortPressNoted && serverMs != 0 && static_cast<std::int32_t>(serverMs - HandAbortPressTime) <= 0;
 }
 
 bool IsHandAbortPress(std::uint32_t serverMs) {

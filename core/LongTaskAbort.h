@@ -40,12 +40,14 @@
 //
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before
-// the press on Abort (the rest of a drag of the view, wheel steps), is taken but starts no
-// new paint (InputPrecedesHandAbort). A script or stick search an abort stopped is not
-// started again by a repaint of the same frame with the same text and settings, which would
-// only hang the windows again: the work occasion tells repaints apart (a frame built again
-// from the same particles, as a colour that follows time does, is the same frame to the
-// stick search, which compares what it reads). The occasion moves with a new frame shown
+// the press on Abort (the rest of a drag of the view, wheel steps, in the press's own
+// millisecond too), is taken but starts no new paint (InputPrecedesHandAbort); the click on
+// Abort, come to a view that held the pointer, is no input of the view (IsHandAbortPress).
+// A script or stick search an abort stopped is not started again by a repaint of the same
+// frame with the same text and settings, which would only hang the windows again: the work
+// occasion tells repaints apart (a frame built again from the same particles, as a colour
+// that follows time does, is the same frame to the stick search, which compares what it
+// reads). The occasion moves with a new frame shown
 // (NoteShownFrame) and with every one of the user's own commands (NewWorkOccasion); a new
 // frame, a changed text or input, or a command runs the work again. Auto Abort cuts a run;
 // it never bans a text.
@@ -139,9 +141,12 @@ void AbortButtonClicked();
 // The server's time (X milliseconds) of the press on Abort a poll took during a paint. The
 // input the toolkit queued while the paint ran came before that press: InputPrecedesHandAbort
 // tells a handler so, which then takes the input (a drag of the view, a wheel step) but asks
-// for no new paint, since the user asked to stop drawing after giving it. GUI thread.
+// for no new paint, since the user asked to stop drawing after giving it. Input of the
+// press's own millisecond counts as before it (the server queues it first); a handler asks
+// IsHandAbortPress first. GUI thread.
 // IsHandAbortPress: the event is that press itself, which reaches a view that held the
-// pointer when it came; it is the button's, and no input of the view.
+// pointer when it came; it, the pointer's moves while the button is held and the release
+// are the button's, and no input of the view.
 void NoteHandAbortPressTime(std::uint32_t serverMs);
 bool InputPrecedesHandAbort(std::uint32_t serverMs);
 bool IsHandAbortPress(std::uint32_t serverMs);

@@ -282,7 +282,8 @@ TEST(TaskStopwatchTest, StartsAtTheGivenOffset) {
 }
 
 // Input the toolkit queued before the press on Abort a poll took is told from input after
-// it by the server's times, which wrap; 0 is an event the program made itself.
+// it by the server's times, which wrap; input of the press's own millisecond was queued
+// before it; 0 is an event the program made itself.
 TEST_F(LongTaskAbortTest, InputIsPlacedBeforeOrAfterThePressOnAbortByItsTime) {
     struct Case {
         std::uint32_t press;
@@ -292,7 +293,7 @@ TEST_F(LongTaskAbortTest, InputIsPlacedBeforeOrAfterThePressOnAbortByItsTime) {
     };
     const std::array<Case, 6> cases{{
         {5000, 4999, true, false},
-        {5000, 5000, false, true},
+        {5000, 5000, true, true},
         {5000, 5001, false, false},
         {5000, 0, false, false},
         {0xFFFFFF00u, 0x10u, false, false},  // after the wrap: later

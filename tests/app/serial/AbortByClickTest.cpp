@@ -61,6 +61,28 @@ TEST_F(AbortByClickTest, OneClickEndsALongDrawStartedByADragOfTheView) {
     Attribute().AlphaType.value = 0;
 }
 
+// The worst order a user's hand gives: the drag's motion and release come within the
+// millisecond of the press on Abort that follows them, and the pointer moves a little while
+// the button is held down until the draw has ended. The view holds the pointer, so all of it
+// comes to the view; none of it is input for the view, and no paint begins after the press.
+TEST_F(AbortByClickTest, OneClickRightAfterTheReleaseOfADragEndsItsDraw) {
+    ASSERT_TRUE(LoadLongPointDraw());
+    const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
+    ASSERT_TRUE(whole.endedInTime);
+    std::printf("the whole draw of a drag: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
+    // Both moments lie in the paint of the drag's press, about half of the whole.
+    ClickAtMoments({0.1, 0.2},
+                   [&](int k) {
+                       DragView(k, true);
+                       const wxPoint at = abortAt[sizeIndex];
+                       click.whileHeld = "mousemove " + std::to_string(at.x + 3) + " " + std::to_string(at.y) +
+                                         " mousemove " + std::to_string(at.x) + " " + std::to_string(at.y);
+                       click.hold = 1500ms;
+                   },
+                   whole);
+    Attribute().AlphaType.value = 0;
+}
+
 // A stick search over a dense lattice in the unit cube that finds sticks between A and B
 // (about 1.6 million of them, drawn as thin lines), each started by typing a new Crit B as
 // a user does: seconds of searching and drawing. Without a click the percentage never

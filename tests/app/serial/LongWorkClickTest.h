@@ -5,7 +5,10 @@
 // button, sent by another program) at several moments of the work. Each click is timed from
 // the press to the moment the program is idle again: its event loop turns freely and its
 // threads (the software rasteriser's and the stick search's included) have stopped computing.
-// The status bar is read as it is painted, and on the screen once the work has ended.
+// What is judged is what the program did: the paints it began after it took the press, and
+// the time it needed after the press on the cores it asked for (on a busy machine its
+// threads also wait for a core: that wait is the machine's, not the program's). The status
+// bar is read as it is painted, and on the screen once the work has ended.
 
 #include <sched.h>
 #include <time.h>
@@ -20,8 +23,11 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iomanip>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -73,7 +79,8 @@ constexpr auto kIdleFor = 1500ms;
 constexpr auto kLongIdleWatch = 8s;
 // A turn of the event loop longer than this was held by a paint (or another long handler).
 constexpr auto kLongTurn = 100ms;
-// The process computes when it used more than this share of one core over kCpuWindow.
+// The process computes when its threads ran, or waited for a core to run, more than this
+// share of one core over kCpuWindow.
 constexpr double kBusyShare = 0.6;
 constexpr auto kCpuWindow = 200ms;
 // The moments of the clicks: shares of the time the whole work takes without one.
@@ -121,8 +128,32 @@ inline void Xdotool(const std::string& arguments) {
     EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
 }
 
-// The last moment the process computed (kBusyShare of a core over kCpuWindow), sampled on a
-// thread of its own while the object lives.
+// What the process asked of the cores up to a moment, in seconds: the time its threads ran,
+// and the time they were ready to run but waited for a core another program had.
+struct CoreUse {
+    double ran = 0;
+    double waited = 0;
+    CoreUse operator-(const CoreUse& o) const { return {ran - o.ran, waited - o.waited}; }
+    // The share of the time it asked for that it got (1 on cores of its own).
+    double Got() const { return ran + waited > 0 ? ran / (ran + waited) : 1.0; }
+};
+
+// The process's threads' run and wait times as the kernel counts them (nanoseconds), by
+// thread id.
+inline std::map<long, std::pair<double, double>> ThreadCoreTimes() {
+    std::map<long, std::pair<double, double>> times;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double ran = 0, waited = 0;
+        if (stat >> ran >> waited) times[std::stol(task.path().filename().string())] = {ran, waited};
+    }
+    return times;
+}
+
+// What the process asked of the cores, sampled on a thread of its own while the object
+// lives, and the last moment it computed (kBusyShare of a core over kCpuWindow, waits for a
+// core included: on a busy machine the work goes on while it waits).
 class CpuWatch {
 public:
     CpuWatch() : thread_([this] { Run(); }) {}
@@ -135,17 +166,43 @@ public:
 
     Clock::time_point LastBusy() const { return Clock::time_point(Clock::duration(lastBusy_.load())); }
 
+    // The use up to `at`, from the last sample before it.
+    CoreUse At(Clock::time_point at) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        CoreUse use;
+        for (const auto& [when, total] : samples_) {
+            if (when > at) break;
+            use = total;
+        }
+        return use;
+    }
+
 private:
     void Run() {
-        std::deque<std::pair<Clock::time_point, double>> samples;
+        std::map<long, std::pair<double, double>> last = ThreadCoreTimes();
+        CoreUse total;
+        std::deque<std::pair<Clock::time_point, CoreUse>> window;
         while (!stop_) {
             const Clock::time_point now = Clock::now();
-            const double cpu = ProcessCpuSeconds();
-            samples.emplace_back(now, cpu);
+            // Per thread, so that a thread that ended takes none of the sum with it.
+            std::map<long, std::pair<double, double>> times = ThreadCoreTimes();
+            for (const auto& [id, t] : times) {
+                const auto before = last.find(id);
+                const std::pair<double, double> from = before != last.end() ? before->second : std::pair<double, double>{};
+                total.ran += std::max(0.0, t.first - from.first) * 1e-9;
+                total.waited += std::max(0.0, t.second - from.second) * 1e-9;
+            }
+            last = std::move(times);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                samples_.emplace_back(now, total);
+            }
+            window.emplace_back(now, total);
             // The front stays the newest sample at least a window old.
-            while (samples.size() > 2 && now - samples[1].first >= kCpuWindow) samples.pop_front();
-            const double span = Seconds(now - samples.front().first);
-            if (span >= Seconds(kCpuWindow) && cpu - samples.front().second > kBusyShare * span) {
+            while (window.size() > 2 && now - window[1].first >= kCpuWindow) window.pop_front();
+            const double span = Seconds(now - window.front().first);
+            const CoreUse used = total - window.front().second;
+            if (span >= Seconds(kCpuWindow) && used.ran + used.waited > kBusyShare * span) {
                 lastBusy_ = now.time_since_epoch().count();
             }
             std::this_thread::sleep_for(20ms);
@@ -154,6 +211,8 @@ private:
 
     std::atomic<bool> stop_{false};
     std::atomic<Clock::rep> lastBusy_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, CoreUse>> samples_;
     std::thread thread_;
 };
 
@@ -180,6 +239,8 @@ public:
 
     std::vector<Shown> shown;
     std::vector<Clock::time_point> draws;
+    // HandAbortCount when each paint of the view began.
+    std::vector<std::uint64_t> handAbortsAtDraw;
 
 private:
     void OnBarPaint(wxPaintEvent& event) {
@@ -188,6 +249,7 @@ private:
     }
     void OnViewPaint(wxPaintEvent& event) {
         draws.push_back(Clock::now());
+        handAbortsAtDraw.push_back(HandAbortCount.load());
         event.Skip();
     }
 
@@ -244,7 +306,12 @@ struct WorkRun {
     bool endedInTime = true;  // idle before the run's limit
     // The paint the press came in, from the press to its end; 0 when it came between paints.
     double pressToPaintEnd = 0;
+    // Aborts by hand the program took during the run (one click is one).
+    std::uint64_t handAborts = 0;
+    // Paints of the view begun once the program had taken the press.
     std::size_t paintsAfterPress = 0;
+    // What the program asked of the cores from the press to the end of the work.
+    CoreUse afterPress;
     // The press came after the work's first paint had begun and before the work ended.
     bool pressedInWork = false;
     double cpuSeconds = 0;
@@ -254,6 +321,10 @@ struct WorkRun {
     std::vector<std::pair<Clock::time_point, wxImage>> idleBars;
 
     double PressToEnd() const { return Seconds(ended - pressed); }
+    // The time from the press to the end of the work, had the program's threads had the cores
+    // they asked for: the share of its wait for a core taken out.
+    double PressToEndOnItsCores() const { return PressToEnd() * afterPress.Got(); }
+    double PressToPaintEndOnItsCores() const { return pressToPaintEnd * afterPress.Got(); }
     double StartToEnd() const { return Seconds(ended - began); }
 };
 
@@ -337,21 +408,40 @@ protected:
     // A drag across the middle of the view with the first button, as a user turns it: the
     // press now, so the event loop starts its paint; the motion and the release a moment
     // later, from another thread, so they wait in the queue while that paint runs. `k` turns
-    // it one way or the other.
-    void DragView(int k) {
+    // it one way or the other. A click of Run comes after the release, as a user's does
+    // (the server drops a press of a button already down). With `restWithClick`, the motion
+    // and the release come with the click instead, in the same command right before its
+    // press: within the same millisecond.
+    void DragView(int k, bool restWithClick = false) {
         if (dragRest.joinable()) dragRest.join();
         const wxRect rect = view->GetScreenRect();
         const int x = rect.x + rect.width / 2;
         const int y = rect.y + rect.height / 2;
         const int step = k % 2 == 0 ? 8 : -8;
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
-        dragRest = std::thread([x, y, step] {
+        std::string rest;
+        for (int i = 1; i <= 4; ++i) rest += "mousemove " + std::to_string(x + i * step) + " " + std::to_string(y) + " ";
+        rest += "mouseup 1 ";
+        if (restWithClick) {
+            click.before = rest;
+            return;
+        }
+        dragRest = std::thread([rest] {
             std::this_thread::sleep_for(150ms);
-            for (int i = 1; i <= 4; ++i) Xdotool("mousemove " + std::to_string(x + i * step) + " " + std::to_string(y));
-            Xdotool("mouseup 1");
+            Xdotool(rest);
         });
     }
     std::thread dragRest;
+
+    // How the user clicks Abort in Run: xdotool words sent in the press's own command before
+    // it (input given right before the press) and after it (the pointer moved while the
+    // button is held), and how long the button is held.
+    struct ClickManner {
+        std::string before;
+        std::string whileHeld;
+        Clock::duration hold = 80ms;
+    };
+    ClickManner click;
 
     // Starts work with `start` and turns the event loop as the program's own loop does until
     // the program has been idle for `idleFor` or `limit` has passed. With `clickAfter`, a user
@@ -362,6 +452,7 @@ protected:
         PaintWatch paints(frame_->GetStatusBar(), view);
         CpuWatch cpu;
         const double cpuBefore = ProcessCpuSeconds();
+        const std::uint64_t handAbortsBefore = HandAbortCount.load();
         std::atomic<bool> released{!clickAfter};
         std::atomic<Clock::rep> pressedAt{0};
         std::thread user;
@@ -369,12 +460,15 @@ protected:
         start();
         if (clickAfter) {
             const wxPoint at = abortAt[sizeIndex];
-            Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
-            user = std::thread([&, at, when = run.began + *clickAfter] {
+            const std::string onButton = "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " ";
+            user = std::thread([&, onButton, when = run.began + *clickAfter] {
+                // The user lets go of a drag of the view before reaching for Abort.
+                if (dragRest.joinable()) dragRest.join();
+                if (click.before.empty()) Xdotool(onButton);
                 std::this_thread::sleep_until(when);
-                Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " mousedown 1");
+                Xdotool(click.before + onButton + "mousedown 1 " + click.whileHeld);
                 pressedAt = Clock::now().time_since_epoch().count();
-                std::this_thread::sleep_for(80ms);
+                std::this_thread::sleep_for(click.hold);
                 Xdotool("mouseup 1");
                 released = true;
             });
@@ -397,12 +491,15 @@ protected:
             }
         }
         if (user.joinable()) user.join();
+        click = ClickManner();
         run.ended = busy;
         run.cpuSeconds = ProcessCpuSeconds() - cpuBefore;
         run.shown = paints.shown;
+        run.handAborts = HandAbortCount.load() - handAbortsBefore;
         if (clickAfter) {
             run.clicked = true;
             run.pressed = Clock::time_point(Clock::duration(pressedAt.load()));
+            run.afterPress = cpu.At(run.ended) - cpu.At(run.pressed);
             for (const auto& [from, to] : longTurns) {
                 if (run.pressed < from || run.pressed > to) continue;
                 // The paint in progress ends where the next one begins, or with the turn.
@@ -413,26 +510,34 @@ protected:
                 run.pressToPaintEnd = Seconds(end - run.pressed);
             }
             run.paintsAfterPress = static_cast<std::size_t>(
-                std::count_if(paints.draws.begin(), paints.draws.end(), [&](Clock::time_point d) { return d > run.pressed; }));
-            run.pressedInWork = run.paintsAfterPress < paints.draws.size() && run.pressed < run.ended;
+                std::count_if(paints.handAbortsAtDraw.begin(), paints.handAbortsAtDraw.end(),
+                              [&](std::uint64_t aborts) { return aborts != handAbortsBefore; }));
+            const auto drawsBeforePress = std::count_if(paints.draws.begin(), paints.draws.end(),
+                                                        [&](Clock::time_point d) { return d < run.pressed; });
+            run.pressedInWork = drawsBeforePress > 0 && run.pressed < run.ended;
         }
         return run;
     }
 
-    // The checks of a click at `moment` of work that takes `whole` without one: it ends the
-    // paint it came in and all work within kEndWithin, and the status bar shows no draw's
-    // percentage once the work has ended.
+    // The checks of a click at `moment` of work that takes `whole` without one: the program
+    // takes the press as one abort, begins no paint after it, ends the paint it came in and
+    // all work within kEndWithin on its cores, and the status bar shows no draw's percentage
+    // once the work has ended.
     void ExpectEndedByClick(const WorkRun& run, double moment, double whole) {
         SCOPED_TRACE("click at " + Fixed(100 * moment, 0) + "% of " + Fixed(whole) + " s, " +
                      Fixed(Seconds(run.pressed - run.began)) + " s after the start");
         ASSERT_TRUE(run.clicked);
+        EXPECT_EQ(run.handAborts, 1u) << "the press did not come to the program as one click on Abort";
         EXPECT_TRUE(run.endedInTime) << "the program was still busy " << Fixed(Seconds(run.ended - run.pressed))
                                      << " s after the press";
-        EXPECT_LE(run.pressToPaintEnd, Seconds(kEndWithin)) << "the paint went on after the press";
-        EXPECT_LE(run.PressToEnd(), Seconds(kEndWithin))
-            << "the program was busy until " << Fixed(run.PressToEnd()) << " s after the press (the paint it came in "
-            << "ended after " << Fixed(run.pressToPaintEnd) << " s; " << run.paintsAfterPress
-            << " more paint(s) of the view began after it)";
+        EXPECT_EQ(run.paintsAfterPress, 0u) << "paint(s) of the view began after the program took the press";
+        EXPECT_LE(run.PressToPaintEndOnItsCores(), Seconds(kEndWithin))
+            << "the paint went on " << Fixed(run.pressToPaintEnd) << " s after the press";
+        EXPECT_LE(run.PressToEndOnItsCores(), Seconds(kEndWithin))
+            << "the program was busy until " << Fixed(run.PressToEnd()) << " s after the press, "
+            << Fixed(run.PressToEndOnItsCores()) << " s had it had its cores (it ran " << Fixed(run.afterPress.ran)
+            << " s and waited " << Fixed(run.afterPress.waited) << " s for a core; the paint it came in ended after "
+            << Fixed(run.pressToPaintEnd) << " s; " << run.paintsAfterPress << " more paint(s) began after it)";
         ExpectIdleBar(run);
     }
 
@@ -450,9 +555,9 @@ protected:
                                     std::chrono::duration_cast<Clock::duration>(moment * seconds * 1s),
                                     k == 0 ? kLongIdleWatch : kIdleFor);
             std::printf("click at %2.0f%% (%.2f s after the start): the paint ended %.2f s and the work %.2f s after the "
-                        "press, %zu paint(s) after it\n",
+                        "press (%.2f s of CPU, %.2f s waiting for a core), %zu paint(s) after it\n",
                         100 * moment, Seconds(run.pressed - run.began), run.pressToPaintEnd, run.PressToEnd(),
-                        run.paintsAfterPress);
+                        run.afterPress.ran, run.afterPress.waited, run.paintsAfterPress);
             if (!run.pressedInWork) {
                 ++unchecked;
                 continue;
