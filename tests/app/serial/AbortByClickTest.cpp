@@ -7,6 +7,11 @@
 // bar is read as it is painted, and on the screen once the work has ended.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "tests/app/serial/LongWorkClickTest.h"
 
 namespace {
@@ -65,21 +70,31 @@ TEST_F(AbortByClickTest, OneClickEndsALongDrawStartedByADragOfTheView) {
 // millisecond of the press on Abort that follows them, and the pointer moves a little while
 // the button is held down until the draw has ended. The view holds the pointer, so all of it
 // comes to the view; none of it is input for the view, and no paint begins after the press.
+// The next drag of the view turns it and paints again.
 TEST_F(AbortByClickTest, OneClickRightAfterTheReleaseOfADragEndsItsDraw) {
     ASSERT_TRUE(LoadLongPointDraw());
     const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
     ASSERT_TRUE(whole.endedInTime);
-    std::printf("the whole draw of a drag: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
-    // Both moments lie in the paint of the drag's press, about half of the whole.
-    ClickAtMoments({0.1, 0.2},
-                   [&](int k) {
-                       DragView(k, true);
-                       const wxPoint at = abortAt[sizeIndex];
-                       click.whileHeld = "mousemove " + std::to_string(at.x + 3) + " " + std::to_string(at.y) +
-                                         " mousemove " + std::to_string(at.x) + " " + std::to_string(at.y);
-                       click.hold = 1500ms;
-                   },
-                   whole);
+    const double seconds = whole.StartToEnd();
+    std::printf("the whole draw of a drag: %.2f s, %.2f s of CPU\n", seconds, whole.cpuSeconds);
+    // Each moment lies in the paint of the drag's press, about half of the whole.
+    const std::vector<double> moments = {0.1, 0.2, 0.15};
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+        const WorkRun run = Run(
+            [&] {
+                DragView(static_cast<int>(k) + 1, true);
+                const wxPoint at = abortAt[sizeIndex];
+                click.whileHeld = "mousemove " + std::to_string(at.x + 3) + " " + std::to_string(at.y) + " mousemove " +
+                                  std::to_string(at.x) + " " + std::to_string(at.y);
+                click.hold = 1500ms;
+            },
+            std::chrono::duration_cast<Clock::duration>(moments[k] * seconds * 1s));
+        std::printf("click at %2.0f%% (%.2f s after the start): the work ended %.2f s after the press, %zu paint(s) "
+                    "after it\n",
+                    100 * moments[k], Seconds(run.pressed - run.began), run.PressToEnd(), run.paintsAfterPress);
+        EXPECT_TRUE(run.pressedInWork) << "the drag painted nothing before the press";
+        ExpectEndedByClick(run, moments[k], seconds);
+    }
     Attribute().AlphaType.value = 0;
 }
 
