@@ -80,6 +80,7 @@ TEST_F(AbortByClickTest, OneClickRightAfterTheReleaseOfADragEndsItsDraw) {
     // Each moment lies in the paint of the drag's press, about half of the whole.
     const std::vector<double> moments = {0.1, 0.2, 0.15};
     for (std::size_t k = 0; k < moments.size(); ++k) {
+        click.cpuSeconds = moments[k] * whole.cpuToEnd;
         const WorkRun run = Run(
             [&] {
                 DragView(static_cast<int>(k) + 1, true);
@@ -88,7 +89,7 @@ TEST_F(AbortByClickTest, OneClickRightAfterTheReleaseOfADragEndsItsDraw) {
                                   std::to_string(at.x) + " " + std::to_string(at.y);
                 click.hold = 1500ms;
             },
-            std::chrono::duration_cast<Clock::duration>(moments[k] * seconds * 1s));
+            std::chrono::duration_cast<Clock::duration>(2 * moments[k] * seconds * 1s));
         std::printf("click at %2.0f%% (%.2f s after the start): the work ended %.2f s after the press, %zu paint(s) "
                     "after it\n",
                     100 * moments[k], Seconds(run.pressed - run.began), run.PressToEnd(), run.paintsAfterPress);
@@ -147,8 +148,9 @@ TEST_F(AbortByClickTest, AnAbortedStickSearchIsNotStartedAgainByResizes) {
     };
     expectNoSearch(Run([&] { Resize(); }, std::nullopt), "after the whole search");
 
+    click.cpuSeconds = 0.3 * whole.cpuToEnd;
     const WorkRun aborted = Run([&] { TypeInto(FormOf(stick), critB, "1.75"); },
-                                std::chrono::duration_cast<Clock::duration>(0.3 * seconds * 1s));
+                                std::chrono::duration_cast<Clock::duration>(0.9 * seconds * 1s));
     ExpectEndedByClick(aborted, 0.3, seconds);
     for (const char* which : {"first", "second"}) {
         expectNoSearch(Run([&] { Resize(); }, std::nullopt), std::string(which) + " after the aborted search");

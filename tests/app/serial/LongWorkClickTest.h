@@ -315,6 +315,8 @@ struct WorkRun {
     // The press came after the work's first paint had begun and before the work ended.
     bool pressedInWork = false;
     double cpuSeconds = 0;
+    // The CPU it used from the start to the end of the work.
+    double cpuToEnd = 0;
     std::vector<PaintWatch::Shown> shown;  // the status bar's texts, paint by paint
     // Screen pictures of the status bar's drawing field and gauge taken once the work
     // had ended, and when.
@@ -431,11 +433,14 @@ protected:
 
     // How the user clicks Abort in Run: xdotool words sent in the press's own command before
     // it (input given right before the press) and after it (the pointer moved while the
-    // button is held), and how long the button is held.
+    // button is held), and how long the button is held. With `cpuSeconds`, the press comes as
+    // soon as the program has computed that long since the start (a moment of the work by
+    // what it did, which a busy machine does not stretch), at the latest at Run's moment.
     struct ClickManner {
         std::string before;
         std::string whileHeld;
         Clock::duration hold = 80ms;
+        double cpuSeconds = 0;
     };
     ClickManner click;
 
@@ -461,7 +466,13 @@ protected:
                 // The user lets go of a drag of the view before reaching for Abort.
                 if (dragRest.joinable()) dragRest.join();
                 if (click.before.empty()) Xdotool(onButton);
-                std::this_thread::sleep_until(when);
+                if (click.cpuSeconds > 0) {
+                    while (Clock::now() < when && ProcessCpuSeconds() - cpuBefore < click.cpuSeconds) {
+                        std::this_thread::sleep_for(5ms);
+                    }
+                } else {
+                    std::this_thread::sleep_until(when);
+                }
                 Xdotool(click.before + onButton + "mousedown 1 " + click.whileHeld);
                 pressedAt = Clock::now().time_since_epoch().count();
                 std::this_thread::sleep_for(click.hold);
@@ -495,6 +506,7 @@ protected:
         click = ClickManner();
         run.ended = busy;
         run.cpuSeconds = ProcessCpuSeconds() - cpuBefore;
+        run.cpuToEnd = cpu.CpuAt(run.ended) - cpuBefore;
         run.shown = paints.shown;
         run.handAborts = HandAbortCount.load() - handAbortsBefore;
         if (clickAfter) {
@@ -539,18 +551,20 @@ protected:
         ExpectIdleBar(run);
     }
 
-    // A click at each of `moments` (shares of `whole`, the work without a click) of the
-    // work that `start(k)` begins (k: the moment's index), each with the checks above;
-    // after the first, the status bar is watched for kLongIdleWatch. A press before the
-    // work's first paint or after the work had ended (the machine ran slower or faster than
-    // before) checks nothing; one of them may.
+    // A click at each of `moments` (shares of `whole`, the work without a click, by the CPU
+    // it used) of the work that `start(k)` begins (k: the moment's index), each with the
+    // checks above; after the first, the status bar is watched for kLongIdleWatch. A press
+    // before the work's first paint or after the work had ended checks nothing; one of them
+    // may.
     void ClickAtMoments(const std::vector<double>& moments, const std::function<void(int)>& start, const WorkRun& whole) {
         const double seconds = whole.StartToEnd();
         int unchecked = 0;
         for (std::size_t k = 0; k < moments.size(); ++k) {
             const double moment = moments[k];
+            // Later by the clock only when the program gets much less of its cores than before.
+            click.cpuSeconds = moment * whole.cpuToEnd;
             const WorkRun run = Run([&] { start(static_cast<int>(k) + 1); },
-                                    std::chrono::duration_cast<Clock::duration>(moment * seconds * 1s),
+                                    std::chrono::duration_cast<Clock::duration>(3 * moment * seconds * 1s),
                                     k == 0 ? kLongIdleWatch : kIdleFor);
             std::printf("click at %2.0f%% (%.2f s after the start): the paint ended %.2f s and the work %.2f s after the "
                         "press (%.2f s of CPU), %zu paint(s) after it\n",
