@@ -445,10 +445,12 @@ protected:
     ClickManner click;
 
     // Starts work with `start` and turns the event loop as the program's own loop does until
-    // the program has been idle for `idleFor` or `limit` has passed. With `clickAfter`, a user
-    // clicks Abort (at `abortAt[sizeIndex]` as `start` left it) that long after the start.
+    // the program has been idle for `idleFor` or `limit` has passed (a guard against work that
+    // never ends, long enough for a machine that leaves the program a fifth of its cores).
+    // With `clickAfter`, a user clicks Abort (at `abortAt[sizeIndex]` as `start` left it) that
+    // long after the start.
     WorkRun Run(const std::function<void()>& start, std::optional<Clock::duration> clickAfter,
-                Clock::duration idleFor = kIdleFor, Clock::duration limit = 60s) {
+                Clock::duration idleFor = kIdleFor, Clock::duration limit = 300s) {
         WorkRun run;
         PaintWatch paints(frame_->GetStatusBar(), view);
         CpuWatch cpu;
