@@ -23,6 +23,8 @@ constexpr long kPollIntervalMs = 200;
 constexpr auto kWaitStep = std::chrono::milliseconds(3);
 
 std::atomic<bool> StoppedScriptRefused{false};
+// An abort by hand was asked for since the paint began: it stops playback, Auto Abort does not.
+std::atomic<bool> HandAbortRequested{false};
 std::atomic<std::uint64_t> Occasion{0};
 
 // The press a poll counted as an abort by hand, whose click has not come yet (GUI thread).
@@ -77,6 +79,7 @@ void BeginLongTaskAbortChecks() {
     TaskStopwatch.Start();
     LastAbortPoll = 0;
     AbortRequested = false;
+    HandAbortRequested = false;
     AbortNoteCount = 0;
     PaintSinceCountedPress = true;
     // A counted press still held stops this paint too; one released away from the button
@@ -114,17 +117,18 @@ void PollLongTaskAbort() {
 
 bool PreparationMustStop() {
     PollLongTaskAbort();
-    return AbortRequested;
+    return HandAbortRequested;
 }
 
 bool AbortStopsPlayback() {
-    if (!AbortRequested) return false;
+    if (!HandAbortRequested) return false;
     StopPlayback();
     return true;
 }
 
 void RequestHandAbort() {
     HandAbortCount.fetch_add(1);
+    HandAbortRequested = true;
     AbortRequested = true;
 }
 
@@ -142,9 +146,11 @@ void NoteHandAbortPressTime(std::uint32_t serverMs) {
 }
 
 bool InputPrecedesHandAbort(std::uint32_t serverMs) {
-    // Server times wrap after 49 days: the difference tells which came first. A time of 0
-    // is an event the program made itself.
-    return HandAbortPressNoted && serverMs != 0 && static_cast<std::int32_t>(serverMs - HandAbortPressTime) < 0;
+    // Server times wrap after 49 days: the difference tells which came first. The server
+    // counts milliseconds: a drag's release and the press on Abort after it may share one,
+    // and the input of that millisecond is queued before the press. A time of 0 is an event
+    // the program made itself.
+    return HandAbortPressNoted && serverMs != 0 && static_cast<std::int32_t>(serverMs - HandAbortPressTime) <= 0;
 }
 
 bool IsHandAbortPress(std::uint32_t serverMs) {

@@ -48,24 +48,27 @@
 //
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before
-// the press on Abort (the rest of a drag of the view, wheel steps), is taken but starts no
-// new paint (InputPrecedesHandAbort). So is a redraw asked for before the press and still
-// queued (the one a command asked for while its paint, started by the toolkit, ran a script
-// that loops): when an abort by hand is taken, the window layer queues a mark behind such
-// redraws (handAbortTaken), and a redraw met before its mark is dropped. A script or stick
-// search an abort stopped is not started again by a repaint of the same frame with the same
-// text and settings, which would only hang the windows again: the work occasion tells
-// repaints apart (a frame built again from the same particles, as a colour that follows time
-// does, is the same frame to the stick search, which compares what it reads). The occasion moves with a new frame shown
+// the press on Abort (the rest of a drag of the view, wheel steps, in the press's own
+// millisecond too), is taken but starts no new paint (InputPrecedesHandAbort); the click on
+// Abort, come to a view that held the pointer, is no input of the view (IsHandAbortPress).
+// So is a redraw asked for before the press and still queued (the one a command asked for
+// while its paint, started by the toolkit, ran a script that loops): when an abort by hand
+// is taken, the window layer queues a mark behind such redraws (handAbortTaken), and a
+// redraw met before its mark is dropped. A script or stick search an abort stopped is not
+// started again by a repaint of the same frame with the same text and settings, which would
+// only hang the windows again: the work occasion tells repaints apart (a frame built again
+// from the same particles, as a colour that follows time does, is the same frame to the
+// stick search, which compares what it reads). The occasion moves with a new frame shown
 // (NoteShownFrame) and with every one of the user's own commands (NewWorkOccasion); a new
 // frame, a changed text or input, or a command runs the work again. Auto Abort cuts a run;
 // it never bans a text.
 //
-// Playback. An abort, by hand or by Auto Abort, stops playback (AbortStopsPlayback): at the
-// long draw's poll, at the click once the event loop takes it, and in a paint during
-// playback whose wait for the next-frame worker took a press, before that paint starts a
-// worker for the step after (which would run the stopped script again in the background).
-// With Repeat on, an abort's stop does not wrap around: it stops.
+// Playback. An abort by hand stops playback (AbortStopsPlayback): at the long draw's poll,
+// at the click once the event loop takes it, and in a paint during playback whose wait for
+// the next-frame worker took a press, before that paint starts a worker for the step after
+// (which would run the stopped script again in the background). With Repeat on, that stop
+// does not wrap around: it stops. Auto Abort does not stop playback: it cuts each paint's
+// pass and each script to about a second, and playback goes on to the next frame.
 //
 // Quitting. Once the quit is decided, every script stops at its next check, on every thread,
 // and none runs again (ScriptsStopForQuit): the exit waits for the readers and the next-frame
@@ -134,10 +137,10 @@ void BeginLongTaskAbortChecks();
 bool CheckLongTaskAbort();
 
 // At most every 200 ms: refreshes the status, turns a press of the Abort button into an
-// abort request and stops playback once an abort is requested.
+// abort request and stops playback once an abort by hand is requested.
 void PollLongTaskAbort();
-// Where program code may run (not in a script's hook): once an abort is requested, stops
-// playback; true when an abort is requested.
+// Where program code may run (not in a script's hook): once an abort by hand is requested
+// in this paint, stops playback; true when one is. Auto Abort alone gives false.
 bool AbortStopsPlayback();
 // True when PollLongTaskAbort would do its work now (a progress report is worth making).
 bool LongTaskPollDue();
@@ -157,9 +160,12 @@ void AbortButtonClicked();
 // The server's time (X milliseconds) of the press on Abort a poll took during a paint. The
 // input the toolkit queued while the paint ran came before that press: InputPrecedesHandAbort
 // tells a handler so, which then takes the input (a drag of the view, a wheel step) but asks
-// for no new paint, since the user asked to stop drawing after giving it. GUI thread.
+// for no new paint, since the user asked to stop drawing after giving it. Input of the
+// press's own millisecond counts as before it (the server queues it first); a handler asks
+// IsHandAbortPress first. GUI thread.
 // IsHandAbortPress: the event is that press itself, which reaches a view that held the
-// pointer when it came; it is the button's, and no input of the view.
+// pointer when it came; it, the pointer's moves while the button is held and the release
+// are the button's, and no input of the view.
 void NoteHandAbortPressTime(std::uint32_t serverMs);
 bool InputPrecedesHandAbort(std::uint32_t serverMs);
 bool IsHandAbortPress(std::uint32_t serverMs);

@@ -231,11 +231,12 @@ bool StickList_cls::CheckValidity(std::int32_t particleCount) {
 
 void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& key) {
     if (!frame.positions) return;
-    // The frame is built again for other reasons than new particles (a colour that follows
-    // time rebuilds it at every paint): what the search reads decides, not the build.
-    const std::uint64_t content = frame.stamp == searchedFrameStamp ? searchedContent : SearchContent(frame);
+    // What the search reads decides, not the frame's stamp: a frame is built again for other
+    // reasons than new particles (a colour that follows time rebuilds it at every paint), and
+    // one kept from a time-line frame to the next (past the last snapshot, under a flat time
+    // remap) shows other particles when a Boolean region keyed over time moves.
+    const std::uint64_t content = SearchContent(frame);
     if ((searched || aborted) && content == searchedContent && key == searchKey) {
-        searchedFrameStamp = frame.stamp;
         if (searched) return;
         // A repaint of the frame a search was aborted on would only hang the windows again.
         if (abortedOccasion == WorkOccasion()) return;
@@ -249,7 +250,6 @@ void StickList_cls::Compute(const StickFrameInput& frame, const StickSearchKey& 
     const std::uint64_t occasion = WorkOccasion();
     const StickSearchEnd end = SearchSticks(frame, key, *this);
     NewSticks();
-    searchedFrameStamp = frame.stamp;
     searchedContent = content;
     searchKey = key;
     if (end == StickSearchEnd::Aborted) {

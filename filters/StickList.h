@@ -94,8 +94,8 @@ public:
     // The pairs of visible particles that meet the distance rule, in the order of four
     // workers over the triangular pair loop (worker k: draw-list positions k m/8 .. and
     // (7-k) m/8 .., each pair once with the earlier position first). Nothing happens when
-    // the settings and the frame equal those of the last search: the same stamp, or a frame
-    // built again with the same particles (positions, types, visible ones). The search
+    // the settings and what the search reads (positions, types, the visible particles) equal
+    // those of the last search, whatever the frame's stamp. The search
     // shows its share done on the drawing gauge, within the paint's range for it
     // (SetDrawProgressRange), and polls Abort: an aborted one leaves no sticks, and is not
     // run again for the same frame and settings until the work occasion moves
@@ -180,8 +180,7 @@ public:
     std::uint64_t drawnFrameStamp = 0;
     std::uint64_t drawnComputationStamp = 0;
     bool drawCacheValid = false;
-    // The frame and settings of the last search, whole (searched) or aborted.
-    std::uint64_t searchedFrameStamp = 0;
+    // What the last search, whole (searched) or aborted, read and was set to.
     std::uint64_t searchedContent = 0;  // a fingerprint of the particles it read
     bool searched = false;
     StickSearchKey searchKey;

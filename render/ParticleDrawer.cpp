@@ -416,8 +416,9 @@ void TakeOverPreparedFrame(ParticleDrawer_cls& drawer, std::string& log) {
 void StartNextStep(ParticleDrawer_cls& drawer, SnapData_cls* snapshot, const ParticleAttributeSet& attributes,
                    double timeOffset, std::int32_t frame, TimeLine_cls& timeLine, const ViewCameraRecord& viewPoses,
                    const SortSettings& settings, std::string& log) {
-    // An abort in this paint (its waits for the worker poll the button) ends playback here:
-    // a worker for the step after would run the stopped script again in the background.
+    // An abort by hand in this paint (its waits for the worker poll the button) ends playback
+    // here: a worker for the step after would run the stopped script again in the background.
+    // Under Auto Abort playback goes on, each step cut to about a second.
     if (AbortStopsPlayback()) return;
     if (!timeLine.playing || drawer.worker || drawer.BeforeInterpPreference() == 0) return;
     DataSequence_cls* sequence = snapshot->Slot != nullptr ? snapshot->Slot->Sequence : nullptr;

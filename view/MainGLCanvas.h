@@ -261,7 +261,7 @@ public:
     int stickRecomputePaint = -1;
     bool inertiaRotation = false;
     // The press on Abort that ended a paint came to this view (it held the pointer for a drag):
-    // its release is the Abort button's too.
+    // the pointer's moves until its release, and the release, are the Abort button's too.
     bool abortClickHere = false;
     bool glReady = false;
     int frame = 0, subFrame = 0;

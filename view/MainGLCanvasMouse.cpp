@@ -168,15 +168,19 @@ bool MainGLCanvas_cls::GyrateByMouse(bool inertiaStep) {
 void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
     event.Skip();
     if (!mouseInput) return;
-    // The click on Abort that ended a paint, come here because this view held the pointer.
+    // The click on Abort that ended a paint, come here because this view held the pointer:
+    // the press, the pointer's moves while the button is held and its release are the
+    // button's, no input of the view. The release goes to the button instead once the view
+    // has let go of the pointer: then a new press, or a move with no button down, ends it.
     const std::uint32_t inputTime = static_cast<std::uint32_t>(event.GetTimestamp());
     if (event.ButtonDown() && IsHandAbortPress(inputTime)) {
         abortClickHere = true;
         return;
     }
-    if (abortClickHere && event.ButtonUp()) {
+    if (abortClickHere) {
+        if (event.ButtonUp()) abortClickHere = false;
+        if (event.ButtonUp() || event.Dragging() || event.Entering() || event.Leaving()) return;
         abortClickHere = false;
-        return;
     }
     NumericEntryActive = false;
     MouseInput& input = *mouseInput;

@@ -112,12 +112,34 @@ TEST_F(LongTaskAbortTest, HeldAbortButtonStopsPlaybackOnce) {
     EXPECT_EQ(stops, 1);  // no longer playing
 }
 
-TEST_F(LongTaskAbortTest, ClickBetweenPaintsStopsPlaybackAtTheNextPoll) {
+TEST_F(LongTaskAbortTest, AnAbortByHandFromAnotherThreadStopsPlaybackAtTheNextPoll) {
     playing = true;
-    AbortRequested = true;  // the button's own click handler
+    std::thread([] { RequestHandAbort(); }).join();
     TaskStopwatch.Start(500);
     PollLongTaskAbort();
     EXPECT_EQ(stops, 1);
+}
+
+// Auto Abort cuts each paint's pass to about a second while playback goes on: neither the
+// poll after it nor the paint's own check of playback stops it; a press in the same paint
+// does.
+TEST_F(LongTaskAbortTest, AutoAbortLetsPlaybackGoOn) {
+    playing = true;
+    AutoAbortEnabled = true;
+    TaskStopwatch.Start(1200);
+    EXPECT_TRUE(CheckLongTaskAbort());
+    PollLongTaskAbort();
+    EXPECT_TRUE(AbortRequested);
+    EXPECT_FALSE(AbortStopsPlayback());
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(playing);
+
+    buttonHeld = true;
+    TaskStopwatch.Start(1500);
+    PollLongTaskAbort();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(TakeAbortNotes(), "Auto Aborted. ");
 }
 
 TEST_F(LongTaskAbortTest, PollWithoutHooksIsHarmless) {
@@ -260,7 +282,8 @@ TEST(TaskStopwatchTest, StartsAtTheGivenOffset) {
 }
 
 // Input the toolkit queued before the press on Abort a poll took is told from input after
-// it by the server's times, which wrap; 0 is an event the program made itself.
+// it by the server's times, which wrap; input of the press's own millisecond was queued
+// before it; 0 is an event the program made itself.
 TEST_F(LongTaskAbortTest, InputIsPlacedBeforeOrAfterThePressOnAbortByItsTime) {
     struct Case {
         std::uint32_t press;
@@ -270,7 +293,7 @@ TEST_F(LongTaskAbortTest, InputIsPlacedBeforeOrAfterThePressOnAbortByItsTime) {
     };
     const std::array<Case, 6> cases{{
         {5000, 4999, true, false},
-        {5000, 5000, false, true},
+        {5000, 5000, true, true},
         {5000, 5001, false, false},
         {5000, 0, false, false},
         {0xFFFFFF00u, 0x10u, false, false},  // after the wrap: later

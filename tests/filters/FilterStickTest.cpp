@@ -3,12 +3,19 @@
 // macro, rendered by the real povray.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "data/PeriodicBoundary.h"
+#include "filters/FilterBoolean.h"
 #include "filters/FilterStick.h"
+#include "filters/FilterVisibility.h"
+#include "params/ParamGroup.h"
+#include "params/Parameter.h"
 #include "params/TimeLine.h"
 #include "render/ColorCurve.h"
+#include "render/SortKeys.h"
+#include "render/ZSortState.h"
 #include "tests/filters/FilterTestSupport.h"
 #include "tests/support/PovRender.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +30,15 @@ protected:
         stick = &static_cast<FilterStick_cls&>(Add(FILTER_STICK));
     }
     FilterStickData_cls& Data() { return *stick->StickData(); }
+    static StickFrameInput FrameInputOf(const std::vector<float>& positions, const std::vector<SortKey>& drawList,
+                                        std::int32_t drawCount) {
+        StickFrameInput input;
+        input.positions = positions.data();
+        input.count = static_cast<std::int32_t>(positions.size() / 3);
+        input.drawList = drawList.data();
+        input.drawCount = drawCount;
+        return input;
+    }
 
     FilterStick_cls* stick = nullptr;
 };
@@ -114,6 +130,52 @@ TEST_F(StickFilterTest, FileReadOnlyOnTheFirstPassAndCheckedAgainstTheFrame) {
     // An invalid filter does nothing.
     data.FilterValid.value = false;
     EXPECT_FALSE(stick->PrepareSticks(pass, input));
+}
+
+// Past the last snapshot (or under a flat time remap) the frame is not built again from one
+// time-line frame to the next, and keeps its stamp; a Boolean region keyed over time still
+// moves with the time line, and each paint's visibility pass hides other particles. The
+// search runs again for them: no stick joins a hidden particle.
+TEST_F(StickFilterTest, TheSearchFollowsTheVisibleParticlesOfAFrameThatKeepsItsStamp) {
+    auto& region = static_cast<FilterBoolean_cls&>(Add(FILTER_BOOLEAN));
+    region.Data().BorderFactor.value = 0;
+    ParamGroup_cls& move = *region.GetData()->translateGroup;
+    for (Parameter_cls& track : move.tracks) track.timeDepend.value = true;
+    // The unit box around x = 0.5 at time 0, around x = 3.5 at time 1.
+    move.SetKeyFrame({0.5, 0, 0}, 0.0);
+    move.SetKeyFrame({3.5, 0, 0}, 1.0);
+    region.GetData()->rotationGroup->SetKeyFrame({0, 0, 0}, 0.0);
+    region.GetData()->scaleGroup->SetKeyFrame({1, 1, 1}, 0.0);
+    // A row of particles 0.25 apart along x, from 0.125 to 3.875.
+    std::vector<float> positions;
+    for (int i = 0; i < 16; ++i) positions.insert(positions.end(), {0.125f + 0.25f * static_cast<float>(i), 0, 0});
+    const auto count = static_cast<std::int32_t>(positions.size() / 3);
+    Data().CalcType.value = STICK_CALCULATE;
+    Data().CritA.value = 0.3f;  // neighbours only
+    StickViewPass pass;
+    pass.recompute = true;
+    ZSortState_cls sort;
+    for (const double time : {0.0, 1.0}) {
+        SCOPED_TRACE(time);
+        for (auto& list : lists) list->EvaluateAll(time);
+        std::vector<SortKey> drawList(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) drawList[static_cast<std::size_t>(i)] = {i, 0.0f, kFullSortWeight};
+        const std::int32_t visible =
+            ApplyVisibilityFilters(drawList.data(), positions.data(), count, count, time, sort, nullptr, nullptr);
+        ASSERT_EQ(visible, 4);
+        StickFrameInput input = StickFilterTest::FrameInputOf(positions, drawList, visible);
+        input.stamp = 7;  // the same frame at both times
+        ASSERT_TRUE(stick->PrepareSticks(pass, input));
+        const StickList_cls& sticks = *Data().sticks;
+        EXPECT_EQ(sticks.Size(), 3);
+        const std::int32_t firstShown = time == 0.0 ? 0 : 12;
+        for (std::int32_t i = 0; i < sticks.Size(); ++i) {
+            for (const std::int32_t end : {sticks.first[static_cast<std::size_t>(i)], sticks.second[static_cast<std::size_t>(i)]}) {
+                EXPECT_GE(end, firstShown) << "a stick ends at a hidden particle";
+                EXPECT_LT(end, firstShown + 4) << "a stick ends at a hidden particle";
+            }
+        }
+    }
 }
 
 TEST_F(StickFilterTest, ShiftTableFromThePeriodicCell) {

@@ -204,19 +204,20 @@ TEST(StickSearchTest, OrderIsWorkersThenRangesWithTheEarlierDrawPositionFirst) {
     EXPECT_EQ(SticksOf(list), expected);
 }
 
-TEST(StickSearchTest, SearchRunsAgainOnlyForANewFrameOrNewSettings) {
+TEST(StickSearchTest, SearchRunsAgainOnlyForOtherParticlesOrNewSettings) {
     TestFrame frame;
     frame.Add(0, 0, 0);
     frame.Add(0.5f, 0, 0);
     StickList_cls list;
     list.Compute(frame.Input(), Key(0, 1, 2));
     const std::uint64_t stamp = list.computationStamp;
-    // The same frame moved without a new build stamp: the old sticks stand.
-    frame.positions[3] = 5;
+    // The same particles under a new stamp: the old sticks stand.
+    frame.stamp = 2;
     list.Compute(frame.Input(), Key(0, 1, 2));
     EXPECT_EQ(list.computationStamp, stamp);
     EXPECT_EQ(list.Size(), 1);
-    frame.stamp = 2;
+    // Moved without a new stamp: what the search reads decides.
+    frame.positions[3] = 5;
     list.Compute(frame.Input(), Key(0, 1, 2));
     EXPECT_NE(list.computationStamp, stamp);
     EXPECT_EQ(list.Size(), 0);

@@ -20,6 +20,7 @@
 #include "core/LongTaskAbort.h"
 #include "core/LuaSandbox.h"
 #include "core/Preference.h"
+#include "core/TaskStopwatch.h"
 #include "data/FilterMutex.h"
 #include "data/DataSequence.h"
 #include "data/SnapData.h"
@@ -602,4 +603,37 @@ TEST_F(ParticleDrawerTest, AnAbortInTheWaitForTheWorkerStopsPlaybackBeforeAnothe
     EXPECT_TRUE(stoppedWorker);
     EXPECT_EQ(stops, 1);
     EXPECT_FALSE(timeLine->playing);
+}
+
+// Auto Abort cuts a paint during playback and playback goes on: the paint still starts the
+// worker for the step after.
+TEST_F(ParticleDrawerTest, AutoAbortInAPaintDuringPlaybackLetsTheNextWorkerStart) {
+    tv3test::ScopedAbortState abortState;
+    LoadAll(0, 10, 2000);
+    Play();
+    int started = 0;
+    drawer->services.startWorker = [&started](ThreadPrepareNextStep_cls& worker) {
+        ++started;
+        return worker.Start();
+    };
+    PaintAt(1);
+    ASSERT_EQ(started, 1);
+    LongTaskAbortHooks hooks;
+    int stops = 0;
+    hooks.isPlaying = [this] { return timeLine->playing; };
+    hooks.stopPlaying = [this, &stops] {
+        ++stops;
+        timeLine->playing = false;
+    };
+    SetLongTaskAbortHooks(hooks);
+    BeginLongTaskAbortChecks();
+    AutoAbortEnabled = true;
+    TaskStopwatch.Start(AutoAbortMs.load() + 300);
+    ASSERT_TRUE(CheckLongTaskAbort());
+    PaintAt(2);
+    EXPECT_EQ(DisplayedFrame->Frame, 2);
+    EXPECT_EQ(started, 2) << "no worker prepares the next step";
+    EXPECT_EQ(stops, 0);
+    EXPECT_TRUE(timeLine->playing);
+    drawer->WaitForWorker();
 }

@@ -7,6 +7,11 @@
 // bar is read as it is painted, and on the screen once the work has ended.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "tests/app/serial/LongWorkClickTest.h"
 
 namespace {
@@ -61,6 +66,39 @@ TEST_F(AbortByClickTest, OneClickEndsALongDrawStartedByADragOfTheView) {
     Attribute().AlphaType.value = 0;
 }
 
+// The worst order a user's hand gives: the drag's motion and release come within the
+// millisecond of the press on Abort that follows them, and the pointer moves a little while
+// the button is held down until the draw has ended. The view holds the pointer, so all of it
+// comes to the view; none of it is input for the view, and no paint begins after the press.
+// The next drag of the view turns it and paints again.
+TEST_F(AbortByClickTest, OneClickRightAfterTheReleaseOfADragEndsItsDraw) {
+    ASSERT_TRUE(LoadLongPointDraw());
+    const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
+    ASSERT_TRUE(whole.endedInTime);
+    const double seconds = whole.StartToEnd();
+    std::printf("the whole draw of a drag: %.2f s, %.2f s of CPU\n", seconds, whole.cpuSeconds);
+    // Each moment lies in the paint of the drag's press, about half of the whole.
+    const std::vector<double> moments = {0.1, 0.2, 0.15};
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+        click.cpuSeconds = moments[k] * whole.cpuToEnd;
+        const WorkRun run = Run(
+            [&] {
+                DragView(static_cast<int>(k) + 1, true);
+                const wxPoint at = abortAt[sizeIndex];
+                click.whileHeld = "mousemove " + std::to_string(at.x + 3) + " " + std::to_string(at.y) + " mousemove " +
+                                  std::to_string(at.x) + " " + std::to_string(at.y);
+                click.hold = 1500ms;
+            },
+            std::chrono::duration_cast<Clock::duration>(2 * moments[k] * seconds * 1s));
+        std::printf("click at %2.0f%% (%.2f s after the start): the work ended %.2f s after the press, %zu paint(s) "
+                    "after it\n",
+                    100 * moments[k], Seconds(run.pressed - run.began), run.PressToEnd(), run.paintsAfterPress);
+        EXPECT_TRUE(run.pressedInWork) << "the drag painted nothing before the press";
+        ExpectEndedByClick(run, moments[k], seconds);
+    }
+    Attribute().AlphaType.value = 0;
+}
+
 // A stick search over a dense lattice in the unit cube that finds sticks between A and B
 // (about 1.6 million of them, drawn as thin lines), each started by typing a new Crit B as
 // a user does: seconds of searching and drawing. Without a click the percentage never
@@ -110,8 +148,9 @@ TEST_F(AbortByClickTest, AnAbortedStickSearchIsNotStartedAgainByResizes) {
     };
     expectNoSearch(Run([&] { Resize(); }, std::nullopt), "after the whole search");
 
+    click.cpuSeconds = 0.3 * whole.cpuToEnd;
     const WorkRun aborted = Run([&] { TypeInto(FormOf(stick), critB, "1.75"); },
-                                std::chrono::duration_cast<Clock::duration>(0.3 * seconds * 1s));
+                                std::chrono::duration_cast<Clock::duration>(0.9 * seconds * 1s));
     ExpectEndedByClick(aborted, 0.3, seconds);
     for (const char* which : {"first", "second"}) {
         expectNoSearch(Run([&] { Resize(); }, std::nullopt), std::string(which) + " after the aborted search");

@@ -5,10 +5,16 @@
 // button, sent by another program) at several moments of the work. Each click is timed from
 // the press to the moment the program is idle again: its event loop turns freely and its
 // threads (the software rasteriser's and the stick search's included) have stopped computing.
-// The status bar is read as it is painted, and on the screen once the work has ended.
+// What is judged is what the program did: the paints it began after it took the press, and
+// the CPU it used after the press, which on its two cores stands for the time the user
+// waits (on a busy machine the program also waits for a core: that wait is the machine's,
+// not the program's). The status bar is read as it is painted, and on the screen once the
+// work has ended.
 
 #include <sched.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -20,8 +26,11 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iomanip>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -73,8 +82,12 @@ constexpr auto kIdleFor = 1500ms;
 constexpr auto kLongIdleWatch = 8s;
 // A turn of the event loop longer than this was held by a paint (or another long handler).
 constexpr auto kLongTurn = 100ms;
-// The process computes when it used more than this share of one core over kCpuWindow.
+// The process computes when its threads ran, or waited for a core to run, more than this
+// share of one core over kCpuWindow.
 constexpr double kBusyShare = 0.6;
+// The cores the program runs on (PinToTwoCores): the CPU it may use after the press is
+// kEndWithin on each.
+constexpr int kCores = 2;
 constexpr auto kCpuWindow = 200ms;
 // The moments of the clicks: shares of the time the whole work takes without one.
 inline const std::vector<double> kMoments = {0.1, 0.3, 0.5, 0.65, 0.8};
@@ -87,11 +100,12 @@ inline std::string Fixed(double value, int digits = 2) {
     return text.str();
 }
 
-inline double ProcessCpuSeconds() {
+inline double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+inline double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // Every thread of the process, and so every thread they start, on the first two cores it
 // may use, as `taskset` would start the program. False when it has fewer.
@@ -121,8 +135,26 @@ inline void Xdotool(const std::string& arguments) {
     EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
 }
 
-// The last moment the process computed (kBusyShare of a core over kCpuWindow), sampled on a
-// thread of its own while the object lives.
+// The run and wait times (nanoseconds) the kernel counts for each thread of the process but
+// the GUI thread and `skipped`, by thread id.
+inline std::map<long, std::pair<double, double>> WorkerCoreTimes(long skipped) {
+    std::map<long, std::pair<double, double>> times;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const long id = std::stol(task.path().filename().string());
+        if (id == static_cast<long>(getpid()) || id == skipped) continue;
+        std::ifstream stat(task.path() / "schedstat");
+        double ran = 0, waited = 0;
+        if (stat >> ran >> waited) times[id] = {ran, waited};
+    }
+    return times;
+}
+
+// The process's CPU time, sampled on a thread of its own while the object lives, and the
+// last moment its other threads than the GUI thread (the software rasteriser's, a search's
+// workers) computed: they ran, or waited for a core to run, more than kBusyShare of a core
+// over kCpuWindow. Idle, they sleep; on a busy machine they also wait for a core while they
+// work. (The GUI thread's work holds its event loop: Run sees it as long turns.)
 class CpuWatch {
 public:
     CpuWatch() : thread_([this] { Run(); }) {}
@@ -135,17 +167,42 @@ public:
 
     Clock::time_point LastBusy() const { return Clock::time_point(Clock::duration(lastBusy_.load())); }
 
+    // The process's CPU seconds up to `at`, from the last sample before it.
+    double CpuAt(Clock::time_point at) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        double cpu = 0;
+        for (const auto& [when, seconds] : samples_) {
+            if (when > at) break;
+            cpu = seconds;
+        }
+        return cpu;
+    }
+
 private:
     void Run() {
-        std::deque<std::pair<Clock::time_point, double>> samples;
+        const long self = static_cast<long>(syscall(SYS_gettid));
+        std::map<long, std::pair<double, double>> last = WorkerCoreTimes(self);
+        double asked = 0;  // the workers' run and wait seconds
+        std::deque<std::pair<Clock::time_point, double>> window;
         while (!stop_) {
             const Clock::time_point now = Clock::now();
-            const double cpu = ProcessCpuSeconds();
-            samples.emplace_back(now, cpu);
+            // Per thread, so that a thread that ended takes none of the sum with it.
+            std::map<long, std::pair<double, double>> times = WorkerCoreTimes(self);
+            for (const auto& [id, t] : times) {
+                const auto before = last.find(id);
+                const std::pair<double, double> from = before != last.end() ? before->second : std::pair<double, double>{};
+                asked += (std::max(0.0, t.first - from.first) + std::max(0.0, t.second - from.second)) * 1e-9;
+            }
+            last = std::move(times);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                samples_.emplace_back(now, ProcessCpuSeconds());
+            }
+            window.emplace_back(now, asked);
             // The front stays the newest sample at least a window old.
-            while (samples.size() > 2 && now - samples[1].first >= kCpuWindow) samples.pop_front();
-            const double span = Seconds(now - samples.front().first);
-            if (span >= Seconds(kCpuWindow) && cpu - samples.front().second > kBusyShare * span) {
+            while (window.size() > 2 && now - window[1].first >= kCpuWindow) window.pop_front();
+            const double span = Seconds(now - window.front().first);
+            if (span >= Seconds(kCpuWindow) && asked - window.front().second > kBusyShare * span) {
                 lastBusy_ = now.time_since_epoch().count();
             }
             std::this_thread::sleep_for(20ms);
@@ -154,6 +211,8 @@ private:
 
     std::atomic<bool> stop_{false};
     std::atomic<Clock::rep> lastBusy_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::pair<Clock::time_point, double>> samples_;
     std::thread thread_;
 };
 
@@ -180,6 +239,8 @@ public:
 
     std::vector<Shown> shown;
     std::vector<Clock::time_point> draws;
+    // HandAbortCount when each paint of the view began.
+    std::vector<std::uint64_t> handAbortsAtDraw;
 
 private:
     void OnBarPaint(wxPaintEvent& event) {
@@ -188,6 +249,7 @@ private:
     }
     void OnViewPaint(wxPaintEvent& event) {
         draws.push_back(Clock::now());
+        handAbortsAtDraw.push_back(HandAbortCount.load());
         event.Skip();
     }
 
@@ -244,10 +306,17 @@ struct WorkRun {
     bool endedInTime = true;  // idle before the run's limit
     // The paint the press came in, from the press to its end; 0 when it came between paints.
     double pressToPaintEnd = 0;
+    // Aborts by hand the program took during the run (one click is one).
+    std::uint64_t handAborts = 0;
+    // Paints of the view begun once the program had taken the press.
     std::size_t paintsAfterPress = 0;
+    // The program's CPU seconds from the press to the end of the work.
+    double cpuAfterPress = 0;
     // The press came after the work's first paint had begun and before the work ended.
     bool pressedInWork = false;
     double cpuSeconds = 0;
+    // The CPU it used from the start to the end of the work.
+    double cpuToEnd = 0;
     std::vector<PaintWatch::Shown> shown;  // the status bar's texts, paint by paint
     // Screen pictures of the status bar's drawing field and gauge taken once the work
     // had ended, and when.
@@ -337,31 +406,56 @@ protected:
     // A drag across the middle of the view with the first button, as a user turns it: the
     // press now, so the event loop starts its paint; the motion and the release a moment
     // later, from another thread, so they wait in the queue while that paint runs. `k` turns
-    // it one way or the other.
-    void DragView(int k) {
+    // it one way or the other. A click of Run comes after the release, as a user's does
+    // (the server drops a press of a button already down). With `restWithClick`, the motion
+    // and the release come with the click instead, in the same command right before its
+    // press: within the same millisecond.
+    void DragView(int k, bool restWithClick = false) {
         if (dragRest.joinable()) dragRest.join();
         const wxRect rect = view->GetScreenRect();
         const int x = rect.x + rect.width / 2;
         const int y = rect.y + rect.height / 2;
         const int step = k % 2 == 0 ? 8 : -8;
         Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
-        dragRest = std::thread([x, y, step] {
+        std::string rest;
+        for (int i = 1; i <= 4; ++i) rest += "mousemove " + std::to_string(x + i * step) + " " + std::to_string(y) + " ";
+        rest += "mouseup 1 ";
+        if (restWithClick) {
+            click.before = rest;
+            return;
+        }
+        dragRest = std::thread([rest] {
             std::this_thread::sleep_for(150ms);
-            for (int i = 1; i <= 4; ++i) Xdotool("mousemove " + std::to_string(x + i * step) + " " + std::to_string(y));
-            Xdotool("mouseup 1");
+            Xdotool(rest);
         });
     }
     std::thread dragRest;
 
+    // How the user clicks Abort in Run: xdotool words sent in the press's own command before
+    // it (input given right before the press) and after it (the pointer moved while the
+    // button is held), and how long the button is held. With `cpuSeconds`, the press comes as
+    // soon as the program has computed that long since the start (a moment of the work by
+    // what it did, which a busy machine does not stretch), at the latest at Run's moment.
+    struct ClickManner {
+        std::string before;
+        std::string whileHeld;
+        Clock::duration hold = 80ms;
+        double cpuSeconds = 0;
+    };
+    ClickManner click;
+
     // Starts work with `start` and turns the event loop as the program's own loop does until
-    // the program has been idle for `idleFor` or `limit` has passed. With `clickAfter`, a user
-    // clicks Abort (at `abortAt[sizeIndex]` as `start` left it) that long after the start.
+    // the program has been idle for `idleFor` or `limit` has passed (a guard against work that
+    // never ends, long enough for a machine that leaves the program a fifth of its cores).
+    // With `clickAfter`, a user clicks Abort (at `abortAt[sizeIndex]` as `start` left it) that
+    // long after the start.
     WorkRun Run(const std::function<void()>& start, std::optional<Clock::duration> clickAfter,
-                Clock::duration idleFor = kIdleFor, Clock::duration limit = 60s) {
+                Clock::duration idleFor = kIdleFor, Clock::duration limit = 300s) {
         WorkRun run;
         PaintWatch paints(frame_->GetStatusBar(), view);
         CpuWatch cpu;
         const double cpuBefore = ProcessCpuSeconds();
+        const std::uint64_t handAbortsBefore = HandAbortCount.load();
         std::atomic<bool> released{!clickAfter};
         std::atomic<Clock::rep> pressedAt{0};
         std::thread user;
@@ -369,12 +463,21 @@ protected:
         start();
         if (clickAfter) {
             const wxPoint at = abortAt[sizeIndex];
-            Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
-            user = std::thread([&, at, when = run.began + *clickAfter] {
-                std::this_thread::sleep_until(when);
-                Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " mousedown 1");
+            const std::string onButton = "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " ";
+            user = std::thread([&, onButton, when = run.began + *clickAfter] {
+                // The user lets go of a drag of the view before reaching for Abort.
+                if (dragRest.joinable()) dragRest.join();
+                if (click.before.empty()) Xdotool(onButton);
+                if (click.cpuSeconds > 0) {
+                    while (Clock::now() < when && ProcessCpuSeconds() - cpuBefore < click.cpuSeconds) {
+                        std::this_thread::sleep_for(5ms);
+                    }
+                } else {
+                    std::this_thread::sleep_until(when);
+                }
+                Xdotool(click.before + onButton + "mousedown 1 " + click.whileHeld);
                 pressedAt = Clock::now().time_since_epoch().count();
-                std::this_thread::sleep_for(80ms);
+                std::this_thread::sleep_for(click.hold);
                 Xdotool("mouseup 1");
                 released = true;
             });
@@ -383,10 +486,15 @@ protected:
         Clock::time_point busy = run.began;
         for (;;) {
             const Clock::time_point turn = Clock::now();
+            const double turnCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             tv3test::PumpEvents(1);
             const Clock::time_point now = Clock::now();
-            if (now - turn > kLongTurn) longTurns.emplace_back(turn, now);
-            busy = std::max({busy, longTurns.empty() ? busy : longTurns.back().second, cpu.LastBusy()});
+            if (now - turn > kLongTurn) {
+                longTurns.emplace_back(turn, now);
+                // Held by a paint or another handler that computed, not by a wait for a core.
+                if (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - turnCpu > 0.5 * Seconds(kLongTurn)) busy = std::max(busy, now);
+            }
+            busy = std::max(busy, cpu.LastBusy());
             if (!released) continue;
             // The bar once the work has ended: the paint's last text is painted within a turn.
             if (now - busy > 300ms) run.idleBars.emplace_back(now, CaptureDrawingField());
@@ -397,12 +505,16 @@ protected:
             }
         }
         if (user.joinable()) user.join();
+        click = ClickManner();
         run.ended = busy;
         run.cpuSeconds = ProcessCpuSeconds() - cpuBefore;
+        run.cpuToEnd = cpu.CpuAt(run.ended) - cpuBefore;
         run.shown = paints.shown;
+        run.handAborts = HandAbortCount.load() - handAbortsBefore;
         if (clickAfter) {
             run.clicked = true;
             run.pressed = Clock::time_point(Clock::duration(pressedAt.load()));
+            run.cpuAfterPress = cpu.CpuAt(run.ended) - cpu.CpuAt(run.pressed);
             for (const auto& [from, to] : longTurns) {
                 if (run.pressed < from || run.pressed > to) continue;
                 // The paint in progress ends where the next one begins, or with the turn.
@@ -413,46 +525,53 @@ protected:
                 run.pressToPaintEnd = Seconds(end - run.pressed);
             }
             run.paintsAfterPress = static_cast<std::size_t>(
-                std::count_if(paints.draws.begin(), paints.draws.end(), [&](Clock::time_point d) { return d > run.pressed; }));
-            run.pressedInWork = run.paintsAfterPress < paints.draws.size() && run.pressed < run.ended;
+                std::count_if(paints.handAbortsAtDraw.begin(), paints.handAbortsAtDraw.end(),
+                              [&](std::uint64_t aborts) { return aborts != handAbortsBefore; }));
+            const auto drawsBeforePress = std::count_if(paints.draws.begin(), paints.draws.end(),
+                                                        [&](Clock::time_point d) { return d < run.pressed; });
+            run.pressedInWork = drawsBeforePress > 0 && run.pressed < run.ended;
         }
         return run;
     }
 
-    // The checks of a click at `moment` of work that takes `whole` without one: it ends the
-    // paint it came in and all work within kEndWithin, and the status bar shows no draw's
-    // percentage once the work has ended.
+    // The checks of a click at `moment` of work that takes `whole` without one: the program
+    // takes the press as one abort, begins no paint after it, and ends the paint it came in
+    // and all work using at most kEndWithin of CPU on each of its cores; the status bar
+    // shows no draw's percentage once the work has ended.
     void ExpectEndedByClick(const WorkRun& run, double moment, double whole) {
         SCOPED_TRACE("click at " + Fixed(100 * moment, 0) + "% of " + Fixed(whole) + " s, " +
                      Fixed(Seconds(run.pressed - run.began)) + " s after the start");
         ASSERT_TRUE(run.clicked);
+        EXPECT_EQ(run.handAborts, 1u) << "the press did not come to the program as one click on Abort";
         EXPECT_TRUE(run.endedInTime) << "the program was still busy " << Fixed(Seconds(run.ended - run.pressed))
                                      << " s after the press";
-        EXPECT_LE(run.pressToPaintEnd, Seconds(kEndWithin)) << "the paint went on after the press";
-        EXPECT_LE(run.PressToEnd(), Seconds(kEndWithin))
-            << "the program was busy until " << Fixed(run.PressToEnd()) << " s after the press (the paint it came in "
-            << "ended after " << Fixed(run.pressToPaintEnd) << " s; " << run.paintsAfterPress
-            << " more paint(s) of the view began after it)";
+        EXPECT_EQ(run.paintsAfterPress, 0u) << "paint(s) of the view began after the program took the press";
+        EXPECT_LE(run.cpuAfterPress, kCores * Seconds(kEndWithin))
+            << "the program computed for " << Fixed(run.cpuAfterPress) << " s of CPU after the press, busy until "
+            << Fixed(run.PressToEnd()) << " s after it (the paint it came in ended after " << Fixed(run.pressToPaintEnd)
+            << " s; " << run.paintsAfterPress << " more paint(s) began after it)";
         ExpectIdleBar(run);
     }
 
-    // A click at each of `moments` (shares of `whole`, the work without a click) of the
-    // work that `start(k)` begins (k: the moment's index), each with the checks above;
-    // after the first, the status bar is watched for kLongIdleWatch. A press before the
-    // work's first paint or after the work had ended (the machine ran slower or faster than
-    // before) checks nothing; one of them may.
+    // A click at each of `moments` (shares of `whole`, the work without a click, by the CPU
+    // it used) of the work that `start(k)` begins (k: the moment's index), each with the
+    // checks above; after the first, the status bar is watched for kLongIdleWatch. A press
+    // before the work's first paint or after the work had ended checks nothing; one of them
+    // may.
     void ClickAtMoments(const std::vector<double>& moments, const std::function<void(int)>& start, const WorkRun& whole) {
         const double seconds = whole.StartToEnd();
         int unchecked = 0;
         for (std::size_t k = 0; k < moments.size(); ++k) {
             const double moment = moments[k];
+            // Later by the clock only when the program gets much less of its cores than before.
+            click.cpuSeconds = moment * whole.cpuToEnd;
             const WorkRun run = Run([&] { start(static_cast<int>(k) + 1); },
-                                    std::chrono::duration_cast<Clock::duration>(moment * seconds * 1s),
+                                    std::chrono::duration_cast<Clock::duration>(3 * moment * seconds * 1s),
                                     k == 0 ? kLongIdleWatch : kIdleFor);
             std::printf("click at %2.0f%% (%.2f s after the start): the paint ended %.2f s and the work %.2f s after the "
-                        "press, %zu paint(s) after it\n",
+                        "press (%.2f s of CPU), %zu paint(s) after it\n",
                         100 * moment, Seconds(run.pressed - run.began), run.pressToPaintEnd, run.PressToEnd(),
-                        run.paintsAfterPress);
+                        run.cpuAfterPress, run.paintsAfterPress);
             if (!run.pressedInWork) {
                 ++unchecked;
                 continue;
