@@ -34,9 +34,10 @@
 // every script started before it, on every thread: the GUI thread, the next-frame worker,
 // the classification and modifier workers, the readers' data scripts. A press a poll
 // counted is not counted again by the click ending it (AbortButtonClicked). Only a press on
-// the Abort button counts, wherever the pointer is when the poll looks. With Auto Abort on,
-// a paint's pass stops once the paint has run AutoAbortMs, and a script on any thread once
-// it has run that long; without it no time limit applies.
+// the Abort button counts, wherever the pointer is when the poll looks, and a press on another
+// window lying over it (one of the program's dialogs) does not. With Auto Abort on, a paint's
+// pass stops once the paint has run AutoAbortMs, and a script on any thread once it has run
+// that long; without it no time limit applies.
 //
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before

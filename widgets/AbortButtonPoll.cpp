@@ -1,11 +1,12 @@
 #include "widgets/AbortButtonPoll.h"
 
-#include <dlfcn.h>
-
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include <wx/defs.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -14,6 +15,7 @@
 #include <X11/extensions/XInput2.h>
 
 #include "core/LongTaskAbort.h"
+#include "widgets/ToolkitCall.h"
 
 bool AbortButtonHeldDown(const wxWindow* button) {
     if (!button || !button->IsShownOnScreen()) return false;
@@ -23,114 +25,218 @@ bool AbortButtonHeldDown(const wxWindow* button) {
 
 namespace {
 
-// What the queue scan looks for: presses of the first button newer than the last one
-// counted, and whether one was made on the button. The toolkit takes its input as XInput 2
-// events when the server has them, core events else. A core press carries its position;
-// an XInput 2 press carries it in data that Xlib hands out only by a call the scan may not
-// make, so the scan notes where such presses stand among the queue's XInput 2 presses, and
-// their positions are read after it.
-struct PressScan {
-    int inputOpcode = -1;
-    unsigned long countedSerial = 0;
-    wxRect button;
-    int inputPresses = 0;           // XInput 2 presses met so far
-    std::vector<int> inputToRead;   // the newer ones among them, by that count
-    std::vector<unsigned long> inputSerials;
-    bool onButton = false;
-    unsigned long onButtonSerial = 0;
-    Time onButtonTime = 0;  // the server's time of that press
+// A top-level window as the toolkit and the server know it.
+struct TopWindow {
+    void* widget = nullptr;     // the toolkit's window
+    void* gdkWindow = nullptr;  // its drawing window
+    Window xid = 0;             // the server's window
+    int scale = 1;              // the server's pixels to one of the toolkit's, each way
 };
 
-bool IsInputPress(const XEvent& event, int inputOpcode) {
-    return event.type == GenericEvent && event.xcookie.extension == inputOpcode &&
-           event.xcookie.evtype == XI_ButtonPress;
+using WidgetFn = void* (*)(void* widget);
+using WindowFn = void* (*)(void* window);
+using WindowXidFn = unsigned long (*)(void* window);
+using DisplayFn = void* (*)();
+using LookupFn = void* (*)(void* display, unsigned long xid);
+using ScaleFn = int (*)(void* widget);
+
+TopWindow TopWindowOf(const wxWindow* window) {
+    static const auto toplevel = FindToolkitCall<WidgetFn>("gtk_widget_get_toplevel");
+    static const auto drawingWindow = FindToolkitCall<WidgetFn>("gtk_widget_get_window");
+    static const auto toplevelOf = FindToolkitCall<WindowFn>("gdk_window_get_toplevel");
+    static const auto xidOf = FindToolkitCall<WindowXidFn>("gdk_x11_window_get_xid");
+    static const auto scaleOf = FindToolkitCall<ScaleFn>("gtk_widget_get_scale_factor");
+    TopWindow top;
+    if (!window || !window->GetHandle() || !toplevel || !drawingWindow || !toplevelOf || !xidOf || !scaleOf) return top;
+    top.widget = toplevel(window->GetHandle());
+    void* drawing = top.widget ? drawingWindow(top.widget) : nullptr;
+    // A top-level window of the toolkit is always one of the server's.
+    top.gdkWindow = drawing ? toplevelOf(drawing) : nullptr;
+    top.xid = top.gdkWindow ? xidOf(top.gdkWindow) : 0;
+    top.scale = top.widget ? std::max(1, scaleOf(top.widget)) : 1;
+    return top;
 }
 
-void NotePressOnButton(PressScan& scan, unsigned long serial, Time time) {
-    scan.onButton = true;
-    if (serial > scan.onButtonSerial) {
-        scan.onButtonSerial = serial;
-        scan.onButtonTime = time;
-    }
+// Whether the server's window `xid` is one of the toolkit's windows of `top`: the window
+// itself, a window of its own the toolkit made inside it (a GL view's), its focus window.
+// Asks the toolkit, which knows its windows, not the server, which may have destroyed one.
+bool InsideTop(Window xid, const TopWindow& top) {
+    if (xid == top.xid) return true;
+    static const auto defaultDisplay = FindToolkitCall<DisplayFn>("gdk_display_get_default");
+    static const auto lookup = FindToolkitCall<LookupFn>("gdk_x11_window_lookup_for_display");
+    static const auto toplevelOf = FindToolkitCall<WindowFn>("gdk_window_get_toplevel");
+    if (!defaultDisplay || !lookup || !toplevelOf) return false;
+    void* display = defaultDisplay();
+    void* window = display ? lookup(display, xid) : nullptr;
+    return window && toplevelOf(window) == top.gdkWindow;
 }
 
-// Looks at every queued event and takes none: the toolkit reads them all once the paint
-// is over. Calls no Xlib function, since the display is locked while it runs.
-Bool NotePress(Display*, XEvent* event, XPointer arg) {
-    auto* scan = reinterpret_cast<PressScan*>(arg);
+// A press or key press the scan found in the queue, as the server reported it.
+struct QueuedInput {
+    unsigned long serial = 0;
+    Time time = 0;
+    Window window = 0;           // the window it was reported to
+    int rootX = 0, rootY = 0;    // the pointer on the screen, in the server's pixels
+    unsigned int detail = 0;     // the button or the key code
+    unsigned int modifiers = 0;  // the modifier keys held
+};
+
+// What the queue scan looks for: events of one kind newer than the last one counted. The
+// toolkit takes its input as XInput 2 events when the server has them, core events else. A
+// core event carries its data; an XInput 2 event carries it in data that Xlib hands out only by
+// a call the scan may not make, so the scan notes where such events stand among the queue's
+// XInput 2 events of that kind, and their data is read after it.
+struct InputScan {
+    int coreType = 0;
+    int inputOpcode = -1;
+    int inputType = 0;
+    unsigned long countedSerial = 0;
+    std::vector<QueuedInput> found;  // core events
+    int inputSeen = 0;               // XInput 2 events of the kind met so far
+    std::vector<int> inputToRead;    // the newer ones among them, by that count
+    std::vector<unsigned long> inputSerials;
+};
+
+bool IsInputEvent(const XEvent& event, int inputOpcode, int inputType) {
+    return event.type == GenericEvent && event.xcookie.extension == inputOpcode && event.xcookie.evtype == inputType;
+}
+
+// A core press (XButtonEvent) or key press (XKeyEvent): the same fields but for `detail`.
+template <class CoreEvent>
+QueuedInput FromCoreEvent(const CoreEvent& event, unsigned int detail) {
+    QueuedInput input;
+    input.serial = event.serial;
+    input.time = event.time;
+    input.window = event.window;
+    input.rootX = event.x_root;
+    input.rootY = event.y_root;
+    input.detail = detail;
+    input.modifiers = event.state;
+    return input;
+}
+
+QueuedInput FromCoreEvent(const XEvent& event) {
+    return event.type == ButtonPress ? FromCoreEvent(event.xbutton, event.xbutton.button)
+                                     : FromCoreEvent(event.xkey, event.xkey.keycode);
+}
+
+// Looks at every queued event and takes none: the toolkit reads them all once the work is
+// over. Calls no Xlib function, since the display is locked while it runs.
+Bool NoteInput(Display*, XEvent* event, XPointer arg) {
+    auto* scan = reinterpret_cast<InputScan*>(arg);
     const unsigned long serial = event->xany.serial;
-    if (event->type == ButtonPress) {
-        if (event->xbutton.button == Button1 && serial > scan->countedSerial &&
-            scan->button.Contains(event->xbutton.x_root, event->xbutton.y_root)) {
-            NotePressOnButton(*scan, serial, event->xbutton.time);
-        }
-    } else if (IsInputPress(*event, scan->inputOpcode)) {
+    if (event->type == scan->coreType) {
+        if (serial > scan->countedSerial) scan->found.push_back(FromCoreEvent(*event));
+    } else if (IsInputEvent(*event, scan->inputOpcode, scan->inputType)) {
         if (serial > scan->countedSerial) {
-            scan->inputToRead.push_back(scan->inputPresses);
+            scan->inputToRead.push_back(scan->inputSeen);
             scan->inputSerials.push_back(serial);
         }
-        ++scan->inputPresses;
+        ++scan->inputSeen;
     }
     return False;
 }
 
-// Picks the `index`-th XInput 2 press of the queue (the queue only grows at its end meanwhile).
-struct NthInputPress {
+// Picks the `index`-th XInput 2 event of a kind in the queue (the queue only grows at its end
+// meanwhile).
+struct NthInputEvent {
     int inputOpcode = -1;
+    int inputType = 0;
     int index = 0;
     int seen = 0;
 };
 
-Bool IsNthInputPress(Display*, XEvent* event, XPointer arg) {
-    auto* wanted = reinterpret_cast<NthInputPress*>(arg);
-    if (!IsInputPress(*event, wanted->inputOpcode)) return False;
+Bool IsNthInputEvent(Display*, XEvent* event, XPointer arg) {
+    auto* wanted = reinterpret_cast<NthInputEvent*>(arg);
+    if (!IsInputEvent(*event, wanted->inputOpcode, wanted->inputType)) return False;
     return wanted->seen++ == wanted->index ? True : False;
 }
 
-// Whether the XInput 2 press at `index` among the queued ones is a press of the first button
-// on the button (`time` then holds its time): a copy of it, left in the queue, and its data
-// read from the copy.
-bool InputPressOnButton(Display* display, int inputOpcode, int index, const wxRect& button, Time& time) {
-    NthInputPress wanted{inputOpcode, index, 0};
+// The XInput 2 event at `index` among the queued ones of its kind: a copy of it, left in the
+// queue, and its data read from the copy.
+bool ReadInputEvent(Display* display, const NthInputEvent& where, QueuedInput& input) {
+    NthInputEvent wanted = where;
     XEvent copy;
     // The scan saw it in the queue, so the peek returns at once.
-    XPeekIfEvent(display, &copy, IsNthInputPress, reinterpret_cast<XPointer>(&wanted));
+    XPeekIfEvent(display, &copy, IsNthInputEvent, reinterpret_cast<XPointer>(&wanted));
     if (!XGetEventData(display, &copy.xcookie)) return false;
-    const auto* press = static_cast<const XIDeviceEvent*>(copy.xcookie.data);
-    const bool on = press->detail == 1 && button.Contains(static_cast<int>(std::floor(press->root_x)),
-                                                          static_cast<int>(std::floor(press->root_y)));
-    time = press->time;
+    const auto* event = static_cast<const XIDeviceEvent*>(copy.xcookie.data);
+    input.time = event->time;
+    input.window = event->event;
+    input.rootX = static_cast<int>(std::floor(event->root_x));
+    input.rootY = static_cast<int>(std::floor(event->root_y));
+    input.detail = static_cast<unsigned int>(event->detail);
+    input.modifiers = static_cast<unsigned int>(event->mods.effective);
     XFreeEventData(display, &copy.xcookie);
-    return on;
+    return true;
 }
 
-// The serial of the newest press on the button counted. The poll sends a request each time
-// it looks at the pointer, so presses made between two polls have serials above the last one
-// counted.
+int InputOpcode(Display* display) {
+    static const int opcode = [display] {
+        int found = -1, event = 0, error = 0;
+        return XQueryExtension(display, "XInputExtension", &found, &event, &error) ? found : -1;
+    }();
+    return opcode;
+}
+
+// The presses (or key presses) waiting unread with serials above `countedSerial`, in queue order
+// within each form.
+std::vector<QueuedInput> UnreadInput(Display* display, int coreType, int inputType, unsigned long countedSerial) {
+    InputScan scan;
+    scan.coreType = coreType;
+    scan.inputOpcode = InputOpcode(display);
+    scan.inputType = inputType;
+    scan.countedSerial = countedSerial;
+    XEvent unused;
+    XCheckIfEvent(display, &unused, NoteInput, reinterpret_cast<XPointer>(&scan));
+    for (std::size_t i = 0; i < scan.inputToRead.size(); ++i) {
+        QueuedInput input;
+        if (!ReadInputEvent(display, {scan.inputOpcode, inputType, scan.inputToRead[i], 0}, input)) continue;
+        input.serial = scan.inputSerials[i];
+        scan.found.push_back(input);
+    }
+    return scan.found;
+}
+
+// The button's rectangle on the screen in the server's pixels: where it lies in its top-level
+// window, in the toolkit's pixels times the window's scale, from the window's origin.
+bool ButtonOnScreen(Display* display, const wxWindow* button, const TopWindow& top, wxRect& rect) {
+    using TranslateFn = int (*)(void* from, void* to, int x, int y, int* toX, int* toY);
+    static const auto translate = FindToolkitCall<TranslateFn>("gtk_widget_translate_coordinates");
+    int x = 0, y = 0;
+    if (!translate || !translate(button->GetHandle(), top.widget, 0, 0, &x, &y)) return false;
+    int originX = 0, originY = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, top.xid, DefaultRootWindow(display), 0, 0, &originX, &originY, &child)) {
+        return false;
+    }
+    const wxSize size = button->GetSize();
+    rect = wxRect(originX + x * top.scale, originY + y * top.scale, size.x * top.scale, size.y * top.scale);
+    return true;
+}
+
+// The serial of the newest press on the button counted. Each poll sends the server a request
+// (it asks where the pointer is), so events that arrive after a poll have serials above those
+// it saw.
 unsigned long CountedPressSerial = 0;
 
-bool UnreadPressOnButton(const wxRect& button) {
+bool UnreadPressOnButton(const wxWindow* button) {
     Display* display = wxGetX11Display();
-    if (!display) return false;
-    static int inputOpcode = [display] {
-        int opcode = -1, event = 0, error = 0;
-        return XQueryExtension(display, "XInputExtension", &opcode, &event, &error) ? opcode : -1;
-    }();
-    PressScan scan;
-    scan.inputOpcode = inputOpcode;
-    scan.countedSerial = CountedPressSerial;
-    scan.button = button;
-    XEvent unused;
-    XCheckIfEvent(display, &unused, NotePress, reinterpret_cast<XPointer>(&scan));
-    for (std::size_t i = 0; i < scan.inputToRead.size(); ++i) {
-        Time time = 0;
-        if (InputPressOnButton(display, inputOpcode, scan.inputToRead[i], button, time)) {
-            NotePressOnButton(scan, scan.inputSerials[i], time);
-        }
+    const TopWindow top = TopWindowOf(button);
+    if (!display || !top.xid) return false;
+    wxRect rect;
+    bool placed = false;
+    const QueuedInput* newest = nullptr;
+    const std::vector<QueuedInput> presses = UnreadInput(display, ButtonPress, XI_ButtonPress, CountedPressSerial);
+    for (const QueuedInput& press : presses) {
+        // A press on another window lying over the button (a dialog) is reported to that window.
+        if (press.detail != Button1 || !InsideTop(press.window, top)) continue;
+        if (!placed && !(placed = ButtonOnScreen(display, button, top, rect))) return false;
+        if (rect.Contains(press.rootX, press.rootY) && (!newest || press.serial > newest->serial)) newest = &press;
     }
-    if (!scan.onButton) return false;
-    CountedPressSerial = scan.onButtonSerial;
-    NoteHandAbortPressTime(static_cast<std::uint32_t>(scan.onButtonTime));
+    if (!newest) return false;
+    CountedPressSerial = newest->serial;
+    NoteHandAbortPressTime(static_cast<std::uint32_t>(newest->time));
     return true;
 }
 
@@ -138,7 +244,7 @@ bool UnreadPressOnButton(const wxRect& button) {
 // is over it. A press elsewhere held and moved over the button does not make it so.
 bool ToolkitShowsPressed(const wxWindow* button) {
     using StateFlagsFn = int (*)(void* widget);
-    static const auto stateFlags = reinterpret_cast<StateFlagsFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_state_flags"));
+    static const auto stateFlags = FindToolkitCall<StateFlagsFn>("gtk_widget_get_state_flags");
     constexpr int kActive = 1;  // GTK_STATE_FLAG_ACTIVE
     void* widget = button->GetHandle();
     return stateFlags && widget && (stateFlags(widget) & kActive) != 0;
@@ -148,8 +254,7 @@ bool ToolkitShowsPressed(const wxWindow* button) {
 
 bool AbortButtonPressed(const wxWindow* button) {
     if (!button || !button->IsShownOnScreen()) return false;
-    const wxRect rect = button->GetScreenRect();
-    if (UnreadPressOnButton(rect)) return true;
+    if (UnreadPressOnButton(button)) return true;
     // Held since a press the toolkit read before the paint began.
     return AbortButtonHeldDown(button) && ToolkitShowsPressed(button);
 }

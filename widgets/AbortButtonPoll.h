@@ -1,8 +1,13 @@
 #pragma once
-// The mouse test behind PollLongTaskAbort (core/LongTaskAbort.h): during a long paint no
-// click arrives, so the poll asks whether the Abort button was pressed since the last poll
-// (a click made between two polls still waits, unread, among the toolkit's events) or is
-// held down.
+// What the polls behind PollLongTaskAbort (core/LongTaskAbort.h) read of the user while the
+// GUI thread works: during a long paint no event is handled, so the poll looks at the events
+// waiting unread among the toolkit's (a click made between two polls waits there), and at the
+// mouse. It takes none of them: the toolkit handles them all once the work has ended.
+//
+// Positions: the server reports them in its own pixels, which on a desktop scaled by two are
+// two of the toolkit's each way; and it reports which window the user pressed or typed in,
+// so a press on another window lying over the button (one of the program's dialogs) is no
+// press of the button.
 class wxWindow;
 
 // True when the left mouse button is down, the button is shown on screen and the pointer

@@ -27,12 +27,20 @@
 
 namespace {
 
-TEST(AbortButtonPoll, HeldButtonRequestsAbortThroughThePoll) {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "abort", wxPoint(860, 300), wxSize(300, 200));
-    wxButton* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
+// A new frame at `at`, shown, with an "Abort" button of 120 x 40 at (20, 20) in it.
+wxButton* ShowAbortButton(const wxString& title, const wxPoint& at) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, title, at, wxSize(300, 200));
+    auto* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
     frame->Show();
-    ASSERT_TRUE(widgettest::PumpUntil([&] { return abort->IsShownOnScreen(); }));
+    widgettest::PumpUntil([&] { return abort->IsShownOnScreen(); });
     widgettest::PumpEvents();
+    return abort;
+}
+
+TEST(AbortButtonPoll, HeldButtonRequestsAbortThroughThePoll) {
+    wxButton* abort = ShowAbortButton("abort", wxPoint(860, 300));
+    wxWindow* frame = abort->GetParent();
+    ASSERT_TRUE(abort->IsShownOnScreen());
 
     EXPECT_FALSE(AbortButtonHeldDown(nullptr));
     wxUIActionSimulator sim;
@@ -85,11 +93,9 @@ TEST(AbortButtonPoll, HeldButtonRequestsAbortThroughThePoll) {
 // release both come before the next poll, which sees it once. The pointer moves and the
 // clicks come from another program, as a user's would, so nothing here reads the events.
 TEST(AbortButtonPoll, AClickBetweenTwoPollsIsSeenOnceAtTheNextPoll) {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "abort click", wxPoint(860, 300), wxSize(300, 200));
-    wxButton* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
-    frame->Show();
-    ASSERT_TRUE(widgettest::PumpUntil([&] { return abort->IsShownOnScreen(); }));
-    widgettest::PumpEvents();
+    wxButton* abort = ShowAbortButton("abort click", wxPoint(860, 300));
+    wxWindow* frame = abort->GetParent();
+    ASSERT_TRUE(abort->IsShownOnScreen());
     const wxRect rect = abort->GetScreenRect();
     const auto xdotool = [](const std::string& arguments) {
         EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
@@ -229,4 +235,36 @@ TEST(AbortButtonPoll, OnlyAPressOnTheButtonCounts) {
                                 "' --gtest_filter=AbortButtonPoll.OnlyAPressOnTheButtonCounts >'" + log + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << tv3test::ReadAll(log);
     EXPECT_NE(tv3test::ReadAll(log).find("[  PASSED  ] 1 test."), std::string::npos) << tv3test::ReadAll(log);
+}
+
+// Another of the program's windows lying over the button takes a press there, which is no
+// press of the button; once it has gone, a press at the same place is.
+TEST(AbortButtonPoll, APressOnAWindowLyingOverTheButtonIsNoPressOfIt) {
+    wxButton* abort = ShowAbortButton("abort covered", wxPoint(700, 300));
+    wxWindow* frame = abort->GetParent();
+    ASSERT_TRUE(abort->IsShownOnScreen());
+    const wxRect rect = abort->GetScreenRect();
+    const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    wxFrame* cover = new wxFrame(frame, wxID_ANY, "cover", wxPoint(centre.x - 100, centre.y - 60), wxSize(200, 120),
+                                 wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE);
+    cover->Show();
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return cover->IsShownOnScreen() && cover->GetScreenRect().Contains(centre); }));
+    widgettest::PumpEvents();
+    const auto click = [&] {
+        EXPECT_EQ(std::system(("xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                               " mousedown 1 mouseup 1")
+                                  .c_str()),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the events reach this program
+    };
+    click();
+    EXPECT_FALSE(AbortButtonPressed(abort)) << "a press on the window over it";
+    widgettest::PumpEvents();
+    cover->Hide();
+    widgettest::PumpEvents();
+    click();
+    EXPECT_TRUE(AbortButtonPressed(abort)) << "once the window has gone";
+    cover->Destroy();
+    frame->Destroy();
+    widgettest::PumpEvents();
 }
