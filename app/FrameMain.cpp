@@ -1,9 +1,11 @@
 #include "app/FrameMain.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -350,6 +352,12 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
     LongTaskAbortHooks hooks;
     hooks.refreshStatus = [this] { UpdateStatusBar(); };
     hooks.abortButtonPressed = [this] { return playControl && AbortButtonPressed(playControl->abortButton); };
+    hooks.mainCloseRequested = [this] {
+        // The key File > Quit answers to, as the shortcuts have bound it now.
+        wxMenuItem* quit = GetMenuBar() ? GetMenuBar()->FindItem(ID_QUIT) : nullptr;
+        const std::unique_ptr<wxAcceleratorEntry> quitKey(quit ? quit->GetAccel() : nullptr);
+        return FrameCloseRequested(this, quitKey.get());
+    };
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line) {
         hooks.isPlaying = [line] { return line->playing; };

@@ -46,17 +46,19 @@ void StopPlayback() {
 }
 
 // Turns the Abort button held or pressed into an abort by hand, and notes that the click
-// ending the press is counted already.
+// ending the press is counted already; a close of the main window asked for is an abort by
+// hand too (one abort when both came).
 void ReadAbortButton() {
     const LongTaskAbortHooks& hooks = Hooks();
-    if (!hooks.abortButtonPressed) return;
-    if (!hooks.abortButtonPressed()) {
-        if (PaintSinceCountedPress) PressCounted = false;
-        return;
+    const bool closeAsked = hooks.mainCloseRequested && hooks.mainCloseRequested();
+    const bool pressed = hooks.abortButtonPressed && hooks.abortButtonPressed();
+    if (pressed) {
+        PressCounted = true;
+        PaintSinceCountedPress = false;
+    } else if (PaintSinceCountedPress) {
+        PressCounted = false;
     }
-    RequestHandAbort();
-    PressCounted = true;
-    PaintSinceCountedPress = false;
+    if (pressed || closeAsked) RequestHandAbort();
 }
 
 }  // namespace

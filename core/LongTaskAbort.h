@@ -35,9 +35,13 @@
 // the classification and modifier workers, the readers' data scripts. A press a poll
 // counted is not counted again by the click ending it (AbortButtonClicked). Only a press on
 // the Abort button counts, wherever the pointer is when the poll looks, and a press on another
-// window lying over it (one of the program's dialogs) does not. With Auto Abort on, a paint's
-// pass stops once the paint has run AutoAbortMs, and a script on any thread once it has run
-// that long; without it no time limit applies.
+// window lying over it (one of the program's dialogs) does not. A close of the main window asked
+// for during the work (the window manager's close, the key that quits) is an abort by hand too,
+// read at the same polls (mainCloseRequested): the work ends, and the close goes on as usual
+// once the event loop takes it, its save question included. The polls also answer the window
+// manager's pings, which the event loop cannot, so it never offers to kill a program that
+// polls. With Auto Abort on, a paint's pass stops once the paint has run AutoAbortMs, and a
+// script on any thread once it has run that long; without it no time limit applies.
 //
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before
@@ -105,6 +109,9 @@ struct LongTaskAbortHooks {
     // A press on the shown Abort button since the last call (a click between two polls
     // counts once), or the button held down after a press on it.
     std::function<bool()> abortButtonPressed;
+    // A close of the main window asked for since the last call; answers the window manager's
+    // pings meanwhile.
+    std::function<bool()> mainCloseRequested;
     std::function<bool()> isPlaying;            // the time line plays
     std::function<void()> stopPlaying;
 };

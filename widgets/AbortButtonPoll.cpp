@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include <wx/accel.h>
 #include <wx/defs.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
 
 #include "core/LongTaskAbort.h"
 #include "widgets/ToolkitCall.h"
@@ -217,7 +220,7 @@ bool ButtonOnScreen(Display* display, const wxWindow* button, const TopWindow& t
 
 // The serial of the newest press on the button counted. Each poll sends the server a request
 // (it asks where the pointer is), so events that arrive after a poll have serials above those
-// it saw.
+// it saw; the same holds for the close requests below.
 unsigned long CountedPressSerial = 0;
 
 bool UnreadPressOnButton(const wxWindow* button) {
@@ -250,6 +253,83 @@ bool ToolkitShowsPressed(const wxWindow* button) {
     return stateFlags && widget && (stateFlags(widget) & kActive) != 0;
 }
 
+// The window manager's messages to a window: WM_PROTOCOLS with the protocol's name first.
+struct WindowManagerAtoms {
+    Atom protocols = 0;
+    Atom deleteWindow = 0;
+    Atom ping = 0;
+};
+
+const WindowManagerAtoms& AtomsOf(Display* display) {
+    static const WindowManagerAtoms atoms{XInternAtom(display, "WM_PROTOCOLS", False),
+                                          XInternAtom(display, "WM_DELETE_WINDOW", False),
+                                          XInternAtom(display, "_NET_WM_PING", False)};
+    return atoms;
+}
+
+bool IsProtocolMessage(const XEvent& event, const WindowManagerAtoms& atoms, Atom protocol) {
+    return event.type == ClientMessage && event.xclient.message_type == atoms.protocols &&
+           event.xclient.format == 32 && static_cast<Atom>(event.xclient.data.l[0]) == protocol;
+}
+
+Bool IsPing(Display*, XEvent* event, XPointer arg) {
+    const auto* atoms = reinterpret_cast<const WindowManagerAtoms*>(arg);
+    return IsProtocolMessage(*event, *atoms, atoms->ping) ? True : False;
+}
+
+// A window manager that gets no answer to its ping marks the window "Not Responding" and
+// offers to kill the program, losing unsaved work. The answer is the ping sent back to the
+// root window, as the toolkit sends it.
+void AnswerPings(Display* display) {
+    const WindowManagerAtoms& atoms = AtomsOf(display);
+    XEvent ping;
+    bool answered = false;
+    while (XCheckIfEvent(display, &ping, IsPing, reinterpret_cast<XPointer>(const_cast<WindowManagerAtoms*>(&atoms)))) {
+        if (ping.xclient.window == DefaultRootWindow(display)) continue;
+        ping.xclient.window = DefaultRootWindow(display);
+        XSendEvent(display, ping.xclient.window, False, SubstructureNotifyMask | SubstructureRedirectMask, &ping);
+        answered = true;
+    }
+    if (answered) XFlush(display);
+}
+
+struct CloseScan {
+    const WindowManagerAtoms* atoms = nullptr;
+    Window frame = 0;
+    unsigned long countedSerial = 0;
+    unsigned long newest = 0;
+};
+
+Bool NoteCloseMessage(Display*, XEvent* event, XPointer arg) {
+    auto* scan = reinterpret_cast<CloseScan*>(arg);
+    if (IsProtocolMessage(*event, *scan->atoms, scan->atoms->deleteWindow) && event->xclient.window == scan->frame &&
+        event->xany.serial > scan->countedSerial) {
+        scan->newest = std::max(scan->newest, event->xany.serial);
+    }
+    return False;
+}
+
+// The server's name of a key of the toolkit's accelerators, for the keys a quit may be bound to
+// (letters, digits, signs, function keys); NoSymbol for others.
+KeySym KeySymOf(int keyCode) {
+    if (keyCode >= WXK_F1 && keyCode <= WXK_F24) return XK_F1 + static_cast<KeySym>(keyCode - WXK_F1);
+    if (keyCode > ' ' && keyCode < 127) return static_cast<KeySym>(std::tolower(keyCode));
+    return NoSymbol;
+}
+
+bool IsKey(Display* display, const QueuedInput& press, KeySym wanted, int flags) {
+    const unsigned int held = press.modifiers;
+    if (((held & ControlMask) != 0) != ((flags & wxACCEL_CTRL) != 0) ||
+        ((held & ShiftMask) != 0) != ((flags & wxACCEL_SHIFT) != 0) ||
+        ((held & Mod1Mask) != 0) != ((flags & wxACCEL_ALT) != 0)) {
+        return false;
+    }
+    return XkbKeycodeToKeysym(display, static_cast<KeyCode>(press.detail), 0, 0) == wanted;
+}
+
+// The serial of the newest close request counted.
+unsigned long CountedCloseSerial = 0;
+
 }  // namespace
 
 bool AbortButtonPressed(const wxWindow* button) {
@@ -257,4 +337,27 @@ bool AbortButtonPressed(const wxWindow* button) {
     if (UnreadPressOnButton(button)) return true;
     // Held since a press the toolkit read before the paint began.
     return AbortButtonHeldDown(button) && ToolkitShowsPressed(button);
+}
+
+bool FrameCloseRequested(const wxWindow* frame, const wxAcceleratorEntry* quitKey) {
+    Display* display = wxGetX11Display();
+    if (!display) return false;
+    AnswerPings(display);
+    const TopWindow top = TopWindowOf(frame);
+    if (!top.xid) return false;
+    CloseScan scan{&AtomsOf(display), top.xid, CountedCloseSerial, 0};
+    XEvent unused;
+    XCheckIfEvent(display, &unused, NoteCloseMessage, reinterpret_cast<XPointer>(&scan));
+    unsigned long newest = scan.newest;
+    const KeySym key = quitKey ? KeySymOf(quitKey->GetKeyCode()) : NoSymbol;
+    if (key != NoSymbol) {
+        for (const QueuedInput& press : UnreadInput(display, KeyPress, XI_KeyPress, CountedCloseSerial)) {
+            if (press.serial > newest && IsKey(display, press, key, quitKey->GetFlags()) && InsideTop(press.window, top)) {
+                newest = press.serial;
+            }
+        }
+    }
+    if (newest == 0) return false;
+    CountedCloseSerial = newest;
+    return true;
 }

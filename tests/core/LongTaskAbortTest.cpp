@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/support/AbortState.h"
 
@@ -202,6 +203,43 @@ TEST_F(LongTaskAbortTest, AScriptsPollAndTheClickAfterItAreOneAbort) {
     const ScriptAbortMark later = MarkScriptStart();
     AbortButtonClicked();
     EXPECT_FALSE(ScriptMustStop(later)) << "a script begun after the abort was stopped by its click";
+}
+
+// A close of the main window asked for during the work is an abort by hand, at the polls of
+// a paint and of a script alike; one that comes with a press of Abort is the same abort.
+TEST_F(LongTaskAbortTest, ACloseRequestIsOneAbortByHand) {
+    bool closeAsked = false;
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [this] { return buttonHeld; };
+    hooks.mainCloseRequested = [&closeAsked] { return std::exchange(closeAsked, false); };
+    SetLongTaskAbortHooks(hooks);
+    const struct {
+        const char* name;
+        bool pressed;
+    } cases[] = {{"a close request", false}, {"a close request and a press", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = HandAbortCount.load();
+        BeginLongTaskAbortChecks();
+        TaskStopwatch.Start(250);
+        PollLongTaskAbort();
+        EXPECT_FALSE(AbortRequested);
+        closeAsked = true;
+        buttonHeld = c.pressed;
+        TaskStopwatch.Start(500);
+        PollLongTaskAbort();
+        EXPECT_TRUE(CheckLongTaskAbort());
+        EXPECT_EQ(HandAbortCount.load() - before, 1u);
+        buttonHeld = false;
+        if (c.pressed) AbortButtonClicked();
+        EXPECT_EQ(HandAbortCount.load() - before, 1u) << "the click of the counted press";
+    }
+    // In a script's hook on the GUI thread.
+    const ScriptAbortMark mark = MarkScriptStart();
+    closeAsked = true;
+    TaskStopwatch.Start(TaskStopwatch.Time() + 250);
+    EXPECT_TRUE(ScriptMustStop(mark));
+    TakeAbortNotes();
 }
 
 TEST_F(LongTaskAbortTest, TheWorkOccasionMovesWithANewFrameAndACommand) {
