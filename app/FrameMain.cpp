@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -103,6 +104,7 @@ FrameMain_cls::~FrameMain_cls() {
     timer.Stop();
     if (core && TheAppCore == core && core->timeLine) core->timeLine->SetHost(nullptr);
     SetLongTaskAbortHooks({});
+    userInputWatch.reset();
     // The particle passes reach the core through this: none once the frame is gone.
     DrawParticlePass = nullptr;
     idleLoop.reset();
@@ -358,6 +360,11 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
         const std::unique_ptr<wxAcceleratorEntry> quitKey(quit ? quit->GetAccel() : nullptr);
         return FrameCloseRequested(this, quitKey.get());
     };
+    hooks.followWindowResize = [this] { return FollowResizeDuringWork(this); };
+    hooks.windowSize = [this] {
+        const wxSize size = SizeOnServer(this);
+        return std::make_pair(size.x, size.y);
+    };
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line) {
         hooks.isPlaying = [line] { return line->playing; };
@@ -365,6 +372,7 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
         hooks.stopPlaying = [line] { line->StopPlayingForGood(); };
     }
     SetLongTaskAbortHooks(hooks);
+    userInputWatch = std::make_unique<UserInputWatch>();
 }
 
 void FrameMain_cls::BindSelectedLight() {

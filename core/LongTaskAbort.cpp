@@ -31,6 +31,19 @@ std::atomic<std::uint64_t> Occasion{0};
 bool PressCounted = false;
 bool PaintSinceCountedPress = false;
 
+// A resize of the main window came during this paint (followWindowResize) before any press.
+bool ResizedDuringPaint = false;
+// After an abort by hand that followed such a resize: the repaints at the window's size then,
+// in that work occasion, are cut until the user's next input.
+struct RepaintCut {
+    bool armed = false;
+    std::uint64_t occasion = 0;
+    std::pair<int, int> windowSize;
+};
+RepaintCut CutAfterResize;
+// The paint's first check decides whether it is cut, once the paint has noted its frame.
+bool RepaintCutUndecided = false;
+
 // The server's time of the last press on Abort a poll took (NoteHandAbortPressTime).
 bool HandAbortPressNoted = false;
 std::uint32_t HandAbortPressTime = 0;
@@ -58,13 +71,25 @@ void ReadAbortButton() {
     } else if (PaintSinceCountedPress) {
         PressCounted = false;
     }
-    if (pressed || closeAsked) RequestHandAbort();
+    if (!pressed && !closeAsked) return;
+    RequestHandAbort();
+    if (ResizedDuringPaint && hooks.windowSize) CutAfterResize = {true, Occasion.load(), hooks.windowSize()};
+}
+
+// A repaint the resize before an abort asked for (CutAfterResize) is cut at once.
+bool RepaintIsCut() {
+    if (!CutAfterResize.armed) return false;
+    const LongTaskAbortHooks& hooks = Hooks();
+    CutAfterResize.armed = CutAfterResize.occasion == Occasion.load() && hooks.windowSize &&
+                           hooks.windowSize() == CutAfterResize.windowSize;
+    return CutAfterResize.armed;
 }
 
 }  // namespace
 
 LongTaskAbortHooks SetLongTaskAbortHooks(LongTaskAbortHooks hooks) {
     PressCounted = false;  // another button
+    CutAfterResize.armed = false;  // another window
     std::swap(Hooks(), hooks);
     return hooks;
 }
@@ -75,12 +100,18 @@ void BeginLongTaskAbortChecks() {
     AbortRequested = false;
     AbortNoteCount = 0;
     PaintSinceCountedPress = true;
+    ResizedDuringPaint = false;
+    RepaintCutUndecided = CutAfterResize.armed;
     // A counted press still held stops this paint too; one released away from the button
     // gets no click, and is forgotten here, so that the next click counts.
     if (PressCounted) ReadAbortButton();
 }
 
 bool CheckLongTaskAbort() {
+    if (RepaintCutUndecided) {
+        RepaintCutUndecided = false;
+        if (RepaintIsCut()) AbortRequested = true;
+    }
     if (AbortRequested) {
         if (AbortNoteCount == 0) {
             AbortNoteText += "Forced Abort. ";
@@ -102,6 +133,7 @@ bool LongTaskPollDue() { return TaskStopwatch.Time() > LastAbortPoll + kPollInte
 void PollLongTaskAbort() {
     if (!LongTaskPollDue()) return;
     const LongTaskAbortHooks& hooks = Hooks();
+    if (hooks.followWindowResize && hooks.followWindowResize()) ResizedDuringPaint = true;
     if (hooks.refreshStatus) hooks.refreshStatus();
     LastAbortPoll = TaskStopwatch.Time();
     ReadAbortButton();
@@ -140,6 +172,10 @@ bool InputPrecedesHandAbort(std::uint32_t serverMs) {
 
 bool IsHandAbortPress(std::uint32_t serverMs) {
     return HandAbortPressNoted && serverMs != 0 && serverMs == HandAbortPressTime;
+}
+
+void NoteUserInput(std::uint32_t serverMs) {
+    if (!InputPrecedesHandAbort(serverMs) && !IsHandAbortPress(serverMs)) CutAfterResize.armed = false;
 }
 
 std::uint64_t WorkOccasion() { return Occasion.load(); }

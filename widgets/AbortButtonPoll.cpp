@@ -8,6 +8,7 @@
 
 #include <wx/accel.h>
 #include <wx/defs.h>
+#include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -352,7 +353,8 @@ bool FrameCloseRequested(const wxWindow* frame, const wxAcceleratorEntry* quitKe
     const KeySym key = quitKey ? KeySymOf(quitKey->GetKeyCode()) : NoSymbol;
     if (key != NoSymbol) {
         for (const QueuedInput& press : UnreadInput(display, KeyPress, XI_KeyPress, CountedCloseSerial)) {
-            if (press.serial > newest && IsKey(display, press, key, quitKey->GetFlags()) && InsideTop(press.window, top)) {
+            if (press.serial > newest && IsKey(display, press, key, quitKey->GetFlags()) &&
+                InsideTop(press.window, top)) {
                 newest = press.serial;
             }
         }
@@ -360,4 +362,96 @@ bool FrameCloseRequested(const wxWindow* frame, const wxAcceleratorEntry* quitKe
     if (newest == 0) return false;
     CountedCloseSerial = newest;
     return true;
+}
+
+namespace {
+
+// The size the window manager gave the frame last, among its messages waiting unread, and
+// whether a press or release of a mouse button came before the first of them.
+struct ResizeScan {
+    Window frame = 0;
+    int inputOpcode = -1;
+    bool resized = false;
+    int width = 0, height = 0;  // the server's pixels
+    bool buttonBefore = false;
+};
+
+Bool NoteResize(Display*, XEvent* event, XPointer arg) {
+    auto* scan = reinterpret_cast<ResizeScan*>(arg);
+    if (event->type == ConfigureNotify && event->xconfigure.window == scan->frame &&
+        event->xconfigure.event == scan->frame) {
+        scan->resized = true;
+        scan->width = event->xconfigure.width;
+        scan->height = event->xconfigure.height;
+    } else if (!scan->resized && (event->type == ButtonPress || event->type == ButtonRelease ||
+                                  IsInputEvent(*event, scan->inputOpcode, XI_ButtonPress) ||
+                                  IsInputEvent(*event, scan->inputOpcode, XI_ButtonRelease))) {
+        scan->buttonBefore = true;
+    }
+    return False;
+}
+
+struct Allocation {
+    int x, y, width, height;
+};
+
+}  // namespace
+
+bool FollowResizeDuringWork(wxWindow* frame) {
+    using SizeFn = int (*)(void* object);
+    using PreferredFn = void (*)(void* widget, void* minimum, void* natural);
+    using AllocateFn = void (*)(void* widget, Allocation* allocation);
+    static const auto windowWidth = FindToolkitCall<SizeFn>("gdk_window_get_width");
+    static const auto windowHeight = FindToolkitCall<SizeFn>("gdk_window_get_height");
+    static const auto allocatedWidth = FindToolkitCall<SizeFn>("gtk_widget_get_allocated_width");
+    static const auto allocatedHeight = FindToolkitCall<SizeFn>("gtk_widget_get_allocated_height");
+    static const auto preferred = FindToolkitCall<PreferredFn>("gtk_widget_get_preferred_size");
+    static const auto allocate = FindToolkitCall<AllocateFn>("gtk_widget_size_allocate");
+    Display* display = wxGetX11Display();
+    const TopWindow top = TopWindowOf(frame);
+    if (!display || !top.xid || !windowWidth || !windowHeight || !allocatedWidth || !allocatedHeight || !preferred ||
+        !allocate) {
+        return false;
+    }
+    ResizeScan scan{top.xid, InputOpcode(display)};
+    XEvent unused;
+    XCheckIfEvent(display, &unused, NoteResize, reinterpret_cast<XPointer>(&scan));
+    if (!scan.resized || scan.buttonBefore) return false;
+    // The toolkit draws inside the size it knows, the window's before the resize.
+    Allocation laidOut{0, 0, std::min(scan.width / top.scale, windowWidth(top.gdkWindow)),
+                       std::min(scan.height / top.scale, windowHeight(top.gdkWindow))};
+    if (laidOut.width == allocatedWidth(top.widget) && laidOut.height == allocatedHeight(top.widget)) return true;
+    // The toolkit's own layout, as its event loop runs it; the windows moved by the frame's
+    // own layout (its size event) are placed by the next pass.
+    for (int pass = 0; pass < 3; ++pass) {
+        preferred(top.widget, nullptr, nullptr);
+        allocate(top.widget, &laidOut);
+    }
+    return true;
+}
+
+wxSize SizeOnServer(const wxWindow* top) {
+    Display* display = wxGetX11Display();
+    const TopWindow window = TopWindowOf(top);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!display || !window.xid ||
+        !XGetGeometry(display, window.xid, &root, &x, &y, &width, &height, &border, &depth)) {
+        return wxSize();
+    }
+    return wxSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+UserInputWatch::UserInputWatch() { wxEvtHandler::AddFilter(this); }
+
+UserInputWatch::~UserInputWatch() { wxEvtHandler::RemoveFilter(this); }
+
+int UserInputWatch::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_AUX1_DOWN ||
+        type == wxEVT_AUX2_DOWN || type == wxEVT_MOUSEWHEEL || type == wxEVT_KEY_DOWN) {
+        NoteUserInput(static_cast<std::uint32_t>(event.GetTimestamp()));
+    }
+    return Event_Skip;
 }

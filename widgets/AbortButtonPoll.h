@@ -8,6 +8,9 @@
 // two of the toolkit's each way; and it reports which window the user pressed or typed in,
 // so a press on another window lying over the button (one of the program's dialogs) is no
 // press of the button.
+#include <wx/eventfilter.h>
+#include <wx/gdicmn.h>
+
 class wxAcceleratorEntry;
 class wxWindow;
 
@@ -27,3 +30,27 @@ bool AbortButtonPressed(const wxWindow* button);
 // it once the work has ended. Meanwhile the window manager's pings of the program's windows
 // are answered here, since the toolkit cannot: the program polls, and is not hung. GUI thread.
 bool FrameCloseRequested(const wxWindow* frame, const wxAcceleratorEntry* quitKey);
+
+// While the GUI thread works (a paint), the toolkit reads no event and so learns no new size
+// of `frame`: when the window manager's resize of it waits unread, with no press of a mouse
+// button before it, lays the frame out anew at the part of the new size inside the old one
+// (where the toolkit can draw), so that its controls (the Abort button) are drawn, and
+// pressed, where the window now has them. The resize's event stays queued, and lays the frame
+// out at its whole size once the event loop runs. True when such a resize waits.
+bool FollowResizeDuringWork(wxWindow* frame);
+
+// The size of the top-level window `top` on the server (its pixels) as the window manager set
+// it last, which the toolkit learns only once it reads the event. A request to the server.
+wxSize SizeOnServer(const wxWindow* top);
+
+// While it lives, tells the abort rules of each press, wheel step and key the event loop
+// takes, in any of the program's windows (NoteUserInput).
+class UserInputWatch : public wxEventFilter {
+public:
+    UserInputWatch();
+    ~UserInputWatch() override;
+    UserInputWatch(const UserInputWatch&) = delete;
+    UserInputWatch& operator=(const UserInputWatch&) = delete;
+
+    int FilterEvent(wxEvent& event) override;
+};

@@ -249,7 +249,8 @@ TEST(AbortButtonPoll, APressOnAWindowLyingOverTheButtonIsNoPressOfIt) {
     wxFrame* cover = new wxFrame(frame, wxID_ANY, "cover", wxPoint(centre.x - 100, centre.y - 60), wxSize(200, 120),
                                  wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE);
     cover->Show();
-    ASSERT_TRUE(widgettest::PumpUntil([&] { return cover->IsShownOnScreen() && cover->GetScreenRect().Contains(centre); }));
+    ASSERT_TRUE(
+        widgettest::PumpUntil([&] { return cover->IsShownOnScreen() && cover->GetScreenRect().Contains(centre); }));
     widgettest::PumpEvents();
     const auto click = [&] {
         EXPECT_EQ(std::system(("xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) +

@@ -1,6 +1,6 @@
-// The main window closed while long work keeps the GUI thread busy, as a user does it
-// through the window manager: a close request counts as Abort, the close then going on as
-// usual.
+// The main window resized and closed while long work keeps the GUI thread busy, as a user
+// does it through the window manager: the Abort button stays where a press on it counts,
+// and a close request counts as Abort, the close then going on as usual.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +18,10 @@ namespace {
 using namespace clicktest;
 
 class WindowDuringLongWorkTest : public WindowDuringWorkTest {};
+
+TEST_F(WindowDuringLongWorkTest, AfterTwoResizesTheButtonIsDrawnWhereAClickEndsTheWork) {
+    ExpectTwoResizesThenAClickEndTheWork();
+}
 
 // A classification that never ends loops on the GUI thread while the scene has unsaved
 // changes: a close of the main window through the window manager (its title bar's close) and
@@ -50,7 +54,9 @@ TEST_F(WindowDuringLongWorkTest, ACloseRequestDuringALoopingScriptBringsTheSaveQ
         std::vector<std::string> questions;
         tv3test::ModalAnswer answer([&](wxDialog* dialog) {
             askedAt = Clock::now().time_since_epoch().count();
-            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) questions.push_back(box->GetMessage().utf8_string());
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+                questions.push_back(box->GetMessage().utf8_string());
+            }
             return static_cast<int>(wxID_CANCEL);
         });
         const std::uint64_t handAborts = HandAbortCount.load();

@@ -6,7 +6,7 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 
-#include "tests/app/serial/LongWorkClickTest.h"
+#include "tests/app/serial/WindowDuringWork.h"
 
 namespace {
 
@@ -55,7 +55,8 @@ TEST_F(AbortByClickScaledTest, APressOnADialogLyingOverTheButtonIsNoAbort) {
     ASSERT_TRUE(whole.endedInTime);
     const double seconds = whole.StartToEnd();
     const std::uint64_t handAborts = HandAbortCount.load();
-    const WorkRun onLog = Run([&] { TypePointSize(1); }, std::chrono::duration_cast<Clock::duration>(0.3 * seconds * 1s));
+    const auto atThirty = std::chrono::duration_cast<Clock::duration>(0.3 * seconds * 1s);
+    const WorkRun onLog = Run([&] { TypePointSize(1); }, atThirty);
     std::printf("a press on the Log at %.2f s of a %.2f s draw: the work ended %.2f s after it\n",
                 Seconds(onLog.pressed - onLog.began), seconds, onLog.PressToEnd());
     EXPECT_TRUE(onLog.pressedInWork);
@@ -66,8 +67,16 @@ TEST_F(AbortByClickScaledTest, APressOnADialogLyingOverTheButtonIsNoAbort) {
     log->Show(logShown);
     ASSERT_TRUE(tv3test::PumpUntil([&] { return !log->IsShownOnScreen() || !log->GetScreenRect().Contains(centre); }));
     Pump();
-    const WorkRun onButton = Run([&] { TypePointSize(2); }, std::chrono::duration_cast<Clock::duration>(0.3 * seconds * 1s));
+    const WorkRun onButton = Run([&] { TypePointSize(2); }, atThirty);
     ExpectEndedByClick(onButton, 0.3, seconds);
+}
+
+class WindowDuringWorkScaledTest : public WindowDuringWorkTest {};
+
+// The window's size reaches the toolkit in its own pixels, the server's in twice as many.
+TEST_F(WindowDuringWorkScaledTest, AfterTwoResizesTheButtonIsDrawnWhereAClickEndsTheWork) {
+    ASSERT_EQ(frame_->GetContentScaleFactor(), 2.0) << "the desktop is not scaled by two";
+    ExpectTwoResizesThenAClickEndTheWork();
 }
 
 }  // namespace
