@@ -3,8 +3,14 @@
 // and a close request counts as Abort, the close then going on as usual.
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
