@@ -416,10 +416,14 @@ bool FollowResizeDuringWork(wxWindow* frame) {
     ResizeScan scan{top.xid, InputOpcode(display)};
     XEvent unused;
     XCheckIfEvent(display, &unused, NoteResize, reinterpret_cast<XPointer>(&scan));
-    if (!scan.resized || scan.buttonBefore) return false;
     // The toolkit draws inside the size it knows, the window's before the resize.
-    Allocation laidOut{0, 0, std::min(scan.width / top.scale, windowWidth(top.gdkWindow)),
-                       std::min(scan.height / top.scale, windowHeight(top.gdkWindow))};
+    const int knownWidth = windowWidth(top.gdkWindow);
+    const int knownHeight = windowHeight(top.gdkWindow);
+    const int newWidth = scan.width / top.scale;
+    const int newHeight = scan.height / top.scale;
+    // A move leaves the size as it is.
+    if (!scan.resized || scan.buttonBefore || (newWidth == knownWidth && newHeight == knownHeight)) return false;
+    Allocation laidOut{0, 0, std::min(newWidth, knownWidth), std::min(newHeight, knownHeight)};
     if (laidOut.width == allocatedWidth(top.widget) && laidOut.height == allocatedHeight(top.widget)) return true;
     // The toolkit's own layout, as its event loop runs it; the windows moved by the frame's
     // own layout (its size event) are placed by the next pass.

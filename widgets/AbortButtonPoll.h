@@ -36,7 +36,8 @@ bool FrameCloseRequested(const wxWindow* frame, const wxAcceleratorEntry* quitKe
 // button before it, lays the frame out anew at the part of the new size inside the old one
 // (where the toolkit can draw), so that its controls (the Abort button) are drawn, and
 // pressed, where the window now has them. The resize's event stays queued, and lays the frame
-// out at its whole size once the event loop runs. True when such a resize waits.
+// out at its whole size once the event loop runs. True when such a resize waits (a move is
+// none).
 bool FollowResizeDuringWork(wxWindow* frame);
 
 // The size of the top-level window `top` on the server (its pixels) as the window manager set
