@@ -1,9 +1,12 @@
 #include "app/FrameMain.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <utility>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -101,6 +104,7 @@ FrameMain_cls::~FrameMain_cls() {
     timer.Stop();
     if (core && TheAppCore == core && core->timeLine) core->timeLine->SetHost(nullptr);
     SetLongTaskAbortHooks({});
+    userInputWatch.reset();
     // The particle passes reach the core through this: none once the frame is gone.
     DrawParticlePass = nullptr;
     idleLoop.reset();
@@ -350,6 +354,17 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
     LongTaskAbortHooks hooks;
     hooks.refreshStatus = [this] { UpdateStatusBar(); };
     hooks.abortButtonPressed = [this] { return playControl && AbortButtonPressed(playControl->abortButton); };
+    hooks.mainCloseRequested = [this] {
+        // The key File > Quit answers to, as the shortcuts have bound it now.
+        wxMenuItem* quit = GetMenuBar() ? GetMenuBar()->FindItem(ID_QUIT) : nullptr;
+        const std::unique_ptr<wxAcceleratorEntry> quitKey(quit ? quit->GetAccel() : nullptr);
+        return FrameCloseRequested(this, quitKey.get());
+    };
+    hooks.followWindowResize = [this] { return FollowResizeDuringWork(this); };
+    hooks.windowSize = [this] {
+        const wxSize size = SizeOnServer(this);
+        return std::make_pair(size.x, size.y);
+    };
     TimeLine_cls* line = core ? core->timeLine.get() : nullptr;
     if (line) {
         hooks.isPlaying = [line] { return line->playing; };
@@ -361,6 +376,7 @@ void FrameMain_cls::InstallLongTaskAbortHooks() {
         SendMenuEvent(this, ID_HAND_ABORT_MARK);
     };
     SetLongTaskAbortHooks(hooks);
+    userInputWatch = std::make_unique<UserInputWatch>();
 }
 
 void FrameMain_cls::BindSelectedLight() {

@@ -33,6 +33,7 @@ class PreferenceCtrl_cls;
 class ShortcutMap_cls;
 class StatusGauge;
 class TopHalfPanel_cls;
+class UserInputWatch;
 class wxKeyEvent;
 class wxDropFilesEvent;
 class wxMenuItem;
@@ -187,6 +188,8 @@ public:
     int bottomPaneHeight = 150;
     // The main loop's decisions; its views are the GL views once they exist.
     std::unique_ptr<IdleLoopState> idleLoop;
+    // Tells the abort rules of the user's presses and keys (with the abort hooks).
+    std::unique_ptr<UserInputWatch> userInputWatch;
     bool playbackRestarted = false;
     bool projectBound = false;
     // What was wrong with the project opened last (data files it names that cannot be

@@ -33,6 +33,19 @@ std::atomic<std::uint64_t> Occasion{0};
 bool PressCounted = false;
 bool PaintSinceCountedPress = false;
 
+// A resize of the main window came during this paint (followWindowResize) before any press.
+bool ResizedDuringPaint = false;
+// After an abort by hand that followed such a resize: the repaints at the window's size then,
+// in that work occasion, are cut until the user's next input.
+struct RepaintCut {
+    bool armed = false;
+    std::uint64_t occasion = 0;
+    std::pair<int, int> windowSize;
+};
+RepaintCut CutAfterResize;
+// The paint's first check decides whether it is cut, once the paint has noted its frame.
+bool RepaintCutUndecided = false;
+
 // The server's time of the last press on Abort a poll took (NoteHandAbortPressTime).
 bool HandAbortPressNoted = false;
 std::uint32_t HandAbortPressTime = 0;
@@ -54,23 +67,37 @@ void TakeHandAbort() {
 }
 
 // Turns the Abort button held or pressed into an abort by hand, and notes that the click
-// ending the press is counted already.
+// ending the press is counted already; a close of the main window asked for is an abort by
+// hand too (one abort when both came).
 void ReadAbortButton() {
     const LongTaskAbortHooks& hooks = Hooks();
-    if (!hooks.abortButtonPressed) return;
-    if (!hooks.abortButtonPressed()) {
-        if (PaintSinceCountedPress) PressCounted = false;
-        return;
+    const bool closeAsked = hooks.mainCloseRequested && hooks.mainCloseRequested();
+    const bool pressed = hooks.abortButtonPressed && hooks.abortButtonPressed();
+    if (pressed) {
+        PressCounted = true;
+        PaintSinceCountedPress = false;
+    } else if (PaintSinceCountedPress) {
+        PressCounted = false;
     }
+    if (!pressed && !closeAsked) return;
     TakeHandAbort();
-    PressCounted = true;
-    PaintSinceCountedPress = false;
+    if (ResizedDuringPaint && hooks.windowSize) CutAfterResize = {true, Occasion.load(), hooks.windowSize()};
+}
+
+// A repaint the resize before an abort asked for (CutAfterResize) is cut at once.
+bool RepaintIsCut() {
+    if (!CutAfterResize.armed) return false;
+    const LongTaskAbortHooks& hooks = Hooks();
+    CutAfterResize.armed = CutAfterResize.occasion == Occasion.load() && hooks.windowSize &&
+                           hooks.windowSize() == CutAfterResize.windowSize;
+    return CutAfterResize.armed;
 }
 
 }  // namespace
 
 LongTaskAbortHooks SetLongTaskAbortHooks(LongTaskAbortHooks hooks) {
     PressCounted = false;  // another button
+    CutAfterResize.armed = false;  // another window
     std::swap(Hooks(), hooks);
     return hooks;
 }
@@ -82,12 +109,18 @@ void BeginLongTaskAbortChecks() {
     HandAbortRequested = false;
     AbortNoteCount = 0;
     PaintSinceCountedPress = true;
+    ResizedDuringPaint = false;
+    RepaintCutUndecided = CutAfterResize.armed;
     // A counted press still held stops this paint too; one released away from the button
     // gets no click, and is forgotten here, so that the next click counts.
     if (PressCounted) ReadAbortButton();
 }
 
 bool CheckLongTaskAbort() {
+    if (RepaintCutUndecided) {
+        RepaintCutUndecided = false;
+        if (RepaintIsCut()) AbortRequested = true;
+    }
     if (AbortRequested) {
         if (AbortNoteCount == 0) {
             AbortNoteText += "Forced Abort. ";
@@ -109,6 +142,7 @@ bool LongTaskPollDue() { return TaskStopwatch.Time() > LastAbortPoll + kPollInte
 void PollLongTaskAbort() {
     if (!LongTaskPollDue()) return;
     const LongTaskAbortHooks& hooks = Hooks();
+    if (hooks.followWindowResize && hooks.followWindowResize()) ResizedDuringPaint = true;
     if (hooks.refreshStatus) hooks.refreshStatus();
     LastAbortPoll = TaskStopwatch.Time();
     ReadAbortButton();
@@ -155,6 +189,10 @@ bool InputPrecedesHandAbort(std::uint32_t serverMs) {
 
 bool IsHandAbortPress(std::uint32_t serverMs) {
     return HandAbortPressNoted && serverMs != 0 && serverMs == HandAbortPressTime;
+}
+
+void NoteUserInput(std::uint32_t serverMs) {
+    if (!InputPrecedesHandAbort(serverMs) && !IsHandAbortPress(serverMs)) CutAfterResize.armed = false;
 }
 
 std::uint64_t WorkOccasion() { return Occasion.load(); }

@@ -13,6 +13,15 @@
 // never poll; their scripts stop by the counts below. Everything here runs on the GUI thread
 // unless its comment names another; the flags are atomic.
 //
+// The window while the GUI thread works. The event loop takes no event during a paint, and
+// the toolkit learns a new size of the window only from its event (it reads none during a
+// paint), so a resize by the window manager would leave the Abort button where the window
+// no longer is. The long draw's poll lays the main window out anew at the part of the new
+// size that lies inside the old one (followWindowResize): all of it can be drawn there, the
+// button is drawn where a press on it counts, and the resize's event, still queued, lays
+// the window out at its whole size once the event loop runs. A script's hook does not (it
+// runs no program code); a press counts where the toolkit last laid the button out.
+//
 // When a check is due. A long loop checks between bounded batches of its work, never inside
 // glBegin/glEnd and never behind an unbounded GL queue: it ends the batch (one draw call a
 // chunk of a buffer), and a due check first waits for the GL to draw what was sent, so an
@@ -42,9 +51,14 @@
 // every script started before it, on every thread: the GUI thread, the next-frame worker,
 // the classification and modifier workers, the readers' data scripts. A press a poll
 // counted is not counted again by the click ending it (AbortButtonClicked). Only a press on
-// the Abort button counts, wherever the pointer is when the poll looks. With Auto Abort on,
-// a paint's pass stops once the paint has run AutoAbortMs, and a script on any thread once
-// it has run that long; without it no time limit applies.
+// the Abort button counts, wherever the pointer is when the poll looks, and a press on another
+// window lying over it (one of the program's dialogs) does not. A close of the main window asked
+// for during the work (the window manager's close, the key that quits) is an abort by hand too,
+// read at the same polls (mainCloseRequested): the work ends, and the close goes on as usual
+// once the event loop takes it, its save question included. The polls also answer the window
+// manager's pings, which the event loop cannot, so it never offers to kill a program that
+// polls. With Auto Abort on, a paint's pass stops once the paint has run AutoAbortMs, and a
+// script on any thread once it has run that long; without it no time limit applies.
 //
 // After an abort. The aborted paint ends at its next check; its view's message line says
 // "Forced Abort. " or "Auto Aborted. " once. Input queued during the aborted paint, before
@@ -54,14 +68,17 @@
 // So is a redraw asked for before the press and still queued (the one a command asked for
 // while its paint, started by the toolkit, ran a script that loops): when an abort by hand
 // is taken, the window layer queues a mark behind such redraws (handAbortTaken), and a
-// redraw met before its mark is dropped. A script or stick search an abort stopped is not
-// started again by a repaint of the same frame with the same text and settings, which would
-// only hang the windows again: the work occasion tells repaints apart (a frame built again
-// from the same particles, as a colour that follows time does, is the same frame to the
-// stick search, which compares what it reads). The occasion moves with a new frame shown
-// (NoteShownFrame) and with every one of the user's own commands (NewWorkOccasion); a new
-// frame, a changed text or input, or a command runs the work again. Auto Abort cuts a run;
-// it never bans a text.
+// redraw met before its mark is dropped. So with a resize of the main window during the
+// paint, before the press: the window is laid out anew, but the views' repaints at that size
+// are cut at their first check (they say "Forced Abort. ") until another size, a new frame, a
+// command or the user's next press or key (NoteUserInput). A script or stick search an abort
+// stopped is not started again by a repaint of the same frame with the same text and
+// settings, which would only hang the windows again: the work occasion tells repaints apart
+// (a frame built again from the same particles, as a colour that follows time does, is the
+// same frame to the stick search, which compares what it reads). The occasion moves with a
+// new frame shown (NoteShownFrame) and with every one of the user's own commands
+// (NewWorkOccasion); a new frame, a changed text or input, or a command runs the work again.
+// Auto Abort cuts a run; it never bans a text.
 //
 // Playback. An abort by hand stops playback (AbortStopsPlayback): at the long draw's poll,
 // at the click once the event loop takes it, and in a paint during playback whose wait for
@@ -98,6 +115,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 extern std::atomic<bool> AbortRequested;
 // Advanced by every abort asked for by hand; never goes back.
@@ -118,6 +136,14 @@ struct LongTaskAbortHooks {
     // A press on the shown Abort button since the last call (a click between two polls
     // counts once), or the button held down after a press on it.
     std::function<bool()> abortButtonPressed;
+    // A close of the main window asked for since the last call; answers the window manager's
+    // pings meanwhile.
+    std::function<bool()> mainCloseRequested;
+    // Lays the main window out at a size the window manager gave it while the GUI thread
+    // works; true when such a resize came (before any press of a mouse button).
+    std::function<bool()> followWindowResize;
+    // The main window's size on the screen (width, height), as the window manager last set it.
+    std::function<std::pair<int, int>()> windowSize;
     std::function<bool()> isPlaying;            // the time line plays
     std::function<void()> stopPlaying;
     // An abort by hand was taken: the window layer queues a mark behind the redraws asked for
@@ -169,6 +195,9 @@ void AbortButtonClicked();
 void NoteHandAbortPressTime(std::uint32_t serverMs);
 bool InputPrecedesHandAbort(std::uint32_t serverMs);
 bool IsHandAbortPress(std::uint32_t serverMs);
+// A press or key the event loop took (its server time): after the abort, it ends the cut of
+// the repaints a resize before the abort asked for. GUI thread.
+void NoteUserInput(std::uint32_t serverMs);
 
 // The current work occasion (above). Any thread.
 std::uint64_t WorkOccasion();

@@ -6,8 +6,6 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <limits>
 
@@ -17,6 +15,7 @@
 #include "widgets/SliderEX.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
+#include "widgets/ToolkitCall.h"
 #include "widgets/UiFonts.h"
 #include "widgets/WindowPlacement.h"
 #include "widgets/wxButtonEX.h"
@@ -314,11 +313,6 @@ using ToolkitConnectFn = unsigned long (*)(void* instance, const char* signal, v
                                     int flags);
 using ToolkitScrollDirectionFn = int (*)(const void* event, int* direction);
 using ToolkitScrollDeltasFn = int (*)(const void* event, double* dx, double* dy);
-
-template <class Fn>
-Fn FindToolkitCall(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
-}
 
 constexpr int kToolkitScrollUp = 0;
 constexpr int kToolkitScrollDown = 1;

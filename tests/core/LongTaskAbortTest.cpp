@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/support/AbortState.h"
 
@@ -224,6 +225,104 @@ TEST_F(LongTaskAbortTest, AScriptsPollAndTheClickAfterItAreOneAbort) {
     const ScriptAbortMark later = MarkScriptStart();
     AbortButtonClicked();
     EXPECT_FALSE(ScriptMustStop(later)) << "a script begun after the abort was stopped by its click";
+}
+
+// A close of the main window asked for during the work is an abort by hand, at the polls of
+// a paint and of a script alike; one that comes with a press of Abort is the same abort.
+TEST_F(LongTaskAbortTest, ACloseRequestIsOneAbortByHand) {
+    bool closeAsked = false;
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [this] { return buttonHeld; };
+    hooks.mainCloseRequested = [&closeAsked] { return std::exchange(closeAsked, false); };
+    SetLongTaskAbortHooks(hooks);
+    const struct {
+        const char* name;
+        bool pressed;
+    } cases[] = {{"a close request", false}, {"a close request and a press", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = HandAbortCount.load();
+        BeginLongTaskAbortChecks();
+        TaskStopwatch.Start(250);
+        PollLongTaskAbort();
+        EXPECT_FALSE(AbortRequested);
+        closeAsked = true;
+        buttonHeld = c.pressed;
+        TaskStopwatch.Start(500);
+        PollLongTaskAbort();
+        EXPECT_TRUE(CheckLongTaskAbort());
+        EXPECT_EQ(HandAbortCount.load() - before, 1u);
+        buttonHeld = false;
+        if (c.pressed) AbortButtonClicked();
+        EXPECT_EQ(HandAbortCount.load() - before, 1u) << "the click of the counted press";
+    }
+    // In a script's hook on the GUI thread.
+    const ScriptAbortMark mark = MarkScriptStart();
+    closeAsked = true;
+    TaskStopwatch.Start(TaskStopwatch.Time() + 250);
+    EXPECT_TRUE(ScriptMustStop(mark));
+    TakeAbortNotes();
+}
+
+// A resize of the main window during a paint, then an abort by hand: the views' repaints at
+// that size are cut at their first check until another size, a new work occasion or the
+// user's next press or key (input queued before the press, and the press itself, are none).
+// An abort without a resize before it cuts nothing.
+TEST_F(LongTaskAbortTest, AResizeBeforeAnAbortCutsTheRepaintsAtThatSize) {
+    bool resizeWaits = false;
+    std::pair<int, int> size{1000, 800};
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [this] {
+        if (buttonHeld) NoteHandAbortPressTime(5000);  // as the poll of the button does
+        return buttonHeld;
+    };
+    hooks.followWindowResize = [&resizeWaits] { return resizeWaits; };
+    hooks.windowSize = [&size] { return size; };
+    SetLongTaskAbortHooks(hooks);
+    // One paint with a poll that sees the resize, then one that sees the press, or both at once.
+    const auto abortedPaint = [&](bool resized, bool inOnePoll) {
+        BeginLongTaskAbortChecks();
+        resizeWaits = resized;
+        if (resized) size = {900, 700};  // the window manager's new size
+        buttonHeld = inOnePoll;
+        TaskStopwatch.Start(250);
+        PollLongTaskAbort();
+        buttonHeld = true;
+        TaskStopwatch.Start(500);
+        PollLongTaskAbort();
+        EXPECT_TRUE(CheckLongTaskAbort());
+        buttonHeld = resizeWaits = false;
+        AbortButtonClicked();
+    };
+    const auto repaintCut = [&] {
+        BeginLongTaskAbortChecks();
+        const bool cut = CheckLongTaskAbort();
+        TakeAbortNotes();
+        return cut;
+    };
+    for (const bool inOnePoll : {false, true}) {
+        SCOPED_TRACE(inOnePoll ? "in one poll" : "in two polls");
+        size = {1000, 800};
+        abortedPaint(true, inOnePoll);
+        EXPECT_TRUE(repaintCut());
+        EXPECT_TRUE(repaintCut()) << "the second repaint at that size";
+        EXPECT_EQ(AbortNoteText, "");
+        size = {950, 700};
+        EXPECT_FALSE(repaintCut()) << "another size";
+        size = {900, 700};
+        EXPECT_FALSE(repaintCut()) << "the size again, later";
+    }
+    abortedPaint(true, false);
+    NewWorkOccasion();
+    EXPECT_FALSE(repaintCut()) << "a command of the user";
+    abortedPaint(true, false);
+    NoteUserInput(4990);  // queued before the press
+    NoteUserInput(5000);  // the press
+    EXPECT_TRUE(repaintCut());
+    NoteUserInput(5400);
+    EXPECT_FALSE(repaintCut()) << "the user's next press";
+    abortedPaint(false, false);
+    EXPECT_FALSE(repaintCut()) << "an abort without a resize";
 }
 
 TEST_F(LongTaskAbortTest, TheWorkOccasionMovesWithANewFrameAndACommand) {

@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/accel.h>
 #include <wx/button.h>
 
 #include <chrono>
@@ -27,12 +28,20 @@
 
 namespace {
 
-TEST(AbortButtonPoll, HeldButtonRequestsAbortThroughThePoll) {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "abort", wxPoint(860, 300), wxSize(300, 200));
-    wxButton* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
+// A new frame at `at`, shown, with an "Abort" button of 120 x 40 at (20, 20) in it.
+wxButton* ShowAbortButton(const wxString& title, const wxPoint& at) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, title, at, wxSize(300, 200));
+    auto* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
     frame->Show();
-    ASSERT_TRUE(widgettest::PumpUntil([&] { return abort->IsShownOnScreen(); }));
+    widgettest::PumpUntil([&] { return abort->IsShownOnScreen(); });
     widgettest::PumpEvents();
+    return abort;
+}
+
+TEST(AbortButtonPoll, HeldButtonRequestsAbortThroughThePoll) {
+    wxButton* abort = ShowAbortButton("abort", wxPoint(860, 300));
+    wxWindow* frame = abort->GetParent();
+    ASSERT_TRUE(abort->IsShownOnScreen());
 
     EXPECT_FALSE(AbortButtonHeldDown(nullptr));
     wxUIActionSimulator sim;
@@ -85,11 +94,9 @@ TEST(AbortButtonPoll, HeldButtonRequestsAbortThroughThePoll) {
 // release both come before the next poll, which sees it once. The pointer moves and the
 // clicks come from another program, as a user's would, so nothing here reads the events.
 TEST(AbortButtonPoll, AClickBetweenTwoPollsIsSeenOnceAtTheNextPoll) {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "abort click", wxPoint(860, 300), wxSize(300, 200));
-    wxButton* abort = new wxButton(frame, wxID_ANY, "Abort", wxPoint(20, 20), wxSize(120, 40));
-    frame->Show();
-    ASSERT_TRUE(widgettest::PumpUntil([&] { return abort->IsShownOnScreen(); }));
-    widgettest::PumpEvents();
+    wxButton* abort = ShowAbortButton("abort click", wxPoint(860, 300));
+    wxWindow* frame = abort->GetParent();
+    ASSERT_TRUE(abort->IsShownOnScreen());
     const wxRect rect = abort->GetScreenRect();
     const auto xdotool = [](const std::string& arguments) {
         EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
@@ -229,4 +236,135 @@ TEST(AbortButtonPoll, OnlyAPressOnTheButtonCounts) {
                                 "' --gtest_filter=AbortButtonPoll.OnlyAPressOnTheButtonCounts >'" + log + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << tv3test::ReadAll(log);
     EXPECT_NE(tv3test::ReadAll(log).find("[  PASSED  ] 1 test."), std::string::npos) << tv3test::ReadAll(log);
+}
+
+// Another of the program's windows lying over the button takes a press there, which is no
+// press of the button; once it has gone, a press at the same place is.
+TEST(AbortButtonPoll, APressOnAWindowLyingOverTheButtonIsNoPressOfIt) {
+    wxButton* abort = ShowAbortButton("abort covered", wxPoint(700, 300));
+    wxWindow* frame = abort->GetParent();
+    ASSERT_TRUE(abort->IsShownOnScreen());
+    const wxRect rect = abort->GetScreenRect();
+    const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    wxFrame* cover = new wxFrame(frame, wxID_ANY, "cover", wxPoint(centre.x - 100, centre.y - 60), wxSize(200, 120),
+                                 wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE);
+    cover->Show();
+    ASSERT_TRUE(
+        widgettest::PumpUntil([&] { return cover->IsShownOnScreen() && cover->GetScreenRect().Contains(centre); }));
+    widgettest::PumpEvents();
+    const auto click = [&] {
+        EXPECT_EQ(std::system(("xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                               " mousedown 1 mouseup 1")
+                                  .c_str()),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the events reach this program
+    };
+    click();
+    EXPECT_FALSE(AbortButtonPressed(abort)) << "a press on the window over it";
+    widgettest::PumpEvents();
+    cover->Hide();
+    widgettest::PumpEvents();
+    click();
+    EXPECT_TRUE(AbortButtonPressed(abort)) << "once the window has gone";
+    cover->Destroy();
+    frame->Destroy();
+    widgettest::PumpEvents();
+}
+
+namespace {
+
+// Another program's connection to the display, as a window manager's or a user's tool.
+class OtherClient {
+public:
+    OtherClient() : display_(XOpenDisplay(nullptr)) {}
+    ~OtherClient() {
+        if (display_) XCloseDisplay(display_);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    Display* display() const { return display_; }
+    Atom AtomOf(const char* name) const { return XInternAtom(display_, name, False); }
+
+    // A window manager's message to the window: WM_PROTOCOLS with `protocol`.
+    void SendProtocol(unsigned long window, const char* protocol) const {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = AtomOf("WM_PROTOCOLS");
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(AtomOf(protocol));
+        message.xclient.data.l[1] = CurrentTime;
+        message.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(display_, window, False, NoEventMask, &message);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // it reaches the program
+    }
+
+private:
+    Display* display_;
+};
+
+}  // namespace
+
+// The main window's close asked for while the GUI thread works: the window manager's close
+// message to it, or the quit key typed in it, each seen once; a close message to another of
+// the program's windows, or another key, is none. The window manager's pings are answered
+// meanwhile, as the toolkit answers them between works.
+TEST(AbortButtonPoll, TheFramesCloseRequestsAreSeenOnceAndItsPingsAnswered) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "close me", wxPoint(700, 300), wxSize(300, 200));
+    wxFrame* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(100, 300), wxSize(300, 200));
+    for (wxFrame* window : {frame, other}) {
+        window->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) { event.Veto(); });
+        window->Show();
+    }
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return frame->IsShownOnScreen() && other->IsShownOnScreen(); }));
+    widgettest::PumpEvents();
+    const unsigned long window = widgettest::ServerWindowOf(frame);
+    ASSERT_NE(window, 0u);
+    OtherClient client;
+    ASSERT_NE(client.display(), nullptr);
+    const wxAcceleratorEntry quitKey(wxACCEL_CTRL, 'Q');
+
+    EXPECT_FALSE(FrameCloseRequested(frame, &quitKey));
+    client.SendProtocol(widgettest::ServerWindowOf(other), "WM_DELETE_WINDOW");
+    EXPECT_FALSE(FrameCloseRequested(frame, &quitKey)) << "another window's close";
+    client.SendProtocol(window, "WM_DELETE_WINDOW");
+    EXPECT_TRUE(FrameCloseRequested(frame, &quitKey));
+    EXPECT_FALSE(FrameCloseRequested(frame, &quitKey)) << "counted again";
+    widgettest::PumpEvents();
+
+    const auto type = [&](const std::string& keys) {
+        EXPECT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(window) + " key " + keys).c_str()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    type("ctrl+w q");
+    EXPECT_FALSE(FrameCloseRequested(frame, &quitKey)) << "other keys";
+    type("ctrl+q");
+    EXPECT_FALSE(FrameCloseRequested(frame, nullptr)) << "no quit key";
+    widgettest::PumpEvents();
+    type("ctrl+q");
+    EXPECT_TRUE(FrameCloseRequested(frame, &quitKey));
+    EXPECT_FALSE(FrameCloseRequested(frame, &quitKey)) << "counted again";
+    widgettest::PumpEvents();
+
+    // The answer goes to the root window, where a window manager listens.
+    XSelectInput(client.display(), DefaultRootWindow(client.display()), SubstructureNotifyMask);
+    XSync(client.display(), False);
+    client.SendProtocol(widgettest::ServerWindowOf(other), "_NET_WM_PING");
+    EXPECT_FALSE(FrameCloseRequested(frame, &quitKey)) << "a ping is no close";
+    XSync(client.display(), False);
+    int answers = 0;
+    XEvent event;
+    while (XCheckTypedEvent(client.display(), ClientMessage, &event)) {
+        if (static_cast<Atom>(event.xclient.data.l[0]) == client.AtomOf("_NET_WM_PING") &&
+            static_cast<unsigned long>(event.xclient.data.l[2]) == widgettest::ServerWindowOf(other)) {
+            ++answers;
+        }
+    }
+    EXPECT_EQ(answers, 1) << "the ping was not answered";
+
+    frame->Destroy();
+    other->Destroy();
+    widgettest::PumpEvents();
 }

@@ -102,4 +102,14 @@ inline bool SetDialogColour(wxDialog* dialog, double red, double green, double b
     return true;
 }
 
+// The X server's window of a shown top-level window, which xdotool and the window manager name.
+inline unsigned long ServerWindowOf(wxWindow* top) {
+    using WindowOf = void* (*)(void*);
+    using XidOf = unsigned long (*)(void*);
+    static const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto xidOf = reinterpret_cast<XidOf>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* window = windowOf && xidOf && top ? windowOf(top->GetHandle()) : nullptr;
+    return window ? xidOf(window) : 0;
+}
+
 }  // namespace widgettest

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -364,7 +365,7 @@ protected:
             Pump();
             wxWindow* button = frame_->playControl->abortButton;
             ASSERT_TRUE(button->IsShownOnScreen());
-            const wxRect rect = button->GetScreenRect();
+            const wxRect rect = ServerRect(button->GetScreenRect());
             ASSERT_GE(rect.width, 10);
             abortAt[k] = wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
         }
@@ -381,13 +382,20 @@ protected:
         Pump();
     }
 
+    // A screen rectangle of the toolkit's in the server's pixels, which xdotool and the screen
+    // pictures use: on a desktop scaled by two each of the toolkit's pixels is two each way.
+    wxRect ServerRect(const wxRect& rect) const {
+        const int scale = std::max(1, static_cast<int>(std::lround(frame_->GetContentScaleFactor())));
+        return wxRect(rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale);
+    }
+
     // The status bar's drawing field and the gauge beside it, as the screen shows them.
     wxImage CaptureDrawingField() const {
         wxStatusBar* bar = frame_->GetStatusBar();
         wxRect field;
         if (!bar->GetFieldRect(2, field)) return wxImage();
-        field.SetPosition(bar->ClientToScreen(field.GetPosition()));
-        const wxRect gauge = frame_->gauge1->GetScreenRect();
+        field = ServerRect(wxRect(bar->ClientToScreen(field.GetPosition()), field.GetSize()));
+        const wxRect gauge = ServerRect(frame_->gauge1->GetScreenRect());
         const wxImage text = tv3test::CaptureScreenRect(field);
         const wxImage fill = tv3test::CaptureScreenRect(gauge);
         if (!text.IsOk() || !fill.IsOk()) return wxImage();
@@ -412,7 +420,7 @@ protected:
     // press: within the same millisecond.
     void DragView(int k, bool restWithClick = false) {
         if (dragRest.joinable()) dragRest.join();
-        const wxRect rect = view->GetScreenRect();
+        const wxRect rect = ServerRect(view->GetScreenRect());
         const int x = rect.x + rect.width / 2;
         const int y = rect.y + rect.height / 2;
         const int step = k % 2 == 0 ? 8 : -8;
@@ -641,6 +649,12 @@ protected:
     }
     static MultiInputPanel_cls& FormOf(FilterStick_cls& stick) {
         return *dynamic_cast<FilterGUI_cls&>(*stick.panel).form;
+    }
+
+    // A long point draw (LoadLongPointDraw) started by typing a point size into the attribute
+    // page as a user does: 15 and 16 pixels in turn.
+    void TypePointSize(int k) {
+        TypeInto(*frame_->topHalf->attribPages[0]->form, &Attribute().PointSize.value, k % 2 == 0 ? "15" : "16");
     }
 
     // 8,000,000 large points over the view, each sent with a colour of its own: a draw of

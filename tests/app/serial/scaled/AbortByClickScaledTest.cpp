@@ -1,0 +1,82 @@
+// One click on Abort on a desktop scaled by two (each of the toolkit's pixels two of the
+// screen's each way), as a user's 4K monitor runs the program: the server reports the press in
+// its own pixels, the button's place is known in the toolkit's.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/log.h>
+
+#include "tests/app/serial/WindowDuringWork.h"
+
+namespace {
+
+using namespace clicktest;
+
+class AbortByClickScaledTest : public LongWorkClickTest {
+protected:
+    void SetUp() override {
+        LongWorkClickTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(frame_->GetContentScaleFactor(), 2.0) << "the desktop is not scaled by two";
+        ASSERT_TRUE(LoadLongPointDraw());
+    }
+    void TearDown() override {
+        Attribute().AlphaType.value = 0;
+        LongWorkClickTest::TearDown();
+    }
+};
+
+// A click at any of five moments of the draw ends it, the paint and all work, within two
+// seconds.
+TEST_F(AbortByClickScaledTest, OneClickEndsALongPointDrawAtAnyMoment) {
+    const WorkRun whole = Run([&] { TypePointSize(0); }, std::nullopt);
+    ASSERT_TRUE(whole.endedInTime);
+    std::printf("the whole draw: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
+    ClickAtMoments(kMoments, [&](int k) { TypePointSize(k); }, whole);
+}
+
+// The program's Log window lying over the Abort button takes a press there: the draw runs on
+// to its end. Once the Log has moved away, a press at the same place is one on the button,
+// and ends the draw.
+TEST_F(AbortByClickScaledTest, APressOnADialogLyingOverTheButtonIsNoAbort) {
+    wxFrame* log = frame_->logWindow ? frame_->logWindow->GetFrame() : nullptr;
+    ASSERT_NE(log, nullptr);
+    const wxRect logWas = log->GetRect();
+    const bool logShown = log->IsShown();
+    const wxRect button = frame_->playControl->abortButton->GetScreenRect();
+    const wxPoint centre(button.x + button.width / 2, button.y + button.height / 2);
+    log->Show();
+    log->SetSize(centre.x - 150, centre.y - 100, 300, 200);
+    ASSERT_TRUE(tv3test::PumpUntil([&] { return log->IsShownOnScreen() && log->GetScreenRect().Contains(centre); }))
+        << "the Log did not move over the button";
+    Pump();
+
+    const WorkRun whole = Run([&] { TypePointSize(0); }, std::nullopt);
+    ASSERT_TRUE(whole.endedInTime);
+    const double seconds = whole.StartToEnd();
+    const std::uint64_t handAborts = HandAbortCount.load();
+    const auto atThirty = std::chrono::duration_cast<Clock::duration>(0.3 * seconds * 1s);
+    const WorkRun onLog = Run([&] { TypePointSize(1); }, atThirty);
+    std::printf("a press on the Log at %.2f s of a %.2f s draw: the work ended %.2f s after it\n",
+                Seconds(onLog.pressed - onLog.began), seconds, onLog.PressToEnd());
+    EXPECT_TRUE(onLog.pressedInWork);
+    EXPECT_EQ(HandAbortCount.load(), handAborts) << "the press on the Log counted as Abort";
+    EXPECT_GT(onLog.StartToEnd(), 0.7 * seconds) << "the draw did not run to its end";
+
+    log->SetSize(logWas);
+    log->Show(logShown);
+    ASSERT_TRUE(tv3test::PumpUntil([&] { return !log->IsShownOnScreen() || !log->GetScreenRect().Contains(centre); }));
+    Pump();
+    const WorkRun onButton = Run([&] { TypePointSize(2); }, atThirty);
+    ExpectEndedByClick(onButton, 0.3, seconds);
+}
+
+class WindowDuringWorkScaledTest : public WindowDuringWorkTest {};
+
+// The window's size reaches the toolkit in its own pixels, the server's in twice as many.
+TEST_F(WindowDuringWorkScaledTest, AfterTwoResizesTheButtonIsDrawnWhereAClickEndsTheWork) {
+    ASSERT_EQ(frame_->GetContentScaleFactor(), 2.0) << "the desktop is not scaled by two";
+    ExpectTwoResizesThenAClickEndTheWork();
+}
+
+}  // namespace
