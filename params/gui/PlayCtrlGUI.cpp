@@ -90,6 +90,26 @@ void PostTimeRefreshEvents(wxWindow* window) {
 
 int PlayCtrlGUI_cls::ButtonHeight(int dotsPerInch) { return dotsPerInch < 97 ? 30 : 36; }
 
+bool PlayCtrlGUI_cls::Layout() {
+    const bool laidOut = wxPanel::Layout();
+    if (!abortButton || !autoAbortToggle) return laidOut;
+    const int stripWidth = GetClientSize().x;
+    const bool squeezed = abortButton->GetSize().x < abortButton->GetMinSize().x ||
+                          autoAbortToggle->GetSize().x < autoAbortToggle->GetMinSize().x ||
+                          abortButton->GetRect().GetRight() >= stripWidth;
+    if (squeezed) {
+        // Created last, the two lie over the controls they now cover, and take the presses there.
+        int right = stripWidth;
+        for (wxWindow* button : {static_cast<wxWindow*>(abortButton), static_cast<wxWindow*>(autoAbortToggle)}) {
+            const wxRect place = button->GetRect();
+            const int width = button->GetMinSize().x;
+            right -= width;
+            button->SetSize(right, place.y, width, place.height);
+        }
+    }
+    return laidOut;
+}
+
 PlayCtrlGUI_cls::PlayCtrlGUI_cls(wxWindow* parent, TimeLine_cls* line, DataSequenceList_cls* store,
                                  const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, wxID_ANY, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"), timeLine(line), dataStore(store) {

@@ -36,6 +36,11 @@ public:
     // The common button height: 30 pixels below 97 dots per inch, else 36.
     static int ButtonHeight(int dotsPerInch);
 
+    // The sizer's layout; on a strip narrower than its controls, "Auto Abort" and the abort
+    // button stay at its right end, over the controls before them: long work must always
+    // leave a way out.
+    bool Layout() override;
+
     void OnKeyPos(wxCommandEvent& event);
     void OnKeyPosRot(wxCommandEvent& event);
     void OnKeyAnchor(wxCommandEvent& event);

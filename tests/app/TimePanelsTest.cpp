@@ -13,6 +13,7 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "app/FrameMain.h"
 #include "app/ShortcutMap.h"
 #include "core/CommandItem.h"
+#include "core/LongTaskAbort.h"
 #include "data/DataLoader.h"
 #include "data/IdleLoopState.h"
 #include "data/DataSequence.h"
@@ -40,6 +42,7 @@
 #include "widgets/BitmapPanel.h"
 #include "tests/app/BinarySequenceLoad.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/support/AbortState.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
 #include "tests/widgets/WidgetTestHelpers.h"
@@ -561,6 +564,26 @@ TEST_F(TimePanelsTest, PlayStripFitsTheFrameOnA1280PixelScreen) {
     }
     EXPECT_EQ(play->autoAbortToggle->GetSize().x, 120) << layout.str();
     EXPECT_EQ(play->abortButton->GetSize().x, 30) << layout.str();
+}
+
+// On a strip narrower than its controls (a window made narrow), "Auto Abort" and the abort
+// button stay at its right end, over what they cover, and a click there is a click on Abort.
+TEST_F(TimePanelsTest, AbortStaysInANarrowPlayStripAndTakesItsClick) {
+    tv3test::ScopedAbortState abortState;
+    auto* strip = new PlayCtrlGUI_cls(frame_, nullptr, nullptr);
+    strip->SetSize(0, 0, 700, strip->GetBestSize().y);
+    strip->Layout();
+    Pump();
+    const wxRect abort = strip->abortButton->GetRect();
+    EXPECT_EQ(abort.GetRight(), strip->GetClientSize().x - 1);
+    EXPECT_EQ(abort.width, 30);
+    EXPECT_EQ(strip->autoAbortToggle->GetRect().GetRight() + 1, abort.x);
+    const std::uint64_t before = HandAbortCount.load();
+    formtest::ClickAt(OnScreen(strip->abortButton, 15, abort.height / 2));
+    EXPECT_TRUE(PumpUntil([&] { return HandAbortCount.load() > before; }, std::chrono::seconds(3)))
+        << "the click went to a control under the button";
+    strip->Destroy();
+    Pump();
 }
 
 // The program makes the strip inside the frame already on screen. Its slim spin controls
