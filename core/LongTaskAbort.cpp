@@ -9,6 +9,7 @@
 
 std::atomic<bool> AbortRequested{false};
 std::atomic<std::uint64_t> HandAbortCount{0};
+std::atomic<std::uint64_t> RepaintCutCount{0};
 std::atomic<bool> AutoAbortEnabled{false};
 std::atomic<int> AbortNoteCount{0};
 std::string AbortNoteText;
@@ -119,7 +120,10 @@ void BeginLongTaskAbortChecks() {
 bool CheckLongTaskAbort() {
     if (RepaintCutUndecided) {
         RepaintCutUndecided = false;
-        if (RepaintIsCut()) AbortRequested = true;
+        if (RepaintIsCut()) {
+            RepaintCutCount.fetch_add(1);
+            AbortRequested = true;
+        }
     }
     if (AbortRequested) {
         if (AbortNoteCount == 0) {

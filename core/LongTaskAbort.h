@@ -120,6 +120,8 @@
 extern std::atomic<bool> AbortRequested;
 // Advanced by every abort asked for by hand; never goes back.
 extern std::atomic<std::uint64_t> HandAbortCount;
+// Advanced by every repaint cut at its first check after a resize and an abort; never goes back.
+extern std::atomic<std::uint64_t> RepaintCutCount;
 // Mirrors the play control's "Auto Abort" check box.
 extern std::atomic<bool> AutoAbortEnabled;
 // Notes appended since the paint began.

@@ -68,7 +68,9 @@ void MainGLCanvas_cls::RedrawOnce(bool force) {
     TimeLine_cls* line = services.timeLine;
     if (!force && line && line->frameClock && viewNumber >= 0 && viewNumber < 5) {
         const std::int64_t now = line->frameClock->NowMs();
-        if (now - ViewLastPaintMs[viewNumber] < line->framePeriodMs) return;
+        // A last paint later than now was timed by another time line's clock.
+        const std::int64_t last = ViewLastPaintMs[viewNumber];
+        if (now >= last && now - last < line->framePeriodMs) return;
         ViewLastPaintMs[viewNumber] = now;
     }
     ++PendingRedrawCount;

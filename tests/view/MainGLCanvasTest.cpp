@@ -273,6 +273,13 @@ TEST_F(ViewTest, NonForcedRedrawsWithinOneFramePeriodPaintOnceAndForcedOnesAlway
     view->Redraw(true);
     PumpFor(150);
     EXPECT_EQ(view->paintCounter, before + 3);
+
+    // A time line of its own (another project's program core) starts its clock anew: the
+    // last paint, timed by the old clock, lies in its future and holds back no redraw.
+    ViewLastPaintMs[0] = clock->now + 20000;
+    view->Redraw(false);
+    PumpFor(150);
+    EXPECT_EQ(view->paintCounter, before + 4);
 }
 
 TEST_F(ViewTest, BeforeTheFirstSwapARedrawPaintsAtOnce) {

@@ -227,7 +227,7 @@ public:
         std::string text;
     };
 
-    PaintWatch(wxStatusBar* bar, wxWindow* view) : bar_(bar), view_(view) {
+    PaintWatch(wxStatusBar* bar, MainGLCanvas_cls* view) : bar_(bar), view_(view) {
         bar_->Bind(wxEVT_PAINT, &PaintWatch::OnBarPaint, this);
         view_->Bind(wxEVT_PAINT, &PaintWatch::OnViewPaint, this);
     }
@@ -242,6 +242,19 @@ public:
     std::vector<Clock::time_point> draws;
     // HandAbortCount when each paint of the view began.
     std::vector<std::uint64_t> handAbortsAtDraw;
+    // The view's count of drawn frames and RepaintCutCount when each paint of the view began.
+    std::vector<int> framesAtDraw;
+    std::vector<std::uint64_t> cutsAtDraw;
+
+    // Whether paint `k` drew: it drew a frame and was not cut at its first check (a repaint
+    // of the size a resize before an abort asked for, which draws nothing). A paint event the
+    // view postpones or skips draws none.
+    bool Drew(std::size_t k) const {
+        const bool last = k + 1 == framesAtDraw.size();
+        const int framesAfter = last ? view_->paintCounter : framesAtDraw[k + 1];
+        const std::uint64_t cutsAfter = last ? RepaintCutCount.load() : cutsAtDraw[k + 1];
+        return framesAfter != framesAtDraw[k] && cutsAfter == cutsAtDraw[k];
+    }
 
 private:
     void OnBarPaint(wxPaintEvent& event) {
@@ -251,11 +264,13 @@ private:
     void OnViewPaint(wxPaintEvent& event) {
         draws.push_back(Clock::now());
         handAbortsAtDraw.push_back(HandAbortCount.load());
+        framesAtDraw.push_back(view_->paintCounter);
+        cutsAtDraw.push_back(RepaintCutCount.load());
         event.Skip();
     }
 
     wxStatusBar* bar_;
-    wxWindow* view_;
+    MainGLCanvas_cls* view_;
 };
 
 // A percentage shown ("Drawing 45%(1/2)": 45, named "Drawing %(1/2)"); false without one.
@@ -309,7 +324,7 @@ struct WorkRun {
     double pressToPaintEnd = 0;
     // Aborts by hand the program took during the run (one click is one).
     std::uint64_t handAborts = 0;
-    // Paints of the view begun once the program had taken the press.
+    // Paints of the view begun once the program had taken the press that drew.
     std::size_t paintsAfterPress = 0;
     // The program's CPU seconds from the press to the end of the work.
     double cpuAfterPress = 0;
@@ -532,9 +547,9 @@ protected:
                 }
                 run.pressToPaintEnd = Seconds(end - run.pressed);
             }
-            run.paintsAfterPress = static_cast<std::size_t>(
-                std::count_if(paints.handAbortsAtDraw.begin(), paints.handAbortsAtDraw.end(),
-                              [&](std::uint64_t aborts) { return aborts != handAbortsBefore; }));
+            for (std::size_t k = 0; k < paints.handAbortsAtDraw.size(); ++k) {
+                if (paints.handAbortsAtDraw[k] != handAbortsBefore && paints.Drew(k)) ++run.paintsAfterPress;
+            }
             const auto drawsBeforePress = std::count_if(paints.draws.begin(), paints.draws.end(),
                                                         [&](Clock::time_point d) { return d < run.pressed; });
             run.pressedInWork = drawsBeforePress > 0 && run.pressed < run.ended;
