@@ -29,10 +29,9 @@ std::atomic<bool> HandAbortRequested{false};
 std::atomic<std::uint64_t> Occasion{0};
 
 // The press a poll counted as an abort by hand, whose click has not come yet (GUI thread).
-// A paint that begins after it lets a poll that finds the button released forget it: the
-// press ended away from the button, and no click will come.
+// Released away from the button, it gets no click: the next press of the button that
+// reaches the toolkit tells so (AbortButtonPressReached).
 bool PressCounted = false;
-bool PaintSinceCountedPress = false;
 
 // A resize of the main window came during this paint (followWindowResize) before any press.
 bool ResizedDuringPaint = false;
@@ -74,12 +73,7 @@ void ReadAbortButton() {
     const LongTaskAbortHooks& hooks = Hooks();
     const bool closeAsked = hooks.mainCloseRequested && hooks.mainCloseRequested();
     const bool pressed = hooks.abortButtonPressed && hooks.abortButtonPressed();
-    if (pressed) {
-        PressCounted = true;
-        PaintSinceCountedPress = false;
-    } else if (PaintSinceCountedPress) {
-        PressCounted = false;
-    }
+    if (pressed) PressCounted = true;
     if (!pressed && !closeAsked) return;
     TakeHandAbort();
     if (ResizedDuringPaint && hooks.windowSize) CutAfterResize = {true, Occasion.load(), hooks.windowSize()};
@@ -109,11 +103,9 @@ void BeginLongTaskAbortChecks() {
     AbortRequested = false;
     HandAbortRequested = false;
     AbortNoteCount = 0;
-    PaintSinceCountedPress = true;
     ResizedDuringPaint = false;
     RepaintCutUndecided = CutAfterResize.armed;
-    // A counted press still held stops this paint too; one released away from the button
-    // gets no click, and is forgotten here, so that the next click counts.
+    // A counted press still held stops this paint too.
     if (PressCounted) ReadAbortButton();
 }
 
@@ -176,6 +168,10 @@ void AbortButtonClicked() {
     // A poll that ran inside a script could not stop playback; left playing, the next
     // frame would start the stopped script again.
     StopPlayback();
+}
+
+void AbortButtonPressReached(std::uint32_t serverMs) {
+    if (!IsHandAbortPress(serverMs)) PressCounted = false;
 }
 
 void NoteHandAbortPressTime(std::uint32_t serverMs) {

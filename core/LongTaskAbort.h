@@ -184,6 +184,11 @@ void RequestHandAbort();
 // The Abort button's own click, once the event loop runs: an abort by hand, but not when
 // a poll already counted the press this click ends; playback stops. GUI thread.
 void AbortButtonClicked();
+// A press of the Abort button the event loop took (its server time). When it is not the
+// press a poll counted, the counted press was released away from the button and gets no
+// click: the click of this one counts. A repaint that begins between the counted press and
+// its click (a resize's) leaves that click counted. GUI thread.
+void AbortButtonPressReached(std::uint32_t serverMs);
 
 // The server's time (X milliseconds) of the press on Abort a poll took during a paint. The
 // input the toolkit queued while the paint ran came before that press: InputPrecedesHandAbort

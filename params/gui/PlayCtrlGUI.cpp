@@ -2,6 +2,7 @@
 
 #include <wx/artprov.h>
 #include <wx/bmpcbox.h>
+#include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -9,6 +10,7 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
@@ -160,6 +162,10 @@ PlayCtrlGUI_cls::PlayCtrlGUI_cls(wxWindow* parent, TimeLine_cls* line, DataSeque
     autoAbortToggle->SetToolTip(_("Abort drawing process if it takes too much time."));
     abortButton = bitmapButton(ID_ABORT_BUTTON, wxART_CANCEL, 30);
     abortButton->SetBackgroundColour(wxColour(255, 128, 128));
+    abortButton->Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent& event) {
+        AbortButtonPressReached(static_cast<std::uint32_t>(event.GetTimestamp()));
+        event.Skip();
+    });
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     // The buttons keep their height h: GTK's spin entries are taller than 30 pixels, and

@@ -25,6 +25,7 @@
 #include "app/ShortcutMap.h"
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
+#include "core/TaskStopwatch.h"
 #include "data/DataLoader.h"
 #include "data/IdleLoopState.h"
 #include "data/DataSequence.h"
@@ -584,6 +585,29 @@ TEST_F(TimePanelsTest, AbortStaysInANarrowPlayStripAndTakesItsClick) {
         << "the click went to a control under the button";
     strip->Destroy();
     Pump();
+}
+
+// A press a poll counted during a paint and released away from the button gets no click;
+// the next real click on Abort, whose press reaches the button, is an abort of its own.
+TEST_F(TimePanelsTest, AClickAfterACountedPressReleasedAwayCounts) {
+    tv3test::ScopedAbortState abortState;
+    PlayCtrlGUI_cls* play = frame_->playControl;
+    ASSERT_NE(play, nullptr);
+    bool down = true;
+    LongTaskAbortHooks hooks;
+    hooks.abortButtonPressed = [&down] { return down; };
+    SetLongTaskAbortHooks(hooks);
+    const std::uint64_t before = HandAbortCount.load();
+    BeginLongTaskAbortChecks();
+    TaskStopwatch.Start(250);
+    PollLongTaskAbort();
+    ASSERT_EQ(HandAbortCount.load() - before, 1u);
+    down = false;
+    BeginLongTaskAbortChecks();  // the next paint: the button is up, no click came
+    const wxRect abort = play->abortButton->GetRect();
+    formtest::ClickAt(OnScreen(play->abortButton, abort.width / 2, abort.height / 2));
+    EXPECT_TRUE(PumpUntil([&] { return HandAbortCount.load() - before == 2; }, std::chrono::seconds(3)))
+        << "the click was taken for the counted press's";
 }
 
 // The program makes the strip inside the frame already on screen. Its slim spin controls

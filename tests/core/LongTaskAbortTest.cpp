@@ -152,43 +152,57 @@ TEST_F(LongTaskAbortTest, PollWithoutHooksIsHarmless) {
 }
 
 // One click on Abort is one abort by hand: a poll that counted the press during a paint
-// leaves nothing for the click that follows once the event loop runs. A press the polls
-// saw end away from the button gets no click, and the next real click counts again.
+// leaves nothing for the click that follows once the event loop runs, also when a repaint
+// (a resize's) begins between the two. A press the polls saw end away from the button gets
+// no click, and the next real click counts again.
 TEST_F(LongTaskAbortTest, OneClickIsOneAbort) {
     struct Case {
         const char* name;
         bool polledDuringPaint;    // a poll of the paint saw the press
         bool heldIntoNextPaint;    // still held when the next paint begins
+        bool repaintBeforeClick;   // released, a paint begins before the click arrives
         bool clicked;              // the button's click arrives after the paint
         std::uint64_t aborts;      // hand aborts counted in all
     };
     const Case cases[] = {
-        {"a click during a paint", true, false, true, 1},
-        {"a click between paints", false, false, true, 1},
-        {"a press held into the next paint", true, true, true, 2},
-        {"a press released away from the button", true, false, false, 1},
+        {"a click during a paint", true, false, false, true, 1},
+        {"a click between paints", false, false, false, true, 1},
+        {"a press held into the next paint", true, true, false, true, 2},
+        {"a repaint between the press and its click", true, false, true, true, 1},
+        {"a press released away from the button", true, false, false, false, 1},
     };
+    std::uint32_t serverMs = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t before = HandAbortCount.load();
+        const std::uint32_t pressTime = serverMs += 1000;
         BeginLongTaskAbortChecks();
         if (c.polledDuringPaint) {
             buttonHeld = true;
             TaskStopwatch.Start(250);
             PollLongTaskAbort();
+            NoteHandAbortPressTime(pressTime);  // the poll read the press from the queue
             EXPECT_TRUE(AbortRequested);
         }
-        // Released: the event loop runs the click before the next paint begins.
+        // Released: the event loop takes the press and runs the click.
         const auto release = [&] {
             buttonHeld = false;
-            if (c.clicked) AbortButtonClicked();
+            if (!c.clicked) return;
+            AbortButtonPressReached(pressTime);
+            AbortButtonClicked();
         };
+        if (c.repaintBeforeClick) {
+            buttonHeld = false;
+            BeginLongTaskAbortChecks();
+            EXPECT_FALSE(AbortRequested.load()) << "the repaint";
+        }
         if (!c.heldIntoNextPaint) release();
         BeginLongTaskAbortChecks();
         EXPECT_EQ(AbortRequested.load(), c.heldIntoNextPaint) << "the next paint";
         if (c.heldIntoNextPaint) release();
         EXPECT_EQ(HandAbortCount.load() - before, c.aborts);
         // The next click, however the last one ended, is an abort of its own.
+        AbortButtonPressReached(serverMs += 1000);
         AbortButtonClicked();
         EXPECT_EQ(HandAbortCount.load() - before, c.aborts + 1);
     }
