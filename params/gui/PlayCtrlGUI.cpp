@@ -93,21 +93,26 @@ void PostTimeRefreshEvents(wxWindow* window) {
 int PlayCtrlGUI_cls::ButtonHeight(int dotsPerInch) { return dotsPerInch < 97 ? 30 : 36; }
 
 bool PlayCtrlGUI_cls::Layout() {
+    for (wxWindow* control : coveredByAbort) control->Show();
+    coveredByAbort.clear();
     const bool laidOut = wxPanel::Layout();
     if (!abortButton || !autoAbortToggle) return laidOut;
     const int stripWidth = GetClientSize().x;
     const bool squeezed = abortButton->GetSize().x < abortButton->GetMinSize().x ||
                           autoAbortToggle->GetSize().x < autoAbortToggle->GetMinSize().x ||
                           abortButton->GetRect().GetRight() >= stripWidth;
-    if (squeezed) {
-        // Created last, the two lie over the controls they now cover, and take the presses there.
-        int right = stripWidth;
-        for (wxWindow* button : {static_cast<wxWindow*>(abortButton), static_cast<wxWindow*>(autoAbortToggle)}) {
-            const wxRect place = button->GetRect();
-            const int width = button->GetMinSize().x;
-            right -= width;
-            button->SetSize(right, place.y, width, place.height);
-        }
+    if (!squeezed) return laidOut;
+    int left = stripWidth;
+    for (wxWindow* button : {static_cast<wxWindow*>(abortButton), static_cast<wxWindow*>(autoAbortToggle)}) {
+        const wxRect place = button->GetRect();
+        left -= button->GetMinSize().x;
+        button->SetSize(left, place.y, button->GetMinSize().x, place.height);
+    }
+    for (wxWindow* control : GetChildren()) {
+        if (control == abortButton || control == autoAbortToggle || !control->IsShown()) continue;
+        if (control->GetRect().GetRight() < left) continue;
+        control->Hide();
+        coveredByAbort.push_back(control);
     }
     return laidOut;
 }

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 #include <array>
+#include <vector>
 
 class BitmapPanel_cls;
 class DataSequenceList_cls;
@@ -37,8 +38,8 @@ public:
     static int ButtonHeight(int dotsPerInch);
 
     // The sizer's layout; on a strip narrower than its controls, "Auto Abort" and the abort
-    // button stay at its right end, over the controls before them: long work must always
-    // leave a way out.
+    // button keep their width at its right end, and the controls they would cover are
+    // hidden until the strip is wide enough again: long work must always leave a way out.
     bool Layout() override;
 
     void OnKeyPos(wxCommandEvent& event);
@@ -78,6 +79,9 @@ public:
     wxToggleButton* autoAbortToggle = nullptr;
     wxBitmapButtonEX* abortButton = nullptr;
     std::array<wxString, kDefaultKeyCount> defaultKeyTexts;
+
+private:
+    std::vector<wxWindow*> coveredByAbort;  // hidden by Layout
 };
 
 // Queues ID_REDRAW_VIEWS, then ID_UPDATE_FILTERS, to the window's top-level window.

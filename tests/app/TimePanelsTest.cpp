@@ -579,10 +579,25 @@ TEST_F(TimePanelsTest, AbortStaysInANarrowPlayStripAndTakesItsClick) {
     EXPECT_EQ(abort.GetRight(), strip->GetClientSize().x - 1);
     EXPECT_EQ(abort.width, 30);
     EXPECT_EQ(strip->autoAbortToggle->GetRect().GetRight() + 1, abort.x);
+    // Nothing else is drawn over them, and the controls come back on a wide strip.
+    std::size_t hidden = 0;
+    for (wxWindow* control : strip->GetChildren()) {
+        if (control == strip->abortButton || control == strip->autoAbortToggle) continue;
+        if (!control->IsShown()) {
+            ++hidden;
+            continue;
+        }
+        EXPECT_LT(control->GetRect().GetRight(), strip->autoAbortToggle->GetRect().x)
+            << "'" << control->GetLabel() << "' lies under the buttons";
+    }
+    EXPECT_GT(hidden, 0u);
     const std::uint64_t before = HandAbortCount.load();
     formtest::ClickAt(OnScreen(strip->abortButton, 15, abort.height / 2));
     EXPECT_TRUE(PumpUntil([&] { return HandAbortCount.load() > before; }, std::chrono::seconds(3)))
         << "the click went to a control under the button";
+    strip->SetSize(0, 0, 1600, strip->GetBestSize().y);
+    strip->Layout();
+    for (wxWindow* control : strip->GetChildren()) EXPECT_TRUE(control->IsShown()) << control->GetLabel();
     strip->Destroy();
     Pump();
 }
