@@ -322,8 +322,11 @@ struct WorkRun {
     bool endedInTime = true;  // idle before the run's limit
     // The paint the press came in, from the press to its end; 0 when it came between paints.
     double pressToPaintEnd = 0;
-    // Aborts by hand the program took during the run (one click is one).
+    // Aborts by hand the program took during the run (one click is one, and a paint begun
+    // while the button is still held is stopped by one more).
     std::uint64_t handAborts = 0;
+    // Paints of the view begun from the press until the button was let go.
+    std::size_t paintsWhileHeld = 0;
     // Paints of the view begun once the program had taken the press that drew.
     std::size_t paintsAfterPress = 0;
     // The program's CPU seconds from the press to the end of the work.
@@ -481,6 +484,7 @@ protected:
         const std::uint64_t handAbortsBefore = HandAbortCount.load();
         std::atomic<bool> released{!clickAfter};
         std::atomic<Clock::rep> pressedAt{0};
+        std::atomic<Clock::rep> releasedAt{0};
         std::thread user;
         run.began = Clock::now();
         start();
@@ -502,6 +506,7 @@ protected:
                 pressedAt = Clock::now().time_since_epoch().count();
                 std::this_thread::sleep_for(click.hold);
                 Xdotool("mouseup 1");
+                releasedAt = Clock::now().time_since_epoch().count();
                 released = true;
             });
         }
@@ -537,6 +542,10 @@ protected:
         if (clickAfter) {
             run.clicked = true;
             run.pressed = Clock::time_point(Clock::duration(pressedAt.load()));
+            const Clock::time_point letGo{Clock::duration(releasedAt.load())};
+            run.paintsWhileHeld = static_cast<std::size_t>(std::count_if(
+                paints.draws.begin(), paints.draws.end(),
+                [&](Clock::time_point d) { return d > run.pressed && d <= letGo; }));
             run.cpuAfterPress = cpu.CpuAt(run.ended) - cpu.CpuAt(run.pressed);
             for (const auto& [from, to] : longTurns) {
                 if (run.pressed < from || run.pressed > to) continue;
@@ -565,7 +574,8 @@ protected:
         SCOPED_TRACE("click at " + Fixed(100 * moment, 0) + "% of " + Fixed(whole) + " s, " +
                      Fixed(Seconds(run.pressed - run.began)) + " s after the start");
         ASSERT_TRUE(run.clicked);
-        EXPECT_EQ(run.handAborts, 1u) << "the press did not come to the program as one click on Abort";
+        EXPECT_GE(run.handAborts, 1u) << "the press did not come to the program as a click on Abort";
+        EXPECT_LE(run.handAborts, 1u + run.paintsWhileHeld) << "the click came to the program as more than one";
         EXPECT_TRUE(run.endedInTime) << "the program was still busy " << Fixed(Seconds(run.ended - run.pressed))
                                      << " s after the press";
         EXPECT_EQ(run.paintsAfterPress, 0u) << "paint(s) of the view began after the program took the press";
