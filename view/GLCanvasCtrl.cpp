@@ -7,10 +7,15 @@
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "core/Preference.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/ArtIds.h"
 #include "widgets/BitmapPanel.h"
+#include "widgets/RowPieces.h"
 
 std::string* SharedMemoText = nullptr;
 
@@ -100,6 +105,7 @@ GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, wxWindow* frame, ViewServic
     rowSizer->Add(pivotCheck, 0, wxALIGN_CENTER_VERTICAL);
     for (BitmapPanel_cls* button : stateButtons) rowSizer->Add(button, 0);
     barPanel->SetSizer(rowSizer);
+    barPanel->Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayOutBar(); });
 
     memoText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE,
                               wxDefaultValidator, "text");
@@ -180,30 +186,34 @@ void GLCanvasCtrl_cls::ApplyChoices(bool makeCurrent) {
 }
 
 void GLCanvasCtrl_cls::UpdateMemoControls() {
-    const int mode = view->canvasSettings.DisplayMode.value;
-    const bool memo = mode == VIEW_MEMO;
+    const bool memo = view->canvasSettings.DisplayMode.value == VIEW_MEMO;
     view->Show(!memo);
     memoText->Show(memo);
     if (memo) RefreshMemoFromShared();
-    for (int i = 1; i < kBarControlCount; ++i) {
-        bool shown = !memo;
-        if (i == 1 && mode == VIEW_CAM) shown = false;
-        barControls[static_cast<std::size_t>(i)]->Show(shown);
-    }
-    Layout();
-    // Showing every control of the mode may overflow a narrow bar; the choices' handler
-    // and a view's first frame come here too, not only the size handler.
+    // The bar's controls are chosen before the layout places them: the mode's controls may
+    // overflow a narrow bar; the choices' handler and a view's first frame come here too,
+    // not only the size handler.
     FitMemoButtons();
+    Layout();
 }
 
 void GLCanvasCtrl_cls::FitMemoButtons() {
-    const int width = GetClientSize().x;  // the bar spans the whole width
+    const int mode = view->canvasSettings.DisplayMode.value;
+    std::vector<RowPiece> pieces;
     for (int i = 1; i < kBarControlCount; ++i) {
-        if (width >= rowSizer->CalcMin().x) break;
-        barControls[static_cast<std::size_t>(i)]->Hide();
-        rowSizer->Layout();
+        RowPiece piece;
+        piece.items.push_back(rowSizer->GetItem(barControls[static_cast<std::size_t>(i)]));
+        piece.wanted = mode != VIEW_MEMO && !(i == 1 && mode == VIEW_CAM);
+        pieces.push_back(piece);
     }
-    barPanel->Layout();
+    ShowRowPiecesThatFit(*rowSizer, pieces, GetClientSize().x);  // the bar spans the whole width
+    LayOutBar();
+}
+
+void GLCanvasCtrl_cls::LayOutBar() {
+    // A bar narrower than the view choice alone keeps the choice's width; its right end is cut.
+    const wxSize size = barPanel->GetClientSize();
+    rowSizer->SetDimension(wxPoint(0, 0), wxSize(std::max(size.x, rowSizer->CalcMin().x), size.y));
 }
 
 void GLCanvasCtrl_cls::UpdateToggles() {

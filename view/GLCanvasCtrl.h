@@ -42,7 +42,8 @@ public:
     void ApplyChoices(bool makeCurrent = true);
     // Canvas or memo, and the bar controls that fit the mode and the bar's width.
     void UpdateMemoControls();
-    // Hides bar controls (projection choice first) while the row does not fit.
+    // Shows the bar controls of the mode that fit the bar, hiding them whole in bar order
+    // (projection choice first) while the row does not fit, and lays the bar out.
     void FitMemoButtons();
     // The five state buttons from the view's switches; the eye projection's perspective
     // flag from GLGeometry=.
@@ -77,6 +78,8 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);
     void RefreshMemoFromShared();
+    // The bar's row at the bar's width, never narrower than its shown controls ask for.
+    void LayOutBar();
     // The view's mode name as the choice shows it.
     wxString ModeName() const;
 

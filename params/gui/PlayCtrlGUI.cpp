@@ -9,8 +9,9 @@
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "core/CommandItem.h"
 #include "core/LongTaskAbort.h"
@@ -24,6 +25,7 @@
 #include "widgets/BitmapPanel.h"
 #include "widgets/CommandEvents.h"
 #include "widgets/EventForward.h"
+#include "widgets/RowPieces.h"
 #include "widgets/UiFonts.h"
 #include "widgets/wxButtonEX.h"
 
@@ -93,28 +95,15 @@ void PostTimeRefreshEvents(wxWindow* window) {
 int PlayCtrlGUI_cls::ButtonHeight(int dotsPerInch) { return dotsPerInch < 97 ? 30 : 36; }
 
 bool PlayCtrlGUI_cls::Layout() {
-    for (wxWindow* control : coveredByAbort) control->Show();
-    coveredByAbort.clear();
-    const bool laidOut = wxPanel::Layout();
-    if (!abortButton || !autoAbortToggle) return laidOut;
-    const int stripWidth = GetClientSize().x;
-    const bool squeezed = abortButton->GetSize().x < abortButton->GetMinSize().x ||
-                          autoAbortToggle->GetSize().x < autoAbortToggle->GetMinSize().x ||
-                          abortButton->GetRect().GetRight() >= stripWidth;
-    if (!squeezed) return laidOut;
-    int left = stripWidth;
-    for (wxWindow* button : {static_cast<wxWindow*>(abortButton), static_cast<wxWindow*>(autoAbortToggle)}) {
-        const wxRect place = button->GetRect();
-        left -= button->GetMinSize().x;
-        button->SetSize(left, place.y, button->GetMinSize().x, place.height);
-    }
-    for (wxWindow* control : GetChildren()) {
-        if (control == abortButton || control == autoAbortToggle || !control->IsShown()) continue;
-        if (control->GetRect().GetRight() < left) continue;
-        control->Hide();
-        coveredByAbort.push_back(control);
-    }
-    return laidOut;
+    wxSizer* row = GetSizer();
+    if (!row) return wxPanel::Layout();
+    const wxSize size = GetClientSize();
+    const int asked = ShowRowPiecesThatFit(*row, narrowingPieces, size.x);
+    if (asked <= size.x) return wxPanel::Layout();
+    // Narrower than "Auto Abort" and the abort button alone: they keep their width at the
+    // right end and the row begins beyond the left edge.
+    row->SetDimension(wxPoint(size.x - asked, 0), wxSize(asked, size.y));
+    return true;
 }
 
 PlayCtrlGUI_cls::PlayCtrlGUI_cls(wxWindow* parent, TimeLine_cls* line, DataSequenceList_cls* store,
@@ -174,33 +163,34 @@ PlayCtrlGUI_cls::PlayCtrlGUI_cls(wxWindow* parent, TimeLine_cls* line, DataSeque
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     // The buttons keep their height h: GTK's spin entries are taller than 30 pixels, and
-    // stretched to them the buttons would grow with the toolkit's theme.
-    auto stretched = [&](wxWindow* window) { sizer->Add(window, 0, wxALIGN_CENTER_VERTICAL); };
-    auto centred = [&](wxWindow* window) { sizer->Add(window, 0, wxALIGN_CENTER_VERTICAL); };
-    auto label = [&](const wxString& text) { centred(new wxStaticText(this, wxID_ANY, text)); };
-    for (wxWindow* w : {static_cast<wxWindow*>(keyAnchorButton), static_cast<wxWindow*>(keyPosButton),
-                        static_cast<wxWindow*>(keyPosRotButton)}) {
-        stretched(w);
+    // stretched to them the buttons would grow with the toolkit's theme. Each control goes
+    // into the sizer as a piece a narrow strip hides whole: with the spacer before it, and
+    // a field with its label, the key choice with its icon.
+    std::vector<RowPiece> pieces;
+    auto piece = [&](bool spacerBefore, std::initializer_list<wxWindow*> windows) {
+        RowPiece made;
+        if (spacerBefore) made.items.push_back(sizer->AddSpacer(8));
+        for (wxWindow* window : windows) made.items.push_back(sizer->Add(window, 0, wxALIGN_CENTER_VERTICAL));
+        pieces.push_back(made);
+    };
+    auto label = [&](const wxString& text) { return new wxStaticText(this, wxID_ANY, text); };
+    piece(false, {keyAnchorButton});
+    piece(false, {keyPosButton});
+    piece(false, {keyPosRotButton});
+    piece(true, {startButton});
+    for (wxWindow* button : {playBackwardButton, stepBackwardButton, stepForwardButton, playForwardButton, endButton,
+                             repeatButton}) {
+        piece(false, {button});
     }
-    sizer->AddSpacer(8);
-    for (wxBitmapButtonEX* w : {startButton, playBackwardButton, stepBackwardButton, stepForwardButton,
-                                playForwardButton, endButton, repeatButton}) {
-        stretched(w);
-    }
-    sizer->AddSpacer(8);
-    centred(defaultKeyIcon);
-    centred(defaultKeyChoice);
-    sizer->AddSpacer(8);
-    label(_("Stepping"));
-    centred(steppingSpin);
-    label(_("Interval"));
-    centred(intervalSpin);
-    sizer->AddSpacer(8);
-    label(_("Prefetch"));
-    centred(prefetchSpin);
+    piece(true, {defaultKeyIcon, defaultKeyChoice});
+    piece(true, {label(_("Stepping")), steppingSpin});
+    piece(false, {label(_("Interval")), intervalSpin});
+    piece(true, {label(_("Prefetch")), prefetchSpin});
     sizer->AddStretchSpacer(1);
-    stretched(autoAbortToggle);
-    stretched(abortButton);
+    sizer->Add(autoAbortToggle, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(abortButton, 0, wxALIGN_CENTER_VERTICAL);
+    // The controls nearest "Auto Abort" give way first.
+    narrowingPieces.assign(pieces.rbegin(), pieces.rend());
     SetSizer(sizer);
 
     Bind(wxEVT_BUTTON, &PlayCtrlGUI_cls::OnKeyPos, this, ID_KEY_POS_BUTTON);

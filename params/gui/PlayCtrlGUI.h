@@ -10,6 +10,8 @@
 #include <array>
 #include <vector>
 
+#include "widgets/RowPieces.h"
+
 class BitmapPanel_cls;
 class DataSequenceList_cls;
 class TimeLine_cls;
@@ -37,9 +39,10 @@ public:
     // The common button height: 30 pixels below 97 dots per inch, else 36.
     static int ButtonHeight(int dotsPerInch);
 
-    // The sizer's layout; on a strip narrower than its controls, "Auto Abort" and the abort
-    // button keep their width at its right end, and the controls they would cover are
-    // hidden until the strip is wide enough again: long work must always leave a way out.
+    // The sizer's layout; a strip narrower than its controls hides whole controls, those
+    // nearest its right end first, until the rest fit at their full width, and shows them
+    // again once it is wide enough. "Auto Abort" and the abort button always keep their
+    // width at its right end: long work must always leave a way out.
     bool Layout() override;
 
     void OnKeyPos(wxCommandEvent& event);
@@ -81,7 +84,7 @@ public:
     std::array<wxString, kDefaultKeyCount> defaultKeyTexts;
 
 private:
-    std::vector<wxWindow*> coveredByAbort;  // hidden by Layout
+    std::vector<RowPiece> narrowingPieces;  // in the order a narrow strip hides them
 };
 
 // Queues ID_REDRAW_VIEWS, then ID_UPDATE_FILTERS, to the window's top-level window.

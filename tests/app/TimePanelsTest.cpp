@@ -1,7 +1,7 @@
 // The time panels and the play control of the frame the program builds, driven by the
 // real pointer and keyboard: cursor and area drags and their undo steps, the active-area
 // bar's drag text, markers through the ruler's menu, the frame entry, the pixels of the
-// main slider, and the play buttons.
+// main slider, the play buttons, and the play strip of a window narrowed and widened again.
 #include <gtest/gtest.h>
 
 #include <wx/bmpbuttn.h>
@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -43,6 +44,7 @@
 #include "widgets/BitmapPanel.h"
 #include "tests/app/BinarySequenceLoad.h"
 #include "tests/app/InProcessCoreTest.h"
+#include "tests/app/NarrowPlayStrip.h"
 #include "tests/support/AbortState.h"
 #include "tests/support/TestSupport.h"
 #include "tests/widgets/FormTestSupport.h"
@@ -600,6 +602,34 @@ TEST_F(TimePanelsTest, AbortStaysInANarrowPlayStripAndTakesItsClick) {
     for (wxWindow* control : strip->GetChildren()) EXPECT_TRUE(control->IsShown()) << control->GetLabel();
     strip->Destroy();
     Pump();
+}
+
+// The main window narrowed step by step to 760 pixels and widened again: the strip hides
+// whole controls, a label with its field and the key icon with its choice, lays out none
+// narrower than it asks for (the toolkit complains on the console about each one), keeps
+// "Auto Abort" and the abort button at its right end and brings everything back once wide.
+// The view's bar above lays out its controls in the same steps.
+TEST_F(TimePanelsTest, NarrowingTheWindowHidesWholeControlsAndPrintsNothing) {
+    PlayCtrlGUI_cls* play = frame_->playControl;
+    ASSERT_NE(play, nullptr);
+    const wxSize start = frame_->GetSize();
+    ASSERT_GT(start.x, 1100);
+    const std::string window = std::to_string(widgettest::ServerWindowOf(frame_));
+    const apptest::NarrowingSeen seen = apptest::NarrowAndWiden(*frame_, [&](int width) {
+        // Through the X server, as a window manager resizes it: the toolkit lays the window
+        // out while it hands out the new size, and a control given less than it asks for is
+        // a complaint at once, even if a later step of the layout hides it.
+        const std::string resize = "xdotool windowsize " + window + " " + std::to_string(width) + " " +
+                                   std::to_string(start.y);
+        EXPECT_EQ(std::system(resize.c_str()), 0) << resize;
+        EXPECT_TRUE(PumpUntil([&] { return frame_->GetClientSize().x == width; })) << width;
+        Pump();
+    });
+    EXPECT_EQ(seen.printed, "");
+    EXPECT_EQ(seen.layouts, "");
+    EXPECT_TRUE(seen.hidSome) << "the strip fits 760 pixels: nothing was narrowed";
+    EXPECT_EQ(frame_->GetSize(), start);
+    for (wxWindow* control : play->GetChildren()) EXPECT_TRUE(control->IsShown()) << control->GetLabel();
 }
 
 // A press a poll counted during a paint and released away from the button gets no click;

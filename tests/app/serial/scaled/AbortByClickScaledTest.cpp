@@ -1,11 +1,13 @@
 // One click on Abort on a desktop scaled by two (each of the toolkit's pixels two of the
 // screen's each way), as a user's 4K monitor runs the program: the server reports the press in
-// its own pixels, the button's place is known in the toolkit's.
+// its own pixels, the button's place is known in the toolkit's. And the window narrowed
+// through the window manager, which the toolkit lays out in its own pixels.
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/log.h>
 
+#include "tests/app/NarrowPlayStrip.h"
 #include "tests/app/serial/WindowDuringWork.h"
 
 namespace {
@@ -77,6 +79,21 @@ class WindowDuringWorkScaledTest : public WindowDuringWorkTest {};
 TEST_F(WindowDuringWorkScaledTest, AfterTwoResizesTheButtonIsDrawnWhereAClickEndsTheWork) {
     ASSERT_EQ(frame_->GetContentScaleFactor(), 2.0) << "the desktop is not scaled by two";
     ExpectTwoResizesThenAClickEndTheWork();
+}
+
+// The window narrowed through the window manager to 760 of the toolkit's pixels (1520 of the
+// screen's) and widened again: the play strip hides and shows whole controls, gives none less
+// than it asks for, and nothing is printed on the console.
+TEST_F(WindowDuringWorkScaledTest, NarrowingTheWindowHidesWholeControlsAndPrintsNothing) {
+    ASSERT_EQ(frame_->GetContentScaleFactor(), 2.0) << "the desktop is not scaled by two";
+    const wxSize start = LaidOutSize(frame_);
+    const apptest::NarrowingSeen seen = apptest::NarrowAndWiden(*frame_, [&](int width) {
+        ResizeTo(ServerRect(wxRect(wxSize(width, start.y))).GetSize());
+    });
+    EXPECT_EQ(seen.printed, "");
+    EXPECT_EQ(seen.layouts, "");
+    EXPECT_TRUE(seen.hidSome) << "the strip fits 760 pixels: nothing was narrowed";
+    for (wxWindow* control : frame_->playControl->GetChildren()) EXPECT_TRUE(control->IsShown()) << control->GetLabel();
 }
 
 }  // namespace
