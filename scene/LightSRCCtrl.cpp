@@ -112,6 +112,8 @@ std::string LightSRCCtrl_cls::ToText() const {
         const LightSRC_cls& light = *lights[i];
         text += std::string(kBlockMarker) + " " + std::to_string(light.number) + "\n";
         text += light.config.ItemsText();
+        // The root group's text holds the strength group as its last child; the format writes
+        // it once more, and reading passes that copy over up to the next marker line.
         text += light.rootGroup->ToText();
         text += light.strengthGroup->ToText();
         text += "--LightSRCEnd\n";

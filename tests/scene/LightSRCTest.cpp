@@ -339,6 +339,16 @@ TEST_F(LightTest, TruncatedSectionsStopAtTheirEnd) {
     LightSRCCtrl_cls reader;
     EXPECT_EQ(Read(reader, cutBlock), "---AnchorPath");
     EXPECT_EQ(reader.Count(), 2);
+
+    // A block of items alone ends at its end line: the next section's groups stay its own.
+    const std::string itemsOnly = "---AllLightSource\nLightNumber=2\n---LightSRC 0\nLightSRC0Type=1\n--LightSRCEnd\n"
+                                  "---LightSRC 1\nLightSRC1Type=0\n---AllLightSourceEnd\n---AnchorPath\n"
+                                  "-ParamGroup=Anchor Translate\n";
+    LightSRCCtrl_cls fromItems;
+    EXPECT_EQ(Read(fromItems, itemsOnly), "---AnchorPath");
+    EXPECT_EQ(fromItems.Count(), 2);
+    EXPECT_EQ(fromItems.lights[0]->Type.value, LIGHT_SPOT);
+    EXPECT_EQ(fromItems.lights[1]->Type.value, LIGHT_POINT);
 }
 
 // A marker counts only at a line's start: a Strength expression or a stray line that
