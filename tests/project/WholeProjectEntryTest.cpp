@@ -3,7 +3,7 @@
 // save of tests/fixtures/project/whole.kvp without its windows' sections) opened and saved
 // to the same bytes; the program's whole save gives exactly those sections; the POV-Ray
 // options, the Lua table, the snapshot modifier, the exporter, the filters, lights and
-// camera place read reach their owners.
+// camera place read reach their owners; values that mention section markers are text.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -157,9 +157,11 @@ TEST_F(WholeProjectEntryTest, MarkerTextsInsideValuesKeepEverySectionAfterThem) 
         {"return Strength -- ---LightSRC note", nullptr, nullptr},
         {"return Strength --[[ ---LightSRC 1 --LightSRCEnd ---AllLightSourceEnd ]]", "FilterName=Fog00",
          " ---FilterCtrl2End -EndConfItem"},
-        {"-- ---LightSRC\\n---LightSRC 2\\n---FilterCtrl0Begin\\n-BeginConfItemShaderCtrl\\n-EndConfItem\\nreturn Strength",
+        {"-- ---LightSRC\\n---LightSRC 2\\n---FilterCtrl0Begin\\n-BeginConfItemShaderCtrl\\n-EndConfItem\\n"
+         "return Strength",
          "PovRadiosityPathDir=", "---LightSRC 2 -BeginConfItemGraphEditorPanel --LightSRCEnd"},
-        {"return Strength * 0.5 -- \"---LightSRC\" ---", "BGColorDependExpression=", "return value1 -- ---AllLightSource"},
+        {"return Strength * 0.5 -- \"---LightSRC\" ---", "BGColorDependExpression=",
+         "return value1 -- ---AllLightSource"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strength);
