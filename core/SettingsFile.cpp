@@ -152,9 +152,6 @@ bool SettingsFile::IsSettingsText(const std::string& text) const {
         if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && byte != 0x1B) return false;
     }
     if (blockGroups_.empty() && lineGroups_.empty() && lineHeads_.empty()) return true;
-    auto startsWith = [](const std::string& line, const std::string& head) {
-        return !head.empty() && line.compare(0, head.size(), head) == 0;
-    };
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -164,11 +161,11 @@ bool SettingsFile::IsSettingsText(const std::string& text) const {
         }
         for (const ConfItemGroup* group : lineGroups_) {
             for (const ConfItem_cls* item : group->items) {
-                if (startsWith(line, item->key)) return true;
+                if (LineStartsWithMarker(line, item->key)) return true;
             }
         }
         for (const std::string& head : lineHeads_) {
-            if (startsWith(line, head)) return true;
+            if (LineStartsWithMarker(line, head)) return true;
         }
     }
     return false;
@@ -271,7 +268,7 @@ SettingsApplyResult SettingsFile::Apply(const std::string& text, SettingsFileKin
         if (kind == SettingsFileKind::Project && LineHoldsKey(line, kRendererPathKey)) {
             continue;
         }
-        const bool blockHeader = line.compare(0, 14, "-BeginConfItem") == 0;
+        const bool blockHeader = LineStartsWithMarker(line, "-BeginConfItem");
         const std::string offered = line;
         for (int index = 0; index < kPlaceCount; ++index) {
             const auto place = static_cast<SettingsReadPlace>(index);

@@ -82,6 +82,10 @@ bool ReadTextLine(std::istream& in, std::string& line) {
     return true;
 }
 
+bool LineStartsWithMarker(const std::string& line, const std::string& marker) {
+    return !marker.empty() && line.compare(0, marker.size(), marker) == 0;
+}
+
 std::string LineSplitter::PopLine() {
     std::string line = CutAtToken(text_, "\n");
     StripTrailingCR(line);

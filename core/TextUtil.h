@@ -37,6 +37,12 @@ void StripTrailingCR(std::string& line);
 // The next line of the stream without its line end (and its "\r"s); false at the end.
 bool ReadTextLine(std::istream& in, std::string& line);
 
+// Whether `line` is a marker line of `marker` as its writer puts one: the marker at the
+// line's start, alone or followed by what the writer adds ("---LightSRC 3"). A marker
+// anywhere else in a line is text (a script or a name that mentions it), as a key after a
+// line's first "=" is (OwnKeyPosition, core/ConfItem.h). An empty marker starts no line.
+bool LineStartsWithMarker(const std::string& line, const std::string& marker);
+
 // Takes lines off the front of a text. A line made on Windows loses its "\r".
 class LineSplitter {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/CommandPost.h"
 #include "core/NumberFormat.h"
+#include "core/TextUtil.h"
 
 #include <climits>
 #include <iterator>
@@ -373,7 +374,7 @@ GrammarTextCheck CheckGrammarText(const std::string& text, const std::string& pr
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind(begin, 0) == 0) {
+        if (LineStartsWithMarker(line, begin)) {
             if (openedAt) return refuse(openedAt, "block \"" + check.Blocks.back() + "\" has no end line");
             check.Blocks.push_back(line.substr(begin.size()));
             openedAt = lineNumber;

@@ -83,7 +83,7 @@ bool ParamGroup_cls::FromText(std::istream& in, const std::string& header, std::
 }
 
 bool ParamGroup_cls::PasteGroupText(const std::string& text) {
-    if (text.compare(0, kHeader.size(), kHeader) != 0) return false;
+    if (!LineStartsWithMarker(text, kHeader)) return false;
     ParamGroup_cls scratch(name, TrackCount(), componentNames, PARAM_GROUP_PASTE_REFRESH_FLAGS, true);
     const bool recording = RecordEditHistory;
     RecordEditHistory = false;

@@ -294,7 +294,7 @@ std::string Parameter_cls::ToText() const {
 
 bool Parameter_cls::FromText(std::istream& in, const std::string& header, std::string* error) {
     const std::string tag = "Parameter_" + componentName;
-    if (header.find(tag) == std::string::npos) return false;
+    if (!LineStartsWithMarker(header, tag)) return false;
     keys.clear();
 
     std::string line;
@@ -305,7 +305,7 @@ bool Parameter_cls::FromText(std::istream& in, const std::string& header, std::s
             break;
         }
     }
-    if (countLine && line.find("itemnum ") != std::string::npos) {
+    if (countLine && LineStartsWithMarker(line, "itemnum ")) {
         // The count is trusted only as far as the text goes: lines are read one by one
         // and nothing is reserved from it.
         const long long announced = line.size() > 8 ? numfmt::ToInt64(line.substr(8)) : 0;

@@ -89,7 +89,7 @@ public:
     // --- text ---
     // "Parameter_<component>", the item lines, "itemnum <n>", one line per key.
     std::string ToText() const;
-    // Reads such a text when `header` holds "Parameter_<component>"; otherwise returns
+    // Reads such a text when `header` begins with "Parameter_<component>"; otherwise returns
     // false and reads nothing. A key count larger than the lines that follow reads what
     // there is and says so in `error` (when given); the track keeps what was read.
     bool FromText(std::istream& in, const std::string& header, std::string* error = nullptr);

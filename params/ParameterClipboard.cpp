@@ -17,7 +17,7 @@ std::string Parameter_cls::SelectedKeysText(double offset) const {
 }
 
 void Parameter_cls::PasteKeysText(LineSplitter& splitter) {
-    if (splitter.PopLine().find("Parameter_" + componentName) == std::string::npos) return;
+    if (!LineStartsWithMarker(splitter.PopLine(), "Parameter_" + componentName)) return;
     const std::string countLine = splitter.PopLine();
     // The count only bounds the loop; the keys come from the lines actually there.
     const long long count = countLine.size() > 8 ? numfmt::ToInt64(countLine.substr(8)) : 0;

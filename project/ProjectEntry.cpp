@@ -8,6 +8,7 @@
 #include "core/ConfItem.h"
 #include "core/ConfItemGroup.h"
 #include "core/FileUtil.h"
+#include "core/TextUtil.h"
 #include "data/DataLoadEntry.h"
 #include "data/DataLoader.h"
 #include "data/DataSequence.h"
@@ -273,7 +274,7 @@ std::vector<std::string> ProjectEntry::KeepGrammarsLoadable() {
 
 std::vector<std::string> ProjectEntry::CheckApplied(const std::string& text, const SettingsApplyResult& applied) const {
     std::vector<std::string> problems;
-    const bool writtenHere = text.compare(0, sizeof(kFirstSectionHeader) - 1, kFirstSectionHeader) == 0;
+    const bool writtenHere = LineStartsWithMarker(text, kFirstSectionHeader);
     const bool hasFilterLists =
         std::any_of(scene_.filterLists.begin(), scene_.filterLists.end(), [](FilterCtrl* list) { return list; });
     if (applied.cutOff) {

@@ -89,7 +89,8 @@ void LightSRC_cls::CopySettingsFrom(const LightSRC_cls& other) {
 }
 
 void LightSRC_cls::FromText(std::istream& in, std::string& line) {
-    if (!ReadItemsUpToGroups(in, line)) return;
+    // A block without groups ends at its end line, not in the next section's groups.
+    if (!ReadItemsUpToGroups(in, line, {"--LightSRCEnd", "---AllLightSourceEnd"})) return;
     while (line != "---AllLightSourceEnd" && line != "--LightSRCEnd") {
         if (!OfferToGroups(in, line, {rootGroup.get(), translateGroup.get(), rotationGroup.get(), scaleGroup.get()}) &&
             strengthGroup->FromText(in, line)) {

@@ -14,6 +14,8 @@ namespace {
 
 const char* const kSectionMarker = "---AllLightSource";
 const char* const kSectionEnd = "---AllLightSourceEnd";
+// Each light's block begins with it, followed by the light's number.
+const char* const kBlockMarker = "---LightSRC";
 
 }  // namespace
 
@@ -108,8 +110,10 @@ std::string LightSRCCtrl_cls::ToText() const {
     text += Group.ItemsText();
     for (int i = 0; i < Count(); ++i) {
         const LightSRC_cls& light = *lights[i];
-        text += "---LightSRC " + std::to_string(light.number) + "\n";
+        text += std::string(kBlockMarker) + " " + std::to_string(light.number) + "\n";
         text += light.config.ItemsText();
+        // The root group's text holds the strength group as its last child; the format writes
+        // it once more, and reading passes that copy over up to the next marker line.
         text += light.rootGroup->ToText();
         text += light.strengthGroup->ToText();
         text += "--LightSRCEnd\n";
@@ -121,15 +125,17 @@ std::string LightSRCCtrl_cls::ToText() const {
 bool LightSRCCtrl_cls::FromText(std::istream& in, const std::string& line) {
     const bool section = line == kSectionMarker;
     if (section) {
+        // Markers count only at a line's start, where they are written: a script or a name
+        // that mentions one (a Strength expression's "-- ---LightSRC") is a value's text.
         std::string current;
         bool more = ReadTextLine(in, current);
-        while (more && current.find("---") == std::string::npos) {
+        while (more && !LineStartsWithMarker(current, "---")) {
             Group.ReadLine(current);
             more = ReadTextLine(in, current);
         }
         int next = 0;
         while (more && current != kSectionEnd) {
-            if (current.find("---LightSRC") != std::string::npos) {
+            if (LineStartsWithMarker(current, kBlockMarker)) {
                 // Blocks past the seventh have no slot: their lines are passed over.
                 if (next < kSlotCount) {
                     lights[next]->FromText(in, current);

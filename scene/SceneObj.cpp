@@ -183,9 +183,13 @@ std::array<double, 3> SceneObj_cls::GetDirection(double t) {
     return {std::cos(heading) * std::cos(elevation), std::sin(heading) * std::cos(elevation), std::sin(elevation)};
 }
 
-bool SceneObj_cls::ReadItemsUpToGroups(std::istream& in, std::string& line) {
+bool SceneObj_cls::ReadItemsUpToGroups(std::istream& in, std::string& line,
+                                       std::initializer_list<const char*> endLines) {
     while (ReadTextLine(in, line)) {
         if (LineHoldsKey(line, "ParamGroup=")) return true;
+        for (const char* end : endLines) {
+            if (line == end) return true;
+        }
         config.ReadLine(line);
     }
     line.clear();

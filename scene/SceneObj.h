@@ -135,9 +135,10 @@ public:
 
 protected:
     // Settings sections: offers the lines after `line` to the configuration group up to the
-    // first group header, which is left in `line`; false, with `line` empty, when the
-    // stream ends first.
-    bool ReadItemsUpToGroups(std::istream& in, std::string& line);
+    // first group header, or up to one of `endLines` (the owner's block ends without a
+    // group), which is left in `line`; false, with `line` empty, when the stream ends first.
+    bool ReadItemsUpToGroups(std::istream& in, std::string& line,
+                             std::initializer_list<const char*> endLines = {});
     // The first of the groups whose block `line` opens reads it; null when none does.
     static ParamGroup_cls* OfferToGroups(std::istream& in, const std::string& line,
                                          std::initializer_list<ParamGroup_cls*> groups);

@@ -44,7 +44,7 @@ bool StereoSettings::ReadText(std::istream& in, const std::string& line) {
         const std::istream::pos_type start = in.tellg();
         if (!std::getline(in, next)) break;
         if (!next.empty() && next.back() == '\r') next.pop_back();
-        if (next.find("ParamGroup=") != std::string::npos) {
+        if (LineHoldsKey(next, "ParamGroup=")) {
             parameters->FromText(in, next);
             break;
         }

@@ -11,6 +11,7 @@
 #include "core/CommandSetColor.h"
 #include "core/CommandSetValue.h"
 #include "core/MainMenuId.h"
+#include "core/TextUtil.h"
 #include "params/ParamGroup.h"
 #include "params/gui/ParamClipboard.h"
 #include "render/ColorCurve.h"
@@ -30,8 +31,6 @@ constexpr auto kPasteColorFlags =
 
 const std::string kColorPrefix = "COLOR=";
 const std::string kGroupPrefix = "-ParamGroup=";
-
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 // One undoable colour change of a curve's constant colour.
 void PushColorPair(ConfItemFLOATARRAY_cls& item, const float rgba[4], std::int32_t flags) {
@@ -148,7 +147,7 @@ void ColorCurveBtn_cls::OnCopyColor(wxCommandEvent&) {
 
 void ColorCurveBtn_cls::PasteText(const std::string& text) {
     if (curve == nullptr) return;
-    if (colorcurvebtn::StartsWith(text, colorcurvebtn::kColorPrefix)) {
+    if (LineStartsWithMarker(text, colorcurvebtn::kColorPrefix)) {
         ConfItemFLOATARRAY_cls pasted;
         pasted.Set(colorcurvebtn::kColorPrefix, "0.5 0.5 0.5 1");
         std::istringstream in(text);
@@ -160,7 +159,7 @@ void ColorCurveBtn_cls::PasteText(const std::string& text) {
     }
     // A block of any group name; one of another dimension is refused, as it would leave
     // the colour group claiming a dimension it does not have.
-    if (colorcurvebtn::StartsWith(text, colorcurvebtn::kGroupPrefix)) curve->tracks->PasteGroupText(text);
+    if (LineStartsWithMarker(text, colorcurvebtn::kGroupPrefix)) curve->tracks->PasteGroupText(text);
 }
 
 void ColorCurveBtn_cls::OnPasteColor(wxCommandEvent&) {

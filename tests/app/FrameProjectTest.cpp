@@ -19,6 +19,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -63,6 +64,8 @@
 #include "tests/widgets/WidgetTestHelpers.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "view/ShaderCtrl.h"
+#include "view/StereoSettings.h"
 #include "widgets/EventForward.h"
 
 namespace {
@@ -434,6 +437,51 @@ TEST_F(FrameProjectTest, NewFiltersAndLightSaveOpenSaveGiveTheSameBytes) {
     }
     core_->lightSources->selectedLight = lights;
     core_->lightSources->DeleteSelectedLight();
+}
+
+// A light's Strength expression that mentions the lights' block marker is text: the saved
+// project opens with the sections after the lights (stereo, the shader's texts, a filter)
+// and saves them as they were.
+TEST_F(FrameProjectTest, AStrengthExpressionMentioningALightMarkerKeepsTheSectionsAfterIt) {
+    LightSRCCtrl_cls& lights = *core_->lightSources;
+    ParamGroup_cls& strength = *lights.lights[static_cast<std::size_t>(lights.Count() - 1)]->strengthGroup;
+    StereoSettings& stereo = *core_->stereoSettings;
+    ConfItemSTR_cls& shader = core_->shaderCtrl->CustomShaderString[0];
+    const std::string expression = strength.strExpression.valueText;
+    const double toeIn = stereo.StereoGramToeInAngle.value;
+    const std::string shaderText = shader.valueText;
+    const std::string kShader = "// ---FilterCtrl0Begin\nvoid main() { gl_FragColor = vec4(1.0); }";
+    // The next tests of this process meet the settings as they were, whatever fails here.
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] {
+        strength.strExpression.valueText = expression;
+        stereo.StereoGramToeInAngle.value = toeIn;
+        shader.valueText = shaderText;
+    }};
+
+    strength.strExpression.valueText = "return Strength -- ---LightSRC note";
+    stereo.StereoGramToeInAngle.value = 1.25;
+    // A shader that compiles: a project's own is compiled when it is read.
+    shader.valueText = kShader;
+    frame_->AddFilter(FilterListOfKind(FILTER_FOG), FILTER_FOG);
+    const std::string first = SavedProjectText();
+    const std::string path = Write("marker.kvp", first);
+    restore.run();
+    for (auto& list : core_->filterLists) list->DeleteAll();
+
+    frame_->LoadProject(wxString::FromUTF8(path));
+    Pump();
+    EXPECT_EQ(strength.strExpression.valueText, "return Strength -- ---LightSRC note");
+    EXPECT_EQ(stereo.StereoGramToeInAngle.value, 1.25);
+    EXPECT_EQ(shader.valueText, kShader);
+    const FilterCtrl& fogs = *core_->filterLists[static_cast<std::size_t>(FilterListOfKind(FILTER_FOG))];
+    ASSERT_EQ(fogs.Count(), 1);
+    EXPECT_EQ(fogs.At(0)->Kind(), FILTER_FOG);
+    // From the lights on: the views' poses before them may differ in their last digit.
+    const auto fromLights = [](const std::string& text) { return text.substr(text.find("\n---AllLightSource\n")); };
+    EXPECT_EQ(tv3test::FirstDifferingLine(fromLights(SavedProjectText()), fromLights(first)), "");
 }
 
 // Opening a project evaluates its filters at frame 0, where the project opens, whatever

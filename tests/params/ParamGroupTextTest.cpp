@@ -262,6 +262,7 @@ TEST_F(KeyClipboardTest, KeyTextOutOfOrderPastesNothingAfterTheMismatch) {
         {"no part for x", "Parameter_y\nitemnum 1\n0.1 0 4 0 0\n", 1, 1},
         {"x only", "Parameter_x\nitemnum 1\n0.1 0 4 0 0\n", 2, 1},
         {"not key text", "hello\nworld\n", 1, 1},
+        {"a script that mentions a track", "-- Parameter_x\nitemnum 1\n0.1 0 4 0 0\n", 1, 1},
         {"count beyond the lines", "Parameter_x\nitemnum 99999999999\n0.1 0 4 0 0\n0.2 0 4 0 0\n", 3, 1},
         {"negative count", "Parameter_x\nitemnum -4\nParameter_y\nitemnum 1\n0.1 0 4 0 0\n", 1, 2},
     };

@@ -82,12 +82,15 @@ TEST(ParameterText, FixtureRoundTripsExactly) {
     EXPECT_EQ(track.ToText(), text);
 }
 
+// Another component's header, or a line that only mentions this one's, is not its track.
 TEST(ParameterText, OtherComponentLeavesTrackAndStreamAlone) {
-    Parameter_cls track = MakeTrack({{0.0, 3}});
-    std::istringstream in("timeDepend=0\nitemnum 0\n");
-    EXPECT_FALSE(track.FromText(in, "Parameter_y", nullptr));
-    EXPECT_EQ(track.keys.size(), 1u);
-    EXPECT_EQ(in.tellg(), 0);
+    for (const char* header : {"Parameter_y", "-- Parameter_x", "strExpression=return Parameter_x"}) {
+        Parameter_cls track = MakeTrack({{0.0, 3}});
+        std::istringstream in("timeDepend=0\nitemnum 0\n");
+        EXPECT_FALSE(track.FromText(in, header, nullptr)) << header;
+        EXPECT_EQ(track.keys.size(), 1u) << header;
+        EXPECT_EQ(in.tellg(), 0) << header;
+    }
 }
 
 TEST(ParameterText, BadTextTable) {
@@ -103,6 +106,7 @@ TEST(ParameterText, BadTextTable) {
         {"negative count", "timeDepend=1\nitemnum -4\n0.1 0 1 0 0 \n", 0, false},
         {"count without a number", "itemnum \n", 0, false},
         {"no itemnum line", "timeDepend=1\nsomething else\n0.1 0 1 0 0 \n", 0, true},
+        {"a line that mentions itemnum", "timeDepend=1\nkeys: itemnum 1\n0.1 0 1 0 0 \n", 0, true},
         {"nothing after the header", "", 0, true},
         {"Windows line ends", "timeDepend=1\r\nperiodic=0\r\nitemnum 2\r\n0.1 0 1 0 0 \r\n0.9 0 2 0 0 \r\n", 2, false},
     };

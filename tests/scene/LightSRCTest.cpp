@@ -339,6 +339,44 @@ TEST_F(LightTest, TruncatedSectionsStopAtTheirEnd) {
     LightSRCCtrl_cls reader;
     EXPECT_EQ(Read(reader, cutBlock), "---AnchorPath");
     EXPECT_EQ(reader.Count(), 2);
+
+    // A block of items alone ends at its end line: the next section's groups stay its own.
+    const std::string itemsOnly = "---AllLightSource\nLightNumber=2\n---LightSRC 0\nLightSRC0Type=1\n--LightSRCEnd\n"
+                                  "---LightSRC 1\nLightSRC1Type=0\n---AllLightSourceEnd\n---AnchorPath\n"
+                                  "-ParamGroup=Anchor Translate\n";
+    LightSRCCtrl_cls fromItems;
+    EXPECT_EQ(Read(fromItems, itemsOnly), "---AnchorPath");
+    EXPECT_EQ(fromItems.Count(), 2);
+    EXPECT_EQ(fromItems.lights[0]->Type.value, LIGHT_SPOT);
+    EXPECT_EQ(fromItems.lights[1]->Type.value, LIGHT_POINT);
+}
+
+// A marker counts only at a line's start: a Strength expression or a stray line that
+// mentions one is read as text, and the section ends where it was written.
+TEST_F(LightTest, MarkersInsideALineAreText) {
+    lights->LightNumber.value = 3;
+    Light(1).Type.value = LIGHT_SPOT;
+    const struct {
+        const char* strength;  // the last light's Strength expression
+        const char* before;    // a line put before "LightNumber="
+    } cases[] = {
+        {"return Strength -- ---LightSRC note", ""},
+        {"return Strength --[[\n---LightSRC 1\n--LightSRCEnd\n---AllLightSourceEnd ]]", ""},
+        {"return Strength", "Note=lights --- three\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strength);
+        Light(2).strengthGroup->strExpression.valueText = c.strength;
+        const std::string text = lights->ToText();
+        std::string read = text;
+        read.insert(read.find("LightNumber="), c.before);
+        LightSRCCtrl_cls fresh;
+        EXPECT_EQ(Read(fresh, read + "NextSection\n"), "NextSection");
+        EXPECT_EQ(fresh.Count(), 3);
+        EXPECT_EQ(fresh.lights[1]->Type.value, LIGHT_SPOT);
+        EXPECT_EQ(fresh.lights[2]->strengthGroup->strExpression.valueText, c.strength);
+        EXPECT_EQ(fresh.ToText(), text);
+    }
 }
 
 class RowRecorder : public ParamGroupView {

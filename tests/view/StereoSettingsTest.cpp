@@ -76,6 +76,20 @@ TEST_F(StereoSettingsTest, BlockWithoutItemsKeepsTheDefaultsAndReadsTheGroup) {
     EXPECT_EQ(read.StereogramEye.value, 0u);
 }
 
+// A value that mentions the group's key is the item's text, and the group still follows.
+TEST_F(StereoSettingsTest, AValueMentioningTheGroupKeyIsNoGroup) {
+    StereoSettings source;
+    source.parameters->SetKeyFrame({0.3}, 0);
+    StereoSettings read;
+    std::string rest;
+    ReadBlock(read, "--StereoGram\nStereogramEye=3 -ParamGroup=Stereogram\n" + source.parameters->ToText() + "Next=1\n",
+              &rest);
+    EXPECT_EQ(read.StereogramEye.value, 3u);
+    read.EvaluateParameters(0);
+    EXPECT_NEAR(read.EyeDistance(), 0.3, 1e-12);
+    EXPECT_EQ(rest, "Next=1\n");
+}
+
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 TEST_F(StereoSettingsTest, EyesMoveAlongTheRightAxisAndToeInTurnsThemTowardTheMiddle) {
