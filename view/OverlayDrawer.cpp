@@ -124,6 +124,8 @@ bool OverlayDrawer::BuildLegendTexture(ColorCurve_cls* curve, GLuint texture, in
     {
         wxMemoryDC dc(bar);
         scaled(dc);
+        // What the bar leaves (its outline's outer half at a scale above 1) is transparent.
+        dc.SetBackground(*wxBLACK_BRUSH);
         curve->gradientMinimum = 0.0f;
         curve->gradientMaximum = kSpan;
         DCGradientCanvas canvas(dc);

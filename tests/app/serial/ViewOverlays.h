@@ -11,11 +11,15 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/AppCore.h"
 #include "core/LongTaskAbort.h"
@@ -56,8 +60,14 @@ inline bool IsBackground(const unsigned char* p) {
     return std::abs(p[0] - kBackground[0]) <= 24 && std::abs(p[1] - kBackground[1]) <= 24 &&
            std::abs(p[2] - kBackground[2]) <= 24;
 }
-// The information line, the time label and the tick labels: white.
-inline bool IsWhite(const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+// The information line and the time label: white.
+inline bool IsWhite(const unsigned char* p) { return p[0] > 210 && p[1] > 210 && p[2] > 210; }
+// The legend's tick labels: a light grey (192).
+inline bool IsLight(const unsigned char* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+// The legend's bar: the default colour of type 0, a grey of 178.
+inline bool IsBarGrey(const unsigned char* p) {
+    return std::abs(p[0] - 178) <= 12 && std::abs(p[1] - 178) <= 12 && std::abs(p[2] - 178) <= 12;
+}
 // The status message: (1, 0.5, 0.5).
 inline bool IsPink(const unsigned char* p) {
     return p[0] > 200 && p[1] > 90 && p[1] < 170 && p[2] > 90 && p[2] < 170;
@@ -87,38 +97,64 @@ inline Box FindBox(const wxImage& picture, int x0, int y0, int x1, int y1,
     return box;
 }
 
+// The rows of the rectangle where at least half the pixels pass (a bar, not the text over it),
+// and the columns that pass in them.
+inline Box FindBand(const wxImage& picture, int x0, int y0, int x1, int y1,
+                    const std::function<bool(const unsigned char*)>& pass) {
+    Box band = FindBox(picture, x0, y0, x1, y1, [](const unsigned char*) { return false; });
+    x0 = std::max(0, x0);
+    y0 = std::max(0, y0);
+    x1 = std::min(x1, picture.GetWidth());
+    y1 = std::min(y1, picture.GetHeight());
+    for (int y = y0; y < y1; ++y) {
+        int count = 0, left = x1, right = -1;
+        for (int x = x0; x < x1; ++x) {
+            if (!pass(picture.GetData() + 3 * (static_cast<long>(y) * picture.GetWidth() + x))) continue;
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (count == 0 || count < (right - left + 1) / 2 || count < 20) continue;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+        band.top = std::min(band.top, y);
+        band.bottom = std::max(band.bottom, y);
+    }
+    return band;
+}
+
 struct Overlays {
     Box buttons;      // the column of the three mode buttons, bottom left
     Box navigator;    // the axis gizmo beside them
     Box statusLine;   // the information line, top left (its width follows its figures)
     Box message;      // "Forced Abort.", bottom left
     Box timeLabel;    // "Time=0", top right
-    Box legend;       // type 0's legend, bottom right: its bar and ticks
-    Box legendTicks;  // the legend's tick labels
+    Box legendBar;    // type 0's legend, bottom right: its colour bar
+    Box legendTicks;  // and its tick labels above it
 };
 
 // What the view draws at scale 1, measured by ViewOverlayTest on this machine's software
-// renderer and fonts: sizes and distances from the edges each overlay hangs from. The glyphs,
-// buttons and legend box double exactly; the navigator's image is sampled from a larger one
-// and the label's and ticks' text is drawn by the toolkit at the finer resolution, so those
-// come within a few pixels of twice these.
+// renderer and fonts: sizes and distances from the edges each overlay hangs from. The glyphs
+// double exactly; the icons and the navigator's image are sampled with linear filtering, the
+// bar's outline and the label's and ticks' text are drawn by the toolkit at the finer
+// resolution, so those come within a few pixels of twice these.
 struct ScaleOneFigures {
     int buttonsLeft, buttonsWidth, buttonsFromBottom, buttonsHeight;
     int navigatorLeft, navigatorWidth, navigatorFromBottom, navigatorHeight;
     int statusLeft, statusTop, statusHeight;
     int messageLeft, messageWidth, messageFromBottom, messageHeight;
     int labelFromRight, labelWidth, labelTop, labelHeight;
-    int legendFromRight, legendWidth, legendFromBottom, legendHeight;
-    int ticksHeight;
+    int barFromRight, barWidth, barFromBottom, barHeight;
+    int ticksWidth, ticksHeight;
 };
 constexpr ScaleOneFigures kScaleOne = {
     5, 20, 6, 67,     // the buttons' icons (22 x 22 each, 4 from the left, 4, 28 and 52 from the bottom)
     35, 53, 16, 41,   // the navigator's arrows (its 64 x 64 image 32 from the left)
     5, 13, 12,        // the information line (Helvetica 12, 5 from the left, 10 below the top)
     101, 75, 10, 9,   // "Forced Abort." (100 from the left, on the line 10 from the bottom)
-    165, 95, 15, 18,  // "Time=0" (18 points, its box 20 from the right)
-    20, 240, 20, 33,  // the legend (240 x 36, 20 from the right and the bottom)
-    15,               // its tick labels
+    166, 94, 15, 18,  // "Time=0" (18 points, its box 20 from the right)
+    21, 238, 22, 18,  // the legend's bar (a box of 240 x 36 20 from the right and the bottom)
+    223, 10,          // its tick labels
 };
 
 class ViewOverlayTest : public clicktest::LongWorkClickTest {
@@ -205,15 +241,11 @@ protected:
         o.statusLine = FindBox(shown, 0, 0, w / 2, 40 * s, IsWhite);
         o.message = FindBox(shown, 0, h / 2, w / 2, h, IsPink);
         o.timeLabel = FindBox(shown, w / 2, 0, w, 80 * s, IsWhite);
-        o.legend = FindBox(shown, w / 2, h - 80 * s, w, h, drawn);
-        // The ticks: the white of the legend's upper part, above its bar.
-        if (o.legend.Found()) {
-            o.legendTicks = FindBox(shown, o.legend.left, o.legend.top, o.legend.right + 1,
-                                    o.legend.top + o.legend.Height() / 2, IsWhite);
-        }
+        o.legendBar = FindBand(shown, w / 2, h - 80 * s, w, h, IsBarGrey);
+        o.legendTicks = FindBox(shown, w / 2, h - 80 * s, w, o.legendBar.top, IsLight);
         const std::pair<const char*, const Box*> all[] = {
             {"mode buttons", &o.buttons}, {"navigator", &o.navigator}, {"information line", &o.statusLine},
-            {"message", &o.message},      {"time label", &o.timeLabel}, {"legend", &o.legend},
+            {"message", &o.message},      {"time label", &o.timeLabel}, {"legend's bar", &o.legendBar},
             {"tick labels", &o.legendTicks}};
         for (const auto& [name, box] : all) std::printf("scale %d, %s: %s\n", s, name, box->Text().c_str());
         return o;
@@ -226,7 +258,7 @@ protected:
         ASSERT_TRUE(shown.IsOk());
         const Overlays o = Measure(shown, s);
         const ScaleOneFigures& one = kScaleOne;
-        for (const Box* box : {&o.buttons, &o.navigator, &o.statusLine, &o.message, &o.timeLabel, &o.legend,
+        for (const Box* box : {&o.buttons, &o.navigator, &o.statusLine, &o.message, &o.timeLabel, &o.legendBar,
                                &o.legendTicks}) {
             ASSERT_TRUE(box->Found()) << "an overlay is missing";
         }
@@ -252,10 +284,12 @@ protected:
         expect("the label's width", o.timeLabel.Width(), one.labelWidth, 6);
         expect("the label's top", o.timeLabel.top, one.labelTop, 4);
         expect("the label's height", o.timeLabel.Height(), one.labelHeight, 4);
-        expect("the legend's distance from the right", o.legend.FromRight(), one.legendFromRight, 2);
-        expect("the legend's width", o.legend.Width(), one.legendWidth, 2);
-        expect("the legend's distance from the bottom", o.legend.FromBottom(), one.legendFromBottom, 2);
-        expect("the legend's height", o.legend.Height(), one.legendHeight, 2);
+        expect("the bar's distance from the right", o.legendBar.FromRight(), one.barFromRight, 2);
+        expect("the bar's width", o.legendBar.Width(), one.barWidth, 2);
+        expect("the bar's distance from the bottom", o.legendBar.FromBottom(), one.barFromBottom, 2);
+        expect("the bar's height", o.legendBar.Height(), one.barHeight, 2);
+        // The toolkit's labels at the finer resolution: the last one ends a few pixels apart.
+        expect("the tick labels' width", o.legendTicks.Width(), one.ticksWidth, 12);
         expect("the tick labels' height", o.legendTicks.Height(), one.ticksHeight, 4);
     }
 
