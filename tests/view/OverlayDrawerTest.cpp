@@ -299,6 +299,28 @@ TEST_F(OverlayDrawerTest, AtScaleTwoTheLabelAndLegendsAreTheScaleOneOnesTwiceAsL
     // The drawers keep the logical layout.
     EXPECT_EQ(TimeOverlayDrawer().x, 400 - 240 - 20);
     EXPECT_EQ(LegendOverlayDrawer().boxWidth, 240);
+
+    // A curve of one colour fills its bar, whose outline (black: transparent) the toolkit
+    // draws a pixel in at the finer resolution: what it leaves at the box's edges shows
+    // nothing, no light line.
+    ColorCurve_cls red("L1", "Legend 1", "1 0 0 1");
+    const std::array<ColorCurve_cls*, 4> plain{&red, nullptr, nullptr, nullptr};
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawLegendOverlays(plain, kWidth, kHeight, 2);
+    glViewport(0, 0, kWidth, kHeight);
+    const std::vector<RGBA8> pixels = ReadPixels(0, 0, kWidth, kHeight);
+    const int boxLeft = 2 * (400 - 240 - 20), boxRight = 2 * (400 - 20), boxBottom = 2 * 20;
+    int light = 0, reddest = 0;
+    // The bar's rows: 19 of the 32 texture rows the 36 of the box show, the ticks above.
+    for (int y = boxBottom; y < boxBottom + 2 * 20; ++y) {
+        for (int x = boxLeft; x < boxRight; ++x) {
+            const RGBA8& p = pixels[static_cast<std::size_t>(y) * kWidth + x];
+            light += p.g > 100 && p.b > 100;
+            reddest = std::max<int>(reddest, p.r);
+        }
+    }
+    EXPECT_GT(reddest, 200);
+    EXPECT_EQ(light, 0) << "light pixels at the edges of the bar";
 }
 
 TEST(OverlayDrawerPixels, BlackIsTransparentAndEveryOtherColourOpaque) {
