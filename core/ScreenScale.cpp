@@ -1,5 +1,6 @@
 #include "core/ScreenScale.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,6 +14,12 @@ int DevicePixels(int logicalPixels, double scale) {
 }
 
 double DevicePosition(double logicalPosition, double scale) { return logicalPosition * UsableScale(scale); }
+
+int WholePixelScale(double scale) {
+    // No desktop scales by more than a few; a wild report must not size glyphs by millions.
+    const long whole = std::lround(std::min(UsableScale(scale), 8.0));
+    return whole < 1 ? 1 : static_cast<int>(whole);
+}
 
 int LogicalPPI(int devicePPI, double scale) {
     if (devicePPI <= 0) return devicePPI;

@@ -8,6 +8,10 @@
 int DevicePixels(int logicalPixels, double scale);
 // A position in logical pixels (a mouse event's) as a position in device pixels.
 double DevicePosition(double logicalPosition, double scale);
+// Whole device pixels per logical pixel each way: the scale rounded, 1 to 8. What a view
+// draws in pixels of its own (its text, buttons and gizmo image) is drawn this many times
+// its size, so pixel-exact drawings (bitmap glyphs, icons) stay sharp.
+int WholePixelScale(double scale);
 
 // The resolution in logical pixels per inch of a screen that reports `devicePPI` (rounded;
 // 0 or less stays as it is: no resolution reported).

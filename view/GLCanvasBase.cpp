@@ -20,6 +20,8 @@ double GLCanvasBase_cls::DevicePosition(int logical) const {
     return ::DevicePosition(logical, GetContentScaleFactor());
 }
 
+int GLCanvasBase_cls::PixelScale() const { return WholePixelScale(GetContentScaleFactor()); }
+
 void GLCanvasBase_cls::OnSize(wxSizeEvent& event) {
     if (IsShown() && GetParent()) {
         const wxRect own = GetRect();

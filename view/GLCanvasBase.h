@@ -13,6 +13,10 @@ public:
     wxSize DevicePixelSize() const;
     // A position in the window's logical pixels (a mouse event's) in device pixels.
     double DevicePosition(int logical) const;
+    // Whole device pixels per logical pixel (2 on a desktop scaled by two): what the view
+    // draws in pixels of its own (its text, mode buttons, navigator and overlays) is drawn
+    // this many times its size, and the buttons take clicks over that size.
+    int PixelScale() const;
 
     // Width and height of the window inside its parent (set by size events while shown).
     int visibleWidth = 0;

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,26 +80,38 @@ void ManipulatorIcon::Load(const wxString& path) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
-void ManipulatorIcon::Draw(int viewWidth, bool active) const {
-    int x = 0, y = 0;
+ManipulatorIcon::Rect ManipulatorIcon::Place(int viewWidth, int scale) const {
+    scale = std::max(1, scale);
+    Rect r{0, 0, width * scale, height * scale};
     if (corner == 2) {
-        x = xOffset;
-        y = yOffset;
+        r.x = xOffset * scale;
+        r.y = yOffset * scale;
     } else if (corner == 3) {
-        x = viewWidth - xOffset;
-        y = yOffset;
+        r.x = viewWidth - xOffset * scale;
+        r.y = yOffset * scale;
     }
+    return r;
+}
+
+bool ManipulatorIcon::Hits(int x, int y, int viewWidth, int viewHeight, int scale) const {
+    const Rect r = Place(viewWidth, scale);
+    return r.x < x && x < r.x + r.width && viewHeight - r.y - r.height < y && y < viewHeight - r.y;
+}
+
+void ManipulatorIcon::Draw(int viewWidth, bool active, int scale) const {
+    const Rect r = Place(viewWidth, scale);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     if (hovered) {
         glDisable(GL_TEXTURE_2D);
         glColor4f(0.2f, 0.2f, 0.3f, 1);
-        glRecti(x, y, x + width, y + height);
+        glRecti(r.x, r.y, r.x + r.width, r.y + r.height);
         glColor4f(0.3f, 0.3f, 0.5f, 1);
+        if (scale > 1) glLineWidth(static_cast<GLfloat>(scale));
         glBegin(GL_LINE_LOOP);
-        glVertex2i(x, y);
-        glVertex2i(x + width, y);
-        glVertex2i(x + width, y + height);
-        glVertex2i(x, y + height);
+        glVertex2i(r.x, r.y);
+        glVertex2i(r.x + r.width, r.y);
+        glVertex2i(r.x + r.width, r.y + r.height);
+        glVertex2i(r.x, r.y + r.height);
         glEnd();
     }
     glEnable(GL_TEXTURE_2D);
@@ -113,7 +126,7 @@ void ManipulatorIcon::Draw(int viewWidth, bool active) const {
     } else {
         glColor4f(0.3f, 0.3f, 0.28f, 1);
     }
-    TexturedRectangle(x, y, width, height, 1, 1);
+    TexturedRectangle(r.x, r.y, r.width, r.height, 1, 1);
     glPopAttrib();
 }
 

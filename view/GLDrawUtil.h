@@ -25,8 +25,17 @@ struct ManipulatorIcon {
 
     // Loads the icon (bottom row first); an image without alpha is opaque.
     void Load(const wxString& path);
+    // The button's rectangle in a view of that width, in pixels with y upward: its offsets
+    // and size `scale` times their pixels (2 on a desktop scaled by two).
+    struct Rect {
+        int x, y, width, height;
+    };
+    Rect Place(int viewWidth, int scale = 1) const;
     // Draws the button in a pixel projection with y upward: bright when active.
-    void Draw(int viewWidth, bool active) const;
+    void Draw(int viewWidth, bool active, int scale = 1) const;
+    // Whether the point (x, y) of a w x h view, in its pixels with y downward (a mouse
+    // event's), lies inside the button drawn at that scale.
+    bool Hits(int x, int y, int viewWidth, int viewHeight, int scale = 1) const;
 };
 
 // The three buttons in ManipulatorMode order: move, scale, rotate; a column at the lower

@@ -7,6 +7,7 @@
 
 #include "view/GL20Functions.h"
 #include "view/GLProcAddress.h"
+#include "view/ScaledBitmapFont.h"
 
 namespace {
 
@@ -115,9 +116,11 @@ void InitGlutOnce() {
     glutInit(&argc, argv);
 }
 
-void DrawBitmapText(int width, int height, void* font, const std::string& text, int x, int y, int fromTop) {
+void DrawBitmapText(int width, int height, void* font, const std::string& text, int x, int y, int fromTop,
+                    int scale) {
     InitGlutOnce();
-    if (fromTop == 1) y = height - y - 12;
+    scale = std::max(1, scale);
+    if (fromTop == 1) y = height - y - 12 * scale;
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -126,14 +129,17 @@ void DrawBitmapText(int width, int height, void* font, const std::string& text, 
     glPushMatrix();
     glLoadIdentity();
 
-    const int lineStep = fromTop == 0 ? 24 : -24;
+    const int lineStep = (fromTop == 0 ? 24 : -24) * scale;
     glRasterPos2i(x, y);
     for (const char c : text) {
         if (c == '\n') {
             y += lineStep;
             glRasterPos2i(x, y);
         }
-        glutBitmapCharacter(font, static_cast<unsigned char>(c));
+        // Without the enlarged glyphs (no frame buffer objects) the text keeps its place.
+        if (!ScaledBitmapCharacter(font, static_cast<unsigned char>(c), scale)) {
+            glutBitmapCharacter(font, static_cast<unsigned char>(c));
+        }
     }
 
     glPopMatrix();

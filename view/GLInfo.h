@@ -59,4 +59,7 @@ void InitGlutOnce();
 // With fromTop 1, y counts from the top edge (the first baseline lies at height - y - 12)
 // and each newline moves 24 pixels down; otherwise y is the baseline from the bottom and
 // each newline moves 24 pixels up. Leaves the model-view matrix selected.
-void DrawBitmapText(int width, int height, void* font, const std::string& text, int x, int y, int fromTop);
+// At a scale above 1 (a view on a desktop scaled by two) the glyphs, the 12 and the 24 are
+// that many times larger; x and y stay the window pixels the caller gives.
+void DrawBitmapText(int width, int height, void* font, const std::string& text, int x, int y, int fromTop,
+                    int scale = 1);

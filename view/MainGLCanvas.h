@@ -250,6 +250,9 @@ public:
     int copiesDrawn = 1;
     int viewNumber = 0;
     int width = 0, height = 0;
+    // PixelScale at the start of the paint: the view's own text, buttons, navigator and, on
+    // the window, the time label and legends are drawn this many times their size.
+    int pixelScale = 1;
     wxStopWatch redrawStopWatch;
     std::array<std::int32_t, 10> paintTimes{};
     int paintTimeIndex = 0;

@@ -45,14 +45,6 @@ bool Matches(const Preference_cls* prefs, const MouseInput& input, MouseBinding 
     return prefs->Matches(binding, state);
 }
 
-// Whether (x, y) in the device pixels of the drawn frame (y downward) lies on the button in
-// a w x h view.
-bool HitsModeButton(const ManipulatorIcon& icon, int x, int y, int viewWidth, int viewHeight) {
-    const int left = icon.corner == 2 ? icon.xOffset : icon.corner == 3 ? viewWidth - icon.xOffset : 0;
-    return left < x && x < left + icon.width && viewHeight - icon.yOffset - icon.height < y &&
-           y < viewHeight - icon.yOffset;
-}
-
 void CurrentValues(ParamGroup_cls* group, double values[3]) {
     for (int i = 0; i < 3; ++i) {
         values[i] = group && i < group->TrackCount() ? group->tracks[static_cast<std::size_t>(i)].Evaluate(-1, -1) : 0;
@@ -199,9 +191,10 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event) {
     }
 
     if (canvasSettings.ShowNavigator.value && input.buttons[0]) {
+        const int scale = PixelScale();
         for (int i = 0; i < 3; ++i) {
-            if (!HitsModeButton(ManipulatorIcons[static_cast<std::size_t>(i)], static_cast<int>(mouseX),
-                                static_cast<int>(mouseY), drawn.x, drawn.y)) {
+            if (!ManipulatorIcons[static_cast<std::size_t>(i)].Hits(static_cast<int>(mouseX), static_cast<int>(mouseY),
+                                                                     drawn.x, drawn.y, scale)) {
                 continue;
             }
             ManipulatorMode = i;
@@ -321,10 +314,11 @@ void MainGLCanvas_cls::OnMotionHover(wxMouseEvent& event) {
     if (MainView != this) return;
     const wxSize size = DevicePixelSize();
     const int x = static_cast<int>(DevicePosition(event.GetX())), y = static_cast<int>(DevicePosition(event.GetY()));
+    const int scale = PixelScale();
     bool changed[3];
     for (std::size_t i = 0; i < 3; ++i) {
         ManipulatorIcon& icon = ManipulatorIcons[i];
-        const bool hovered = HitsModeButton(icon, x, y, size.x, size.y);
+        const bool hovered = icon.Hits(x, y, size.x, size.y, scale);
         changed[i] = hovered != icon.hovered;
         icon.hovered = hovered;
     }

@@ -97,8 +97,10 @@ void MainGLCanvas_cls::DrawOverlays(bool intoOutputTarget) {
         const bool round = IsFisheyeProjection() || IsSphericalFisheye();
         drawOverlayFilter(width, height, false, round ? (width - height) / 2 : 0);
     }
-    DrawTimeOverlay(dataTime, width, height);
-    DrawLegendOverlays(curves, width, height);
+    // On the window at the desktop's scale; the output target above is the picture's own
+    // pixels, the same on every desktop.
+    DrawTimeOverlay(dataTime, width, height, pixelScale);
+    DrawLegendOverlays(curves, width, height, pixelScale);
 }
 
 bool MainGLCanvas_cls::SaveFrame(int eye, FrameBufferObject* overlay, int tag) {
@@ -183,7 +185,11 @@ void MainGLCanvas_cls::Draw2DOverlay() {
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    if (navigator.image) DrawTextureNameQuad2D(navigator.image->ColorTexture(), width, height, 64, 64, 32, 0, false);
+    const int scale = pixelScale;
+    if (navigator.image) {
+        DrawTextureNameQuad2D(navigator.image->ColorTexture(), width, height, 64 * scale, 64 * scale, 32 * scale, 0,
+                              false);
+    }
     glPopAttrib();
     if (MainView == this) {
         glMatrixMode(GL_PROJECTION);
@@ -191,7 +197,7 @@ void MainGLCanvas_cls::Draw2DOverlay() {
         glOrtho(0, width, 0, height, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        for (int mode = 0; mode < 3; ++mode) ManipulatorIcons[mode].Draw(width, ManipulatorMode == mode);
+        for (int mode = 0; mode < 3; ++mode) ManipulatorIcons[mode].Draw(width, ManipulatorMode == mode, scale);
     }
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -233,14 +239,17 @@ void MainGLCanvas_cls::DrawStatusText(bool compose) {
     const float* tag = TheCanvasSettings ? TheCanvasSettings->TagColor->ConstantColor.values : nullptr;
     if (tag) glColor4fv(tag);
     if (compose) ComposeStatusLine();
-    DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, statusLine, 5, 10, 1);
+    // Placed and drawn in the desktop's pixels: at scale 2 every distance and glyph doubles.
+    const int scale = pixelScale;
+    DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, statusLine, 5 * scale, 10 * scale, 1, scale);
 
     if (NumericEntryActive && !navigator.entryText.empty()) {
         static const char* const kModes[3] = {"Move:", "Scale:", "Rotate:"};
         static const char* const kAxes[3] = {"x:", "y:", "z:"};
         std::string entry = kModes[ManipulatorMode >= 0 && ManipulatorMode < 3 ? ManipulatorMode : 0];
         if (DragAxisLock >= 0 && DragAxisLock < 3) entry += kAxes[DragAxisLock];
-        DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, entry + navigator.entryText, 100, 20, 0);
+        DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, entry + navigator.entryText, 100 * scale, 20 * scale, 0,
+                       scale);
     }
     glColor4f(1.0f, 0.5f, 0.5f, 1.0f);
     int y = 10;
@@ -248,7 +257,7 @@ void MainGLCanvas_cls::DrawStatusText(bool compose) {
     while (start <= statusMessage.size()) {
         const size_t end = statusMessage.find('\n', start);
         const std::string line = statusMessage.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty()) DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, line, 100, y, 0);
+        if (!line.empty()) DrawBitmapText(width, height, GLUT_BITMAP_HELVETICA_12, line, 100 * scale, y * scale, 0, scale);
         if (end == std::string::npos) break;
         start = end + 1;
         y += 24;

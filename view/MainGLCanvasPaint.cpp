@@ -151,6 +151,7 @@ void MainGLCanvas_cls::PaintDirectly() {
     const wxSize size = DevicePixelSize();
     clientWidth = width = size.x;
     clientHeight = height = size.y;
+    pixelScale = PixelScale();
     if (!CheckGLSupport()) {
         ReportGLError("PAINT DIRECTLY END");
         return;
@@ -294,12 +295,12 @@ bool MainGLCanvas_cls::CheckGLSupport() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glColor3f(0, 0, 0);
-    constexpr int kCharWidth = 8;  // GLUT_BITMAP_8_BY_13
+    const int charWidth = 8 * pixelScale;  // GLUT_BITMAP_8_BY_13
     for (int i = 0; i < 3; ++i) {
         // A raster position left of the window would drop the whole line.
-        const int x = std::max(2, (width - kCharWidth * static_cast<int>(lines[i].size())) / 2);
-        const int y = height / 2 + 24 * (1 - i) - 6;
-        DrawBitmapText(width, height, GLUT_BITMAP_8_BY_13, lines[i], x, y, 0);
+        const int x = std::max(2, (width - charWidth * static_cast<int>(lines[i].size())) / 2);
+        const int y = height / 2 + (24 * (1 - i) - 6) * pixelScale;
+        DrawBitmapText(width, height, GLUT_BITMAP_8_BY_13, lines[i], x, y, 0, pixelScale);
     }
     glPopAttrib();
     glClearColor(0, 0, 0, 1);

@@ -6,6 +6,8 @@
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
+#include <algorithm>
+
 #include "core/NumberFormat.h"
 #include "params/Tics.h"
 #include "render/ColorCurve.h"
@@ -59,9 +61,10 @@ OverlayDrawer::OverlayDrawer(int width, int height, int left, int bottom) {
     y = bottom;
 }
 
-void OverlayDrawer::RenderTimeText(double time, wxBitmap& bitmap) const {
+void OverlayDrawer::RenderTimeText(double time, wxBitmap& bitmap, int scale) const {
     if (!settings) return;
     wxMemoryDC dc(bitmap);
+    if (scale > 1) dc.SetUserScale(scale, scale);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
     const std::uint32_t family = settings->OverLayTimeFontFamily.value;
@@ -104,17 +107,25 @@ void OverlayDrawer::UploadTexture(GLuint texture) {
     imageHeight = 0;
 }
 
-bool OverlayDrawer::BuildLegendTexture(ColorCurve_cls* curve, GLuint texture) {
+bool OverlayDrawer::BuildLegendTexture(ColorCurve_cls* curve, GLuint texture, int scale) {
     if (!curve || !settings) return false;
     const int barHeight = static_cast<int>(boxHeight * 0.55);
     const int rulerHeight = static_cast<int>(boxHeight * 0.38);
     if (boxWidth <= 0 || barHeight <= 0 || rulerHeight <= 0) return false;
     // The bar shows the value range and a tenth beyond its maximum, as the ruler does.
     constexpr float kSpan = 1.1f;
+    // Drawn in the box's pixels, each `scale` pixels of the bitmaps each way.
+    scale = std::max(1, scale);
+    const auto scaled = [scale](wxMemoryDC& dc) {
+        if (scale > 1) dc.SetUserScale(scale, scale);
+    };
 
-    wxBitmap bar(boxWidth, barHeight, 24);
+    wxBitmap bar(boxWidth * scale, barHeight * scale, 24);
     {
         wxMemoryDC dc(bar);
+        scaled(dc);
+        // What the bar leaves (its outline's outer half at a scale above 1) is transparent.
+        dc.SetBackground(*wxBLACK_BRUSH);
         curve->gradientMinimum = 0.0f;
         curve->gradientMaximum = kSpan;
         DCGradientCanvas canvas(dc);
@@ -124,9 +135,10 @@ bool OverlayDrawer::BuildLegendTexture(ColorCurve_cls* curve, GLuint texture) {
         curve->gradientMaximum = 1.0f;
         dc.SelectObject(wxNullBitmap);
     }
-    wxBitmap ruler(boxWidth, rulerHeight, 24);
+    wxBitmap ruler(boxWidth * scale, rulerHeight * scale, 24);
     {
         wxMemoryDC dc(ruler);
+        scaled(dc);
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
         if (settings->OverLayLegendIgnoreTics.value != 1) {
@@ -168,14 +180,15 @@ void MakeOverlayTextures() {
     if (LegendDrawer().legendTextures[0] == 0) glGenTextures(4, LegendDrawer().legendTextures.data());
 }
 
-void DrawTimeOverlay(double time, int viewportWidth, int viewportHeight) {
+void DrawTimeOverlay(double time, int viewportWidth, int viewportHeight, int scale) {
     OverlayDrawer& drawer = TimeDrawer();
     if (!drawer.settings || drawer.timeTexture == 0) return;
     const std::uint32_t corner = drawer.settings->OverLayTimePos.value;
     if (corner == 4) return;
+    scale = std::max(1, scale);
 
-    wxBitmap bitmap(kLabelBitmapWidth, kLabelBitmapHeight, 24);
-    drawer.RenderTimeText(time, bitmap);
+    wxBitmap bitmap(kLabelBitmapWidth * scale, kLabelBitmapHeight * scale, 24);
+    drawer.RenderTimeText(time, bitmap, scale);
     drawer.SetPixelsFromImages(bitmap.ConvertToImage(), nullptr);
     drawer.UploadTexture(drawer.timeTexture);
 
@@ -187,20 +200,24 @@ void DrawTimeOverlay(double time, int viewportWidth, int viewportHeight) {
     // Placed as a 240 x 36 box, drawn 260 wide: a label on the right ends at the edge.
     drawer.boxWidth = 240;
     drawer.boxHeight = 36;
-    drawer.PlaceBox(corner, 0, viewportWidth, viewportHeight);
+    drawer.PlaceBox(corner, 0, viewportWidth / scale, viewportHeight / scale);
     glDisable(GL_DEPTH_TEST);
-    DrawTexturedQuad(drawer.x, drawer.y - 14, drawer.x + kLabelBitmapWidth, drawer.y + 26);
+    const int x = drawer.x * scale, y = drawer.y * scale;
+    DrawTexturedQuad(x, y - 14 * scale, x + kLabelBitmapWidth * scale, y + 26 * scale);
     EndOrtho2D();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }
 
-void DrawLegendOverlays(const std::array<ColorCurve_cls*, 4>& curves, int viewportWidth, int viewportHeight) {
+void DrawLegendOverlays(const std::array<ColorCurve_cls*, 4>& curves, int viewportWidth, int viewportHeight,
+                        int scale) {
     OverlayDrawer& drawer = LegendDrawer();
     if (!drawer.settings) return;
-    const std::vector<LegendPlacement> placements =
-        PlaceLegends(*drawer.settings, drawer, viewportWidth, viewportHeight);
-    drawer.SetLegendSize(viewportWidth, viewportHeight);
+    scale = std::max(1, scale);
+    // Laid out in the viewport's logical pixels.
+    const int width = viewportWidth / scale, height = viewportHeight / scale;
+    const std::vector<LegendPlacement> placements = PlaceLegends(*drawer.settings, drawer, width, height);
+    drawer.SetLegendSize(width, height);
 
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -209,9 +226,10 @@ void DrawLegendOverlays(const std::array<ColorCurve_cls*, 4>& curves, int viewpo
     BeginOrtho2D(viewportWidth, viewportHeight);
     for (const LegendPlacement& legend : placements) {
         static_cast<OverlayBox&>(drawer) = legend.box;
-        if (!drawer.BuildLegendTexture(curves[legend.type], drawer.legendTextures[legend.type])) continue;
+        if (!drawer.BuildLegendTexture(curves[legend.type], drawer.legendTextures[legend.type], scale)) continue;
         glDisable(GL_DEPTH_TEST);
-        DrawTexturedQuad(drawer.x, drawer.y, drawer.x + drawer.boxWidth, drawer.y + drawer.boxHeight);
+        DrawTexturedQuad(drawer.x * scale, drawer.y * scale, (drawer.x + drawer.boxWidth) * scale,
+                         (drawer.y + drawer.boxHeight) * scale);
     }
     EndOrtho2D();
     glDisable(GL_TEXTURE_2D);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,16 @@ TEST(ScreenScaleTest, DevicePixelsAreTheLogicalOnesTimesTheScale) {
     EXPECT_DOUBLE_EQ(DevicePosition(400, 2.0), 800);
     EXPECT_DOUBLE_EQ(DevicePosition(400, 1.0), 400);
     EXPECT_DOUBLE_EQ(DevicePosition(400, std::numeric_limits<double>::infinity()), 400);
+}
+
+// What a view draws in pixels of its own is drawn a whole number of times its size: 1 at
+// scale 1 and on anything unusable, 2 on a desktop scaled by two, never 0 nor millions.
+TEST(ScreenScaleTest, AViewsOwnDrawingsScaleByWholePixels) {
+    const std::pair<double, int> cases[] = {
+        {1.0, 1}, {2.0, 2}, {3.0, 3}, {1.25, 1}, {1.5, 2}, {0.4, 1}, {0.0, 1}, {-2.0, 1},
+        {std::numeric_limits<double>::quiet_NaN(), 1}, {std::numeric_limits<double>::infinity(), 1}, {1e12, 8},
+    };
+    for (const auto& [scale, whole] : cases) EXPECT_EQ(WholePixelScale(scale), whole) << scale;
 }
 
 // The screen reports device pixels per inch; the fonts are sized from logical ones. At scale

@@ -217,6 +217,65 @@ TEST_F(GLDrawUtilTest, ManipulatorButtonsStandInTheLowerLeftCorner) {
     glDeleteTextures(1, &plain.texture);
 }
 
+// At a view's scale (2 on a desktop scaled by two) a button is drawn that many times its
+// icon's size and distance from the corner, and takes a press (in the view's pixels, y
+// downward) exactly over what is drawn.
+TEST_F(GLDrawUtilTest, AtAScaleAButtonIsThatManyTimesItsSizeAndTakesPressesThere) {
+    // The rotate button's place (4 from the left, 28 from the bottom) with an opaque icon of
+    // the icons' size, which shows the whole button.
+    tv3test::TempDir dir;
+    wxImage opaque(22, 22);
+    opaque.SetRGB(wxRect(0, 0, 22, 22), 255, 255, 255);
+    ASSERT_TRUE(opaque.SaveFile(dir.File("opaque.png"), wxBITMAP_TYPE_PNG));
+    ManipulatorIcon icon = ManipulatorIcons[2];
+    icon.Load(dir.File("opaque.png"));
+    ASSERT_EQ(icon.width, 22);
+    const RGBA8 black{0, 0, 0, 255};
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        glClear(GL_COLOR_BUFFER_BIT);
+        BeginOrtho2D(kWidth, kHeight);
+        icon.Draw(kWidth, false, scale);
+        EndOrtho2D();
+        // The drawn rectangle, y upward.
+        int left = kWidth, right = -1, bottom = kHeight, top = -1;
+        const std::vector<RGBA8> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (pixels[static_cast<std::size_t>(y) * kWidth + x] == black) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        }
+        EXPECT_EQ(left, 4 * scale);
+        EXPECT_EQ(right - left + 1, 22 * scale);
+        EXPECT_EQ(bottom, 28 * scale);
+        EXPECT_EQ(top - bottom + 1, 22 * scale);
+        const ManipulatorIcon::Rect r = icon.Place(kWidth, scale);
+        EXPECT_EQ(r.x, left);
+        EXPECT_EQ(r.y, bottom);
+        // Presses on the drawn pixels hit it but for its left column and top row (the
+        // bounds are exclusive); the pixels around it do not.
+        const int middleX = (left + right) / 2, middleDown = kHeight - 1 - (bottom + top) / 2;
+        const int topDown = kHeight - 1 - top, bottomDown = kHeight - 1 - bottom;
+        EXPECT_TRUE(icon.Hits(left + 1, middleDown, kWidth, kHeight, scale));
+        EXPECT_TRUE(icon.Hits(right, middleDown, kWidth, kHeight, scale));
+        EXPECT_TRUE(icon.Hits(middleX, topDown + 1, kWidth, kHeight, scale));
+        EXPECT_TRUE(icon.Hits(middleX, bottomDown, kWidth, kHeight, scale));
+        EXPECT_FALSE(icon.Hits(left, middleDown, kWidth, kHeight, scale));
+        EXPECT_FALSE(icon.Hits(right + 1, middleDown, kWidth, kHeight, scale));
+        EXPECT_FALSE(icon.Hits(middleX, topDown, kWidth, kHeight, scale));
+        EXPECT_FALSE(icon.Hits(middleX, bottomDown + 1, kWidth, kHeight, scale));
+    }
+    // Placed from the right edge: the offset doubles too.
+    icon.corner = 3;
+    EXPECT_EQ(icon.Place(kWidth, 2).x, kWidth - 8);
+    EXPECT_EQ(icon.Place(kWidth, 2).y, 56);
+    glDeleteTextures(1, &icon.texture);
+}
+
 TEST_F(GLDrawUtilTest, SymbolsAndListsDrawTheirLines) {
     glScaled(0.5, 0.5, 0.5);
     glRotated(30, 1, 1, 0);  // so no line of the lists is seen end on

@@ -2,11 +2,13 @@
 
 #include <GL/freeglut.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/GLTestHarness.h"
+#include "view/FrameBufferObject.h"
 #include "view/GL20Functions.h"
 #include "view/GLInfo.h"
 
@@ -156,6 +158,99 @@ TEST_F(GLInfoContextTest, BitmapTextLinesFromTheTop) {
     DrawBitmapText(300, 300, GLUT_BITMAP_8_BY_13, "a\nb", 20, 100, 0);
     EXPECT_TRUE(rowHasInk(100));
     EXPECT_TRUE(rowHasInk(124));
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The pixels of text drawn at scale 2 in a w x h area against the same text at scale 1 in the
+// w/2 x h/2 area below it: each scale-1 pixel must be a 2 x 2 block. The number of pixels
+// that differ, and of lit ones.
+struct Doubled {
+    long differing = 0;
+    long lit = 0;
+};
+Doubled CompareDoubled(const std::vector<tv3test::RGBA8>& small, const std::vector<tv3test::RGBA8>& large, int width,
+                       int height) {
+    Doubled d;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const tv3test::RGBA8& p = large[static_cast<std::size_t>(y) * width + x];
+            const tv3test::RGBA8& q = small[static_cast<std::size_t>(y / 2) * (width / 2) + x / 2];
+            d.differing += p != q;
+            d.lit += p.r > 0;
+        }
+    }
+    return d;
+}
+
+// On a desktop scaled by two a view's text is the same text with each pixel a 2 x 2 block:
+// the glyphs, their advances, the 12 pixels from the top and the 24 of a new line all double
+// (GLUT has no Helvetica of twice 12 points, and glPixelZoom does not reach its glyphs).
+TEST_F(GLInfoContextTest, BitmapTextAtScaleTwoIsTheScaleOneTextTwiceAsLarge) {
+    struct Case {
+        void* font;
+        const char* text;
+        int x, y, fromTop;
+    };
+    const Case cases[] = {
+        {GLUT_BITMAP_HELVETICA_12, "T=0:nt=0:N=[12:0:0:0:]8000:16ms:61.35fps:DDIX 96 gjpqy", 5, 10, 1},
+        {GLUT_BITMAP_HELVETICA_12, "Forced Abort. \nAuto Aborted. ", 100, 10, 0},
+        {GLUT_BITMAP_8_BY_13, "FBO is NOT supported.", 3, 140, 0},
+        {GLUT_BITMAP_TIMES_ROMAN_24, "Wg_|@\n~", 40, 40, 1},
+        {GLUT_BITMAP_HELVETICA_18, "Move:x:-12.5", 10, 200, 0},
+    };
+    constexpr int w = kWidth / 2, h = kHeight / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        glColor3f(1, 0.5f, 0.25f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(0, 0, w, h);
+        DrawBitmapText(w, h, c.font, c.text, c.x, c.y, c.fromTop);
+        const std::vector<tv3test::RGBA8> small = ReadPixels(0, 0, w, h);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(0, 0, kWidth, kHeight);
+        DrawBitmapText(kWidth, kHeight, c.font, c.text, 2 * c.x, 2 * c.y, c.fromTop, 2);
+        const std::vector<tv3test::RGBA8> large = ReadPixels(0, 0, kWidth, kHeight);
+        const Doubled d = CompareDoubled(small, large, kWidth, kHeight);
+        EXPECT_EQ(d.differing, 0);
+        EXPECT_GT(d.lit, 400);
+        // In the current colour, as GLUT draws.
+        long otherColour = 0;
+        for (const tv3test::RGBA8& p : large) otherColour += p.r > 0 && p != tv3test::RGBA8{255, 128, 64, 255};
+        EXPECT_EQ(otherColour, 0);
+        EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// A font's first use at scale 2 reads its glyphs through a frame buffer of its own: text
+// drawn while a view's target is bound lands in that target, which stays bound with its
+// viewport, and the window is not touched.
+TEST_F(GLInfoContextTest, ScaledBitmapTextInsideATargetLeavesTheTargetBound) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    FrameBufferObject target(256, 256);
+    target.channelBits = 8;
+    target.Make(true, false);
+    ASSERT_TRUE(target.IsUsable());
+    target.Bind(true, false);
+    glDisable(GL_TEXTURE_2D);  // making a target leaves texturing on
+    glColor3f(1, 1, 1);
+    glViewport(0, 0, 128, 128);
+    DrawBitmapText(128, 128, GLUT_BITMAP_TIMES_ROMAN_10, "Times 10,\nat two", 4, 10, 1);
+    const std::vector<tv3test::RGBA8> small = ReadPixels(0, 0, 128, 128);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(0, 0, 256, 256);
+    DrawBitmapText(256, 256, GLUT_BITMAP_TIMES_ROMAN_10, "Times 10,\nat two", 8, 20, 1, 2);
+    EXPECT_EQ(static_cast<GLuint>(Integer(GL_DRAW_FRAMEBUFFER_BINDING)), target.Framebuffer());
+    EXPECT_EQ(static_cast<GLuint>(Integer(GL_READ_FRAMEBUFFER_BINDING)), target.Framebuffer());
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 256, 256}));
+    EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    const Doubled d = CompareDoubled(small, ReadPixels(0, 0, 256, 256), 256, 256);
+    EXPECT_EQ(d.differing, 0);
+    EXPECT_GT(d.lit, 100);
+    FrameBufferObject::Unbind();
+    glViewport(0, 0, kWidth, kHeight);
+    long windowInk = 0;
+    for (const tv3test::RGBA8& p : ReadPixels(0, 0, kWidth, kHeight)) windowInk += p.r > 0;
+    EXPECT_EQ(windowInk, 0);
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

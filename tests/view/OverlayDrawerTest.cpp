@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tests/support/GLTestHarness.h"
@@ -214,6 +216,111 @@ TEST_F(OverlayDrawerTest, LegendsShowEachTypesCurveUnderItsTicks) {
         EXPECT_EQ(whiteIn(ReadPixels(kLeft, bottom + 22, 240, 13)), 0);
         EXPECT_EQ(PixelAt(kLeft + 120, bottom + kRulerMiddle), kBackground);
     }
+}
+
+// The box of the pixels of a band of rows [bottom, top) that pass a test.
+struct Extent {
+    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
+    int Width() const { return right - left + 1; }
+    int Height() const { return top - bottom + 1; }
+};
+Extent ExtentOf(const std::vector<RGBA8>& pixels, int width, int bottom, int top, bool (*pass)(const RGBA8&)) {
+    Extent e;
+    for (int y = bottom; y < top; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!pass(pixels[static_cast<std::size_t>(y) * width + x])) continue;
+            e.left = std::min(e.left, x);
+            e.right = std::max(e.right, x);
+            e.bottom = std::min(e.bottom, y);
+            e.top = std::max(e.top, y);
+        }
+    }
+    return e;
+}
+
+// On a desktop scaled by two a view's time label and legends are laid out in its logical
+// pixels and drawn twice as large: what a 400 x 300 view shows at scale 1, an 800 x 600 view
+// shows at scale 2 with every extent doubled. The legend's bar and box double exactly; text
+// is drawn at the finer resolution, so its ink is within a few pixels of twice the scale-1
+// ink (the old drawing kept the text, ticks and label at their scale-1 pixel size).
+TEST_F(OverlayDrawerTest, AtScaleTwoTheLabelAndLegendsAreTheScaleOneOnesTwiceAsLarge) {
+    ColorCurve_cls greenToRed("L0", "Legend 0", "1 1 1 1");
+    greenToRed.UseColorCurve.value = true;
+    greenToRed.ScalingMin.value = 0;
+    greenToRed.ScalingMax.value = 100;
+    const std::array<ColorCurve_cls*, 4> curves{&greenToRed, nullptr, nullptr, nullptr};
+    settings_.OverLayTimePos.value = 1;  // top right
+    settings_.OverLayShowLegend.values[0] = true;
+    settings_.OverLayLegendPos.value = 3;  // bottom right
+    const auto white = [](const RGBA8& p) { return p.r > 160 && p.g > 160 && p.b > 160; };
+    const auto lit = [](const RGBA8& p) { return p != kBackground; };
+    struct Drawn {
+        Extent label, legend, ticks;
+    };
+    const auto draw = [&](int scale) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        const int w = kWidth / 2 * scale, h = kHeight / 2 * scale;
+        DrawTimeOverlay(1.5, w, h, scale);
+        DrawLegendOverlays(curves, w, h, scale);
+        glViewport(0, 0, kWidth, kHeight);
+        EXPECT_EQ(TakeGLError(), GLenum(GL_NO_ERROR));
+        const std::vector<RGBA8> pixels = ReadPixels(0, 0, kWidth, kHeight);
+        Drawn d;
+        d.label = ExtentOf(pixels, kWidth, h / 2, h, white);
+        d.legend = ExtentOf(pixels, kWidth, 0, h / 2, lit);
+        // The ruler band: above the bar (19 of the 32 texture rows the box shows) to the top.
+        const int rulerBottom = (20 + 21) * scale;
+        d.ticks = ExtentOf(pixels, kWidth, rulerBottom, (20 + 36) * scale, white);
+        return d;
+    };
+    const Drawn one = draw(1);
+    const Drawn two = draw(2);
+    const auto show = [](const Extent& e) {
+        return std::to_string(e.left) + ".." + std::to_string(e.right) + " x " + std::to_string(e.bottom) + ".." +
+               std::to_string(e.top);
+    };
+    std::printf("label %s -> %s; legend %s -> %s; ticks %s -> %s\n", show(one.label).c_str(), show(two.label).c_str(),
+                show(one.legend).c_str(), show(two.legend).c_str(), show(one.ticks).c_str(), show(two.ticks).c_str());
+    ASSERT_GT(one.label.Width(), 20);
+    ASSERT_GT(one.ticks.Height(), 4);
+    // The legend's box: 240 x 36 logical pixels 20 from the right and bottom edges.
+    EXPECT_EQ(one.legend.right, 400 - 20 - 1);
+    EXPECT_EQ(two.legend.right + 1, 2 * (one.legend.right + 1));
+    EXPECT_NEAR(two.legend.left, 2 * one.legend.left, 1);
+    EXPECT_NEAR(two.legend.bottom, 2 * one.legend.bottom, 1);
+    EXPECT_NEAR(two.legend.Height(), 2 * one.legend.Height(), 2);
+    // The text of the label and of the tick labels.
+    EXPECT_NEAR(two.label.left, 2 * one.label.left, 3);
+    EXPECT_NEAR(two.label.Width(), 2 * one.label.Width(), 4);
+    EXPECT_NEAR(two.label.Height(), 2 * one.label.Height(), 3);
+    EXPECT_NEAR(two.label.top, 2 * one.label.top, 3);
+    EXPECT_NEAR(two.ticks.Height(), 2 * one.ticks.Height(), 3);
+    EXPECT_NEAR(two.ticks.Width(), 2 * one.ticks.Width(), 6);
+    // The drawers keep the logical layout.
+    EXPECT_EQ(TimeOverlayDrawer().x, 400 - 240 - 20);
+    EXPECT_EQ(LegendOverlayDrawer().boxWidth, 240);
+
+    // A curve of one colour fills its bar, whose outline (black: transparent) the toolkit
+    // draws a pixel in at the finer resolution: what it leaves at the box's edges shows
+    // nothing, no light line.
+    ColorCurve_cls red("L1", "Legend 1", "1 0 0 1");
+    const std::array<ColorCurve_cls*, 4> plain{&red, nullptr, nullptr, nullptr};
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawLegendOverlays(plain, kWidth, kHeight, 2);
+    glViewport(0, 0, kWidth, kHeight);
+    const std::vector<RGBA8> pixels = ReadPixels(0, 0, kWidth, kHeight);
+    const int boxLeft = 2 * (400 - 240 - 20), boxRight = 2 * (400 - 20), boxBottom = 2 * 20;
+    int light = 0, reddest = 0;
+    // The bar's rows: 19 of the 32 texture rows the 36 of the box show, the ticks above.
+    for (int y = boxBottom; y < boxBottom + 2 * 20; ++y) {
+        for (int x = boxLeft; x < boxRight; ++x) {
+            const RGBA8& p = pixels[static_cast<std::size_t>(y) * kWidth + x];
+            light += p.g > 100 && p.b > 100;
+            reddest = std::max<int>(reddest, p.r);
+        }
+    }
+    EXPECT_GT(reddest, 200);
+    EXPECT_EQ(light, 0) << "light pixels at the edges of the bar";
 }
 
 TEST(OverlayDrawerPixels, BlackIsTransparentAndEveryOtherColourOpaque) {
