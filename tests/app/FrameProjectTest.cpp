@@ -462,19 +462,33 @@ TEST_F(FrameProjectTest, AViewsPoseSavesBackAsItWasReadAfterTheViewPaintsIt) {
         view->Redraw(true);
         return tv3test::PumpUntil([view, painted] { return view->paintCounter > painted; });
     };
-
-    for (const bool paintedFirst : {false, true}) {
-        SCOPED_TRACE(paintedFirst ? "saved after a paint" : "saved before a paint");
-        // The view's first pose, looking at the origin.
-        std::fill(PivotBlock, PivotBlock + 3, 0.0);
-        view->ResetCamera();
-        if (paintedFirst) ASSERT_TRUE(paint());
+    const auto savesBackAsRead = [&](int paintsBeforeSave) {
+        for (int i = 0; i < paintsBeforeSave; ++i) ASSERT_TRUE(paint());
         const std::string first = SavedProjectText();
         const std::string read = ReadProjectAndSaveSettled(dir_.File("saved.kvp"), [] {});
         ASSERT_FALSE(read.empty());
         ASSERT_TRUE(paint());
         EXPECT_EQ(tv3test::FirstDifferingLine(read, first), "");
         EXPECT_EQ(tv3test::FirstDifferingLine(SavedProjectText(), first), "");
+    };
+    std::fill(PivotBlock, PivotBlock + 3, 0.0);
+    {
+        SCOPED_TRACE("the view's first pose, saved before the view painted it");
+        view->ResetCamera();
+        savesBackAsRead(0);
+    }
+    {
+        // Normalising this frame again and again moves up by a rounding step each time.
+        SCOPED_TRACE("a pose looking at the pivot from (-9, -8, 3), saved after two paints");
+        Pose& free = view->freeCamera;
+        const double position[3] = {-9, -8, 3};
+        for (int i = 0; i < 3; ++i) {
+            free.position[i] = position[i];
+            free.orientation.direction[i] = -position[i];
+            free.orientation.up[i] = i == 2 ? 1 : 0;
+        }
+        free.orientation.Normalize();
+        savesBackAsRead(2);
     }
 }
 
