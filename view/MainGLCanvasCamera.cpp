@@ -18,18 +18,6 @@ Pose PublishedAnchorPose;
 
 namespace {
 
-bool SamePoint(const double a[3], const double b[3]) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
-
-// Aims the pose at the point unless it sits exactly on it (then it keeps its direction).
-void AimAt(Pose& pose, const double point[3]) {
-    if (SamePoint(pose.position, point)) return;
-    for (int i = 0; i < 3; ++i) {
-        pose.target[i] = point[i];
-        pose.orientation.direction[i] = point[i] - pose.position[i];
-    }
-    pose.orientation.Normalize();
-}
-
 struct AxisCamera {
     double offset[3];  // times GLOrthoScale=, from the axis pivot
     double direction[3];
@@ -130,7 +118,7 @@ void MainGLCanvas_cls::UpdateViewCamera() {
     }
 
     if (mode == VIEW_FREE) {
-        AimAt(freeCamera, PivotBlock);
+        freeCamera.LookAt(PivotBlock);
         renderPose = freeCamera;
         nextRenderPose = freeCamera;
     } else if (mode >= VIEW_FROM_MINUS_X && mode <= VIEW_FROM_PLUS_Z) {
@@ -165,7 +153,7 @@ void MainGLCanvas_cls::UpdateViewCamera() {
         for (int i = 0; i < 3; ++i) {
             if (std::fabs(linkedCameraPose.position[i] - camera->worldPose.position[i]) > 1e-5) moved = true;
         }
-        if (moved) AimAt(linkedCameraPose, PivotBlock);
+        if (moved) linkedCameraPose.LookAt(PivotBlock);
         renderPose = linkedCameraPose;
         nextRenderPose = nextLinkedCameraPose;
     }

@@ -8,6 +8,9 @@ namespace {
 
 constexpr double kToRadians = kPosePi / 180.0;
 constexpr double kToDegrees = 180.0 / kPosePi;
+constexpr double kOrthonormalTolerance = 1e-9;
+// A direction this close to the aim looks there.
+constexpr double kAimedTolerance = 1e-12;
 
 void Cross(const double a[3], const double b[3], double out[3]) {
     const double x = a[1] * b[2] - a[2] * b[1];
@@ -55,6 +58,12 @@ void Orientation::Normalize() {
     const double upInverse = 1.0 / Length(up);
     for (double& u : up) u *= upInverse;
     Cross(direction, up, third);
+}
+
+bool Orientation::IsOrthonormal() const {
+    const double t = kOrthonormalTolerance;
+    return std::fabs(Dot(direction, direction) - 1.0) <= t && std::fabs(Dot(up, up) - 1.0) <= t &&
+           std::fabs(Dot(direction, up)) <= t;
 }
 
 void Orientation::UpdateAngles(bool countTurns) {
@@ -171,11 +180,23 @@ void Pose::Pan(float dx, float dy) {
 
 void Pose::LookAt(const double point[3]) {
     if (point[0] == position[0] && point[1] == position[1] && point[2] == position[2]) return;
+    Orientation aimed = orientation;
     for (int i = 0; i < 3; ++i) {
         target[i] = point[i];
-        orientation.direction[i] = point[i] - position[i];
+        aimed.direction[i] = point[i] - position[i];
     }
-    orientation.Normalize();
+    aimed.Normalize();
+    // Normalising a unit frame once more can move up by a rounding step: a view that aims
+    // at its pivot on every paint would change the pose a project saves and read back.
+    const double* d = orientation.direction;
+    const bool aimedAlready = std::fabs(aimed.direction[0] - d[0]) <= kAimedTolerance &&
+                              std::fabs(aimed.direction[1] - d[1]) <= kAimedTolerance &&
+                              std::fabs(aimed.direction[2] - d[2]) <= kAimedTolerance;
+    if (aimedAlready && orientation.IsOrthonormal()) {
+        Cross(orientation.direction, orientation.up, orientation.third);
+        return;
+    }
+    orientation = aimed;
 }
 
 void Pose::ToMatrix(double m[16]) {

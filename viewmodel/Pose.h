@@ -26,7 +26,10 @@ struct Orientation {
 
     // Unit direction, up made orthogonal to it and unit, third = direction x up. Up parallel
     // to direction, a zero direction or values that are not numbers give the default frame.
+    // On a frame that is already orthonormal it may still move the axes by a rounding step.
     void Normalize();
+    // Direction and up unit and orthogonal to within 1e-9: rounding, not a hand-made frame.
+    bool IsOrthonormal() const;
     // Roll, pitch and heading from the axes; with countTurns a heading crossing 180 moves
     // the heading counter (170 -> 190 lowers it, 190 -> 170 and 350 -> 10 raise it).
     void UpdateAngles(bool countTurns);
@@ -60,7 +63,9 @@ public:
     // distance or a factor at or below 0 the pose stays as it is.
     void Dolly(float a, float b);
     void Pan(float dx, float dy);
-    // Aims at the point (which becomes the target); nothing when it is the position.
+    // Aims at the point (which becomes the target); nothing when it is the position. A frame
+    // that already looks there (to rounding) keeps its axes bit for bit and gets its third
+    // axis, so aiming again and again, as every paint does, never changes the pose.
     void LookAt(const double point[3]);
 
     // Local-to-world (columns direction, up x direction, up, position) and its inverse;

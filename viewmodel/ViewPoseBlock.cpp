@@ -54,14 +54,7 @@ void ViewPoseBlock::Load() {
     ReadVector(up_.valueText, freeCamera_.orientation.up);
     // Written from a normalised pose, the axes come back bit for bit; only a hand-made
     // block needs normalising.
-    const double* d = freeCamera_.orientation.direction;
-    const double* u = freeCamera_.orientation.up;
-    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
-    const double du = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-    if (std::fabs(dd - 1.0) > 1e-9 || std::fabs(uu - 1.0) > 1e-9 || std::fabs(du) > 1e-9) {
-        freeCamera_.orientation.Normalize();
-    }
+    if (!freeCamera_.orientation.IsOrthonormal()) freeCamera_.orientation.Normalize();
     if (freePivot_) ReadVector(freePivotText_.valueText, freePivot_);
     if (axisPivot_) ReadVector(axisPivotText_.valueText, axisPivot_);
 }

@@ -17,6 +17,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -66,6 +67,7 @@
 #include "view/MainGLCanvas.h"
 #include "view/ShaderCtrl.h"
 #include "view/StereoSettings.h"
+#include "viewmodel/Pose.h"
 #include "widgets/EventForward.h"
 
 namespace {
@@ -439,6 +441,57 @@ TEST_F(FrameProjectTest, NewFiltersAndLightSaveOpenSaveGiveTheSameBytes) {
     core_->lightSources->DeleteSelectedLight();
 }
 
+// A view aims its free camera at the pivot whenever it paints. A project saved before the
+// view painted its pose, or after, opens with that pose, keeps it through the paints that
+// follow and saves it back with the same digits, whatever ran before.
+TEST_F(FrameProjectTest, AViewsPoseSavesBackAsItWasReadAfterTheViewPaintsIt) {
+    auto* view = dynamic_cast<MainGLCanvas_cls*>(MainView);
+    ASSERT_NE(view, nullptr);
+    const Pose pose = view->freeCamera;
+    double pivot[9];
+    std::copy(PivotBlock, PivotBlock + 9, pivot);
+    struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] {
+        view->freeCamera = pose;
+        std::copy(pivot, pivot + 9, PivotBlock);
+    }};
+    const auto paint = [view] {
+        const int painted = view->paintCounter;
+        view->Redraw(true);
+        return tv3test::PumpUntil([view, painted] { return view->paintCounter > painted; });
+    };
+    const auto savesBackAsRead = [&](int paintsBeforeSave) {
+        for (int i = 0; i < paintsBeforeSave; ++i) ASSERT_TRUE(paint());
+        const std::string first = SavedProjectText();
+        const std::string read = ReadProjectAndSaveSettled(dir_.File("saved.kvp"), [] {});
+        ASSERT_FALSE(read.empty());
+        ASSERT_TRUE(paint());
+        EXPECT_EQ(tv3test::FirstDifferingLine(read, first), "");
+        EXPECT_EQ(tv3test::FirstDifferingLine(SavedProjectText(), first), "");
+    };
+    std::fill(PivotBlock, PivotBlock + 3, 0.0);
+    {
+        SCOPED_TRACE("the view's first pose, saved before the view painted it");
+        view->ResetCamera();
+        savesBackAsRead(0);
+    }
+    {
+        // Normalising this frame again and again moves up by a rounding step each time.
+        SCOPED_TRACE("a pose looking at the pivot from (-9, -8, 3), saved after two paints");
+        Pose& free = view->freeCamera;
+        const double position[3] = {-9, -8, 3};
+        for (int i = 0; i < 3; ++i) {
+            free.position[i] = position[i];
+            free.orientation.direction[i] = -position[i];
+            free.orientation.up[i] = i == 2 ? 1 : 0;
+        }
+        free.orientation.Normalize();
+        savesBackAsRead(2);
+    }
+}
+
 // A light's Strength expression that mentions the lights' block marker is text: the saved
 // project opens with the sections after the lights (stereo, the shader's texts, a filter)
 // and saves them as they were.
@@ -479,9 +532,7 @@ TEST_F(FrameProjectTest, AStrengthExpressionMentioningALightMarkerKeepsTheSectio
     const FilterCtrl& fogs = *core_->filterLists[static_cast<std::size_t>(FilterListOfKind(FILTER_FOG))];
     ASSERT_EQ(fogs.Count(), 1);
     EXPECT_EQ(fogs.At(0)->Kind(), FILTER_FOG);
-    // From the lights on: the views' poses before them may differ in their last digit.
-    const auto fromLights = [](const std::string& text) { return text.substr(text.find("\n---AllLightSource\n")); };
-    EXPECT_EQ(tv3test::FirstDifferingLine(fromLights(SavedProjectText()), fromLights(first)), "");
+    EXPECT_EQ(tv3test::FirstDifferingLine(SavedProjectText(), first), "");
 }
 
 // Opening a project evaluates its filters at frame 0, where the project opens, whatever

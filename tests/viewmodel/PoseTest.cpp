@@ -18,6 +18,13 @@ void ExpectVec(const double v[3], double x, double y, double z, double tolerance
     EXPECT_NEAR(v[2], z, tolerance) << what;
 }
 
+// Every digit, so that a difference in the last bit shows.
+std::string Exact(const double v[3]) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.17g %.17g %.17g", v[0], v[1], v[2]);
+    return text;
+}
+
 double Distance(const Pose& p) {
     const double d[3] = {p.position[0] - p.target[0], p.position[1] - p.target[1], p.position[2] - p.target[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -197,6 +204,56 @@ TEST(Pose, LookAtAimsAndIgnoresItsOwnPosition) {
     ExpectVec(pose.target, 4, 5, 1, 0, "target");
     ExpectVec(pose.orientation.direction, 0.6, 0.8, 0, 1e-12, "aimed");
     EXPECT_NEAR(pose.DepthOfTarget(), 5, 1e-12);
+}
+
+// A view aims its free camera at the pivot on every paint. A frame that already looks there
+// keeps its axes bit for bit (normalising it again may move up by a rounding step, and a
+// project's pose would then change with each paint); a slanted up is still straightened.
+TEST(Pose, LookingAgainAtThePointItLooksAtKeepsTheAxes) {
+    struct Case {
+        const char* what;
+        double position[3];
+        double point[3];
+        double up[3];
+    } cases[] = {
+        {"a view's first pose", {-7.84, -5.6, 3.92}, {0, 0, 0}, {0, 0, 1}},
+        {"above a pivot off the origin", {3.3, -1.7, 12.1}, {0.25, 0.5, -0.75}, {0, 0, 1}},
+        {"a tilted up", {-0.31, 9.7, 2.2}, {1e3, -4e2, 17}, {0.2, -0.3, 0.9}},
+        {"far away", {1.1e4, 3.7e3, -2.9e4}, {0, 0, 0}, {0, 1, 0}},
+    };
+    int movedByNormalize = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pose pose;
+        Set3(pose.position, c.position[0], c.position[1], c.position[2]);
+        Orientation& o = pose.orientation;
+        for (int i = 0; i < 3; ++i) o.direction[i] = c.point[i] - c.position[i];
+        Set3(o.up, c.up[0], c.up[1], c.up[2]);
+        o.Normalize();
+        const Orientation aimed = o;
+        Orientation again = aimed;
+        again.Normalize();
+        for (int i = 0; i < 3; ++i) movedByNormalize += again.up[i] != aimed.up[i];
+
+        Set3(o.third, 9, 9, 9);
+        for (int paint = 0; paint < 3; ++paint) pose.LookAt(c.point);
+        EXPECT_EQ(Exact(o.direction), Exact(aimed.direction));
+        EXPECT_EQ(Exact(o.up), Exact(aimed.up));
+        EXPECT_EQ(Exact(pose.target), Exact(c.point));
+        ExpectVec(o.third, aimed.third[0], aimed.third[1], aimed.third[2], 1e-15, "third axis");
+    }
+    // The table holds frames a second normalising would change.
+    EXPECT_GT(movedByNormalize, 0);
+
+    // Looking there with an up that leans towards the point: up is made orthogonal.
+    Pose slanted;
+    Set3(slanted.orientation.direction, 0, 0, -1);
+    Set3(slanted.orientation.up, 0, 0.6, -0.8);
+    const double below[3] = {0, 0, -5};
+    slanted.LookAt(below);
+    ExpectVec(slanted.orientation.direction, 0, 0, -1, 0, "direction");
+    ExpectVec(slanted.orientation.up, 0, 1, 0, 1e-15, "up");
+    ExpectVec(slanted.orientation.third, 1, 0, 0, 1e-15, "third axis");
 }
 
 TEST(Pose, CopyResetsTargetAndFactorsAssignmentDoesNot) {
