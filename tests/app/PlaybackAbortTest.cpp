@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -53,16 +52,11 @@ constexpr int kLoopingFrame = 2;
 constexpr int kMostPaints = 12;
 // Idle passes held for a view that does not paint the frame shown.
 constexpr int kMostHeldPasses = 500;
-// The rescues only turn a wait that would never end into a failure: the steps they watch
-// take a fraction of a second.
-constexpr int kRescueMs = 30000;
-constexpr auto kNeverHang = std::chrono::seconds(60);
-
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+// The rescues only turn a wait for a looping script into a failure: a step that goes right
+// uses a fraction of that CPU time, however busy the machine.
+constexpr tv3test::AbortRescue::CpuSeconds kRescueCpu{20.0};
+// What the rescues cannot end (a program that neither paints nor stops playing).
+constexpr auto kNeverHang = std::chrono::seconds(90);
 
 class PlaybackAbortTest : public ::testing::Test {
 protected:
@@ -184,7 +178,7 @@ protected:
         std::atomic<bool> playbackOver{false};
         std::atomic<int> clickFrame{-1};
         ClickedPlayback result;
-        tv3test::AbortRescue rescue(kRescueMs);
+        tv3test::AbortRescue rescue(kRescueCpu);
         std::thread user([&] {
             while (loopingFramePolls == 0 && !playbackOver) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (loopingFramePolls == 0) return;
@@ -206,7 +200,7 @@ protected:
     // deleted, as the application does once its last window is gone. True when it ended
     // without the rescue's press.
     bool Quit() {
-        tv3test::AbortRescue rescue(kRescueMs);
+        tv3test::AbortRescue rescue(kRescueCpu);
         drawer->services.startWorker = nullptr;
         // Where the next test expects it, while a window still stands to move it with.
         const wxRect screen = wxDisplay(0u).GetGeometry();
@@ -279,7 +273,7 @@ TEST_F(PlaybackAbortTest, AClickWhileThePaintWaitsForTheNextFrameStopsPlaybackAn
         EXPECT_EQ(HandAbortCount.load() - handAborts, 1u);
         // The next command waits for no worker.
         {
-            tv3test::AbortRescue commandRescue(kRescueMs);
+            tv3test::AbortRescue commandRescue(kRescueCpu);
             std::int32_t setting = 1;
             PushCommand(std::make_unique<CommandSetValue_cls>(&setting, 2, 0),
                         std::make_unique<CommandSetValue_cls>(&setting, 1, 0));
@@ -309,7 +303,7 @@ TEST_F(PlaybackAbortTest, AClickWhileThePaintRunsTheLoopingScriptItselfStopsPlay
     EXPECT_EQ(started.load(), 0) << "a next-frame worker ran";
     EXPECT_EQ(HandAbortCount.load() - handAborts, 1u);
     {
-        tv3test::AbortRescue rescue(kRescueMs);
+        tv3test::AbortRescue rescue(kRescueCpu);
         const int before = paints;
         view->Refresh(false);
         view->Update();
@@ -328,7 +322,7 @@ TEST_F(PlaybackAbortTest, QuittingStopsTheNextFramesLoopingScript) {
     };
     bool stopped = false;
     {
-        tv3test::AbortRescue rescue(kRescueMs);
+        tv3test::AbortRescue rescue(kRescueCpu);
         line->StartStopAnimation(1);
         stopped = PumpWhilePlaying();
         ASSERT_FALSE(rescue.Done()) << "playback ran the looping script where only Abort stops it";
@@ -341,13 +335,13 @@ TEST_F(PlaybackAbortTest, QuittingStopsTheNextFramesLoopingScript) {
     ASSERT_TRUE(drawer->worker);
     EXPECT_EQ(line->currentFrame, kLoopingFrame - 1);
     // The worker's script works on while this thread waits, and does not end by itself.
-    const double cpu = ProcessCpuSeconds();
+    const double cpu = tv3test::ProcessCpuSeconds();
     const auto limit = std::chrono::steady_clock::now() + kNeverHang;
-    while (ProcessCpuSeconds() - cpu < 0.3 && drawer->workerDone.load() == 0 &&
+    while (tv3test::ProcessCpuSeconds() - cpu < 0.3 && drawer->workerDone.load() == 0 &&
            std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_GE(ProcessCpuSeconds() - cpu, 0.3) << "the worker's script does not run";
+    EXPECT_GE(tv3test::ProcessCpuSeconds() - cpu, 0.3) << "the worker's script does not run";
     EXPECT_EQ(drawer->workerDone.load(), 0) << "the worker's script ended by itself";
     EXPECT_TRUE(Quit()) << "the quit waited for the script";
 }
