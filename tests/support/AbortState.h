@@ -5,8 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/LongTaskAbort.h"
@@ -58,20 +61,31 @@ public:
     std::vector<int> percents;  // RenderProgress.percent at each
 };
 
+// The CPU time the process has used so far, all its threads, in seconds.
+inline double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // Presses Abort from another thread after `ms` unless the test said Done() first, and
 // again every 20 ms until it does, so that a wait that never looks at the button (or one
 // after another) fails the test instead of hanging it.
 class AbortRescue {
 public:
     explicit AbortRescue(int ms)
-        : thread_([this, ms] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (done_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished_; })) return;
-              fired_ = true;
-              do {
-                  RequestHandAbort();
-              } while (!done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; }));
+        : AbortRescue([end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)] {
+              return std::chrono::steady_clock::now() >= end;
           }) {}
+    // For waits on a machine that others keep busy: presses once the process has used
+    // `seconds` of CPU time since the rescue was made. A script that loops uses them up
+    // after the same work whatever share of the cores the process gets, and a slow machine
+    // alone never sets the rescue off.
+    struct CpuSeconds {
+        double seconds;
+    };
+    explicit AbortRescue(CpuSeconds budget)
+        : AbortRescue([start = ProcessCpuSeconds(), budget] { return ProcessCpuSeconds() - start >= budget.seconds; }) {}
     ~AbortRescue() { Done(); }
     AbortRescue(const AbortRescue&) = delete;
     AbortRescue& operator=(const AbortRescue&) = delete;
@@ -88,6 +102,18 @@ public:
     }
 
 private:
+    explicit AbortRescue(std::function<bool()> due)
+        : thread_([this, due = std::move(due)] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              while (!due()) {
+                  if (done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; })) return;
+              }
+              fired_ = true;
+              do {
+                  RequestHandAbort();
+              } while (!done_.wait_for(lock, std::chrono::milliseconds(20), [this] { return finished_; }));
+          }) {}
+
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;
