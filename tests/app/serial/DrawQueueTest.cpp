@@ -29,6 +29,7 @@
 #include "tests/render/gui/ParticleDrawerFixture.h"
 #include "tests/support/AbortState.h"
 #include "tests/support/TestSupport.h"
+#include "tests/view/OwnGLListsTest.h"
 #include "tests/view/ShaderTestSupport.h"
 #include "view/GLMesh.h"
 #include "view/ShaderCtrl.h"
@@ -63,7 +64,9 @@ private:
     static GLuint Sphere() { return TheIcosphereCache().List(25); }
 };
 
-class DrawQueueTest : public particletest::DrawerTest<tv3test::ShaderTest> {
+// The spheres' lists are built in the harness's context: a view of the click tests before
+// built them in the views' context.
+class DrawQueueTest : public particletest::DrawerTest<tv3test::OwnGLListsOn<tv3test::ShaderTest>> {
 protected:
     static void SetUpTestSuite() {
         // The software rasteriser's threads, as many as the cores.
