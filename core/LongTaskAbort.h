@@ -26,19 +26,21 @@
 // glBegin/glEnd and never behind an unbounded GL queue: it ends the batch (one draw call a
 // chunk of a buffer), and a due check first waits for the GL to draw what was sent, so an
 // abort ends the drawing too, within about a second on the software renderer. This holds
-// for every long loop of a paint (points, classified squares, sprites, spheres, objects,
-// sticks and their search, locus trails, shadows, labels, each face pass). The paint's frame build
-// and depth sort send no GL: they check between their passes over the particles, each a part
-// of a second for tens of millions (PreparationMustStop), and a frame or sort an abort cut
-// short is done again by the next paint. The drawing's check (ProgressAbort,
-// view/DrawProgressCheck.h) hands what was sent on to the GL at most every 50 ms and waits
-// for it when the poll is due, so the queue never holds more than a few batches. A batch's
-// size follows its cost to the renderer (points by the pixels they fill, squares, meshes,
-// labels); large points, drawn far more slowly than they are sent, are waited for after
-// each batch, the next sized by the time this one took (PointBatches). A poll does its
-// work at most every 200 ms (LongTaskPollDue); a script checks every 10^6 instructions
-// (ScriptMustStop). Info labels are checked after each batch of them too, and none is
-// queued after an abort.
+// for every long loop of a paint (points, squares, sprites, spheres, objects, on the fast and
+// the classified path, sticks and their search, locus trails, shadows, labels, each face
+// pass). The paint's frame build and depth sort send no GL: they check between their passes
+// over the particles, each a part of a second for tens of millions (PreparationMustStop), and
+// a frame or sort an abort cut short is done again by the next paint. The drawing's check
+// (ProgressAbort, view/DrawProgressCheck.h) ends each batch with a fence and waits for the GL
+// to have drawn the batch before it, so the GL holds at most two batches however much faster
+// they are sent than drawn (large points, squares and sprites); a due check waits for both.
+// A particle loop's first batch follows its estimated cost to the renderer (points by the
+// pixels they fill, squares, meshes); each next one is sized to about 50 ms at the pace the
+// last check measured, the GL's drawing included (DrawBatches), so a due check waits a
+// fraction of a second whatever the items fill. The classified path hands its pending batch
+// to the GL before each check. A poll does its work at most every 200 ms (LongTaskPollDue);
+// a script checks every 10^6 instructions (ScriptMustStop). Info labels are checked after
+// each batch of them too, and none is queued after an abort.
 //
 // The percentage. Each pass of a frame (its build, an eye, a face, a sample, a light's
 // pass, a stick filter's search and drawing, the geometry around the particles) reports

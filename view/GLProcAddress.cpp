@@ -39,6 +39,7 @@ FeatureRule RuleOf(GLFeature feature) {
         case GLFeature::ProgramParameter:
             return {4, 1, {"GL_ARB_get_program_binary", "GL_ARB_separate_shader_objects"}};
         case GLFeature::ProgramParameterARB: return {0, 0, {"GL_ARB_geometry_shader4"}};
+        case GLFeature::SyncObjects: return {3, 2, {"GL_ARB_sync"}};
     }
     return {0, 0, {}};
 }
@@ -197,6 +198,11 @@ int GLEntryPoints::Load(const GLCapabilities& caps) {
     Fetch(VertexAttribIPointer, integerAttributes, "glVertexAttribIPointer");
     Fetch(VertexAttribI1i, integerAttributes, "glVertexAttribI1i");
     Fetch(ClampColor, caps.Has(GLFeature::ClampColor), "glClampColor");
+    const bool sync = caps.Has(GLFeature::SyncObjects);
+    Fetch(FenceSync, sync, "glFenceSync");
+    Fetch(ClientWaitSync, sync, "glClientWaitSync");
+    Fetch(IsSync, sync, "glIsSync");
+    Fetch(DeleteSync, sync, "glDeleteSync");
 
     multiTexCoordAvailable = MultiTexCoord3fv != nullptr;
     separateBlendAvailable = BlendFuncSeparate != nullptr;
@@ -216,6 +222,8 @@ int GLEntryPoints::Load(const GLCapabilities& caps) {
         reinterpret_cast<Proc>(ClientActiveTexture), reinterpret_cast<Proc>(MultiTexCoord3fv),
         reinterpret_cast<Proc>(ProgramParameteri), reinterpret_cast<Proc>(VertexAttribIPointer),
         reinterpret_cast<Proc>(VertexAttribI1i), reinterpret_cast<Proc>(ClampColor),
+        reinterpret_cast<Proc>(FenceSync), reinterpret_cast<Proc>(ClientWaitSync),
+        reinterpret_cast<Proc>(IsSync), reinterpret_cast<Proc>(DeleteSync),
     };
     int missing = 0;
     for (Proc slot : slots) {

@@ -65,6 +65,7 @@ enum class GLFeature {
                                // only GL_ARB_ or GL_EXT_geometry_shader4 (core GL declares them in the shader)
     ProgramParameter,          // glProgramParameteri: GL 4.1, GL_ARB_get_program_binary or GL_ARB_separate_shader_objects
     ProgramParameterARB,       // glProgramParameteriARB: GL_ARB_geometry_shader4
+    SyncObjects,               // glFenceSync, glClientWaitSync, glIsSync, glDeleteSync: GL 3.2 or GL_ARB_sync
 };
 
 // What a context offers: its version texts and its extensions.
@@ -127,6 +128,10 @@ struct GLEntryPoints {
     PFNGLVERTEXATTRIBIPOINTERPROC VertexAttribIPointer = nullptr;
     PFNGLVERTEXATTRIBI1IPROC VertexAttribI1i = nullptr;
     PFNGLCLAMPCOLORPROC ClampColor = nullptr;
+    PFNGLFENCESYNCPROC FenceSync = nullptr;
+    PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
+    PFNGLISSYNCPROC IsSync = nullptr;
+    PFNGLDELETESYNCPROC DeleteSync = nullptr;
 
     // The two availability flags the drawing code checks.
     bool multiTexCoordAvailable = false;

@@ -289,6 +289,12 @@ void BM_SpheresLow(benchmark::State& state) {
 void BM_ClassifiedPoints(benchmark::State& state) {
     RunDrawer(state, [](GLAttribute_cls&, Preference_cls&) {}, 0.9, 1, 1);
 }
+// The same at the point size the argument gives: large points the GL fills far more slowly
+// than they are sent.
+void BM_ClassifiedPointsSized(benchmark::State& state) {
+    const auto size = static_cast<std::uint32_t>(state.range(0));
+    RunDrawer(state, [size](GLAttribute_cls& a, Preference_cls&) { a.PointSize.value = size; }, 0.9, 1, 1);
+}
 void BM_ClassifiedBillboards(benchmark::State& state) {
     RunDrawer(state, [](GLAttribute_cls& a, Preference_cls&) {
         a.DrawType.value = DRAW_BILLBOARD;
@@ -313,6 +319,7 @@ BENCHMARK(BM_PseudoSphereSprites)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_PseudoSphereSpritesAsSquares)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SpheresLow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ClassifiedPoints)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ClassifiedPointsSized)->Arg(16)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ClassifiedBillboards)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 bool SetUpScene(int& argc, char** argv) {

@@ -204,15 +204,10 @@ public:
     }
 
     void Flush();
-    // A check between batches must not fall between glBegin and glEnd: Pause ends the open
-    // immediate squares there, Resume opens them again, the batch going on as it was.
+    // Ends the open immediate squares.
     void Pause() {
         if (open_) glEnd();
         open_ = false;
-    }
-    void Resume() {
-        if (kind_ == BATCH_IMMEDIATE_SQUARES && !open_) glBegin(GL_QUADS);
-        open_ = kind_ == BATCH_IMMEDIATE_SQUARES;
     }
 
 private:
@@ -590,14 +585,16 @@ void ParticleDrawer_cls::DrawClassified(const ParticleAttributeSet& attributes, 
         p.drawClass = c;
         return p;
     };
-    // A check after a batch's worth was sent (or a stretch of particles drawn or not).
+    // A check after a batch's worth was added (or a stretch of particles drawn or not): the
+    // pending batch goes to the GL first, so the check waits for what was added and sizes the
+    // next batch by its drawing. Within a class of one colour every particle has the same
+    // colour, so where a batch ends changes no pixel.
+    DrawBatches batches = UnsizedBatches(kBatchCost);
     auto stop = [&] {
-        if (++visited % progressStep != 0 && sent < kBatchCost) return false;
+        if (++visited % progressStep != 0 && sent < batches.Size()) return false;
         sent = 0;
-        batch.Pause();
-        if (ProgressAbort(visited, count)) return true;
-        batch.Resume();
-        return false;
+        batch.Flush();
+        return batches.Check(visited, count);
     };
 
     auto draw = [&](const ClassifiedParticle& particle) -> bool {

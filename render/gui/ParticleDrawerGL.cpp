@@ -375,14 +375,13 @@ void ParticleDrawer_cls::DrawPoints(std::int32_t count, std::int32_t sample, Sna
     EnableAttributeArray(TheShaderCtrl ? TheShaderCtrl->pointSizeLocation : -1, false);
     glVertexPointer(3, GL_FLOAT, 0, frame.Positions);
     // Within what the GL takes in one call.
-    PointBatches batches(size, std::min(TheGLInfo().BatchMaxElementsIndices() / 3, 1000000));
+    DrawBatches batches = PointBatches(size, std::min(TheGLInfo().BatchMaxElementsIndices() / 3, 1000000));
     for (std::int32_t first = 0; first < t;) {
         const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(batches.Size(), t - first));
         glDrawElements(GL_POINTS, n, GL_UNSIGNED_INT, pointIndexList.data() + first);
         counters.indexedPoints += n;
         first += n;
-        batches.Sent();
-        if (ProgressAbort(first, t)) break;
+        if (batches.Check(first, t)) break;
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
@@ -462,7 +461,7 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
     const SortKey* keys = DisplayedSortKeys.get();
     const std::int64_t stride = sampling.stride;
     const std::int64_t block = stride * std::max(pointBlock, 1);
-    PointBatches batches(pointSize, kBatchCost);
+    DrawBatches batches = PointBatches(pointSize, kBatchCost);
     const std::int32_t listMax = DisplayListMaxPref(*this);
     // Blocks decide where a recording ends; each block goes in batches, each between its own
     // begin and end (and in its own list while recording), with the check after it.
@@ -503,8 +502,7 @@ void ParticleDrawer_cls::DrawPointsImmediate(std::int32_t count, std::int32_t sa
             } else {
                 counters.directPoints += sent;
             }
-            batches.Sent();
-            aborted = ProgressAbort(batchEnd, count);
+            aborted = batches.Check(batchEnd, count);
             batchStart = batchEnd;
         }
         // The recording holds the blocks up to the one that passed the maximum (or the abort);
@@ -590,9 +588,9 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
         glEnableClientState(GL_COLOR_ARRAY);
         EnableAttributeArray(sizeLocation, true);
         e.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, caches.indexBuffer);
-        PointBatches batches(pointSize, TheGLInfo().BatchMaxElementsVertices() / 4);
+        DrawBatches batches = PointBatches(pointSize, TheGLInfo().BatchMaxElementsVertices() / 4);
         for (std::int32_t first = 0; first < points;) {
-            if (ProgressAbort(first, points)) break;
+            if (first > 0 && batches.Check(first, points)) break;
             const std::int32_t n = static_cast<std::int32_t>(std::min<std::int64_t>(batches.Size(), points - first));
             const std::uintptr_t at = static_cast<std::uintptr_t>(first);
             e.BindBuffer(GL_ARRAY_BUFFER, caches.positions[s]);
@@ -605,7 +603,6 @@ void ParticleDrawer_cls::DrawPointsVBO(std::int32_t count, std::int32_t sample, 
                                            reinterpret_cast<const void*>(at * 4));
             }
             glDrawElements(GL_POINTS, n, GL_UNSIGNED_INT, nullptr);
-            batches.Sent();
             first += n;
         }
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -686,8 +683,14 @@ void ParticleDrawer_cls::DrawBillboards(std::int32_t count, GLAttribute_cls& att
                             highQuality ? rights.data() : nullptr};
         const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
         if (highQuality) glEnableClientState(GL_NORMAL_ARRAY);
+        DrawBatches batches = UnsizedBatches(kChunksPerBatch);
+        std::int64_t chunks = 0;  // since the last check
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (first > 0 && first % kSquaresPerBatch == 0 && ProgressAbort(first, count)) break;
+            if (chunks == batches.Size()) {
+                chunks = 0;
+                if (batches.Check(first, count)) break;
+            }
+            ++chunks;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             BuildBillboards(job, first, n, out);
             glVertexPointer(3, GL_FLOAT, 0, vertices.data());
@@ -762,7 +765,7 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
     BatchTables& tables = SharedBatchTables(n);
     const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
     // A draw call of the squares, and the check after it.
-    const std::int32_t perCall = static_cast<std::int32_t>(std::min<std::int64_t>(n, kBatchCost / kSquareCost));
+    DrawBatches calls = UnsizedBatches(std::min<std::int64_t>(n, kBatchCost / kSquareCost));
 
     const BillboardJob job = BillboardJobFor(frame, corners, baseSize, constantSize, oneColor, attribute);
 
@@ -771,8 +774,8 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
     auto drawBatch = [&](const BillboardBatchSet& set, std::int32_t q, std::int32_t firstKey) {
         bool aborted = false;
         if (facing) glEnableClientState(GL_NORMAL_ARRAY);
-        for (std::int32_t first = 0; first < q && !aborted; first += perCall) {
-            const std::int32_t m = std::min(perCall, q - first);
+        for (std::int32_t first = 0, m = 0; first < q && !aborted; first += m) {
+            m = static_cast<std::int32_t>(std::min<std::int64_t>(calls.Size(), q - first));
             const std::size_t at = static_cast<std::size_t>(first);
             if (!oneColor) glColorPointer(4, GL_FLOAT, 0, set.colors.data() + 16 * at);
             if (facing) {
@@ -787,7 +790,7 @@ void ParticleDrawer_cls::DrawBillboardsThreaded(std::int32_t count, const float 
             glTexCoordPointer(2, GL_FLOAT, 0, grid ? set.texCoords.data() + 8 * at : tables.texCoords.data());
             glVertexPointer(3, GL_FLOAT, 0, set.vertices.data() + 12 * at);
             glDrawElements(GL_QUADS, 4 * m, GL_UNSIGNED_INT, tables.indices.data());
-            aborted = ProgressAbort(firstKey + first + m, count);
+            aborted = calls.Check(firstKey + first + m, count);
         }
         if (facing) {
             glDisableClientState(GL_NORMAL_ARRAY);
@@ -908,8 +911,14 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
         job.eye = eyeInCopy;
         job.up = billboardUp;
         job.inverse = inverseScale;
+        DrawBatches batches = UnsizedBatches(kChunksPerBatch);
+        std::int64_t chunks = 0;  // since the last check
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (first > 0 && first % kSquaresPerBatch == 0 && ProgressAbort(first, count)) break;
+            if (chunks == batches.Size()) {
+                chunks = 0;
+                if (batches.Check(first, count)) break;
+            }
+            ++chunks;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             if (constantSize) {
                 if (!(sizesConstant && constantValue == baseSize && constantLength >= n)) {
@@ -1051,11 +1060,16 @@ void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attrib
     float base[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, base);
     glPushMatrix();
-    std::int64_t placed = 0;
+    DrawBatches batches = UnsizedBatches(kMeshesPerBatch);
+    std::int64_t placed = 0;  // since the last check
     // Each particle's matrix is the view's times its own placement: nothing accumulates, so a
     // radius of 0 hides its particle only.
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (++placed % kMeshesPerBatch == 0 && ProgressAbort(k, count)) break;
+        if (placed == batches.Size()) {
+            placed = 0;
+            if (batches.Check(k, count)) break;
+        }
+        ++placed;
         const SortKey& key = keys[k];
         const std::int32_t i = key.index;
         const float g = constantSize ? size : size * frame.Radius[i];
@@ -1106,9 +1120,14 @@ void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attrib
     float base[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, base);
     glPushMatrix();
-    std::int64_t placed = 0;
+    DrawBatches batches = UnsizedBatches(kMeshesPerBatch);
+    std::int64_t placed = 0;  // since the last check
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (++placed % kMeshesPerBatch == 0 && ProgressAbort(k, count)) break;
+        if (placed == batches.Size()) {
+            placed = 0;
+            if (batches.Check(k, count)) break;
+        }
+        ++placed;
         const std::int32_t i = keys[k].index;
         const float g = constantSize ? size : size * frame.Radius[i];
         const float* p = frame.Positions + 3 * static_cast<std::int64_t>(i);

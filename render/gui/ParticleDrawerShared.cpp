@@ -9,23 +9,6 @@
 #include "view/GLMesh.h"
 #include "view/ShaderCtrl.h"
 
-PointBatches::PointBatches(float pointSize, std::int64_t most)
-    : large_(PointCost(pointSize) > 1),
-      most_(std::max<std::int64_t>(1, std::min(most, PointsPerBatch(pointSize)))),
-      size_(most_),
-      start_(std::chrono::steady_clock::now()) {}
-
-void PointBatches::Sent() {
-    if (!large_) return;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - start_).count();
-    start_ = now;
-    // Never more than the size's own batch; at least one point.
-    const double wanted = static_cast<double>(size_) * kPointBatchMs / std::max(ms, 1.0);
-    size_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(wanted), 1, most_);
-}
-
 void LeaveProgram() {
     if (TheShaderCtrl) TheShaderCtrl->ReleaseProgram();
 }

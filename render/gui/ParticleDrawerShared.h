@@ -4,7 +4,7 @@
 // sphere lists. GUI thread, the views' context current.
 #include <GL/gl.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -13,17 +13,17 @@
 
 class GLAttribute_cls;
 
-// How much a long draw sends the GL between two checks, in points sent one by one: a batch
-// takes a small part of a second on two cores of a software renderer, while a check that is
-// not due costs a clock reading. A square counts as its four corners; placing a mesh (a
-// sphere or an Object filter's list) costs the renderer as much as thousands of points.
+// How much a long draw sends the GL between two checks at most, in points sent one by one: a
+// batch takes a small part of a second on two cores of a software renderer. A square counts as
+// its four corners; placing a mesh (a sphere or an Object filter's list) costs the renderer as
+// much as thousands of points. The batches then follow the pace measured (DrawBatches).
 constexpr std::int64_t kBatchCost = 100000;
 constexpr std::int64_t kSquareCost = 4;
 constexpr std::int64_t kMeshesPerBatch = 16;
 constexpr std::int64_t kMeshCost = kBatchCost / kMeshesPerBatch;
 // Squares (and sprites) in chunks of kBillboardChunk: the chunks of one batch.
-constexpr std::int32_t kSquaresPerBatch =
-    static_cast<std::int32_t>(kBatchCost / kSquareCost / kBillboardChunk * kBillboardChunk);
+constexpr std::int64_t kChunksPerBatch = kBatchCost / kSquareCost / kBillboardChunk;
+constexpr std::int32_t kSquaresPerBatch = static_cast<std::int32_t>(kChunksPerBatch * kBillboardChunk);
 // A point costs the renderer its vertex and the pixels it fills: a point of s pixels across
 // counts as 1 + s^2 / kPointVertexPixels points of one pixel (measured on two cores of the
 // software renderer: a pixel filled costs about a 140th of a point sent), so a batch of
@@ -35,26 +35,15 @@ inline std::int64_t PointCost(float pointSize) {
 }
 inline std::int64_t PointsPerBatch(float pointSize) { return kBatchCost / PointCost(pointSize); }
 
-// The points of one batch after another. Large points are drawn long after they are sent
-// (the software renderer fills their pixels later, and far more slowly where they pile up on
-// the screen than their size tells): each batch of them is waited for before the next is
-// sent, so the GL never holds more than one, and the next batch shrinks to what takes about
-// kPointBatchMs at the pace this one was drawn. Smaller points are sent about as slowly as
-// they are drawn: PointsPerBatch of them a batch, with no wait.
-class PointBatches {
-public:
-    static constexpr double kPointBatchMs = 50;
-    // `most`: what the draw form sends in one call at most.
-    PointBatches(float pointSize, std::int64_t most);
-    std::int64_t Size() const { return size_; }
-    // After a batch was sent (outside glBegin/glEnd), before its check.
-    void Sent();
+// The estimates of squares, sprites and meshes leave out the pixels they fill: their loops
+// begin with an eighth of a batch, the batches then following the pace measured.
+inline DrawBatches UnsizedBatches(std::int64_t most) { return DrawBatches(most, most / 8); }
 
-private:
-    bool large_;
-    std::int64_t most_, size_;
-    std::chrono::steady_clock::time_point start_;
-};
+// Points between two checks: PointsPerBatch of their size, within `most` (what the draw form
+// sends in one call), the batches then following the pace measured.
+inline DrawBatches PointBatches(float pointSize, std::int64_t most) {
+    return DrawBatches(std::min(most, PointsPerBatch(pointSize)));
+}
 
 // Back to fixed-function drawing.
 void LeaveProgram();

@@ -79,6 +79,9 @@ TEST(GLProcAddress, FeaturesFollowVersionAndExtensions) {
         {"4.1", {}, GLFeature::ProgramParameter, true},
         {"3.3", {"GL_ARB_get_program_binary"}, GLFeature::ProgramParameter, true},
         {"3.3", {"GL_ARB_geometry_shader4"}, GLFeature::ProgramParameterARB, true},
+        {"3.1", {}, GLFeature::SyncObjects, false},
+        {"3.2", {}, GLFeature::SyncObjects, true},
+        {"2.1", {"GL_ARB_sync"}, GLFeature::SyncObjects, true},
         {"OpenGL ES 3.2 Mesa", {}, GLFeature::Shaders, false},  // desktop versions only
         {"", {}, GLFeature::Multitexture, false},
     };
@@ -91,7 +94,7 @@ TEST(GLProcAddress, FeaturesFollowVersionAndExtensions) {
 TEST(GLProcAddress, EntryPointsAreFetchedOnlyForPresentFeatures) {
     // GLX answers nearly any "gl" name with a pointer; the table must not trust that.
     glproc::GLEntryPoints old;
-    EXPECT_EQ(old.Load(GLCapabilities("1.2", {})), 28);
+    EXPECT_EQ(old.Load(GLCapabilities("1.2", {})), 32);
     EXPECT_EQ(old.ActiveTexture, nullptr);
     EXPECT_FALSE(old.multiTexCoordAvailable);
     EXPECT_FALSE(old.separateBlendAvailable);

@@ -13,10 +13,12 @@
 
 namespace tv3test {
 
-class OwnGLListsTest : public GLTest {
+// `Base`: the harness the suite needs (the plain GL test, or the shader test).
+template <class Base>
+class OwnGLListsOn : public Base {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        Base::SetUp();
         saved_ = Current();
         Install(SharedNames{});
     }
@@ -30,7 +32,7 @@ protected:
         }
         if (built.ringIndexBuffer != 0) glproc::SharedEntryPoints().DeleteBuffers(1, &built.ringIndexBuffer);
         Install(saved_);
-        GLTest::TearDown();
+        Base::TearDown();
     }
 
 private:
@@ -59,5 +61,7 @@ private:
 
     SharedNames saved_;
 };
+
+class OwnGLListsTest : public OwnGLListsOn<GLTest> {};
 
 }  // namespace tv3test

@@ -40,6 +40,18 @@ TEST_F(AbortByClickTest, OneClickEndsALongPointDrawAtAnyMoment) {
     Attribute().AlphaType.value = 0;
 }
 
+// A draw of large points on the default path, started by typing a point size as a user does:
+// the GL is sent the points far faster than it fills them. One click at any moment ends the
+// paint and all work within about a second.
+TEST_F(AbortByClickTest, OneClickEndsALongDrawOfLargePointsOnTheDefaultPath) {
+    ASSERT_TRUE(LoadLargePointDraw());
+    const WorkRun whole = Run([&] { TypeLargePointSize(0); }, std::nullopt);
+    ASSERT_TRUE(whole.endedInTime);
+    std::printf("the whole draw of large points: %.2f s, %.2f s of CPU\n", whole.StartToEnd(), whole.cpuSeconds);
+    EXPECT_EQ(FirstFall(whole.shown), "") << Texts(whole.shown);
+    ClickAtMoments(kMoments, [&](int k) { TypeLargePointSize(k); }, whole, kEndWithinASecond);
+}
+
 // The same draw started by resizing the window, as a user drags its edge (the toolkit may
 // ask the view for two paints of it): one click in the first half of the work or in the
 // second ends all of it within two seconds.

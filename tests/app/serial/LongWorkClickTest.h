@@ -74,9 +74,10 @@ namespace clicktest {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// What the user may wait after the press, and how long the program must stay idle before
-// the work counts as ended.
+// What the user may wait after the press (where a draw keeps the GL's queue short, about a
+// second), and how long the program must stay idle before the work counts as ended.
 constexpr auto kEndWithin = 2s;
+constexpr auto kEndWithinASecond = 1s;
 constexpr auto kIdleFor = 1500ms;
 // How long the status bar is watched once after an aborted draw: an old percentage must not
 // come back meanwhile.
@@ -568,9 +569,10 @@ protected:
 
     // The checks of a click at `moment` of work that takes `whole` without one: the program
     // takes the press as one abort, begins no paint after it, and ends the paint it came in
-    // and all work using at most kEndWithin of CPU on each of its cores; the status bar
+    // and all work using at most `endWithin` of CPU on each of its cores; the status bar
     // shows no draw's percentage once the work has ended.
-    void ExpectEndedByClick(const WorkRun& run, double moment, double whole) {
+    void ExpectEndedByClick(const WorkRun& run, double moment, double whole,
+                            Clock::duration endWithin = kEndWithin) {
         SCOPED_TRACE("click at " + Fixed(100 * moment, 0) + "% of " + Fixed(whole) + " s, " +
                      Fixed(Seconds(run.pressed - run.began)) + " s after the start");
         ASSERT_TRUE(run.clicked);
@@ -579,7 +581,7 @@ protected:
         EXPECT_TRUE(run.endedInTime) << "the program was still busy " << Fixed(Seconds(run.ended - run.pressed))
                                      << " s after the press";
         EXPECT_EQ(run.paintsAfterPress, 0u) << "paint(s) of the view began after the program took the press";
-        EXPECT_LE(run.cpuAfterPress, kCores * Seconds(kEndWithin))
+        EXPECT_LE(run.cpuAfterPress, kCores * Seconds(endWithin))
             << "the program computed for " << Fixed(run.cpuAfterPress) << " s of CPU after the press, busy until "
             << Fixed(run.PressToEnd()) << " s after it (the paint it came in ended after " << Fixed(run.pressToPaintEnd)
             << " s; " << run.paintsAfterPress << " more paint(s) began after it)";
@@ -591,7 +593,8 @@ protected:
     // checks above; after the first, the status bar is watched for kLongIdleWatch. A press
     // before the work's first paint or after the work had ended checks nothing; one of them
     // may.
-    void ClickAtMoments(const std::vector<double>& moments, const std::function<void(int)>& start, const WorkRun& whole) {
+    void ClickAtMoments(const std::vector<double>& moments, const std::function<void(int)>& start, const WorkRun& whole,
+                        Clock::duration endWithin = kEndWithin) {
         const double seconds = whole.StartToEnd();
         int unchecked = 0;
         for (std::size_t k = 0; k < moments.size(); ++k) {
@@ -609,7 +612,7 @@ protected:
                 ++unchecked;
                 continue;
             }
-            ExpectEndedByClick(run, moment, seconds);
+            ExpectEndedByClick(run, moment, seconds, endWithin);
             EXPECT_EQ(FirstFall(run.shown), "") << Texts(run.shown);
         }
         EXPECT_LE(unchecked, 1) << "presses before the work's first paint or after its end";
@@ -696,6 +699,28 @@ protected:
         a.AlphaType.value = 1;
         core_->drawOptions->Classify.value = 0;
         return true;
+    }
+
+    // 2,000,000 points of 50 pixels piled up over the view, drawn on the default path ("Use All
+    // Attrib": each particle with its class's attributes), of one colour: the GL fills them far
+    // more slowly than they are sent, seconds of drawing.
+    bool LoadLargePointDraw() {
+        const std::string file = dir.File("large.bin");
+        if (!apptest::WritePointGrid(file, 2000000) || !apptest::LoadParticleFile(*core_, file, saved, 60s)) {
+            return false;
+        }
+        std::filesystem::remove(file);
+        GLAttribute_cls& a = Attribute();
+        a.DrawType.value = DRAW_POINT;
+        a.PointSize.value = 51;
+        a.AlphaType.value = 0;
+        core_->drawOptions->Classify.value = 1;
+        return true;
+    }
+    // That draw started by typing a point size into the attribute page: 50 and 51 pixels in turn,
+    // from the 51 it has.
+    void TypeLargePointSize(int k) {
+        TypeInto(*frame_->topHalf->attribPages[0]->form, &Attribute().PointSize.value, k % 2 == 0 ? "50" : "51");
     }
 
     // side^3 particles on a lattice filling the unit cube, drawn as small points.

@@ -26,7 +26,13 @@ using namespace clicktest;
 class WindowDuringLongWorkTest : public WindowDuringWorkTest {};
 
 TEST_F(WindowDuringLongWorkTest, AfterTwoResizesTheButtonIsDrawnWhereAClickEndsTheWork) {
-    ExpectTwoResizesThenAClickEndTheWork();
+    ExpectTwoResizesThenAClickEndTheWork([&] { return LoadLongPointDraw(); }, [&](int k) { TypePointSize(k); });
+}
+
+// The same during a draw of large points on the default path, which the GL fills far more
+// slowly than they are sent.
+TEST_F(WindowDuringLongWorkTest, AfterTwoResizesDuringADrawOfLargePointsTheButtonIsDrawnWhereAClickEndsIt) {
+    ExpectTwoResizesThenAClickEndTheWork([&] { return LoadLargePointDraw(); }, [&](int k) { TypeLargePointSize(k); });
 }
 
 // A classification that never ends loops on the GUI thread while the scene has unsaved

@@ -117,12 +117,13 @@ protected:
     }
     std::atomic<Clock::rep> lastTurn{0};
 
-    // Two resizes of the window early in a long draw (started by typing a point size), each
-    // smaller than the last, as a user's drag of its corner gives: a moment later the Abort
-    // button is drawn where it lies at the new size, and one click on it there ends the draw
-    // and all work within two seconds.
-    void ExpectTwoResizesThenAClickEndTheWork() {
-        ASSERT_TRUE(LoadLongPointDraw());
+    // Two resizes of the window early in a long draw (`load` readies it, `start(k)` starts it),
+    // each smaller than the last, as a user's drag of its corner gives: the Abort button is
+    // drawn where it lies at the new size once the program has worked at most a second on each
+    // of its cores after them, and one click on it there ends the draw and all work within two
+    // seconds.
+    void ExpectTwoResizesThenAClickEndTheWork(const std::function<bool()>& load, const std::function<void(int)>& start) {
+        ASSERT_TRUE(load());
         const wxSize begin = ServerRect(wxRect(wxSize(1278, 960))).GetSize();
         const wxSize between = ServerRect(wxRect(wxSize(1278, 910))).GetSize();
         const wxSize end = ServerRect(wxRect(wxSize(1272, 870))).GetSize();
@@ -131,33 +132,47 @@ protected:
         ASSERT_GE(button.width, 20) << "the button has no room at the smaller size";
         ResizeTo(begin);
         ASSERT_NE(ServerRect(frame_->playControl->abortButton->GetScreenRect()), button);
+        ASSERT_LT(RedShare(button), 0.3) << "the button's new place shows its red at the old size";
 
-        const WorkRun whole = Run([&] { TypePointSize(0); }, std::nullopt);
+        const WorkRun whole = Run([&] { start(0); }, std::nullopt);
         ASSERT_TRUE(whole.endedInTime);
         const double seconds = whole.StartToEnd();
         std::printf("the whole draw: %.2f s\n", seconds);
 
         abortAt[sizeIndex] = wxPoint(button.x + button.width / 2, button.y + button.height / 2);
-        std::atomic<double> red{-1};
+        // The program's CPU and the clock from the second resize to the button's red at its new
+        // place; negative while it is not there.
+        std::atomic<double> cpuToButton{-1}, secondsToButton{-1};
         std::thread user;
         const auto at = [&](double share) { return std::chrono::duration_cast<Clock::duration>(share * seconds * 1s); };
         const WorkRun run = Run(
             [&] {
-                TypePointSize(1);
+                start(1);
                 user = std::thread([&, began = Clock::now()] {
                     std::this_thread::sleep_until(began + at(0.15));
                     ResizeTo(between, false);
                     std::this_thread::sleep_for(100ms);
                     ResizeTo(end, false);
-                    std::this_thread::sleep_until(began + at(0.45));
-                    red = RedShare(button);
+                    const double cpu = ProcessCpuSeconds();
+                    const Clock::time_point resized = Clock::now();
+                    while (Clock::now() < began + at(0.5)) {
+                        if (RedShare(button) > 0.3) {
+                            cpuToButton = ProcessCpuSeconds() - cpu;
+                            secondsToButton = Seconds(Clock::now() - resized);
+                            break;
+                        }
+                        std::this_thread::sleep_for(20ms);
+                    }
                 });
             },
             at(0.55));
         user.join();
-        std::printf("two resizes: %.0f%% of the button's place red before the click; the work ended %.2f s after it\n",
-                    100 * red.load(), run.PressToEnd());
-        EXPECT_GT(red.load(), 0.3) << "the button is not drawn where it lies at the new size";
+        std::printf("two resizes: the button drawn at its new place %.2f s (%.2f s of CPU) after them; the work ended "
+                    "%.2f s after the click\n",
+                    secondsToButton.load(), cpuToButton.load(), run.PressToEnd());
+        EXPECT_GE(cpuToButton.load(), 0) << "the button is not drawn where it lies at the new size";
+        EXPECT_LE(cpuToButton.load(), kCores * Seconds(kEndWithinASecond))
+            << "the button was drawn at its new place " << Fixed(secondsToButton.load()) << " s after the resizes";
         ExpectEndedByClick(run, 0.55, seconds);
     }
 };

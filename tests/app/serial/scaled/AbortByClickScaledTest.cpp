@@ -78,7 +78,7 @@ class WindowDuringWorkScaledTest : public WindowDuringWorkTest {};
 // The window's size reaches the toolkit in its own pixels, the server's in twice as many.
 TEST_F(WindowDuringWorkScaledTest, AfterTwoResizesTheButtonIsDrawnWhereAClickEndsTheWork) {
     ASSERT_EQ(frame_->GetContentScaleFactor(), 2.0) << "the desktop is not scaled by two";
-    ExpectTwoResizesThenAClickEndTheWork();
+    ExpectTwoResizesThenAClickEndTheWork([&] { return LoadLongPointDraw(); }, [&](int k) { TypePointSize(k); });
 }
 
 // The window narrowed through the window manager to 760 of the toolkit's pixels (1520 of the
