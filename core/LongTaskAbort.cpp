@@ -9,6 +9,7 @@
 
 std::atomic<bool> AbortRequested{false};
 std::atomic<std::uint64_t> HandAbortCount{0};
+std::atomic<std::uint64_t> HeldPressAbortCount{0};
 std::atomic<std::uint64_t> RepaintCutCount{0};
 std::atomic<bool> AutoAbortEnabled{false};
 std::atomic<int> AbortNoteCount{0};
@@ -68,15 +69,16 @@ void TakeHandAbort() {
 
 // Turns the Abort button held or pressed into an abort by hand, and notes that the click
 // ending the press is counted already; a close of the main window asked for is an abort by
-// hand too (one abort when both came).
-void ReadAbortButton() {
+// hand too (one abort when both came). True when the button was pressed.
+bool ReadAbortButton() {
     const LongTaskAbortHooks& hooks = Hooks();
     const bool closeAsked = hooks.mainCloseRequested && hooks.mainCloseRequested();
     const bool pressed = hooks.abortButtonPressed && hooks.abortButtonPressed();
     if (pressed) PressCounted = true;
-    if (!pressed && !closeAsked) return;
+    if (!pressed && !closeAsked) return false;
     TakeHandAbort();
     if (ResizedDuringPaint && hooks.windowSize) CutAfterResize = {true, Occasion.load(), hooks.windowSize()};
+    return pressed;
 }
 
 // A repaint the resize before an abort asked for (CutAfterResize) is cut at once.
@@ -106,7 +108,7 @@ void BeginLongTaskAbortChecks() {
     ResizedDuringPaint = false;
     RepaintCutUndecided = CutAfterResize.armed;
     // A counted press still held stops this paint too.
-    if (PressCounted) ReadAbortButton();
+    if (PressCounted && ReadAbortButton()) HeldPressAbortCount.fetch_add(1);
 }
 
 bool CheckLongTaskAbort() {

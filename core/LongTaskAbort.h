@@ -50,9 +50,13 @@
 // paint's passes check and the next paint clears, and advances HandAbortCount, which stops
 // every script started before it, on every thread: the GUI thread, the next-frame worker,
 // the classification and modifier workers, the readers' data scripts. A press a poll
-// counted is not counted again by the click ending it (AbortButtonClicked). Only a press on
-// the Abort button counts, wherever the pointer is when the poll looks, and a press on another
-// window lying over it (one of the program's dialogs) does not. A close of the main window asked
+// counted is not counted again by the click ending it (AbortButtonClicked). But a paint that
+// begins while its button is still held down (one the toolkit asked for meanwhile) is
+// stopped at its start by one more abort by hand, since the user has not let go of Abort
+// yet: one for each such paint, which HeldPressAbortCount counts. Only a press on the Abort
+// button counts, wherever the pointer is when the poll looks, also while a view of the main
+// window or of the extra view's window holds the pointer, and a press on another window lying
+// over it (one of the program's dialogs) does not. A close of the main window asked
 // for during the work (the window manager's close, the key that quits) is an abort by hand too,
 // read at the same polls (mainCloseRequested): the work ends, and the close goes on as usual
 // once the event loop takes it, its save question included. The polls also answer the window
@@ -120,6 +124,9 @@
 extern std::atomic<bool> AbortRequested;
 // Advanced by every abort asked for by hand; never goes back.
 extern std::atomic<std::uint64_t> HandAbortCount;
+// Of those, the aborts a paint took at its start for a press a poll counted before it, its
+// button still held down; never goes back.
+extern std::atomic<std::uint64_t> HeldPressAbortCount;
 // Advanced by every repaint cut at its first check after a resize and an abort; never goes back.
 extern std::atomic<std::uint64_t> RepaintCutCount;
 // Mirrors the play control's "Auto Abort" check box.
