@@ -46,6 +46,8 @@ struct RepaintCut {
 RepaintCut CutAfterResize;
 // The paint's first check decides whether it is cut, once the paint has noted its frame.
 bool RepaintCutUndecided = false;
+// The paint was asked for before an abort by hand: cut at its first check.
+bool RepaintAskedBeforeAbort = false;
 
 // The server's time of the last press on Abort a poll took (NoteHandAbortPressTime).
 bool HandAbortPressNoted = false;
@@ -107,14 +109,16 @@ void BeginLongTaskAbortChecks() {
     AbortNoteCount = 0;
     ResizedDuringPaint = false;
     RepaintCutUndecided = CutAfterResize.armed;
+    RepaintAskedBeforeAbort = false;
     // A counted press still held stops this paint too.
     if (PressCounted && ReadAbortButton()) HeldPressAbortCount.fetch_add(1);
 }
 
 bool CheckLongTaskAbort() {
-    if (RepaintCutUndecided) {
-        RepaintCutUndecided = false;
-        if (RepaintIsCut()) {
+    if (RepaintCutUndecided || RepaintAskedBeforeAbort) {
+        const bool cut = (RepaintCutUndecided && RepaintIsCut()) || RepaintAskedBeforeAbort;
+        RepaintCutUndecided = RepaintAskedBeforeAbort = false;
+        if (cut) {
             RepaintCutCount.fetch_add(1);
             AbortRequested = true;
         }
@@ -195,6 +199,10 @@ bool IsHandAbortPress(std::uint32_t serverMs) {
 
 void NoteUserInput(std::uint32_t serverMs) {
     if (!InputPrecedesHandAbort(serverMs) && !IsHandAbortPress(serverMs)) CutAfterResize.armed = false;
+}
+
+void CutRepaintAskedBeforeHandAbort(std::uint64_t handAbortsWhenAsked) {
+    if (handAbortsWhenAsked != HandAbortCount.load()) RepaintAskedBeforeAbort = true;
 }
 
 std::uint64_t WorkOccasion() { return Occasion.load(); }

@@ -75,7 +75,11 @@
 // redraw met before its mark is dropped. So with a resize of the main window during the
 // paint, before the press: the window is laid out anew, but the views' repaints at that size
 // are cut at their first check (they say "Forced Abort. ") until another size, a new frame, a
-// command or the user's next press or key (NoteUserInput). A script or stick search an abort
+// command or the user's next press or key (NoteUserInput). A view's repaint the program asked
+// for before an abort by hand and still waiting is cut the same way
+// (CutRepaintAskedBeforeHandAbort): a drag's press in a view that was not the current one
+// asks for its paint and for the last current view's (drawn anew without its mode buttons),
+// in either order, and a click in the first ends both. A script or stick search an abort
 // stopped is not started again by a repaint of the same frame with the same text and
 // settings, which would only hang the windows again: the work occasion tells repaints apart
 // (a frame built again from the same particles, as a colour that follows time does, is the
@@ -127,7 +131,8 @@ extern std::atomic<std::uint64_t> HandAbortCount;
 // Of those, the aborts a paint took at its start for a press a poll counted before it, its
 // button still held down; never goes back.
 extern std::atomic<std::uint64_t> HeldPressAbortCount;
-// Advanced by every repaint cut at its first check after a resize and an abort; never goes back.
+// Advanced by every repaint cut at its first check (after a resize and an abort, or asked for
+// before an abort); never goes back.
 extern std::atomic<std::uint64_t> RepaintCutCount;
 // Mirrors the play control's "Auto Abort" check box.
 extern std::atomic<bool> AutoAbortEnabled;
@@ -212,6 +217,10 @@ bool IsHandAbortPress(std::uint32_t serverMs);
 // A press or key the event loop took (its server time): after the abort, it ends the cut of
 // the repaints a resize before the abort asked for. GUI thread.
 void NoteUserInput(std::uint32_t serverMs);
+// After BeginLongTaskAbortChecks, for a paint the program asked for when HandAbortCount read
+// `handAbortsWhenAsked`: when an abort by hand came since, the paint is cut at its first
+// check (RepaintCutCount). GUI thread.
+void CutRepaintAskedBeforeHandAbort(std::uint64_t handAbortsWhenAsked);
 
 // The current work occasion (above). Any thread.
 std::uint64_t WorkOccasion();

@@ -358,6 +358,25 @@ TEST_F(LongTaskAbortTest, AResizeBeforeAnAbortCutsTheRepaintsAtThatSize) {
     EXPECT_FALSE(repaintCut()) << "an abort without a resize";
 }
 
+// A repaint asked for before an abort by hand (the last current view's, once another view
+// took a drag's press) is cut at its first check when it comes, once; one asked for since
+// the abort draws.
+TEST_F(LongTaskAbortTest, ARepaintAskedForBeforeAnAbortIsCut) {
+    for (const bool abortBetween : {true, false}) {
+        SCOPED_TRACE(abortBetween ? "an abort between the ask and the paint" : "no abort since the ask");
+        const std::uint64_t asked = HandAbortCount.load();
+        if (abortBetween) RequestHandAbort();
+        const std::uint64_t cuts = RepaintCutCount.load();
+        BeginLongTaskAbortChecks();
+        CutRepaintAskedBeforeHandAbort(asked);
+        EXPECT_EQ(CheckLongTaskAbort(), abortBetween);
+        EXPECT_EQ(RepaintCutCount.load() - cuts, abortBetween ? 1u : 0u);
+        EXPECT_EQ(TakeAbortNotes(), abortBetween ? "Forced Abort. " : "");
+        BeginLongTaskAbortChecks();
+        EXPECT_FALSE(CheckLongTaskAbort()) << "the next paint, asked for by nobody before the abort";
+    }
+}
+
 TEST_F(LongTaskAbortTest, TheWorkOccasionMovesWithANewFrameAndACommand) {
     NoteShownFrame(7, 0, 0);
     const std::uint64_t shown = WorkOccasion();

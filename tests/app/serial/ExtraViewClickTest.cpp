@@ -17,6 +17,7 @@
 #include "app/GLExtraFrame.h"
 #include "tests/app/serial/LongWorkClickTest.h"
 #include "tests/support/EventPump.h"
+#include "view/ViewState.h"
 
 namespace {
 
@@ -61,8 +62,10 @@ protected:
 
 // The drag's press asks for a paint of seconds; its motion and release come a moment later
 // (or within the millisecond of the press on Abort, with the pointer moving a little while the
-// button is held). A click on Abort in that paint ends it and all work within two seconds, and
-// the click starts no paint of the extra view.
+// button is held). When the main window's view was the current one, the press makes the extra
+// view current, and the main view is to be drawn again without its mode buttons. A click on
+// Abort in the paint ends it and all work within two seconds, and the click starts no paint of
+// the extra view.
 TEST_F(ExtraViewClickTest, OneClickRightAfterADragOfTheExtraViewEndsItsDraw) {
     const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
     ASSERT_TRUE(whole.endedInTime);
@@ -72,13 +75,17 @@ TEST_F(ExtraViewClickTest, OneClickRightAfterADragOfTheExtraViewEndsItsDraw) {
     const struct {
         double moment;
         bool restWithClick;
-    } clicks[] = {{0.1, false}, {0.2, false}, {0.1, true}, {0.15, true}};
+        bool fromMainView;  // the main window's view was current
+    } clicks[] = {{0.1, false, false}, {0.2, false, true}, {0.1, true, true}, {0.15, true, false}};
     for (std::size_t k = 0; k < std::size(clicks); ++k) {
         const auto& c = clicks[k];
         SCOPED_TRACE(c.restWithClick ? "the drag's release within the press's millisecond" : "the release before");
+        SCOPED_TRACE(c.fromMainView ? "the main view current before" : "the extra view current before");
         click.cpuSeconds = c.moment * whole.cpuToEnd;
         const WorkRun run = Run(
             [&] {
+                // As after the user's work in the main window.
+                if (c.fromMainView) MainView = mainView;
                 DragView(static_cast<int>(k) + 1, c.restWithClick);
                 if (!c.restWithClick) return;
                 const wxPoint at = abortAt[sizeIndex];
@@ -91,7 +98,12 @@ TEST_F(ExtraViewClickTest, OneClickRightAfterADragOfTheExtraViewEndsItsDraw) {
                     "%zu paint(s) after it\n",
                     100 * c.moment, Seconds(run.pressed - run.began), run.PressToEnd(), run.cpuAfterPress,
                     run.paintsAfterPress);
-        EXPECT_TRUE(run.pressedInWork) << "the drag painted nothing before the press";
+        // The main view's repaint may come first, and take the press.
+        if (c.fromMainView) {
+            EXPECT_LT(run.pressed, run.ended) << "the work had ended before the press";
+        } else {
+            EXPECT_TRUE(run.pressedInWork) << "the drag painted nothing before the press";
+        }
         ExpectEndedByClick(run, c.moment, seconds);
     }
 }
@@ -112,19 +124,19 @@ TEST_F(ExtraViewClickTest, APressOnADialogOverTheButtonIsNoAbortWhileAViewHoldsT
         << "the Log did not move over the button";
     Pump();
 
-    // The press comes in the paint of the drag's press, about half of the whole.
-    const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
-    ASSERT_TRUE(whole.endedInTime);
-    const double seconds = whole.StartToEnd();
     for (MainGLCanvas_cls* held : {extra->view->view, mainView}) {
         SCOPED_TRACE(held == mainView ? "the main window's view" : "the extra view");
         view = held;
+        // The press comes in the paint of the drag's press, about half of the whole.
+        const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
+        ASSERT_TRUE(whole.endedInTime);
+        const double seconds = whole.StartToEnd();
         const std::uint64_t handAborts = HandAbortCount.load();
         click.cpuSeconds = 0.1 * whole.cpuToEnd;
         const WorkRun onLog = Run([&] { DragView(1); }, std::chrono::duration_cast<Clock::duration>(0.2 * seconds * 1s));
         std::printf("a press on the Log at %.2f s of a %.2f s draw: the work ended %.2f s after it\n",
                     Seconds(onLog.pressed - onLog.began), seconds, onLog.PressToEnd());
-        EXPECT_TRUE(onLog.pressedInWork);
+        EXPECT_TRUE(onLog.pressedInWork) << "the drag painted nothing before the press";
         EXPECT_EQ(HandAbortCount.load(), handAborts) << "the press on the Log counted as Abort";
     }
     log->SetSize(logWas);
