@@ -48,7 +48,8 @@ protected:
         view = extra->view->view;
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(view->IsShownOnScreen());
-        ASSERT_TRUE(LoadLongPointDraw());
+        // All of them lie in the extra view: fewer take seconds.
+        ASSERT_TRUE(LoadLongPointDraw(3000000));
     }
     void TearDown() override {
         Attribute().AlphaType.value = 0;
@@ -127,6 +128,8 @@ TEST_F(ExtraViewClickTest, APressOnADialogOverTheButtonIsNoAbortWhileAViewHoldsT
     for (MainGLCanvas_cls* held : {extra->view->view, mainView}) {
         SCOPED_TRACE(held == mainView ? "the main window's view" : "the extra view");
         view = held;
+        // Current already: the drag asks for no repaint of the other view.
+        MainView = held;
         // The press comes in the paint of the drag's press, about half of the whole.
         const WorkRun whole = Run([&] { DragView(0); }, std::nullopt);
         ASSERT_TRUE(whole.endedInTime);

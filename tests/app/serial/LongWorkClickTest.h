@@ -679,11 +679,11 @@ protected:
         TypeInto(*frame_->topHalf->attribPages[0]->form, &Attribute().PointSize.value, k % 2 == 0 ? "15" : "16");
     }
 
-    // 8,000,000 large points over the view, each sent with a colour of its own: a draw of
-    // seconds.
-    bool LoadLongPointDraw() {
+    // 8,000,000 (or `count`) large points over the view, each sent with a colour of its own: a
+    // draw of seconds.
+    bool LoadLongPointDraw(std::int32_t count = 8000000) {
         const std::string file = dir.File("points.bin");
-        if (!apptest::WritePointGrid(file, 8000000) || !apptest::LoadParticleFile(*core_, file, saved, 120s)) {
+        if (!apptest::WritePointGrid(file, count) || !apptest::LoadParticleFile(*core_, file, saved, 120s)) {
             return false;
         }
         std::filesystem::remove(file);
