@@ -76,11 +76,11 @@
 // paint, before the press: the window is laid out anew, but the views' repaints at that size
 // are cut at their first check (they say "Forced Abort. ") until another size, a new frame, a
 // command or the user's next press or key (NoteUserInput). A view's repaint the program asked
-// for before an abort by hand and still waiting is cut the same way
+// for before an abort by hand, and not drawn yet, is cut at its first check too, once
 // (CutRepaintAskedBeforeHandAbort): a drag's press in a view that was not the current one
 // asks for its paint and for the last current view's (drawn anew without its mode buttons),
-// in either order, and a click in the first ends both. A script or stick search an abort
-// stopped is not started again by a repaint of the same frame with the same text and
+// which come in either order, and one click in the first ends both. A script or stick search
+// an abort stopped is not started again by a repaint of the same frame with the same text and
 // settings, which would only hang the windows again: the work occasion tells repaints apart
 // (a frame built again from the same particles, as a colour that follows time does, is the
 // same frame to the stick search, which compares what it reads). The occasion moves with a
