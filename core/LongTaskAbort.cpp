@@ -9,6 +9,7 @@
 
 std::atomic<bool> AbortRequested{false};
 std::atomic<std::uint64_t> HandAbortCount{0};
+std::atomic<std::uint64_t> HeldPressAbortCount{0};
 std::atomic<std::uint64_t> RepaintCutCount{0};
 std::atomic<bool> AutoAbortEnabled{false};
 std::atomic<int> AbortNoteCount{0};
@@ -45,6 +46,8 @@ struct RepaintCut {
 RepaintCut CutAfterResize;
 // The paint's first check decides whether it is cut, once the paint has noted its frame.
 bool RepaintCutUndecided = false;
+// The paint was asked for before an abort by hand: cut at its first check.
+bool RepaintAskedBeforeAbort = false;
 
 // The server's time of the last press on Abort a poll took (NoteHandAbortPressTime).
 bool HandAbortPressNoted = false;
@@ -68,15 +71,16 @@ void TakeHandAbort() {
 
 // Turns the Abort button held or pressed into an abort by hand, and notes that the click
 // ending the press is counted already; a close of the main window asked for is an abort by
-// hand too (one abort when both came).
-void ReadAbortButton() {
+// hand too (one abort when both came). True when the button was pressed.
+bool ReadAbortButton() {
     const LongTaskAbortHooks& hooks = Hooks();
     const bool closeAsked = hooks.mainCloseRequested && hooks.mainCloseRequested();
     const bool pressed = hooks.abortButtonPressed && hooks.abortButtonPressed();
     if (pressed) PressCounted = true;
-    if (!pressed && !closeAsked) return;
+    if (!pressed && !closeAsked) return false;
     TakeHandAbort();
     if (ResizedDuringPaint && hooks.windowSize) CutAfterResize = {true, Occasion.load(), hooks.windowSize()};
+    return pressed;
 }
 
 // A repaint the resize before an abort asked for (CutAfterResize) is cut at once.
@@ -105,14 +109,16 @@ void BeginLongTaskAbortChecks() {
     AbortNoteCount = 0;
     ResizedDuringPaint = false;
     RepaintCutUndecided = CutAfterResize.armed;
+    RepaintAskedBeforeAbort = false;
     // A counted press still held stops this paint too.
-    if (PressCounted) ReadAbortButton();
+    if (PressCounted && ReadAbortButton()) HeldPressAbortCount.fetch_add(1);
 }
 
 bool CheckLongTaskAbort() {
-    if (RepaintCutUndecided) {
-        RepaintCutUndecided = false;
-        if (RepaintIsCut()) {
+    if (RepaintCutUndecided || RepaintAskedBeforeAbort) {
+        const bool cut = (RepaintCutUndecided && RepaintIsCut()) || RepaintAskedBeforeAbort;
+        RepaintCutUndecided = RepaintAskedBeforeAbort = false;
+        if (cut) {
             RepaintCutCount.fetch_add(1);
             AbortRequested = true;
         }
@@ -193,6 +199,10 @@ bool IsHandAbortPress(std::uint32_t serverMs) {
 
 void NoteUserInput(std::uint32_t serverMs) {
     if (!InputPrecedesHandAbort(serverMs) && !IsHandAbortPress(serverMs)) CutAfterResize.armed = false;
+}
+
+void CutRepaintAskedBeforeHandAbort(std::uint64_t handAbortsWhenAsked) {
+    if (handAbortsWhenAsked != HandAbortCount.load()) RepaintAskedBeforeAbort = true;
 }
 
 std::uint64_t WorkOccasion() { return Occasion.load(); }

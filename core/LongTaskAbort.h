@@ -52,9 +52,13 @@
 // paint's passes check and the next paint clears, and advances HandAbortCount, which stops
 // every script started before it, on every thread: the GUI thread, the next-frame worker,
 // the classification and modifier workers, the readers' data scripts. A press a poll
-// counted is not counted again by the click ending it (AbortButtonClicked). Only a press on
-// the Abort button counts, wherever the pointer is when the poll looks, and a press on another
-// window lying over it (one of the program's dialogs) does not. A close of the main window asked
+// counted is not counted again by the click ending it (AbortButtonClicked). But a paint that
+// begins while its button is still held down (one the toolkit asked for meanwhile) is
+// stopped at its start by one more abort by hand, since the user has not let go of Abort
+// yet: one for each such paint, which HeldPressAbortCount counts. Only a press on the Abort
+// button counts, wherever the pointer is when the poll looks, also while a view of the main
+// window or of the extra view's window holds the pointer, and a press on another window lying
+// over it (one of the program's dialogs) does not. A close of the main window asked
 // for during the work (the window manager's close, the key that quits) is an abort by hand too,
 // read at the same polls (mainCloseRequested): the work ends, and the close goes on as usual
 // once the event loop takes it, its save question included. The polls also answer the window
@@ -73,8 +77,12 @@
 // redraw met before its mark is dropped. So with a resize of the main window during the
 // paint, before the press: the window is laid out anew, but the views' repaints at that size
 // are cut at their first check (they say "Forced Abort. ") until another size, a new frame, a
-// command or the user's next press or key (NoteUserInput). A script or stick search an abort
-// stopped is not started again by a repaint of the same frame with the same text and
+// command or the user's next press or key (NoteUserInput). A view's repaint the program asked
+// for before an abort by hand, and not drawn yet, is cut at its first check too, once
+// (CutRepaintAskedBeforeHandAbort): a drag's press in a view that was not the current one
+// asks for its paint and for the last current view's (drawn anew without its mode buttons),
+// which come in either order, and one click in the first ends both. A script or stick search
+// an abort stopped is not started again by a repaint of the same frame with the same text and
 // settings, which would only hang the windows again: the work occasion tells repaints apart
 // (a frame built again from the same particles, as a colour that follows time does, is the
 // same frame to the stick search, which compares what it reads). The occasion moves with a
@@ -122,7 +130,11 @@
 extern std::atomic<bool> AbortRequested;
 // Advanced by every abort asked for by hand; never goes back.
 extern std::atomic<std::uint64_t> HandAbortCount;
-// Advanced by every repaint cut at its first check after a resize and an abort; never goes back.
+// Of those, the aborts a paint took at its start for a press a poll counted before it, its
+// button still held down; never goes back.
+extern std::atomic<std::uint64_t> HeldPressAbortCount;
+// Advanced by every repaint cut at its first check (after a resize and an abort, or asked for
+// before an abort); never goes back.
 extern std::atomic<std::uint64_t> RepaintCutCount;
 // Mirrors the play control's "Auto Abort" check box.
 extern std::atomic<bool> AutoAbortEnabled;
@@ -207,6 +219,10 @@ bool IsHandAbortPress(std::uint32_t serverMs);
 // A press or key the event loop took (its server time): after the abort, it ends the cut of
 // the repaints a resize before the abort asked for. GUI thread.
 void NoteUserInput(std::uint32_t serverMs);
+// After BeginLongTaskAbortChecks, for a paint the program asked for when HandAbortCount read
+// `handAbortsWhenAsked`: when an abort by hand came since, the paint is cut at its first
+// check (RepaintCutCount). GUI thread.
+void CutRepaintAskedBeforeHandAbort(std::uint64_t handAbortsWhenAsked);
 
 // The current work occasion (above). Any thread.
 std::uint64_t WorkOccasion();

@@ -108,6 +108,10 @@ public:
     // A new output run: the position shown counts as not drawn yet.
     void ForgetOutputPosition() { outputFrame = outputSubFrame = outputSample = -1; }
 
+    // A repaint the program asks for (the toolkit's own, of an uncovered view, comes without):
+    // one asked for before an abort by hand is cut when it comes (OnPaint).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+
     // --- ViewCommandTarget ---
     wxWindow* Window() override { return this; }
     // Digits, '-', '.', Backspace, Enter and Esc edit the typed text (taken); Enter and Esc
@@ -260,6 +264,9 @@ public:
     int paintCounter = 0;  // frames painted (PaintDirectly reached the scene)
     // A paint left to the view's own repaint (OnPaint), which draws whatever it finds then.
     bool paintPostponed = false;
+    // A repaint asked for (Refresh) and not drawn yet, and HandAbortCount then.
+    bool repaintAsked = false;
+    std::uint64_t handAbortsAtRepaintAsk = 0;
     // The paint whose first pass has had the Stick filters read or search their pairs.
     int stickRecomputePaint = -1;
     bool inertiaRotation = false;

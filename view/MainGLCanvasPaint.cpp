@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "core/LongTaskAbort.h"
 #include "core/MainMenuId.h"
@@ -81,6 +82,12 @@ void MainGLCanvas_cls::RedrawOnce(bool force) {
     if (!FirstSwapDone && !QuadBufferOutput(services.stereo) && !forceRefresh) Update();
 }
 
+void MainGLCanvas_cls::Refresh(bool eraseBackground, const wxRect* rect) {
+    repaintAsked = true;
+    handAbortsAtRepaintAsk = HandAbortCount.load();
+    GLCanvasBase_cls::Refresh(eraseBackground, rect);
+}
+
 void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     // A paint DC in every case (the toolkit's rule), gone before GL draws: under GTK 3 a
     // paint DC alive during the swap has the toolkit's own buffer copied over the frame.
@@ -103,7 +110,8 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     // ended. The view's own repaint, asked for here, draws the frame instead (once).
     if (!paintPostponed && services.statusBarRepaints && !services.statusBarRepaints()) {
         paintPostponed = true;
-        Refresh(false);
+        // Asked for when the repaint it stands for was.
+        GLCanvasBase_cls::Refresh(false);
         event.Skip();
         return;
     }
@@ -111,6 +119,7 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event) {
     PaintStopWatch().Start();
     if (AbortRequested.load()) inertiaRotation = false;
     BeginLongTaskAbortChecks();
+    if (std::exchange(repaintAsked, false)) CutRepaintAskedBeforeHandAbort(handAbortsAtRepaintAsk);
     if (const TimeLine_cls* line = services.timeLine) {
         NoteShownFrame(line->currentFrame, line->currentSubFrame, line->blurSample);
     }

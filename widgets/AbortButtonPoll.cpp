@@ -219,6 +219,23 @@ bool ButtonOnScreen(Display* display, const wxWindow* button, const TopWindow& t
     return true;
 }
 
+// Whether `top` is the uppermost window on the screen at (x, y), the server's pixels: what a
+// press there lands on. The server knows the stacking order, so it is asked from the root
+// window down (a window manager's frame lies between them).
+bool UppermostAt(Display* display, const TopWindow& top, int x, int y) {
+    const Window root = DefaultRootWindow(display);
+    Window from = root;
+    // The root, a frame, a frame's own inner windows: a few steps.
+    for (int depth = 0; depth < 8; ++depth) {
+        int localX = 0, localY = 0;
+        Window child = 0;
+        if (!XTranslateCoordinates(display, root, from, x, y, &localX, &localY, &child) || child == 0) return false;
+        if (child == top.xid) return true;
+        from = child;
+    }
+    return false;
+}
+
 // The serial of the newest press on the button counted. Each poll sends the server a request
 // (it asks where the pointer is), so events that arrive after a poll have serials above those
 // it saw; the same holds for the close requests below.
@@ -233,10 +250,15 @@ bool UnreadPressOnButton(const wxWindow* button) {
     const QueuedInput* newest = nullptr;
     const std::vector<QueuedInput> presses = UnreadInput(display, ButtonPress, XI_ButtonPress, CountedPressSerial);
     for (const QueuedInput& press : presses) {
-        // A press on another window lying over the button (a dialog) is reported to that window.
-        if (press.detail != Button1 || !InsideTop(press.window, top)) continue;
+        if (press.detail != Button1) continue;
         if (!placed && !(placed = ButtonOnScreen(display, button, top, rect))) return false;
-        if (rect.Contains(press.rootX, press.rootY) && (!newest || press.serial > newest->serial)) newest = &press;
+        if (!rect.Contains(press.rootX, press.rootY) || (newest && press.serial < newest->serial)) continue;
+        // The window a press is reported to tells where it landed, but not while one of the
+        // program's windows holds the pointer (a view whose drag began the paint, its release
+        // unread): then every press is reported to that one, the extra view's top-level window
+        // included. So the press counts where it lies: on the main window, with no other window
+        // (a dialog) over the button there.
+        if (UppermostAt(display, top, press.rootX, press.rootY)) newest = &press;
     }
     if (!newest) return false;
     CountedPressSerial = newest->serial;

@@ -5,9 +5,11 @@
 // mouse. It takes none of them: the toolkit handles them all once the work has ended.
 //
 // Positions: the server reports them in its own pixels, which on a desktop scaled by two are
-// two of the toolkit's each way; and it reports which window the user pressed or typed in,
-// so a press on another window lying over the button (one of the program's dialogs) is no
-// press of the button.
+// two of the toolkit's each way. It reports which window the user typed in, and which one
+// a press went to, which is the window that holds the pointer while one does (a view whose
+// drag's release is still unread, the extra view's own top-level window among them): so a
+// press counts by where it lies, on the button and not on another window lying over it (one
+// of the program's dialogs), as the server stacks them.
 #include <wx/eventfilter.h>
 #include <wx/gdicmn.h>
 

@@ -153,7 +153,8 @@ TEST_F(LongTaskAbortTest, PollWithoutHooksIsHarmless) {
 
 // One click on Abort is one abort by hand: a poll that counted the press during a paint
 // leaves nothing for the click that follows once the event loop runs, also when a repaint
-// (a resize's) begins between the two. A press the polls saw end away from the button gets
+// (a resize's) begins between the two. A paint begun while the press is still held is
+// stopped by one more, counted as such. A press the polls saw end away from the button gets
 // no click, and the next real click counts again.
 TEST_F(LongTaskAbortTest, OneClickIsOneAbort) {
     struct Case {
@@ -163,18 +164,20 @@ TEST_F(LongTaskAbortTest, OneClickIsOneAbort) {
         bool repaintBeforeClick;   // released, a paint begins before the click arrives
         bool clicked;              // the button's click arrives after the paint
         std::uint64_t aborts;      // hand aborts counted in all
+        std::uint64_t heldAborts;  // of them, for a paint begun while the press was held
     };
     const Case cases[] = {
-        {"a click during a paint", true, false, false, true, 1},
-        {"a click between paints", false, false, false, true, 1},
-        {"a press held into the next paint", true, true, false, true, 2},
-        {"a repaint between the press and its click", true, false, true, true, 1},
-        {"a press released away from the button", true, false, false, false, 1},
+        {"a click during a paint", true, false, false, true, 1, 0},
+        {"a click between paints", false, false, false, true, 1, 0},
+        {"a press held into the next paint", true, true, false, true, 2, 1},
+        {"a repaint between the press and its click", true, false, true, true, 1, 0},
+        {"a press released away from the button", true, false, false, false, 1, 0},
     };
     std::uint32_t serverMs = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t before = HandAbortCount.load();
+        const std::uint64_t heldBefore = HeldPressAbortCount.load();
         const std::uint32_t pressTime = serverMs += 1000;
         BeginLongTaskAbortChecks();
         if (c.polledDuringPaint) {
@@ -201,6 +204,7 @@ TEST_F(LongTaskAbortTest, OneClickIsOneAbort) {
         EXPECT_EQ(AbortRequested.load(), c.heldIntoNextPaint) << "the next paint";
         if (c.heldIntoNextPaint) release();
         EXPECT_EQ(HandAbortCount.load() - before, c.aborts);
+        EXPECT_EQ(HeldPressAbortCount.load() - heldBefore, c.heldAborts);
         // The next click, however the last one ended, is an abort of its own.
         AbortButtonPressReached(serverMs += 1000);
         AbortButtonClicked();
@@ -270,6 +274,21 @@ TEST_F(LongTaskAbortTest, ACloseRequestIsOneAbortByHand) {
         if (c.pressed) AbortButtonClicked();
         EXPECT_EQ(HandAbortCount.load() - before, 1u) << "the click of the counted press";
     }
+    // A close request at the start of a paint after a counted press, let go by then: an abort,
+    // but none for a held press.
+    BeginLongTaskAbortChecks();
+    buttonHeld = true;
+    TaskStopwatch.Start(250);
+    PollLongTaskAbort();
+    buttonHeld = false;
+    const std::uint64_t before = HandAbortCount.load();
+    const std::uint64_t heldBefore = HeldPressAbortCount.load();
+    closeAsked = true;
+    BeginLongTaskAbortChecks();
+    EXPECT_TRUE(AbortRequested);
+    EXPECT_EQ(HandAbortCount.load() - before, 1u);
+    EXPECT_EQ(HeldPressAbortCount.load() - heldBefore, 0u);
+    AbortButtonClicked();
     // In a script's hook on the GUI thread.
     const ScriptAbortMark mark = MarkScriptStart();
     closeAsked = true;
@@ -337,6 +356,25 @@ TEST_F(LongTaskAbortTest, AResizeBeforeAnAbortCutsTheRepaintsAtThatSize) {
     EXPECT_FALSE(repaintCut()) << "the user's next press";
     abortedPaint(false, false);
     EXPECT_FALSE(repaintCut()) << "an abort without a resize";
+}
+
+// A repaint asked for before an abort by hand (the last current view's, once another view
+// took a drag's press) is cut at its first check when it comes, once; one asked for since
+// the abort draws.
+TEST_F(LongTaskAbortTest, ARepaintAskedForBeforeAnAbortIsCut) {
+    for (const bool abortBetween : {true, false}) {
+        SCOPED_TRACE(abortBetween ? "an abort between the ask and the paint" : "no abort since the ask");
+        const std::uint64_t asked = HandAbortCount.load();
+        if (abortBetween) RequestHandAbort();
+        const std::uint64_t cuts = RepaintCutCount.load();
+        BeginLongTaskAbortChecks();
+        CutRepaintAskedBeforeHandAbort(asked);
+        EXPECT_EQ(CheckLongTaskAbort(), abortBetween);
+        EXPECT_EQ(RepaintCutCount.load() - cuts, abortBetween ? 1u : 0u);
+        EXPECT_EQ(TakeAbortNotes(), abortBetween ? "Forced Abort. " : "");
+        BeginLongTaskAbortChecks();
+        EXPECT_FALSE(CheckLongTaskAbort()) << "the next paint, asked for by nobody before the abort";
+    }
 }
 
 TEST_F(LongTaskAbortTest, TheWorkOccasionMovesWithANewFrameAndACommand) {

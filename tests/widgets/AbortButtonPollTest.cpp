@@ -271,6 +271,55 @@ TEST(AbortButtonPoll, APressOnAWindowLyingOverTheButtonIsNoPressOfIt) {
     widgettest::PumpEvents();
 }
 
+// While another window of the program holds the pointer (a view whose drag's release is
+// still unread, in this window or in a top-level window of its own), the server reports every
+// press to that window: a press on the button counts all the same, and a press on a window
+// lying over the button still does not.
+TEST(AbortButtonPoll, APressOnTheButtonCountsWhileAnotherWindowHoldsThePointer) {
+    wxButton* abort = ShowAbortButton("abort held", wxPoint(700, 300));
+    wxWindow* frame = abort->GetParent();
+    auto* besideButton = new wxWindow(frame, wxID_ANY, wxPoint(160, 20), wxSize(100, 100));
+    auto* other = new wxFrame(nullptr, wxID_ANY, "holder", wxPoint(100, 300), wxSize(300, 200));
+    auto* inOther = new wxWindow(other, wxID_ANY, wxPoint(10, 10), wxSize(200, 150));
+    other->Show();
+    const wxRect rect = abort->GetScreenRect();
+    const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    auto* cover = new wxFrame(frame, wxID_ANY, "cover", wxPoint(centre.x - 100, centre.y - 60), wxSize(200, 120),
+                              wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE);
+    ASSERT_TRUE(widgettest::PumpUntil([&] { return inOther->IsShownOnScreen() && besideButton->IsShownOnScreen(); }));
+    widgettest::PumpEvents();
+    const struct {
+        const char* what;
+        wxWindow* holder;
+        bool covered;
+        bool counts;
+    } cases[] = {
+        {"held by a window beside the button", besideButton, false, true},
+        {"held by another top-level window", inOther, false, true},
+        {"held by a window beside the button, a window over the button", besideButton, true, false},
+        {"held by another top-level window, a window over the button", inOther, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->Show(c.covered);
+        ASSERT_TRUE(widgettest::PumpUntil([&] { return cover->IsShownOnScreen() == c.covered; }));
+        widgettest::PumpEvents();
+        c.holder->CaptureMouse();
+        EXPECT_EQ(std::system(("xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                               " mousedown 1 mouseup 1")
+                                  .c_str()),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the events reach this program
+        EXPECT_EQ(AbortButtonPressed(abort), c.counts);
+        c.holder->ReleaseMouse();
+        widgettest::PumpEvents();
+    }
+    cover->Destroy();
+    other->Destroy();
+    frame->Destroy();
+    widgettest::PumpEvents();
+}
+
 namespace {
 
 // Another program's connection to the display, as a window manager's or a user's tool.

@@ -324,10 +324,10 @@ struct WorkRun {
     // The paint the press came in, from the press to its end; 0 when it came between paints.
     double pressToPaintEnd = 0;
     // Aborts by hand the program took during the run (one click is one, and a paint begun
-    // while the button is still held is stopped by one more).
+    // while the button is still held is stopped by one more)...
     std::uint64_t handAborts = 0;
-    // Paints of the view begun from the press until the button was let go.
-    std::size_t paintsWhileHeld = 0;
+    // ...and those it took for such paints.
+    std::uint64_t heldPressAborts = 0;
     // Paints of the view begun once the program had taken the press that drew.
     std::size_t paintsAfterPress = 0;
     // The program's CPU seconds from the press to the end of the work.
@@ -483,9 +483,9 @@ protected:
         CpuWatch cpu;
         const double cpuBefore = ProcessCpuSeconds();
         const std::uint64_t handAbortsBefore = HandAbortCount.load();
+        const std::uint64_t heldPressAbortsBefore = HeldPressAbortCount.load();
         std::atomic<bool> released{!clickAfter};
         std::atomic<Clock::rep> pressedAt{0};
-        std::atomic<Clock::rep> releasedAt{0};
         std::thread user;
         run.began = Clock::now();
         start();
@@ -507,7 +507,6 @@ protected:
                 pressedAt = Clock::now().time_since_epoch().count();
                 std::this_thread::sleep_for(click.hold);
                 Xdotool("mouseup 1");
-                releasedAt = Clock::now().time_since_epoch().count();
                 released = true;
             });
         }
@@ -540,13 +539,10 @@ protected:
         run.cpuToEnd = cpu.CpuAt(run.ended) - cpuBefore;
         run.shown = paints.shown;
         run.handAborts = HandAbortCount.load() - handAbortsBefore;
+        run.heldPressAborts = HeldPressAbortCount.load() - heldPressAbortsBefore;
         if (clickAfter) {
             run.clicked = true;
             run.pressed = Clock::time_point(Clock::duration(pressedAt.load()));
-            const Clock::time_point letGo{Clock::duration(releasedAt.load())};
-            run.paintsWhileHeld = static_cast<std::size_t>(std::count_if(
-                paints.draws.begin(), paints.draws.end(),
-                [&](Clock::time_point d) { return d > run.pressed && d <= letGo; }));
             run.cpuAfterPress = cpu.CpuAt(run.ended) - cpu.CpuAt(run.pressed);
             for (const auto& [from, to] : longTurns) {
                 if (run.pressed < from || run.pressed > to) continue;
@@ -577,7 +573,8 @@ protected:
                      Fixed(Seconds(run.pressed - run.began)) + " s after the start");
         ASSERT_TRUE(run.clicked);
         EXPECT_GE(run.handAborts, 1u) << "the press did not come to the program as a click on Abort";
-        EXPECT_LE(run.handAborts, 1u + run.paintsWhileHeld) << "the click came to the program as more than one";
+        EXPECT_EQ(run.handAborts, 1u + run.heldPressAborts)
+            << "the click came to the program as more than one abort and one for each paint begun while it was held";
         EXPECT_TRUE(run.endedInTime) << "the program was still busy " << Fixed(Seconds(run.ended - run.pressed))
                                      << " s after the press";
         EXPECT_EQ(run.paintsAfterPress, 0u) << "paint(s) of the view began after the program took the press";
@@ -685,11 +682,11 @@ protected:
         TypeInto(*frame_->topHalf->attribPages[0]->form, &Attribute().PointSize.value, k % 2 == 0 ? "15" : "16");
     }
 
-    // 8,000,000 large points over the view, each sent with a colour of its own: a draw of
-    // seconds.
-    bool LoadLongPointDraw() {
+    // 8,000,000 (or `count`) large points over the view, each sent with a colour of its own: a
+    // draw of seconds.
+    bool LoadLongPointDraw(std::int32_t count = 8000000) {
         const std::string file = dir.File("points.bin");
-        if (!apptest::WritePointGrid(file, 8000000) || !apptest::LoadParticleFile(*core_, file, saved, 120s)) {
+        if (!apptest::WritePointGrid(file, count) || !apptest::LoadParticleFile(*core_, file, saved, 120s)) {
             return false;
         }
         std::filesystem::remove(file);
