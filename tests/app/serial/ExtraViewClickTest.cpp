@@ -113,17 +113,7 @@ TEST_F(ExtraViewClickTest, OneClickRightAfterADragOfTheExtraViewEndsItsDraw) {
 // holds the pointer, the main window's or the extra one's: the server reports the press to that
 // view, and it is no press of the button.
 TEST_F(ExtraViewClickTest, APressOnADialogOverTheButtonIsNoAbortWhileAViewHoldsThePointer) {
-    wxFrame* log = frame_->logWindow ? frame_->logWindow->GetFrame() : nullptr;
-    ASSERT_NE(log, nullptr);
-    const wxRect logWas = log->GetRect();
-    const bool logShown = log->IsShown();
-    const wxRect button = frame_->playControl->abortButton->GetScreenRect();
-    const wxPoint centre(button.x + button.width / 2, button.y + button.height / 2);
-    log->Show();
-    log->SetSize(centre.x - 150, centre.y - 100, 300, 200);
-    ASSERT_TRUE(tv3test::PumpUntil([&] { return log->IsShownOnScreen() && log->GetScreenRect().Contains(centre); }))
-        << "the Log did not move over the button";
-    Pump();
+    ASSERT_NO_FATAL_FAILURE(MoveLogOverAbort());
 
     for (MainGLCanvas_cls* held : {extra->view->view, mainView}) {
         SCOPED_TRACE(held == mainView ? "the main window's view" : "the extra view");
@@ -142,10 +132,7 @@ TEST_F(ExtraViewClickTest, APressOnADialogOverTheButtonIsNoAbortWhileAViewHoldsT
         EXPECT_TRUE(onLog.pressedInWork) << "the drag painted nothing before the press";
         EXPECT_EQ(HandAbortCount.load(), handAborts) << "the press on the Log counted as Abort";
     }
-    log->SetSize(logWas);
-    log->Show(logShown);
-    ASSERT_TRUE(tv3test::PumpUntil([&] { return !log->IsShownOnScreen() || !log->GetScreenRect().Contains(centre); }));
-    Pump();
+    ASSERT_NO_FATAL_FAILURE(PutLogBack());
 }
 
 }  // namespace

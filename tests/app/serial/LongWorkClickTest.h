@@ -16,6 +16,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -424,6 +426,47 @@ protected:
         return both;
     }
 
+    // The program's Log window moved over the middle of the Abort button, where a press lands
+    // on the Log; PutLogBack returns it where and as it was.
+    void MoveLogOverAbort() {
+        wxFrame* log = frame_->logWindow ? frame_->logWindow->GetFrame() : nullptr;
+        ASSERT_NE(log, nullptr);
+        logWas = log->GetRect();
+        logShown = log->IsShown();
+        const wxRect button = frame_->playControl->abortButton->GetScreenRect();
+        abortCentre = wxPoint(button.x + button.width / 2, button.y + button.height / 2);
+        log->Show();
+        log->SetSize(abortCentre.x - 150, abortCentre.y - 100, 300, 200);
+        ASSERT_TRUE(tv3test::PumpUntil([&] { return log->IsShownOnScreen() && log->GetScreenRect().Contains(abortCentre); }))
+            << "the Log did not move over the button";
+        Pump();
+    }
+    void PutLogBack() {
+        wxFrame* log = frame_->logWindow->GetFrame();
+        log->SetSize(logWas);
+        log->Show(logShown);
+        ASSERT_TRUE(tv3test::PumpUntil([&] { return !log->IsShownOnScreen() || !log->GetScreenRect().Contains(abortCentre); }));
+        Pump();
+    }
+    wxRect logWas;
+    bool logShown = false;
+    wxPoint abortCentre;
+
+    // Two whole paints of the view (`beforeEach` before each), then what the screen shows of its
+    // GL window, which must be the size the view draws; `onScreen` where it lies, in device pixels.
+    wxImage PaintTwiceAndCapture(wxRect& onScreen, const std::function<void()>& beforeEach = nullptr) {
+        for (int round = 0; round < 2; ++round) {
+            if (beforeEach) beforeEach();
+            const int before = view->paintCounter;
+            view->Redraw(true);
+            EXPECT_TRUE(tv3test::PumpUntil([&] { return view->paintCounter > before; }));
+            tv3test::PumpEvents(5);
+        }
+        onScreen = tv3test::NativeScreenRect(view);
+        EXPECT_EQ(onScreen.GetSize(), view->DevicePixelSize());
+        return tv3test::CaptureScreenRect(onScreen);
+    }
+
     // The window resized, as a user drags its edge: the view paints the frame again.
     void Resize() {
         sizeIndex = 1 - sizeIndex;
@@ -685,35 +728,31 @@ protected:
     // 8,000,000 (or `count`) large points over the view, each sent with a colour of its own: a
     // draw of seconds.
     bool LoadLongPointDraw(std::int32_t count = 8000000) {
-        const std::string file = dir.File("points.bin");
-        if (!apptest::WritePointGrid(file, count) || !apptest::LoadParticleFile(*core_, file, saved, 120s)) {
-            return false;
-        }
-        std::filesystem::remove(file);
-        GLAttribute_cls& a = Attribute();
-        a.DrawType.value = DRAW_POINT;
-        a.PointSize.value = 16;
-        a.AlphaType.value = 1;
-        core_->drawOptions->Classify.value = 0;
-        return true;
+        return LoadPointDraw("points.bin", count, 120s, 16, 1, 0);
     }
 
     // 2,000,000 points of 50 pixels piled up over the view, drawn on the default path ("Use All
     // Attrib": each particle with its class's attributes), of one colour: the GL fills them far
     // more slowly than they are sent, seconds of drawing.
-    bool LoadLargePointDraw() {
-        const std::string file = dir.File("large.bin");
-        if (!apptest::WritePointGrid(file, 2000000) || !apptest::LoadParticleFile(*core_, file, saved, 60s)) {
+    bool LoadLargePointDraw() { return LoadPointDraw("large.bin", 2000000, 60s, 51, 0, 1); }
+
+    // A grid of `count` points read from a file of the test's own, drawn as points of `size`
+    // pixels with that alpha type and classification.
+    bool LoadPointDraw(const char* name, std::int32_t count, std::chrono::seconds readLimit, int size, int alphaType,
+                       int classify) {
+        const std::string file = dir.File(name);
+        if (!apptest::WritePointGrid(file, count) || !apptest::LoadParticleFile(*core_, file, saved, readLimit)) {
             return false;
         }
         std::filesystem::remove(file);
         GLAttribute_cls& a = Attribute();
         a.DrawType.value = DRAW_POINT;
-        a.PointSize.value = 51;
-        a.AlphaType.value = 0;
-        core_->drawOptions->Classify.value = 1;
+        a.PointSize.value = size;
+        a.AlphaType.value = alphaType;
+        core_->drawOptions->Classify.value = classify;
         return true;
     }
+
     // That draw started by typing a point size into the attribute page: 50 and 51 pixels in turn,
     // from the 51 it has.
     void TypeLargePointSize(int k) {

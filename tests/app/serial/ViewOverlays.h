@@ -219,16 +219,7 @@ protected:
     // Two whole paints of the view with "Forced Abort. " noted, as a click on Abort leaves it,
     // then what the screen shows of the view.
     wxImage PaintAndCapture() {
-        for (int round = 0; round < 2; ++round) {
-            AbortNoteText = "Forced Abort. ";
-            const int before = view->paintCounter;
-            view->Redraw(true);
-            EXPECT_TRUE(tv3test::PumpUntil([&] { return view->paintCounter > before; }));
-            tv3test::PumpEvents(5);
-        }
-        viewOnScreen = tv3test::NativeScreenRect(view);
-        EXPECT_EQ(viewOnScreen.GetSize(), view->DevicePixelSize());
-        return tv3test::CaptureScreenRect(viewOnScreen);
+        return PaintTwiceAndCapture(viewOnScreen, [] { AbortNoteText = "Forced Abort. "; });
     }
 
     // Each overlay found in its corner of the view; `s` the scale, for the corners' reach.

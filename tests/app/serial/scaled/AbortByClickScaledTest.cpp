@@ -41,17 +41,7 @@ TEST_F(AbortByClickScaledTest, OneClickEndsALongPointDrawAtAnyMoment) {
 // to its end. Once the Log has moved away, a press at the same place is one on the button,
 // and ends the draw.
 TEST_F(AbortByClickScaledTest, APressOnADialogLyingOverTheButtonIsNoAbort) {
-    wxFrame* log = frame_->logWindow ? frame_->logWindow->GetFrame() : nullptr;
-    ASSERT_NE(log, nullptr);
-    const wxRect logWas = log->GetRect();
-    const bool logShown = log->IsShown();
-    const wxRect button = frame_->playControl->abortButton->GetScreenRect();
-    const wxPoint centre(button.x + button.width / 2, button.y + button.height / 2);
-    log->Show();
-    log->SetSize(centre.x - 150, centre.y - 100, 300, 200);
-    ASSERT_TRUE(tv3test::PumpUntil([&] { return log->IsShownOnScreen() && log->GetScreenRect().Contains(centre); }))
-        << "the Log did not move over the button";
-    Pump();
+    ASSERT_NO_FATAL_FAILURE(MoveLogOverAbort());
 
     const WorkRun whole = Run([&] { TypePointSize(0); }, std::nullopt);
     ASSERT_TRUE(whole.endedInTime);
@@ -65,10 +55,7 @@ TEST_F(AbortByClickScaledTest, APressOnADialogLyingOverTheButtonIsNoAbort) {
     EXPECT_EQ(HandAbortCount.load(), handAborts) << "the press on the Log counted as Abort";
     EXPECT_GT(onLog.StartToEnd(), 0.7 * seconds) << "the draw did not run to its end";
 
-    log->SetSize(logWas);
-    log->Show(logShown);
-    ASSERT_TRUE(tv3test::PumpUntil([&] { return !log->IsShownOnScreen() || !log->GetScreenRect().Contains(centre); }));
-    Pump();
+    ASSERT_NO_FATAL_FAILURE(PutLogBack());
     const WorkRun onButton = Run([&] { TypePointSize(2); }, atThirty);
     ExpectEndedByClick(onButton, 0.3, seconds);
 }

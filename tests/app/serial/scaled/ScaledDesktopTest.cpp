@@ -182,19 +182,8 @@ protected:
         PivotBlock[6] = PivotBlock[7] = PivotBlock[8] = 1;
     }
 
-    // Two whole paints of the view, then what the screen shows of its GL window, which must
-    // be the size the view draws.
-    wxImage PaintAndCapture() {
-        for (int round = 0; round < 2; ++round) {
-            const int before = view->paintCounter;
-            view->Redraw(true);
-            EXPECT_TRUE(tv3test::PumpUntil([&] { return view->paintCounter > before; }));
-            tv3test::PumpEvents(5);
-        }
-        viewOnScreen = tv3test::NativeScreenRect(view);
-        EXPECT_EQ(viewOnScreen.GetSize(), view->DevicePixelSize());
-        return tv3test::CaptureScreenRect(viewOnScreen);
-    }
+    // Two whole paints of the view, then what the screen shows of it.
+    wxImage PaintAndCapture() { return PaintTwiceAndCapture(viewOnScreen); }
 
     wxRect viewOnScreen;  // device pixels
     bool legendsHidden = false;
