@@ -40,10 +40,21 @@ public:
     std::int64_t Size() const { return size_; }
     // The check after a batch was sent (ProgressAbort), then the next batch's size.
     bool Check(std::int64_t done, std::int64_t total);
+    // For a loop that sends its items one by one: counts the next item, the check of the batch
+    // before it first once that batch is full. True when the draw must stop.
+    bool BeforeItem(std::int64_t done, std::int64_t total) {
+        if (inBatch_ < size_) {
+            ++inBatch_;
+            return false;
+        }
+        inBatch_ = 1;
+        return Check(done, total);
+    }
 
 private:
     std::int64_t most_, size_;
     std::int64_t before_;  // the size of the batch before the last one sent
+    std::int64_t inBatch_ = 0;  // items counted by BeforeItem since its last check
     int checks_ = 0;
     bool finishedBefore_ = false;  // the last check waited for everything
     std::chrono::steady_clock::time_point checked_;

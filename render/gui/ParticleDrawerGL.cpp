@@ -684,13 +684,8 @@ void ParticleDrawer_cls::DrawBillboards(std::int32_t count, GLAttribute_cls& att
         const glproc::GLEntryPoints& e = glproc::SharedEntryPoints();
         if (highQuality) glEnableClientState(GL_NORMAL_ARRAY);
         DrawBatches batches = UnsizedBatches(kChunksPerBatch);
-        std::int64_t chunks = 0;  // since the last check
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (chunks == batches.Size()) {
-                chunks = 0;
-                if (batches.Check(first, count)) break;
-            }
-            ++chunks;
+            if (batches.BeforeItem(first, count)) break;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             BuildBillboards(job, first, n, out);
             glVertexPointer(3, GL_FLOAT, 0, vertices.data());
@@ -912,13 +907,8 @@ void ParticleDrawer_cls::DrawPointSprites(std::int32_t count, SnapFrame_cls& fra
         job.up = billboardUp;
         job.inverse = inverseScale;
         DrawBatches batches = UnsizedBatches(kChunksPerBatch);
-        std::int64_t chunks = 0;  // since the last check
         for (std::int32_t first = 0; first < count; first += kBillboardChunk) {
-            if (chunks == batches.Size()) {
-                chunks = 0;
-                if (batches.Check(first, count)) break;
-            }
-            ++chunks;
+            if (batches.BeforeItem(first, count)) break;
             const std::int32_t n = std::min(kBillboardChunk, count - first);
             if (constantSize) {
                 if (!(sizesConstant && constantValue == baseSize && constantLength >= n)) {
@@ -1061,15 +1051,10 @@ void ParticleDrawer_cls::DrawSpheres(std::int32_t count, GLAttribute_cls& attrib
     glGetFloatv(GL_MODELVIEW_MATRIX, base);
     glPushMatrix();
     DrawBatches batches = UnsizedBatches(kMeshesPerBatch);
-    std::int64_t placed = 0;  // since the last check
     // Each particle's matrix is the view's times its own placement: nothing accumulates, so a
     // radius of 0 hides its particle only.
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (placed == batches.Size()) {
-            placed = 0;
-            if (batches.Check(k, count)) break;
-        }
-        ++placed;
+        if (batches.BeforeItem(k, count)) break;
         const SortKey& key = keys[k];
         const std::int32_t i = key.index;
         const float g = constantSize ? size : size * frame.Radius[i];
@@ -1121,13 +1106,8 @@ void ParticleDrawer_cls::DrawObjects(std::int32_t count, GLAttribute_cls& attrib
     glGetFloatv(GL_MODELVIEW_MATRIX, base);
     glPushMatrix();
     DrawBatches batches = UnsizedBatches(kMeshesPerBatch);
-    std::int64_t placed = 0;  // since the last check
     for (std::int64_t k = sampling.start; k < count; k += sampling.stride) {
-        if (placed == batches.Size()) {
-            placed = 0;
-            if (batches.Check(k, count)) break;
-        }
-        ++placed;
+        if (batches.BeforeItem(k, count)) break;
         const std::int32_t i = keys[k].index;
         const float g = constantSize ? size : size * frame.Radius[i];
         const float* p = frame.Positions + 3 * static_cast<std::int64_t>(i);
