@@ -169,14 +169,14 @@ TEST_F(DrawQueueTest, EachFormKeepsTheGLsQueueShortAtALargeSize) {
         std::function<void()> setUp;
         bool recorded = false;  // a paint records the lists first; the replay is judged
     } cases[] = {
-        {"points of one colour", 300000, [&] { a.DrawType.value = DRAW_POINT; }},
+        {"points of one colour", 1000000, [&] { a.DrawType.value = DRAW_POINT; }},
         {"points one by one", 1000000, [&] { a.Curve(CURVE_COLOR).UseColorCurve.value = true; }},
         {"points one by one, no shaders", 1000000,
          [&] {
              a.Curve(CURVE_COLOR).UseColorCurve.value = true;
              TheShaderCtrl->inUse = false;
          }},
-        {"points replayed from lists", 300000,
+        {"points replayed from lists", 1000000,
          [&] {
              a.Curve(CURVE_COLOR).UseColorCurve.value = true;
              preferences.useDisplayList.value = 1;
@@ -187,21 +187,21 @@ TEST_F(DrawQueueTest, EachFormKeepsTheGLsQueueShortAtALargeSize) {
              a.Curve(CURVE_COLOR).UseColorCurve.value = true;
              preferences.useDisplayList.value = 2;
          }},
-        {"billboards in chunks", 300000, [&] { a.DrawType.value = DRAW_BILLBOARD; }},
-        {"billboards in chunks, no shaders", 300000,
+        {"billboards in chunks", 1000000, [&] { a.DrawType.value = DRAW_BILLBOARD; }},
+        {"billboards in chunks, no shaders", 1000000,
          [&] {
              a.DrawType.value = DRAW_BILLBOARD;
              TheShaderCtrl->inUse = false;
          }},
-        {"billboards built by workers", 300000,
+        {"billboards built by workers", 1000000,
          [&] {
              a.DrawType.value = DRAW_BILLBOARD;
              preferences.billboardMulti.value = 1;
              preferences.billboardBufferMax.value = 20000;
          }},
-        {"point sprites", 300000, sprites},
-        {"spheres", 50000, [&] { a.DrawType.value = DRAW_SPHERE; }},
-        {"objects", 50000,
+        {"point sprites", 1000000, sprites},
+        {"spheres", 150000, [&] { a.DrawType.value = DRAW_SPHERE; }},
+        {"objects", 150000,
          [&] {
              a.DrawType.value = DRAW_OBJECT;
              GLAttribute_cls::objectMeshes = &objects;
@@ -212,22 +212,22 @@ TEST_F(DrawQueueTest, EachFormKeepsTheGLsQueueShortAtALargeSize) {
              options.Classify.value = 1;
              TheShaderCtrl->inUse = false;
          }},
-        {"classified squares", 300000,
+        {"classified squares", 1000000,
          [&] {
              a.DrawType.value = DRAW_BILLBOARD;
              options.Classify.value = 1;
          }},
-        {"classified sprites", 300000,
+        {"classified sprites", 1000000,
          [&] {
              sprites();
              options.Classify.value = 1;
          }},
-        {"classified spheres", 50000,
+        {"classified spheres", 150000,
          [&] {
              a.DrawType.value = DRAW_SPHERE;
              options.Classify.value = 1;
          }},
-        {"classified objects", 50000,
+        {"classified objects", 150000,
          [&] {
              a.DrawType.value = DRAW_OBJECT;
              options.Classify.value = 1;
